@@ -1,0 +1,8 @@
+#pragma once
+
+#include "BaseDataModel.h"
+
+// Owns the compare table.
+class CompareModel : public BaseDataModel {
+public:
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "BaseDataModel.h"
+
+// Owns the favourite table.
+class FavoriteModel : public BaseDataModel {
+public:
+};

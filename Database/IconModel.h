@@ -1,0 +1,8 @@
+#pragma once
+
+#include "BaseDataModel.h"
+
+// Owns the icon table.
+class IconModel : public BaseDataModel {
+public:
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "BaseDataModel.h"
+
+// Owns the library file table.
+class LibraryFilesModel : public BaseDataModel {
+public:
+};

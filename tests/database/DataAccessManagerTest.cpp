@@ -1,0 +1,128 @@
+#include "Classes/Login/LoginMode.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "tests/support/TestHome.h"
+
+#include <typeinfo>
+
+namespace fm = fnd::FileManager;
+
+class DataAccessManagerTest : public testsupport::TestHome {
+protected:
+    void login(const std::string& clientID) { LoginMode::sharedInstance()->clientID = clientID; }
+    std::string docs() const { return fnd::AppPaths::documents(); }
+};
+
+TEST_F(DataAccessManagerTest, FirstUseCopiesTheTemplateIntoTheLowerCaseClientFolder) {
+    login("ACME");
+    auto manager = DataAccessManager::sharedDataModel();
+    ASSERT_TRUE(manager->hasModels());
+    EXPECT_EQ(DataAccessManager::dataFilePath(), docs() + "/acme/vantorel_lite.sqlite");
+    EXPECT_TRUE(fm::fileExists(docs() + "/acme/vantorel_lite.sqlite"));
+    EXPECT_EQ(SharedDatabase::sharedDataBase()->databasePath(), docs() + "/acme/vantorel_lite.sqlite");
+    EXPECT_TRUE(SharedDatabase::sharedDataBase()->shouldCacheStatements());
+    EXPECT_EQ(DataAccessManager::sharedDataModel(), manager);
+}
+
+TEST_F(DataAccessManagerTest, AnExistingDatabaseIsNeverReplacedByTheTemplate) {
+    login("acme");
+    DataAccessManager::sharedDataModel();
+    auto db = SharedDatabase::sharedDataBase();
+    ASSERT_TRUE(db->executeUpdate("create table own_rows (v text)"));
+    ASSERT_TRUE(db->executeUpdate("insert into own_rows values (?)", {"kept"}));
+    DataAccessManager::releaseDataModel();
+
+    DataAccessManager::sharedDataModel()->createEditableDatabaseOfDataCacheStoreIfNeeded();
+    auto rows = SharedDatabase::sharedDataBase()->executeQuery("select v from own_rows");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.stringForColumn("V"), "kept");
+}
+
+TEST_F(DataAccessManagerTest, ReleaseClosesAndTheNextUseOpensTheClientHeldThen) {
+    login("first");
+    DataAccessManager::sharedDataModel();
+    auto firstConnection = SharedDatabase::sharedDataBase();
+    DataAccessManager::releaseDataModel();
+    EXPECT_FALSE(firstConnection->isOpen());
+    EXPECT_EQ(SharedDatabase::sharedDataBase(), nullptr);
+
+    login("Second");
+    DataAccessManager::sharedDataModel();
+    EXPECT_EQ(SharedDatabase::sharedDataBase()->databasePath(), docs() + "/second/vantorel_lite.sqlite");
+    EXPECT_TRUE(SharedDatabase::sharedDataBase()->isOpen());
+}
+
+TEST_F(DataAccessManagerTest, ModelsAreMadeInTheirOrder) {
+    login("acme");
+    auto m = DataAccessManager::sharedDataModel();
+    std::vector<BaseDataModel*> expected = {
+        m->productmodel.get(), m->imagemodel.get(), m->categorymodel.get(), m->pacmodel.get(),
+        m->iconmodel.get(), m->favoritemodel.get(), m->comparemodel.get(), m->pricemodel.get(),
+        m->productrelatedmodel.get(), m->productMaterialModel.get(), m->libraryCategoryModel.get(),
+        m->libraryFilesModel.get(), m->customerModel.get(), m->configMode.get(), m->quoteOrderModel.get(),
+        m->loginUserModel.get(), m->libraryFavoriteModel.get()};
+    ASSERT_EQ(m->dataModelList.size(), 17u);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(expected[i], nullptr);
+        EXPECT_EQ(m->dataModelList[i].get(), expected[i]) << "position " << i;
+    }
+}
+
+namespace {
+struct RecordingModel : BaseDataModel {
+    RecordingModel(std::vector<int>& log, int id, bool result) : log(log), id(id), result(result) {}
+    bool updateVersion() override {
+        log.push_back(id);
+        return result;
+    }
+    std::vector<int>& log;
+    int id;
+    bool result;
+};
+} // namespace
+
+TEST_F(DataAccessManagerTest, MigrationWalkVisitsEveryModelInListOrderWhateverTheyAnswer) {
+    login("acme");
+    auto m = DataAccessManager::sharedDataModel();
+    std::vector<int> visited;
+    m->dataModelList = {std::make_shared<RecordingModel>(visited, 1, false),
+                        std::make_shared<RecordingModel>(visited, 2, true),
+                        std::make_shared<RecordingModel>(visited, 3, false)};
+    m->updateVersion();
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DataAccessManagerTest, ARefusedClientIdLeavesDocumentsUntouched) {
+    const std::string refused[] = {"", ".", "..", "../evil", "a/b", "a\\b", std::string("a\0b", 3)};
+    for (const auto& id : refused) {
+        SCOPED_TRACE(id);
+        login(id);
+        EXPECT_EQ(DataAccessManager::dataFilePath(), "");
+        auto m = DataAccessManager::sharedDataModel();
+        EXPECT_FALSE(m->hasModels());
+        m->updateVersion(); // harmless without models
+        EXPECT_EQ(SharedDatabase::sharedDataBase(), nullptr);
+        EXPECT_TRUE(fm::contentsOfDirectory(docs()).empty());
+        EXPECT_FALSE(fm::fileExists(fnd::AppPaths::home() + "/evil"));
+        DataAccessManager::releaseDataModel();
+    }
+}
+
+TEST_F(DataAccessManagerTest, AFileWhereTheClientFolderShouldBeMakesAManagerWithoutModels) {
+    fm::writeFileAtomically(docs() + "/acme", "not a folder");
+    login("acme");
+    EXPECT_FALSE(DataAccessManager::sharedDataModel()->hasModels());
+    std::string text;
+    fm::readFile(docs() + "/acme", text);
+    EXPECT_EQ(text, "not a folder");
+}
+
+TEST_F(DataAccessManagerTest, WithoutATemplateAnEmptyDatabaseIsOpened) {
+    fnd::AppPaths::setResources(home + "/no-resources");
+    login("acme");
+    auto m = DataAccessManager::sharedDataModel();
+    fnd::AppPaths::setResources({});
+    EXPECT_TRUE(m->hasModels());
+    EXPECT_FALSE(SharedDatabase::sharedDataBase()->tableExists("vantorel_config"));
+}

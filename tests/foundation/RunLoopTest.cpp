@@ -1,0 +1,99 @@
+#include "Platform/Foundation/RunLoop.h"
+#include "tests/support/TestHome.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using fnd::RunLoop;
+
+class RunLoopTest : public testsupport::TestHome {};
+
+TEST_F(RunLoopTest, DelayedPerformsFireInTimeOrderOnTheManualClock) {
+    std::vector<int> fired;
+    auto& loop = RunLoop::main();
+    loop.performAfter(3.0, [&] { fired.push_back(3); });
+    loop.performAfter(0.1, [&] { fired.push_back(1); });
+    loop.performAfter(1.5, [&] { fired.push_back(2); });
+    loop.performAfter(1.5, [&] { fired.push_back(22); }); // same time: scheduling order
+
+    advance(1.0);
+    EXPECT_EQ(fired, (std::vector<int>{1}));
+    advance(300.0);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 22, 3}));
+}
+
+TEST_F(RunLoopTest, EachPerformSeesTheClockAtItsOwnFireTime) {
+    double start = clock->now();
+    std::vector<double> seen;
+    RunLoop::main().performAfter(0.1, [&] { seen.push_back(clock->now() - start); });
+    RunLoop::main().performAfter(300, [&] { seen.push_back(clock->now() - start); });
+    advance(400);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0], 0.1, 1e-6);
+    EXPECT_NEAR(seen[1], 300, 1e-6);
+    EXPECT_NEAR(clock->now() - start, 400, 1e-6);
+}
+
+TEST_F(RunLoopTest, CancelledPerformsNeverFire) {
+    int fired = 0;
+    int owner = 0;
+    auto& loop = RunLoop::main();
+    auto id = loop.performAfter(1.0, [&] { fired += 1; });
+    loop.performAfter(2.0, [&] { fired += 10; }, &owner);
+    loop.performAfter(2.5, [&] { fired += 100; }, &owner);
+    loop.performAfter(3.0, [&] { fired += 1000; });
+    loop.cancel(id);
+    loop.cancelAll(&owner);
+    EXPECT_FALSE(loop.isScheduled(id));
+    advance(10);
+    EXPECT_EQ(fired, 1000);
+}
+
+TEST_F(RunLoopTest, APerformCanCancelALaterOne) {
+    auto& loop = RunLoop::main();
+    bool lateFired = false;
+    fnd::TimerId late = loop.performAfter(2.0, [&] { lateFired = true; });
+    loop.performAfter(1.0, [&] { loop.cancel(late); });
+    advance(5);
+    EXPECT_FALSE(lateFired);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresEveryIntervalUntilCancelled) {
+    auto& loop = RunLoop::main();
+    int ticks = 0;
+    auto id = loop.scheduleRepeating(0.5, [&] { ++ticks; });
+    advance(2.0);
+    EXPECT_EQ(ticks, 4);
+    loop.cancel(id);
+    advance(2.0);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(RunLoopTest, WorkPostedFromOtherThreadsRunsOnTheMainThread) {
+    std::atomic<int> ran{0};
+    std::atomic<int> onMain{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&] {
+            for (int j = 0; j < 25; ++j) {
+                RunLoop::main().post([&] {
+                    ++ran;
+                    if (RunLoop::isMainThread()) ++onMain;
+                });
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran == 100; }, 5.0));
+    EXPECT_EQ(onMain, 100);
+}
+
+TEST_F(RunLoopTest, RunUntilGivesUpAtTheDeadline) {
+    EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
+}
+
+TEST_F(RunLoopTest, AdvanceWithoutAManualClockIsAProgrammingError) {
+    fnd::Clock::restoreSystem();
+    EXPECT_THROW(RunLoop::main().advance(1), std::logic_error);
+}

@@ -1,0 +1,58 @@
+#include "tests/support/TestHome.h"
+
+#include "Database/DataAccessManager.h"
+#include "Classes/Login/LoginMode.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <atomic>
+#include <filesystem>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::string makeScratchFolder(const std::string& hint) {
+    static std::atomic<int> counter{0};
+    std::string base = std::filesystem::temp_directory_path().string() + "/vantorel-tests";
+    std::string folder = base + "/" + hint + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fnd::FileManager::removeItem(folder);
+    fnd::FileManager::createDirectory(folder, true);
+    return folder;
+}
+
+static void dropSessionSingletons() {
+    DataAccessManager::releaseDataModel();
+    LoginMode::freeInstance();
+    fnd::UserDefaults::resetStandard();
+}
+
+void TestHome::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string hint = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : hint) {
+        if (c == '/') c = '_';
+    }
+    home = makeScratchFolder(hint);
+    fnd::AppPaths::setHome(home);
+    fnd::AppPaths::ensureFolders();
+    fnd::RunLoop::main().reset();
+    clock = std::make_shared<fnd::ManualClock>();
+    fnd::Clock::install(clock);
+    dropSessionSingletons();
+}
+
+void TestHome::TearDown() {
+    dropSessionSingletons();
+    fnd::RunLoop::main().reset();
+    fnd::Clock::restoreSystem();
+    fnd::AppPaths::setHome({});
+    if (!HasFailure()) fnd::FileManager::removeItem(home);
+}
+
+void TestHome::advance(double seconds) { fnd::RunLoop::main().advance(seconds); }
+
+} // namespace testsupport

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Foundation/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+// Gives a test its own application home, a fresh main loop, a manual clock and
+// fresh session singletons; the home is removed afterwards when the test passed.
+class TestHome : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Moves the manual clock and fires what falls due on the way.
+    void advance(double seconds);
+
+    std::string home;
+    std::shared_ptr<fnd::ManualClock> clock;
+};
+
+// A new empty folder under the system's scratch area, for test fixtures.
+std::string makeScratchFolder(const std::string& hint);
+
+} // namespace testsupport
