@@ -17,18 +17,18 @@ struct Color {
     static Color hex(std::uint32_t rgb, double a = 1.0) {
         return rgb255((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, a);
     }
-    static Color white(double w, double a = 1.0) { return {w, w, w, a}; }
+    static Color gray(double w, double a = 1.0) { return {w, w, w, a}; }
 
-    static Color clear() { return {0, 0, 0, 0}; }
-    static Color black() { return {0, 0, 0, 1}; }
+    static Color clearColor() { return {0, 0, 0, 0}; }
+    static Color blackColor() { return {0, 0, 0, 1}; }
     static Color whiteColor() { return {1, 1, 1, 1}; }
-    static Color gray() { return {0.5, 0.5, 0.5, 1}; }
-    static Color lightGray() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
-    static Color darkGray() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}; }
-    static Color red() { return {1, 0, 0, 1}; }
-    static Color green() { return {0, 1, 0, 1}; }
-    static Color blue() { return {0, 0, 1, 1}; }
-    static Color orange() { return {1, 0.5, 0, 1}; }
+    static Color grayColor() { return {0.5, 0.5, 0.5, 1}; }
+    static Color lightGrayColor() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
+    static Color darkGrayColor() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}; }
+    static Color redColor() { return {1, 0, 0, 1}; }
+    static Color greenColor() { return {0, 1, 0, 1}; }
+    static Color blueColor() { return {0, 0, 1, 1}; }
+    static Color orangeColor() { return {1, 0.5, 0, 1}; }
 
     Color withAlpha(double a) const { return {red, green, blue, a}; }
     bool isClear() const { return alpha <= 0; }
