@@ -3,7 +3,6 @@
 -- works before its first migration and the migration finds nothing left to add.
 -- Build: sqlite3 vantorel_lite.sqlite < vantorel_lite.sql
 
-BEGIN TRANSACTION;
 
 -- ---------------------------------------------------------------------------
 -- Products, product attributes and tags
@@ -361,4 +360,3 @@ CREATE TABLE vantorel_login_user (
     companyLink   TEXT
 );
 
-COMMIT;
