@@ -102,4 +102,18 @@ public:
     // The text with every occurrence of the tag removed; absent when either is.
     static std::optional<std::string> stringRemoveTag(const std::optional<std::string>& text,
                                                       const std::optional<std::string>& tag);
+
+    // ---- Digest ----
+    // MD5 (RFC 1321) of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
+    static std::string encryptMD5(const std::string& text);
+
+    // ---- Device facts ----
+    // The running system's version as major.minor (6.1 for 6.1.0-17).
+    static float getDeviceVersion();
+    // The user's first preferred language: the "AppleLanguages" setting when one is
+    // stored, else the locale of LC_ALL, LC_MESSAGES or LANG ("zh_CN.UTF-8" gives
+    // "zh-CN"; none gives "en").
+    static std::string getPreferredLanguage();
+    // A stable identifier of this device for this application (upper-case UUID form).
+    static std::string getDeviceId();
 };
