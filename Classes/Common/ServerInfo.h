@@ -13,6 +13,9 @@
 class ServerInfo {
 public:
     static constexpr const char* kConfiguredServerHost = VANTOREL_SERVER_HOST;
+    // The service's sign-up page. The string tables hold it as a key whose text is
+    // the page to open in each language.
+    static constexpr const char* kSignUpPageAddress = "http://www.vantorel.com/register";
 
     std::string strIP;              // message host
     int httpPort = 0;               // message port

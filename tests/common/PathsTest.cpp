@@ -21,7 +21,7 @@ protected:
         LoginMode::sharedInstance()->acountID = "sam";
     }
     void TearDown() override {
-        LanguageManager::sharedInstance().setCurrentLanguage(1);
+        LanguageManager::resetSharedInstance();
         TestHome::TearDown();
     }
     std::string documents() const { return fnd::AppPaths::documents(); }
