@@ -88,6 +88,10 @@ public:
 
     // A negative list price means the product has no price to show.
     bool isHidden() const { return price < 0; }
+    // The list price as money text ("¥1,234.50"); empty when hidden.
+    std::string strPrice() const;
+    // The discount price as money text; empty when the list price is hidden.
+    std::string strDiscountPrice() const;
 };
 
 class vantorel_product_related_Entity {

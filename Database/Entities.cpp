@@ -1,6 +1,8 @@
 #include "CatalogEntities.h"
 #include "LibraryEntities.h"
 
+#include "Classes/Common/PublicFunction.h"
+
 std::string vantorel_product_Entity::attributesShow() const {
     if (!attributes || attributes->empty()) return {};
     std::string lines;
@@ -13,6 +15,16 @@ std::string vantorel_product_Entity::attributesShow() const {
         start = comma + 1;
     }
     return lines;
+}
+
+std::string vantorel_product_price_Entity::strPrice() const {
+    if (isHidden()) return {};
+    return PublicFunction::flagWithCurrency(currency) + PublicFunction::doubleFormate(price);
+}
+
+std::string vantorel_product_price_Entity::strDiscountPrice() const {
+    if (isHidden()) return {};
+    return PublicFunction::flagWithCurrency(currency) + PublicFunction::doubleFormate(discount_price);
 }
 
 std::string vantorel_library_files_Entity::infoShow() const {

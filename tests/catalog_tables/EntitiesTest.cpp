@@ -87,3 +87,30 @@ TEST(Entities, StartEmpty) {
     EXPECT_TRUE(tag.products.empty());
     EXPECT_FALSE(tag.tag_name);
 }
+
+TEST(PriceEntity, MoneyTextsFollowTheCurrencyAndTheHiddenPrice) {
+    struct Case {
+        double price;
+        double discountPrice;
+        std::optional<std::string> currency;
+        std::string strPrice;
+        std::string strDiscountPrice;
+        bool hidden;
+    } cases[] = {
+        {1234.5, 1000, "CNY", "\u00a51,234.50", "\u00a51,000.00", false},
+        {0, 0, "USD", "$0.00", "$0.00", false},
+        {0, 12.5, "EUR", "0.00", "12.50", false},
+        {0, 0, std::nullopt, "0.00", "0.00", false},
+        {-1, 99, "CNY", "", "", true},
+        {1234567.891, -5, "USD", "$1,234,567.89", "$0.00", false},
+    };
+    for (const auto& c : cases) {
+        vantorel_product_price_Entity record;
+        record.price = c.price;
+        record.discount_price = c.discountPrice;
+        record.currency = c.currency;
+        EXPECT_EQ(record.strPrice(), c.strPrice) << c.price;
+        EXPECT_EQ(record.strDiscountPrice(), c.strDiscountPrice) << c.price;
+        EXPECT_EQ(record.isHidden(), c.hidden) << c.price;
+    }
+}
