@@ -459,13 +459,15 @@ bool DataAccessManager::saveToDatabaseLibraryFiles(const OptionalRecordList<vant
     return libraryFilesModel->saveToDatabaseLibraryFiles(files);
 }
 
-// ---- CustomerModel (customerModel) ----
-
 // ---- ConfigMode (configMode) ----
 
-// ---- QuoteOrderModel (quoteOrderModel) ----
+bool DataAccessManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
+    return configMode ? configMode->syncConfigData(rows) : false;
+}
 
-// ---- LoginUserModel (loginUserModel) ----
+std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& cfgType) {
+    return configMode ? configMode->queryConfig(cfgType) : nullptr;
+}
 
 // ---- LibraryFavoriteModel (libraryFavoriteModel) ----
 
@@ -481,4 +483,97 @@ bool DataAccessManager::saveToDatabaseLibraryFavorite(int fileId, const std::opt
 
 void DataAccessManager::deleteLibraryFavoriteByFavoriteId(int fileId) {
     if (libraryFavoriteModel) libraryFavoriteModel->deleteSingleFavoriteByFavoriteId(fileId);
+}
+
+// ---- CustomerModel (customerModel) ----
+
+CustomerListStructure DataAccessManager::getAllCustomers(bool showHidden) {
+    return customerModel ? customerModel->getAllCustomers(showHidden) : CustomerListStructure{};
+}
+CustomerAttributeCellList DataAccessManager::getAllAttributes() {
+    return customerModel ? customerModel->getAllAttributes() : CustomerAttributeCellList{};
+}
+CustomerAttributeList DataAccessManager::getCustomerAttributes(int customerId) {
+    return customerModel ? customerModel->getCustomerAttributes(customerId) : CustomerAttributeList{};
+}
+int DataAccessManager::getLastLocalCustomerId() { return customerModel ? customerModel->getLastLocalCustomerId() : 0; }
+int DataAccessManager::getLastLocalCustomerAddressId() {
+    return customerModel ? customerModel->getLastLocalCustomerAddressId() : 0;
+}
+int DataAccessManager::getLastLocalCustomerAttributesId() {
+    return customerModel ? customerModel->getLastLocalCustomerAttributesId() : 0;
+}
+int DataAccessManager::getLastLocalCustomerContactsId() {
+    return customerModel ? customerModel->getLastLocalCustomerContactsId() : 0;
+}
+bool DataAccessManager::saveToDatabaseCustomer(const std::optional<CustomerList>& customers) {
+    return customerModel && customerModel->saveToDatabaseCustomer(customers);
+}
+bool DataAccessManager::saveToDatabaseCustomerAddress(const std::optional<CustomerAddressList>& addresses) {
+    return customerModel && customerModel->saveToDatabaseCustomerAddress(addresses);
+}
+bool DataAccessManager::saveToDatabaseCustomerContact(const std::optional<CustomerContactList>& contacts) {
+    return customerModel && customerModel->saveToDatabaseCustomerContact(contacts);
+}
+bool DataAccessManager::saveToDatabaseCustomerAttribute(const std::optional<CustomerAttributeList>& attributes) {
+    return customerModel && customerModel->saveToDatabaseCustomerAttribute(attributes);
+}
+bool DataAccessManager::saveToDatabaseFieldsCustomerAttribute(const std::optional<CustomerFieldList>& fields) {
+    return customerModel && customerModel->saveToDatabaseFieldsCustomerAttribute(fields);
+}
+bool DataAccessManager::updateCustomerTable(const std::optional<CustomerList>& customers) {
+    return customerModel && customerModel->updateCustomerTable(customers);
+}
+bool DataAccessManager::updateCustomerAddressTable(const std::optional<CustomerAddressList>& addresses) {
+    return customerModel && customerModel->updateCustomerAddressTable(addresses);
+}
+bool DataAccessManager::updateCustomerAttributeTable(const std::optional<CustomerAttributeList>& attributes) {
+    return customerModel && customerModel->updateCustomerAttributeTable(attributes);
+}
+bool DataAccessManager::updateContactIdAfterUpload(const std::optional<CustomerContactList>& contacts) {
+    return customerModel && customerModel->updateContactIdAfterUpload(contacts);
+}
+bool DataAccessManager::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden) {
+    return customerModel && customerModel->updateCustomerTableHiddenWithCustomerId(customerId, hidden);
+}
+bool DataAccessManager::updateAddressToDefault(int customerId, int addressId) {
+    return customerModel && customerModel->updateAddressToDefault(customerId, addressId);
+}
+bool DataAccessManager::updateContactToDefault(int customerId, int contactId) {
+    return customerModel && customerModel->updateContactToDefault(customerId, contactId);
+}
+bool DataAccessManager::deleteCustomerTableWithID(int customerId) {
+    return customerModel && customerModel->deleteCustomerTableWithID(customerId);
+}
+bool DataAccessManager::isInUnsubmitOrder(int customerId) {
+    return customerModel && customerModel->isInUnsubmitOrder(customerId);
+}
+
+// ---- QuoteOrderModel (quoteOrderModel) ----
+
+QuoteOrderList DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& searchText) {
+    return quoteOrderModel ? quoteOrderModel->fetchQuoteOrders(kind, searchText) : QuoteOrderList{};
+}
+std::optional<QuoteOrderItemList> DataAccessManager::fetchQuoteOrderItemsWithQuoteOrder(int orderId) {
+    return quoteOrderModel ? quoteOrderModel->fetchQuoteOrderItemsWithQuoteOrder(orderId) : std::nullopt;
+}
+QuoteOrderUploadText DataAccessManager::fetchQuoteOrdersDicString(int orderId) {
+    return quoteOrderModel ? quoteOrderModel->fetchQuoteOrdersDicString(orderId) : QuoteOrderUploadText{};
+}
+int DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order) {
+    return quoteOrderModel ? quoteOrderModel->saveQuoteOrder(order) : 0;
+}
+bool DataAccessManager::removeQuoteOrder(int orderId) { return quoteOrderModel && quoteOrderModel->removeQuoteOrder(orderId); }
+bool DataAccessManager::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item) {
+    return quoteOrderModel && quoteOrderModel->removeQuoteOrderItem(item);
+}
+bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(int orderId) {
+    return quoteOrderModel && quoteOrderModel->removeQuoteOrderItemsByQuoteOrderID(orderId);
+}
+int DataAccessManager::retriveMaxOrderItemID() { return quoteOrderModel ? quoteOrderModel->retriveMaxOrderItemID() : 0; }
+bool DataAccessManager::setQuoteOrdersToUploaded(const std::vector<int>& sentOrderIds) {
+    return quoteOrderModel && quoteOrderModel->setQuoteOrdersToUploaded(sentOrderIds);
+}
+bool DataAccessManager::updateOrderTable(const std::optional<CustomerList>& customers) {
+    return quoteOrderModel && quoteOrderModel->updateOrderTable(customers);
 }

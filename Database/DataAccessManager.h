@@ -165,10 +165,43 @@ public:
     bool saveToDatabaseLibraryFiles(const OptionalRecordList<vantorel_library_files_Entity>& files);
 
     // ---- CustomerModel (customerModel) ----
+    CustomerListStructure getAllCustomers(bool showHidden);
+    CustomerAttributeCellList getAllAttributes();
+    CustomerAttributeList getCustomerAttributes(int customerId);
+    int getLastLocalCustomerId();
+    int getLastLocalCustomerAddressId();
+    int getLastLocalCustomerAttributesId();
+    int getLastLocalCustomerContactsId();
+    bool saveToDatabaseCustomer(const std::optional<CustomerList>& customers);
+    bool saveToDatabaseCustomerAddress(const std::optional<CustomerAddressList>& addresses);
+    bool saveToDatabaseCustomerContact(const std::optional<CustomerContactList>& contacts);
+    bool saveToDatabaseCustomerAttribute(const std::optional<CustomerAttributeList>& attributes);
+    bool saveToDatabaseFieldsCustomerAttribute(const std::optional<CustomerFieldList>& fields);
+    bool updateCustomerTable(const std::optional<CustomerList>& customers);
+    bool updateCustomerAddressTable(const std::optional<CustomerAddressList>& addresses);
+    bool updateCustomerAttributeTable(const std::optional<CustomerAttributeList>& attributes);
+    bool updateContactIdAfterUpload(const std::optional<CustomerContactList>& contacts);
+    bool updateCustomerTableHiddenWithCustomerId(int customerId, int hidden);
+    bool updateAddressToDefault(int customerId, int addressId);
+    bool updateContactToDefault(int customerId, int contactId);
+    bool deleteCustomerTableWithID(int customerId);
+    bool isInUnsubmitOrder(int customerId);
 
     // ---- ConfigMode (configMode) ----
+    bool syncConfigData(const std::optional<ConfigEntityList>& rows);
+    std::shared_ptr<ConfigEntity> queryConfig(const std::optional<std::string>& cfgType);
 
     // ---- QuoteOrderModel (quoteOrderModel) ----
+    QuoteOrderList fetchQuoteOrders(int kind, const std::optional<std::string>& searchText);
+    std::optional<QuoteOrderItemList> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
+    QuoteOrderUploadText fetchQuoteOrdersDicString(int orderId);
+    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    bool removeQuoteOrder(int orderId);
+    bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
+    int retriveMaxOrderItemID();
+    bool setQuoteOrdersToUploaded(const std::vector<int>& sentOrderIds);
+    bool updateOrderTable(const std::optional<CustomerList>& customers);
 
     // ---- LoginUserModel (loginUserModel) ----
 

@@ -1,8 +1,77 @@
 #pragma once
 
 #include "BaseDataModel.h"
+#include "CustomerEntities.h"
+#include "QuoteOrderEntity.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using QuoteOrderList = std::vector<std::shared_ptr<QuoteOrderEntity>>;
+using QuoteOrderItemList = std::vector<std::shared_ptr<QuoteOrderItemEntity>>;
+
+// The upload text of the orders not yet uploaded, with the ids of exactly the
+// orders it carries: after a successful reply those, and only those, are marked
+// uploaded, so an order saved after the text was built is sent next time.
+struct QuoteOrderUploadText {
+    std::string text;
+    std::vector<int> orderIds;
+};
 
 // Owns the quote-order and quote-order line tables.
 class QuoteOrderModel : public BaseDataModel {
 public:
+    // Kinds of fetchQuoteOrders().
+    enum Kind { All = 0, Uploaded = 1, NotUploaded = 2 };
+
+    // Brings both tables to their final form; each step runs only after the one
+    // before it succeeded.
+    bool updateVersion() override;
+
+    // Stores the order with exactly its lines, in one transaction: the order's
+    // serial on success; 0, with the stored rows and the record as they were, on
+    // failure. A new order gets its serial and number, new lines their serials.
+    int saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order);
+    // One line; a line with serial 0 joins the order stored last.
+    bool saveQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+
+    // Newest first; searchText (bound, never part of the statement) keeps the orders
+    // whose customer name or number contains it, ignoring case.
+    QuoteOrderList fetchQuoteOrders(int kind, const std::optional<std::string>& searchText);
+    // Nothing for order id 0.
+    std::optional<QuoteOrderItemList> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
+
+    bool removeQuoteOrder(int orderId);
+    bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
+    bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
+
+    // The account id, "_" and the local time as yyMMddHHmmss.
+    std::string generateNewOrderNumber();
+    int retriveMaxOrderID();
+    int retriveMaxOrderItemID();
+
+    // After a customer upload: orders of each record's pid move to its customer_id,
+    // all or none.
+    bool updateOrderTable(const std::optional<std::vector<std::shared_ptr<vantorel_customer_Entity>>>& customers);
+
+    // {"order": [...]} of the orders not yet uploaded (only orderId unless it is 0).
+    nlohmann::json fetchUnsubmittedQuoteOrdersDic(int orderId);
+    // {"order_items": [...]}; nothing for order id 0.
+    std::optional<nlohmann::json> fetchQuoteOrderItemsDicWithQuoteOrder(int orderId);
+    // The upload text of fetchUnsubmittedQuoteOrdersDic() and the ids it carries.
+    QuoteOrderUploadText fetchQuoteOrdersDicString(int orderId);
+    // Marks the orders that were sent (the orderIds of the upload text) uploaded, in
+    // one transaction; answers the commit.
+    bool setQuoteOrdersToUploaded(const std::vector<int>& sentOrderIds);
+
+private:
+    struct Upload {
+        nlohmann::json structure;
+        std::vector<int> orderIds;
+    };
+    Upload buildUpload(int orderId);
 };
