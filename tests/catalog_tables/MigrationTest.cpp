@@ -37,13 +37,15 @@ Schema schemaOf(SharedDatabase& db) {
     Schema schema;
     std::vector<std::string> names;
     {
-        auto rows = db.executeQuery("select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence'");
+        auto rows =
+            db.executeQuery("select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence'");
         while (rows.next()) names.push_back(*rows.stringForColumn("name"));
     }
     for (const auto& table : names) {
         auto rows = db.executeQuery("select name, type, pk from pragma_table_info(?)", {table});
         while (rows.next()) {
-            schema.tables[table].emplace_back(*rows.stringForColumn("name"), affinity(rows.stringForColumn("type").value_or("")),
+            schema.tables[table].emplace_back(*rows.stringForColumn("name"),
+                                              affinity(rows.stringForColumn("type").value_or("")),
                                               rows.intForColumn("pk"));
         }
     }
