@@ -35,6 +35,9 @@ bool ProductMaterialModel::updateVersion() {
                                    "AUTOINCREMENT NOT NULL,file_id INTEGER NOT NULL,product_sku varchar)")) {
         return false;
     }
+    // Related files are found by the product's SKU.
+    database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_file_product_sku "
+                              "ON vantorel_product_related_file(product_sku)");
     if (!connectionIsGood()) return false;
     return database()->executeUpdate("ALTER TABLE vantorel_product_related_file ADD product_id integer ");
 }

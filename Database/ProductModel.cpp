@@ -240,6 +240,11 @@ bool ProductModel::updateVersion() {
     if (connectionIsGood()) {
         database()->executeUpdate("create table if not exists vantorel_product_related_tag(id INTEGER PRIMARY KEY "
                                   "AUTOINCREMENT NOT NULL,product_id INTEGER NOT NULL,tag_id INTEGER NOT NULL)");
+        // The tag panel joins the links by tag, the detail screen by product.
+        database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_tag_tag_id "
+                                  "ON vantorel_product_related_tag(tag_id)");
+        database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_tag_product_id "
+                                  "ON vantorel_product_related_tag(product_id)");
     }
     moveTagTextsIntoTagTables();
     return true;

@@ -125,9 +125,10 @@ TEST_F(CategoryLinkTest, AProductLinkedTwiceInOneBatchKeepsBothAndLosesItsOldLin
 class ImageTableTest : public CatalogFixture {};
 
 TEST_F(ImageTableTest, TheDefaultImageComesFirstAndOnlyItIsTheProductsImage) {
-    ASSERT_TRUE(m->saveToDatabaseImage(RecordList<vantorel_image_Entity>{
-        image(1, 7, 0, 1, "a.jpg", "a_t.jpg"), image(2, 7, 1, 1, "b.jpg", "b_t.jpg"), image(3, 7, 1, 0, "c.jpg", "c_t.jpg"),
-        image(4, 8, 0, 1, "d.jpg", "d_t.jpg"), image(5, 7, 0, 1, "e.jpg", std::nullopt)}));
+    ASSERT_TRUE(m->saveToDatabaseImage(
+        RecordList<vantorel_image_Entity>{image(1, 7, 0, 1, "a.jpg", "a_t.jpg"), image(2, 7, 1, 1, "b.jpg", "b_t.jpg"),
+                                          image(3, 7, 1, 0, "c.jpg", "c_t.jpg"), image(4, 8, 0, 1, "d.jpg", "d_t.jpg"),
+                                          image(5, 7, 0, 1, "e.jpg", std::nullopt)}));
 
     auto many = m->getManyImageByKeyId(7);
     ASSERT_EQ(many.size(), 3u);

@@ -124,8 +124,9 @@ TEST_F(LibraryFilesTest, AMissingListRunsAnEmptyBatch) {
 
 TEST_F(LibraryFilesTest, RelatedFilesFollowTheProductsCurrentSku) {
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(7, "SKU-7", "Chair")}));
-    ASSERT_TRUE(m->saveToDatabaseProductRelatedFile(RecordList<vantorel_product_related_files_Entity>{
-        relatedFile(3, "SKU-7", 7), relatedFile(1, "SKU-7", 7), relatedFile(4, "SKU-7", 7), relatedFile(2, "OTHER", 7)}));
+    ASSERT_TRUE(m->saveToDatabaseProductRelatedFile(
+        RecordList<vantorel_product_related_files_Entity>{relatedFile(3, "SKU-7", 7), relatedFile(1, "SKU-7", 7),
+                                                          relatedFile(4, "SKU-7", 7), relatedFile(2, "OTHER", 7)}));
     EXPECT_THAT(fileIds(m->getProductRelatedFilesByProductId(7)), ElementsAre(1, 3));
 
     // A missing or empty batch leaves the links in place.

@@ -56,7 +56,8 @@ TEST_F(PriceTableTest, ARowReadsBackWithEveryField) {
     EXPECT_EQ(read->strPrice(), "\u00a51,234.50");
 
     // Stored as given, not read back.
-    auto stored = db->executeQuery("select vendor_id_list, customer_id_list, discount_publish from vantorel_product_price");
+    auto stored =
+        db->executeQuery("select vendor_id_list, customer_id_list, discount_publish from vantorel_product_price");
     ASSERT_TRUE(stored.next());
     EXPECT_EQ(stored.stringForColumn("vendor_id_list"), "4");
     EXPECT_EQ(stored.stringForColumn("customer_id_list"), "5");

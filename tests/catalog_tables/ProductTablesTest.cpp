@@ -96,7 +96,8 @@ TEST_F(ProductTablesTest, ThePlaceholderSkuOfExactlyThisProductReadsEmpty) {
 
 TEST_F(ProductTablesTest, SavingAProductDeletesItsAttributesSoTheNextBatchReplacesThem) {
     ASSERT_TRUE(m->saveToDatabaseFieldsProductAttribute(RecordList<vantorel_fields_product_attribute_Entity>{
-        field(1, "Color", 1, 1), field(2, "Size", 1, 1), field(3, "Hidden field", 0, 1), field(4, "Unpublished", 1, 0)}));
+        field(1, "Color", 1, 1), field(2, "Size", 1, 1), field(3, "Hidden field", 0, 1),
+        field(4, "Unpublished", 1, 0)}));
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(7, "S7", "Chair")}));
     ASSERT_TRUE(m->saveToDatabaseProductAttribute(RecordList<vantorel_product_attribute_Entity>{
         attribute(70, 7, 1, "Red", "Red,Blue"), attribute(71, 7, 2, "L", "S,M,L"), attribute(72, 7, 3, "x", "x,y"),
@@ -171,7 +172,8 @@ TEST_F(ProductTablesTest, SearchBindsTheTextAndMatchesSkuNameOrTagsByName) {
 TEST_F(ProductTablesTest, TagsListTheirPublishedProductsAndProductsTheirTags) {
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
         product(1, "A", "A"), product(2, "B", "B", 0), product(3, "C", "C")}));
-    ASSERT_TRUE(m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{tag(20, "blue"), tag(10, "red"), tag(30, "none")}));
+    ASSERT_TRUE(
+        m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{tag(20, "blue"), tag(10, "red"), tag(30, "none")}));
     ASSERT_TRUE(m->saveToDatabaseProductRelatedTag(RecordList<vantorel_product_related_tag_Entity>{
         link(3, 10), link(1, 10), link(2, 10), link(1, 20), link(1, 20)}));
 
