@@ -121,14 +121,342 @@ void DataAccessManager::updateVersion() {
     for (auto& model : dataModelList) model->updateVersion();
 }
 
-// ---- ConfigMode (configMode) ----
+// ---- forwarding facade ----
 
-bool DataAccessManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
-    return configMode ? configMode->syncConfigData(rows) : false;
+// ---- ProductModel (productmodel) ----
+
+RecordList<vantorel_product_Entity> DataAccessManager::getAllProducts() {
+    if (!productmodel) return {};
+    return productmodel->getAllProducts();
 }
 
-std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& cfgType) {
-    return configMode ? configMode->queryConfig(cfgType) : nullptr;
+RecordList<vantorel_tag_entity> DataAccessManager::getAllProductTags() {
+    if (!productmodel) return {};
+    return productmodel->getAllProductTags();
+}
+
+RecordList<vantorel_product_Entity> DataAccessManager::getProductsByCategory_id(int categoryId) {
+    if (!productmodel) return {};
+    return productmodel->getProductsByCategory_id(categoryId);
+}
+
+std::shared_ptr<vantorel_product_Entity> DataAccessManager::getProductByProductId(int productId) {
+    if (!productmodel) return {};
+    return productmodel->getProductByProductId(productId);
+}
+
+RecordList<product_attribute_cell_Entity> DataAccessManager::getProductAttributeByProductId(int productId) {
+    if (!productmodel) return {};
+    return productmodel->getProductAttributeByProductId(productId);
+}
+
+RecordList<vantorel_product_Entity>
+DataAccessManager::getProductsBySearchString(const std::optional<std::string> &text) {
+    if (!productmodel) return {};
+    return productmodel->getProductsBySearchString(text);
+}
+
+RecordList<vantorel_tag_entity> DataAccessManager::getTagsByProductID(int productId) {
+    if (!productmodel) return {};
+    return productmodel->getTagsByProductID(productId);
+}
+
+std::vector<std::string> DataAccessManager::getAllTagsByProductID(int productId) {
+    if (!productmodel) return {};
+    return productmodel->getAllTagsByProduct_id(productId);
+}
+
+bool DataAccessManager::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity> &products) {
+    if (!productmodel) return false;
+    return productmodel->saveToDatabaseProduct(products);
+}
+
+bool DataAccessManager::saveToDatabaseProductAttribute(
+    const OptionalRecordList<vantorel_product_attribute_Entity> &attributes) {
+    if (!productmodel) return false;
+    return productmodel->saveToDatabaseProductAttribute(attributes);
+}
+
+bool DataAccessManager::saveToDatabaseFieldsProductAttribute(
+    const OptionalRecordList<vantorel_fields_product_attribute_Entity> &fields) {
+    if (!productmodel) return false;
+    return productmodel->saveToDatabaseFieldsProductAttribute(fields);
+}
+
+bool DataAccessManager::saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity> &tags) {
+    if (!productmodel) return false;
+    return productmodel->saveToDatabaseProductTag(tags);
+}
+
+bool DataAccessManager::saveToDatabaseProductRelatedTag(
+    const OptionalRecordList<vantorel_product_related_tag_Entity> &links) {
+    if (!productmodel) return false;
+    return productmodel->saveToDatabaseProductRelatedTag(links);
+}
+
+// ---- ImageModel (imagemodel) ----
+
+RecordList<vantorel_image_Entity> DataAccessManager::getManyImageByKeyId(int productId) {
+    if (!imagemodel) return {};
+    return imagemodel->getManyImageByKeyId(productId);
+}
+
+std::shared_ptr<vantorel_image_Entity> DataAccessManager::getImageByKeyId(int productId) {
+    if (!imagemodel) return {};
+    return imagemodel->getImageByKeyId(productId);
+}
+
+std::vector<std::map<std::string, std::string>> DataAccessManager::getPublishImages(bool published) {
+    if (!imagemodel) return {};
+    return imagemodel->getPublishImages(published);
+}
+
+bool DataAccessManager::saveToDatabaseImage(const OptionalRecordList<vantorel_image_Entity> &images) {
+    if (!imagemodel) return false;
+    return imagemodel->saveToDatabaseImage(images);
+}
+
+std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std::optional<std::string> &title) {
+    if (!imagemodel) return {};
+    return imagemodel->getFullImagePathByName(title);
+}
+
+// ---- CategoryModel (categorymodel) ----
+
+RecordList<vantorel_category_Entity> DataAccessManager::getCategoryWithParentCategoryid(int parentId) {
+    if (!categorymodel) return {};
+    return categorymodel->getCategoryWithParentCategoryid(parentId);
+}
+
+std::shared_ptr<vantorel_category_Entity> DataAccessManager::getCategoryWithCategoryid(int categoryId) {
+    if (!categorymodel) return std::make_shared<vantorel_category_Entity>();
+    return categorymodel->getCategoryWithCategoryid(categoryId);
+}
+
+int DataAccessManager::getParentCategoryId(int categoryId) {
+    if (!categorymodel) return 0;
+    return categorymodel->getParentCategoryId(categoryId);
+}
+
+int DataAccessManager::getCategoryCountUnderCategoryid(int parentId) {
+    if (!categorymodel) return 0;
+    return categorymodel->getCategoryCountUnderCategoryid(parentId);
+}
+
+bool DataAccessManager::saveToDatabaseCategory(const OptionalRecordList<vantorel_category_Entity> &categories) {
+    if (!categorymodel) return false;
+    return categorymodel->saveToDatabaseCategory(categories);
+}
+
+// ---- productAndcategoryXrefModel (pacmodel) ----
+
+bool DataAccessManager::saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity> &links) {
+    if (!pacmodel) return false;
+    return pacmodel->saveToDatabasePxrefC(links);
+}
+
+// ---- IconModel (iconmodel) ----
+
+std::vector<std::string> DataAccessManager::getAllIconAddress() {
+    if (!iconmodel) return {};
+    return iconmodel->getAllIconAddress();
+}
+
+bool DataAccessManager::saveToDatabaseIcon(const OptionalRecordList<vantorel_icon_Entity> &icons) {
+    if (!iconmodel) return false;
+    return iconmodel->saveToDatabaseIcon(icons);
+}
+
+// ---- FavoriteModel (favoritemodel) ----
+
+RecordList<vantorel_favorite_Entity> DataAccessManager::getFavorites() {
+    if (!favoritemodel) return {};
+    return favoritemodel->getFavorites();
+}
+
+std::shared_ptr<vantorel_favorite_Entity> DataAccessManager::getFavoriteByFavoriteId(int productId) {
+    if (!favoritemodel) return {};
+    return favoritemodel->getFavoriteByFavoriteId(productId);
+}
+
+bool DataAccessManager::saveToDatabaseFavorite(int productId, const std::optional<std::string> &sku,
+                                               const std::optional<std::string> &name) {
+    if (!favoritemodel) return false;
+    return favoritemodel->saveToDatabaseFavorite(productId, sku, name);
+}
+
+void DataAccessManager::deleteSingleFavoriteByFavoriteId(int productId) {
+    if (favoritemodel) favoritemodel->deleteSingleFavoriteByFavoriteId(productId);
+}
+
+void DataAccessManager::deleteAllFavorites() {
+    if (favoritemodel) favoritemodel->deleteAllFavorites();
+}
+
+// ---- CompareModel (comparemodel) ----
+
+RecordList<vantorel_compare_Entity> DataAccessManager::getCompares() {
+    if (!comparemodel) return {};
+    return comparemodel->getCompares();
+}
+
+std::shared_ptr<vantorel_compare_Entity> DataAccessManager::getCompareByCompareId(int productId) {
+    if (!comparemodel) return {};
+    return comparemodel->getCompareByCompareId(productId);
+}
+
+bool DataAccessManager::saveToDatabaseCompare(int productId, const std::optional<std::string> &sku,
+                                              const std::optional<std::string> &name) {
+    if (!comparemodel) return false;
+    return comparemodel->saveToDatabaseCompare(productId, sku, name);
+}
+
+void DataAccessManager::deleteSingleCompareByCompareId(int productId) {
+    if (comparemodel) comparemodel->deleteSingleCompareByCompareId(productId);
+}
+
+void DataAccessManager::deleteAllCompare() {
+    if (comparemodel) comparemodel->deleteAllCompare();
+}
+
+// ---- PriceModel (pricemodel) ----
+
+std::shared_ptr<vantorel_product_price_Entity> DataAccessManager::getPriceEntityByProductId(int productId) {
+    if (!pricemodel) return std::make_shared<vantorel_product_price_Entity>();
+    return pricemodel->getPriceEntityByProductId(productId);
+}
+
+bool DataAccessManager::saveToDatabasePrice(const OptionalRecordList<vantorel_product_price_Entity> &prices) {
+    if (!pricemodel) return false;
+    return pricemodel->saveToDatabasePrice(prices);
+}
+
+// ---- ProductRelatedModel (productrelatedmodel) ----
+
+std::optional<RecordList<vantorel_product_Entity>> DataAccessManager::getrelatedProductIDsByProductid(int productId) {
+    if (!productrelatedmodel) return {};
+    return productrelatedmodel->getrelatedProductIDsByProductid(productId);
+}
+
+bool DataAccessManager::saveToDatabaseProductrelated(
+    const OptionalRecordList<vantorel_product_related_Entity> &related) {
+    if (!productrelatedmodel) return false;
+    return productrelatedmodel->saveToDatabaseProductrelated(related);
+}
+
+// ---- ProductMaterialModel (productMaterialModel) ----
+
+RecordList<vantorel_library_files_Entity> DataAccessManager::getProductRelatedFilesByProductId(int productId) {
+    if (!productMaterialModel) return {};
+    return productMaterialModel->getProductRelatedFilesByProductId(productId);
+}
+
+bool DataAccessManager::saveToDatabaseProductRelatedFile(
+    const OptionalRecordList<vantorel_product_related_files_Entity> &files) {
+    if (!productMaterialModel) return false;
+    return productMaterialModel->saveToDatabaseProductRelatedFile(files);
+}
+
+// ---- LibraryCategoryModel (libraryCategoryModel) ----
+
+RecordList<vantorel_library_category_Entity> DataAccessManager::getLibraryCategorys() {
+    if (!libraryCategoryModel) return {};
+    return libraryCategoryModel->getLibraryCategorys();
+}
+
+bool DataAccessManager::saveToDatabaseLibraryCategory(
+    const OptionalRecordList<vantorel_library_category_Entity> &categories) {
+    if (!libraryCategoryModel) return false;
+    return libraryCategoryModel->saveToDatabaseLibraryCategory(categories);
+}
+
+bool DataAccessManager::saveToDatabaseLibraryUpdate(
+    const std::shared_ptr<vantorel_library_files_update_Entity> &update) {
+    if (!libraryCategoryModel) return false;
+    return libraryCategoryModel->saveToDatabaseLibraryUpdate(update);
+}
+
+std::vector<int> DataAccessManager::getAllLibFileUpdateIDs() {
+    if (!libraryCategoryModel) return {};
+    return libraryCategoryModel->getAllLibFileUpdateIDs();
+}
+
+std::shared_ptr<vantorel_library_files_update_Entity> DataAccessManager::getLibFileUpdateByFileID(int fileId) {
+    if (!libraryCategoryModel) return {};
+    return libraryCategoryModel->getLibFileUpdateByFileID(fileId);
+}
+
+void DataAccessManager::deleteFileUpdateWithFileID(int fileId) {
+    if (libraryCategoryModel) libraryCategoryModel->deleteFileUpdateWithFileID(fileId);
+}
+
+// ---- LibraryFilesModel (libraryFilesModel) ----
+
+RecordList<vantorel_library_files_Entity> DataAccessManager::getAllLibFiles() {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getAllLibFiles();
+}
+
+RecordList<vantorel_library_files_Entity> DataAccessManager::getAllLibFilesOrderByDate() {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getAllLibFilesOrderByDate();
+}
+
+RecordList<vantorel_library_files_Entity> DataAccessManager::getAllLibFilesOrderByType() {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getAllLibFilesOrderByType();
+}
+
+RecordList<vantorel_library_files_Entity> DataAccessManager::getLibFilesBycatalogId(int categoryId) {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getLibFilesBycatalogId(categoryId);
+}
+
+RecordList<vantorel_library_files_Entity>
+DataAccessManager::getLibFilesBysearchName(const std::optional<std::string> &text, LibraryFileOrder order) {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getLibFilesBysearchName(text, order);
+}
+
+RecordList<vantorel_library_files_Entity>
+DataAccessManager::getLibFilesBysearchName(const std::optional<std::string> &text, const std::string &orderBy) {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getLibFilesBysearchName(text, orderBy);
+}
+
+std::shared_ptr<vantorel_library_files_Entity> DataAccessManager::getFilesByFileId(int fileId) {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getFilesByFileId(fileId);
+}
+
+int DataAccessManager::getFileIDbyFileName(const std::optional<std::string> &fileName) {
+    if (!libraryFilesModel) return 0;
+    return libraryFilesModel->getFileIDbyFileName(fileName);
+}
+
+std::optional<std::string> DataAccessManager::getTitleByFileName(const std::optional<std::string> &fileName) {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getTitleByFileName(fileName);
+}
+
+std::optional<std::string> DataAccessManager::getCoverImageByFileName(const std::optional<std::string> &fileName) {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getCoverImageByFileName(fileName);
+}
+
+std::optional<std::string> DataAccessManager::getFileTypeByFileName(const std::optional<std::string> &fileName) {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getFileTypeByFileName(fileName);
+}
+
+std::vector<std::string> DataAccessManager::getAllFilesImg() {
+    if (!libraryFilesModel) return {};
+    return libraryFilesModel->getAllFilesImg();
+}
+
+bool DataAccessManager::saveToDatabaseLibraryFiles(const OptionalRecordList<vantorel_library_files_Entity> &files) {
+    if (!libraryFilesModel) return false;
+    return libraryFilesModel->saveToDatabaseLibraryFiles(files);
 }
 
 // ---- CustomerModel (customerModel) ----
@@ -195,6 +523,16 @@ bool DataAccessManager::isInUnsubmitOrder(int customerId) {
     return customerModel && customerModel->isInUnsubmitOrder(customerId);
 }
 
+// ---- ConfigMode (configMode) ----
+
+bool DataAccessManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
+    return configMode ? configMode->syncConfigData(rows) : false;
+}
+
+std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& cfgType) {
+    return configMode ? configMode->queryConfig(cfgType) : nullptr;
+}
+
 // ---- QuoteOrderModel (quoteOrderModel) ----
 
 QuoteOrderList DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& searchText) {
@@ -222,4 +560,22 @@ bool DataAccessManager::setQuoteOrdersToUploaded(const std::vector<int>& sentOrd
 }
 bool DataAccessManager::updateOrderTable(const std::optional<CustomerList>& customers) {
     return quoteOrderModel && quoteOrderModel->updateOrderTable(customers);
+}
+
+// ---- LoginUserModel (loginUserModel) ----
+
+// ---- LibraryFavoriteModel (libraryFavoriteModel) ----
+
+std::shared_ptr<vantorel_library_favorite_Entity> DataAccessManager::getLibraryFavoriteByFavoriteId(int fileId) {
+    if (!libraryFavoriteModel) return {};
+    return libraryFavoriteModel->getFavoriteByFavoriteId(fileId);
+}
+
+bool DataAccessManager::saveToDatabaseLibraryFavorite(int fileId, const std::optional<std::string> &fileName) {
+    if (!libraryFavoriteModel) return false;
+    return libraryFavoriteModel->saveToDatabaseFavorite(fileId, fileName);
+}
+
+void DataAccessManager::deleteLibraryFavoriteByFavoriteId(int fileId) {
+    if (libraryFavoriteModel) libraryFavoriteModel->deleteSingleFavoriteByFavoriteId(fileId);
 }

@@ -18,7 +18,9 @@
 #include "LoginUserModel.h"
 #include "LibraryFavoriteModel.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,28 +70,99 @@ public:
     // ---- forwarding facade: each operation forwards to its model unchanged ----
 
     // ---- ProductModel (productmodel) ----
+    RecordList<vantorel_product_Entity> getAllProducts();
+    RecordList<vantorel_tag_entity> getAllProductTags();
+    RecordList<vantorel_product_Entity> getProductsByCategory_id(int categoryId);
+    std::shared_ptr<vantorel_product_Entity> getProductByProductId(int productId);
+    RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
+    RecordList<vantorel_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
+    RecordList<vantorel_tag_entity> getTagsByProductID(int productId);
+    // Forwards to the product model's getAllTagsByProduct_id.
+    std::vector<std::string> getAllTagsByProductID(int productId);
+    bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products);
+    bool saveToDatabaseProductAttribute(const OptionalRecordList<vantorel_product_attribute_Entity>& attributes);
+    bool saveToDatabaseFieldsProductAttribute(
+        const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);
+    bool saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity>& tags);
+    bool saveToDatabaseProductRelatedTag(const OptionalRecordList<vantorel_product_related_tag_Entity>& links);
 
     // ---- ImageModel (imagemodel) ----
+    RecordList<vantorel_image_Entity> getManyImageByKeyId(int productId);
+    std::shared_ptr<vantorel_image_Entity> getImageByKeyId(int productId);
+    std::vector<std::map<std::string, std::string>> getPublishImages(bool published);
+    bool saveToDatabaseImage(const OptionalRecordList<vantorel_image_Entity>& images);
+    // Forwards to the image model's getFullImagePathByName.
+    std::optional<std::string> getFullImagePathByTitle(const std::optional<std::string>& title);
 
     // ---- CategoryModel (categorymodel) ----
+    RecordList<vantorel_category_Entity> getCategoryWithParentCategoryid(int parentId);
+    // Without models too, a record with category_id 0.
+    std::shared_ptr<vantorel_category_Entity> getCategoryWithCategoryid(int categoryId);
+    int getParentCategoryId(int categoryId);
+    int getCategoryCountUnderCategoryid(int parentId);
+    bool saveToDatabaseCategory(const OptionalRecordList<vantorel_category_Entity>& categories);
 
     // ---- productAndcategoryXrefModel (pacmodel) ----
+    bool saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links);
 
     // ---- IconModel (iconmodel) ----
+    std::vector<std::string> getAllIconAddress();
+    bool saveToDatabaseIcon(const OptionalRecordList<vantorel_icon_Entity>& icons);
 
     // ---- FavoriteModel (favoritemodel) ----
+    RecordList<vantorel_favorite_Entity> getFavorites();
+    std::shared_ptr<vantorel_favorite_Entity> getFavoriteByFavoriteId(int productId);
+    bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku,
+                                const std::optional<std::string>& name);
+    void deleteSingleFavoriteByFavoriteId(int productId);
+    void deleteAllFavorites();
 
     // ---- CompareModel (comparemodel) ----
+    RecordList<vantorel_compare_Entity> getCompares();
+    std::shared_ptr<vantorel_compare_Entity> getCompareByCompareId(int productId);
+    bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku,
+                               const std::optional<std::string>& name);
+    void deleteSingleCompareByCompareId(int productId);
+    void deleteAllCompare();
 
     // ---- PriceModel (pricemodel) ----
+    // Without models too, a fresh record (price 0, no discount).
+    std::shared_ptr<vantorel_product_price_Entity> getPriceEntityByProductId(int productId);
+    bool saveToDatabasePrice(const OptionalRecordList<vantorel_product_price_Entity>& prices);
 
     // ---- ProductRelatedModel (productrelatedmodel) ----
+    std::optional<RecordList<vantorel_product_Entity>> getrelatedProductIDsByProductid(int productId);
+    bool saveToDatabaseProductrelated(const OptionalRecordList<vantorel_product_related_Entity>& related);
 
     // ---- ProductMaterialModel (productMaterialModel) ----
+    RecordList<vantorel_library_files_Entity> getProductRelatedFilesByProductId(int productId);
+    bool saveToDatabaseProductRelatedFile(const OptionalRecordList<vantorel_product_related_files_Entity>& files);
 
     // ---- LibraryCategoryModel (libraryCategoryModel) ----
+    RecordList<vantorel_library_category_Entity> getLibraryCategorys();
+    bool saveToDatabaseLibraryCategory(const OptionalRecordList<vantorel_library_category_Entity>& categories);
+    bool saveToDatabaseLibraryUpdate(const std::shared_ptr<vantorel_library_files_update_Entity>& update);
+    std::vector<int> getAllLibFileUpdateIDs();
+    std::shared_ptr<vantorel_library_files_update_Entity> getLibFileUpdateByFileID(int fileId);
+    void deleteFileUpdateWithFileID(int fileId);
 
     // ---- LibraryFilesModel (libraryFilesModel) ----
+    RecordList<vantorel_library_files_Entity> getAllLibFiles();
+    RecordList<vantorel_library_files_Entity> getAllLibFilesOrderByDate();
+    RecordList<vantorel_library_files_Entity> getAllLibFilesOrderByType();
+    RecordList<vantorel_library_files_Entity> getLibFilesBycatalogId(int categoryId);
+    RecordList<vantorel_library_files_Entity> getLibFilesBysearchName(const std::optional<std::string>& text,
+                                                                      LibraryFileOrder order);
+    // Order texts "title", "date desc", "type desc" only.
+    RecordList<vantorel_library_files_Entity> getLibFilesBysearchName(const std::optional<std::string>& text,
+                                                                      const std::string& orderBy);
+    std::shared_ptr<vantorel_library_files_Entity> getFilesByFileId(int fileId);
+    int getFileIDbyFileName(const std::optional<std::string>& fileName);
+    std::optional<std::string> getTitleByFileName(const std::optional<std::string>& fileName);
+    std::optional<std::string> getCoverImageByFileName(const std::optional<std::string>& fileName);
+    std::optional<std::string> getFileTypeByFileName(const std::optional<std::string>& fileName);
+    std::vector<std::string> getAllFilesImg();
+    bool saveToDatabaseLibraryFiles(const OptionalRecordList<vantorel_library_files_Entity>& files);
 
     // ---- CustomerModel (customerModel) ----
     CustomerListStructure getAllCustomers(bool showHidden);
@@ -133,6 +206,11 @@ public:
     // ---- LoginUserModel (loginUserModel) ----
 
     // ---- LibraryFavoriteModel (libraryFavoriteModel) ----
+    // These three forward to the library favourite model's getFavoriteByFavoriteId,
+    // saveToDatabaseFavorite and deleteSingleFavoriteByFavoriteId.
+    std::shared_ptr<vantorel_library_favorite_Entity> getLibraryFavoriteByFavoriteId(int fileId);
+    bool saveToDatabaseLibraryFavorite(int fileId, const std::optional<std::string>& fileName);
+    void deleteLibraryFavoriteByFavoriteId(int fileId);
 
 private:
     DataAccessManager() = default;

@@ -5,3 +5,4 @@
 #include "CatalogEntities.h"
 #include "CustomerEntities.h"
 #include "LibraryEntities.h"
+#include "RecordList.h"

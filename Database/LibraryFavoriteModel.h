@@ -1,8 +1,21 @@
 #pragma once
 
 #include "BaseDataModel.h"
+#include "LibraryEntities.h"
 
-// Owns the library favourite table.
+#include <optional>
+#include <string>
+
+// Owns the library favourites, kept on the device only.
 class LibraryFavoriteModel : public BaseDataModel {
 public:
+    // Nothing when the file is no favourite (or the table was never made).
+    std::shared_ptr<vantorel_library_favorite_Entity> getFavoriteByFavoriteId(int fileId);
+    // Saving a favourite again replaces its row and answers true.
+    bool saveToDatabaseFavorite(int fileId, const std::optional<std::string>& fileName);
+    void deleteSingleFavoriteByFavoriteId(int fileId);
+
+    // Makes the favourite table of a database that never saved one, so reads
+    // find an empty table; answers whether it exists afterwards.
+    bool updateVersion() override;
 };

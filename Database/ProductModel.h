@@ -1,8 +1,50 @@
 #pragma once
 
+#include "AttributeCellEntities.h"
 #include "BaseDataModel.h"
+#include "CatalogEntities.h"
+#include "RecordList.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 // Owns the product, product attribute, product attribute field, tag and tag-link tables.
 class ProductModel : public BaseDataModel {
 public:
+    // Published products (product_publish 1), in table order.
+    RecordList<vantorel_product_Entity> getAllProducts();
+    // Published products linked to the category; -1 asks for the uncategorised
+    // ones (linked to 0), 0 gives nothing.
+    RecordList<vantorel_product_Entity> getProductsByCategory_id(int categoryId);
+    std::shared_ptr<vantorel_product_Entity> getProductByProductId(int productId);
+    // Whatever its publish flag (quote orders keep hidden products).
+    std::shared_ptr<vantorel_product_Entity> getAllProductByProductId(int productId);
+    // Published products whose SKU, name or tag text contains the text, by name.
+    RecordList<vantorel_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);
+    // The displayed, published attribute lines of a product.
+    RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
+    // Every tag with the ids of its published products.
+    RecordList<vantorel_tag_entity> getAllProductTags();
+    RecordList<vantorel_tag_entity> getTagsByProductID(int productId);
+    // The published product's tag text split at ","; one empty text when there is
+    // no such product, none when its tag text is absent.
+    std::vector<std::string> getAllTagsByProduct_id(int productId);
+
+    bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products);
+    bool saveToDatabaseProductAttribute(const OptionalRecordList<vantorel_product_attribute_Entity>& attributes);
+    bool saveToDatabaseFieldsProductAttribute(
+        const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);
+    bool saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity>& tags);
+    bool saveToDatabaseProductRelatedTag(const OptionalRecordList<vantorel_product_related_tag_Entity>& links);
+
+    // Adds selection_list, creates the tag tables and links the products to the
+    // tags of their tag texts. Always answers true.
+    bool updateVersion() override;
+
+private:
+    RecordList<vantorel_product_Entity> readProducts(const std::string& sql, const SqlValues& values = {});
+    RecordList<vantorel_tag_entity> readTags(const std::string& sql, const SqlValues& values,
+                                             const std::vector<int>* publishedIds);
+    void moveTagTextsIntoTagTables();
 };

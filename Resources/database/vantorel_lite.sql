@@ -122,25 +122,26 @@ CREATE TABLE vantorel_product_related (
 -- ---------------------------------------------------------------------------
 
 -- Product prices with their discount window and tier fields; dates in seconds since 1970.
+-- Declared as the price migration rebuilds it, so a migrated copy keeps the same form.
 CREATE TABLE vantorel_product_price (
-    price_id             INTEGER PRIMARY KEY NOT NULL DEFAULT (0),
-    product_id           INTEGER,
-    vendor_group_id_list TEXT,
-    vendor_state_id_list TEXT,
-    vendor_id_list       TEXT,
-    customer_id_list     TEXT,
-    price                REAL,
-    currency             TEXT,
-    discount_price       REAL,
-    discount_identifier  TEXT,
-    discount_start_date  REAL DEFAULT (NULL),
-    discount_end_date    REAL DEFAULT (NULL),
-    discount_publish     INTEGER,
-    tier_start_date      REAL DEFAULT (NULL),
-    tier_end_date        REAL DEFAULT (NULL),
-    tier_quantity_price  TEXT DEFAULT (NULL),
-    tier_publish         INTEGER,
-    discount_rat         REAL
+    price_id             integer PRIMARY KEY NOT NULL DEFAULT (0),
+    product_id           integer,
+    vendor_group_id_list Varchar,
+    vendor_state_id_list Varchar,
+    vendor_id_list       Varchar,
+    customer_id_list     Varchar,
+    price                double,
+    currency             Varchar,
+    discount_price       double,
+    discount_identifier  Varchar,
+    discount_start_date  Date DEFAULT (NULL),
+    discount_end_date    Date DEFAULT (NULL),
+    discount_publish     integer,
+    tier_start_date      Date DEFAULT (NULL),
+    tier_end_date        Date DEFAULT (NULL),
+    tier_quantity_price  Varchar DEFAULT (NULL),
+    tier_publish         integer,
+    discount_rat         double
 );
 -- Every catalogue cell reads the price of its product.
 CREATE INDEX idx_vantorel_product_price_product_id ON vantorel_product_price(product_id);

@@ -1,0 +1,40 @@
+#include "ProductMaterialModel.h"
+
+#include "RecordReaders.h"
+
+RecordList<vantorel_library_files_Entity> ProductMaterialModel::getProductRelatedFilesByProductId(int productId) {
+    RecordList<vantorel_library_files_Entity> files;
+    auto db = database();
+    if (!db) return files;
+    auto rows = db->executeQuery(
+        "select t1.* from vantorel_library_files t1, vantorel_product_related_file t2,vantorel_product t3 "
+        "where t1.id = t2.file_id and t2.product_sku = t3.product_sku and t1.published = 1 and t3.product_id = ? "
+        "order by title",
+        {productId});
+    while (rows.next()) files.push_back(RecordReaders::libraryFile(rows));
+    return files;
+}
+
+bool ProductMaterialModel::saveToDatabaseProductRelatedFile(
+    const OptionalRecordList<vantorel_product_related_files_Entity>& files) {
+    if (!files || files->empty()) return false;
+    return saveBatch([&](SharedDatabase& db) {
+        db.executeUpdate("delete from vantorel_product_related_file;");
+        for (const auto& f : *files) {
+            if (!f) continue;
+            db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_file(file_id,product_sku,product_id) "
+                             "VALUES(?,?,?);",
+                             {f->file_id, f->product_sku, f->product_id});
+        }
+    });
+}
+
+bool ProductMaterialModel::updateVersion() {
+    if (!connectionIsGood()) return false;
+    if (!database()->executeUpdate("create table if not exists vantorel_product_related_file(id INTEGER PRIMARY KEY "
+                                   "AUTOINCREMENT NOT NULL,file_id INTEGER NOT NULL,product_sku varchar)")) {
+        return false;
+    }
+    if (!connectionIsGood()) return false;
+    return database()->executeUpdate("ALTER TABLE vantorel_product_related_file ADD product_id integer ");
+}

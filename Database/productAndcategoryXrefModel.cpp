@@ -1,0 +1,20 @@
+#include "productAndcategoryXrefModel.h"
+
+#include <unordered_set>
+
+bool productAndcategoryXrefModel::saveToDatabasePxrefC(
+    const OptionalRecordList<vantorel_product_category_xref_Entity>& links) {
+    if (!links) return false;
+    return saveBatch([&](SharedDatabase& db) {
+        std::unordered_set<int> cleared;
+        for (const auto& link : *links) {
+            if (!link) continue;
+            if (cleared.insert(link->product_id).second) {
+                db.executeUpdate("DELETE FROM vantorel_product_category_xref WHERE product_id = ?", {link->product_id});
+            }
+            db.executeUpdate(
+                "INSERT or REPLACE INTO vantorel_product_category_xref(category_id,product_id) VALUES(?,?);",
+                {link->category_id, link->product_id});
+        }
+    });
+}
