@@ -7,10 +7,12 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <atomic>
 #include <filesystem>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace testsupport {
@@ -28,6 +30,7 @@ static void dropSessionSingletons() {
     DataAccessManager::releaseDataModel();
     LoginMode::freeInstance();
     fnd::UserDefaults::resetStandard();
+    fnd::SecureStore::resetShared();
 }
 
 void TestHome::SetUp() {
@@ -36,6 +39,8 @@ void TestHome::SetUp() {
     for (char& c : hint) {
         if (c == '/') c = '_';
     }
+    // Tests never touch the keyring of the person running them.
+    ::setenv("VANTOREL_SECURE_STORE", "file", 1);
     home = makeScratchFolder(hint);
     fnd::AppPaths::setHome(home);
     fnd::AppPaths::ensureFolders();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The client's skin: images in Documents/<client id>/SkinImages that take the place
+// of the application's own images of the same name; also the demo data.
+// The image operations answer file paths ("" for none); screens load them.
+class SkinManager {
+public:
+    static constexpr const char* kSkinFolder = "SkinImages";
+    static constexpr const char* kSkinArchive = "SkinImages.zip";
+    static constexpr const char* kDemoFolders[2] = {"quenlar_", "brastim_"};
+
+    static SkinManager& sharedInstance();
+
+    // The skin image of the name (its "@2x.png" form first on a scale-2 screen),
+    // else the resource image of that name (its @2x form first likewise).
+    static std::string skinImagePathFromImageName(const std::optional<std::string>& name);
+    // Whether the current client's skin folder holds the image (the @2x form on a
+    // scale-2 screen, else the name itself).
+    static bool hasCustomerImage(const std::optional<std::string>& name);
+    // A client's "homelogo.png" from its skin folder; no resource fallback.
+    static std::string getLogoPathWithClientId(const std::optional<std::string>& clientId);
+    // The name with its last four characters replaced by "@2x.png"; empty when
+    // the name is shorter.
+    static std::string doubleResolutionName(const std::string& name);
+
+    // 1.0 or 2.0, asked once; 0 while the screen reports no scale.
+    static double getUIScreenScaleFactor();
+    // Where the scale comes from: the main screen's reported scale, or none.
+    using ScaleSource = std::function<std::optional<double>()>;
+    static void setScreenScaleSource(ScaleSource source);
+    // Forgets the cached scale (a new screen set-up, or a test).
+    static void resetScreenScale();
+
+    // Unpacks the client's SkinImages.zip when its skin folder is missing; only
+    // SkinImages/ inside the client folder can be written.
+    bool initializeSkinImage();
+    // NO only when both demo client folders exist.
+    bool needInitializeDemo();
+    // Replaces both demo client folders with the contents of the demo archive.
+    // Runs on a background queue.
+    bool initializeDemoZip();
+
+    SkinManager(const SkinManager&) = delete;
+    SkinManager& operator=(const SkinManager&) = delete;
+
+private:
+    SkinManager() = default;
+};

@@ -1,0 +1,53 @@
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PasswordDigest.h"
+#include "Platform/Foundation/SecureStore.h"
+#include "tests/support/TestHome.h"
+
+#include <sys/stat.h>
+
+class SecretsTest : public testsupport::TestHome {};
+
+TEST_F(SecretsTest, DigestsAreSaltedAndVerifyOnlyTheirPassword) {
+    std::string a = fnd::PasswordDigest::make("s3cret");
+    std::string b = fnd::PasswordDigest::make("s3cret");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.find("s3cret"), std::string::npos);
+    EXPECT_TRUE(fnd::PasswordDigest::verify("s3cret", a));
+    EXPECT_TRUE(fnd::PasswordDigest::verify("s3cret", b));
+    EXPECT_FALSE(fnd::PasswordDigest::verify("s3cret ", a));
+    EXPECT_FALSE(fnd::PasswordDigest::verify("", a));
+    const std::vector<std::string> malformed = {"", "s3cret", "pbkdf2-sha256$x$00$00", "pbkdf2-sha256$1000$zz$" + a.substr(a.rfind('$') + 1),
+                                  a.substr(0, a.size() - 2), "md5$1$00$" + std::string(64, '0')};
+    for (const auto& bad : malformed) {
+        EXPECT_FALSE(fnd::PasswordDigest::verify("s3cret", bad)) << bad;
+    }
+}
+
+TEST_F(SecretsTest, FileStoreKeepsSecretsOwnerOnlyAndApart) {
+    auto& store = fnd::SecureStore::shared();
+    ASSERT_TRUE(store.setPassword("acme", "alice", "pw-a"));
+    ASSERT_TRUE(store.setPassword("acme", "bob", "pw-b"));
+    ASSERT_TRUE(store.setPassword("other", "alice", "pw-c"));
+    EXPECT_EQ(store.password("acme", "alice"), "pw-a");
+    EXPECT_EQ(store.password("other", "alice"), "pw-c");
+    EXPECT_FALSE(store.password("acme", "carol").has_value());
+
+    std::string path = home + "/Library/Keychains/secrets.json";
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A fresh store on the same home reads what was kept.
+    fnd::SecureStore::resetShared();
+    auto& again = fnd::SecureStore::shared();
+    EXPECT_TRUE(again.removePassword("acme", "alice"));
+    EXPECT_FALSE(again.password("acme", "alice").has_value());
+    EXPECT_EQ(again.password("acme", "bob"), "pw-b");
+    EXPECT_TRUE(again.removeAll());
+    EXPECT_FALSE(again.password("acme", "bob").has_value());
+    // Nothing of it reached the user defaults folder.
+    std::string prefs;
+    fnd::FileManager::readFile(fnd::AppPaths::preferences() + "/vantorel.defaults.json", prefs);
+    EXPECT_EQ(prefs.find("pw-b"), std::string::npos);
+}
