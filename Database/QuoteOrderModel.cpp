@@ -255,7 +255,7 @@ std::vector<std::string> columnsOf(SharedDatabase& db, const std::string& table)
 // table holds, all in one transaction. Only names of the fixed column list reach
 // the statements.
 template <size_t N>
-bool rebuildTable(const std::string& table, const Column (&columns)[N]) {
+bool rebuildTable(const std::string& table, const Column (&columns)[N], const char* indexSql) {
     auto db = SharedDatabase::sharedDataBase();
     if (!db) return false;
     Transaction transaction(*db, Transaction::Mode::Exclusive);
@@ -286,7 +286,9 @@ bool rebuildTable(const std::string& table, const Column (&columns)[N]) {
     bool ok = db->executeUpdate("ALTER TABLE " + table + " RENAME TO " + temp) && db->executeUpdate(create) &&
               (target.empty() ||
                db->executeUpdate("INSERT INTO " + table + " (" + target + ") SELECT " + source + " FROM " + temp)) &&
-              db->executeUpdate("DROP TABLE " + temp);
+              db->executeUpdate("DROP TABLE " + temp) &&
+              // The old table's index went with it.
+              db->executeUpdate(indexSql);
     if (!ok) return false;
     return transaction.commit();
 }
@@ -308,8 +310,16 @@ bool addRates() {
 } // namespace
 
 bool QuoteOrderModel::updateVersion() {
-    if (!connectionIsGood() || !rebuildTable("vantorel_quote_order", kOrderColumns)) return false;
-    if (!connectionIsGood() || !rebuildTable("vantorel_quote_order_item", kItemColumns)) return false;
+    if (!connectionIsGood() ||
+        !rebuildTable("vantorel_quote_order", kOrderColumns,
+                      "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_customer_id ON vantorel_quote_order(customer_id)")) {
+        return false;
+    }
+    if (!connectionIsGood() ||
+        !rebuildTable("vantorel_quote_order_item", kItemColumns,
+                      "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_item_order_id ON vantorel_quote_order_item(order_id)")) {
+        return false;
+    }
     if (!connectionIsGood() || !fillCustomerNames()) return false;
     return connectionIsGood() && addRates();
 }
