@@ -2,13 +2,14 @@
 
 #include "BaseDataModel.h"
 #include "ConfigEntity.h"
+#include "RecordList.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-using ConfigEntityList = std::vector<std::shared_ptr<ConfigEntity>>;
+using ConfigEntityList = RecordList<ConfigEntity>;
 
 // Owns the stored configuration table: one row per kind, a later row of a kind
 // replacing the earlier one.

@@ -3,6 +3,7 @@
 #include "AttributeCellEntities.h"
 #include "BaseDataModel.h"
 #include "CustomerEntities.h"
+#include "RecordList.h"
 
 #include <map>
 #include <memory>
@@ -10,12 +11,12 @@
 #include <string>
 #include <vector>
 
-using CustomerList = std::vector<std::shared_ptr<vantorel_customer_Entity>>;
-using CustomerAttributeList = std::vector<std::shared_ptr<vantorel_customer_attribute_Entity>>;
-using CustomerFieldList = std::vector<std::shared_ptr<vantorel_fields_customer_attribute_Entity>>;
-using CustomerAddressList = std::vector<std::shared_ptr<vantorel_customer_address_Entity>>;
-using CustomerContactList = std::vector<std::shared_ptr<vantorel_customer_contact_entity>>;
-using CustomerAttributeCellList = std::vector<std::shared_ptr<customer_attribute_cell_Entity>>;
+using CustomerList = RecordList<vantorel_customer_Entity>;
+using CustomerAttributeList = RecordList<vantorel_customer_attribute_Entity>;
+using CustomerFieldList = RecordList<vantorel_fields_customer_attribute_Entity>;
+using CustomerAddressList = RecordList<vantorel_customer_address_Entity>;
+using CustomerContactList = RecordList<vantorel_customer_contact_entity>;
+using CustomerAttributeCellList = RecordList<customer_attribute_cell_Entity>;
 
 // One customer as the customer list shows it, with its attributes shown by name,
 // its addresses and its contacts.

@@ -459,32 +459,6 @@ bool DataAccessManager::saveToDatabaseLibraryFiles(const OptionalRecordList<vant
     return libraryFilesModel->saveToDatabaseLibraryFiles(files);
 }
 
-// ---- ConfigMode (configMode) ----
-
-bool DataAccessManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
-    return configMode ? configMode->syncConfigData(rows) : false;
-}
-
-std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& cfgType) {
-    return configMode ? configMode->queryConfig(cfgType) : nullptr;
-}
-
-// ---- LibraryFavoriteModel (libraryFavoriteModel) ----
-
-std::shared_ptr<vantorel_library_favorite_Entity> DataAccessManager::getLibraryFavoriteByFavoriteId(int fileId) {
-    if (!libraryFavoriteModel) return {};
-    return libraryFavoriteModel->getFavoriteByFavoriteId(fileId);
-}
-
-bool DataAccessManager::saveToDatabaseLibraryFavorite(int fileId, const std::optional<std::string> &fileName) {
-    if (!libraryFavoriteModel) return false;
-    return libraryFavoriteModel->saveToDatabaseFavorite(fileId, fileName);
-}
-
-void DataAccessManager::deleteLibraryFavoriteByFavoriteId(int fileId) {
-    if (libraryFavoriteModel) libraryFavoriteModel->deleteSingleFavoriteByFavoriteId(fileId);
-}
-
 // ---- CustomerModel (customerModel) ----
 
 CustomerListStructure DataAccessManager::getAllCustomers(bool showHidden) {
@@ -549,6 +523,16 @@ bool DataAccessManager::isInUnsubmitOrder(int customerId) {
     return customerModel && customerModel->isInUnsubmitOrder(customerId);
 }
 
+// ---- ConfigMode (configMode) ----
+
+bool DataAccessManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
+    return configMode ? configMode->syncConfigData(rows) : false;
+}
+
+std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& cfgType) {
+    return configMode ? configMode->queryConfig(cfgType) : nullptr;
+}
+
 // ---- QuoteOrderModel (quoteOrderModel) ----
 
 QuoteOrderList DataAccessManager::fetchQuoteOrders(int kind, const std::optional<std::string>& searchText) {
@@ -576,4 +560,22 @@ bool DataAccessManager::setQuoteOrdersToUploaded(const std::vector<int>& sentOrd
 }
 bool DataAccessManager::updateOrderTable(const std::optional<CustomerList>& customers) {
     return quoteOrderModel && quoteOrderModel->updateOrderTable(customers);
+}
+
+// ---- LoginUserModel (loginUserModel) ----
+
+// ---- LibraryFavoriteModel (libraryFavoriteModel) ----
+
+std::shared_ptr<vantorel_library_favorite_Entity> DataAccessManager::getLibraryFavoriteByFavoriteId(int fileId) {
+    if (!libraryFavoriteModel) return {};
+    return libraryFavoriteModel->getFavoriteByFavoriteId(fileId);
+}
+
+bool DataAccessManager::saveToDatabaseLibraryFavorite(int fileId, const std::optional<std::string> &fileName) {
+    if (!libraryFavoriteModel) return false;
+    return libraryFavoriteModel->saveToDatabaseFavorite(fileId, fileName);
+}
+
+void DataAccessManager::deleteLibraryFavoriteByFavoriteId(int fileId) {
+    if (libraryFavoriteModel) libraryFavoriteModel->deleteSingleFavoriteByFavoriteId(fileId);
 }

@@ -243,28 +243,6 @@ nlohmann::json orderObject(const ResultSet& rows, int vendorId) {
     };
 }
 
-// The line's product whatever its publish flag; nothing when it is no longer stored.
-std::shared_ptr<vantorel_product_Entity> productOfLine(SharedDatabase& db, int productId) {
-    auto rows = db.executeQuery("SELECT * FROM vantorel_product WHERE product_id = ?", {productId});
-    std::shared_ptr<vantorel_product_Entity> product;
-    while (rows.next()) {
-        product = std::make_shared<vantorel_product_Entity>();
-        product->product_id = rows.intForColumn("product_id");
-        product->product_sku = rows.stringForColumn("product_sku");
-        product->product_name = rows.stringForColumn("product_name");
-        product->product_s_desc = rows.stringForColumn("product_s_desc");
-        product->product_l_desc = rows.stringForColumn("product_l_desc");
-        product->product_publish = rows.intForColumn("product_publish");
-        product->product_ordering = rows.intForColumn("product_ordering");
-        product->product_stock = rows.intForColumn("product_stock");
-        product->product_sale = rows.intForColumn("product_sale");
-        product->product_buy = rows.intForColumn("product_buy");
-        product->product_tags = rows.stringForColumn("product_tags");
-    }
-    rows.close();
-    return product;
-}
-
 std::vector<std::string> columnsOf(SharedDatabase& db, const std::string& table) {
     std::vector<std::string> names;
     auto rows = db.executeQuery("SELECT name FROM pragma_table_info(?)", {table});
@@ -277,7 +255,7 @@ std::vector<std::string> columnsOf(SharedDatabase& db, const std::string& table)
 // table holds, all in one transaction. Only names of the fixed column list reach
 // the statements.
 template <size_t N>
-bool rebuildTable(const std::string& table, const Column (&columns)[N]) {
+bool rebuildTable(const std::string& table, const Column (&columns)[N], const char* indexSql) {
     auto db = SharedDatabase::sharedDataBase();
     if (!db) return false;
     Transaction transaction(*db, Transaction::Mode::Exclusive);
@@ -308,7 +286,9 @@ bool rebuildTable(const std::string& table, const Column (&columns)[N]) {
     bool ok = db->executeUpdate("ALTER TABLE " + table + " RENAME TO " + temp) && db->executeUpdate(create) &&
               (target.empty() ||
                db->executeUpdate("INSERT INTO " + table + " (" + target + ") SELECT " + source + " FROM " + temp)) &&
-              db->executeUpdate("DROP TABLE " + temp);
+              db->executeUpdate("DROP TABLE " + temp) &&
+              // The old table's index went with it.
+              db->executeUpdate(indexSql);
     if (!ok) return false;
     return transaction.commit();
 }
@@ -330,8 +310,16 @@ bool addRates() {
 } // namespace
 
 bool QuoteOrderModel::updateVersion() {
-    if (!connectionIsGood() || !rebuildTable("vantorel_quote_order", kOrderColumns)) return false;
-    if (!connectionIsGood() || !rebuildTable("vantorel_quote_order_item", kItemColumns)) return false;
+    if (!connectionIsGood() ||
+        !rebuildTable("vantorel_quote_order", kOrderColumns,
+                      "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_customer_id ON vantorel_quote_order(customer_id)")) {
+        return false;
+    }
+    if (!connectionIsGood() ||
+        !rebuildTable("vantorel_quote_order_item", kItemColumns,
+                      "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_item_order_id ON vantorel_quote_order_item(order_id)")) {
+        return false;
+    }
     if (!connectionIsGood() || !fillCustomerNames()) return false;
     return connectionIsGood() && addRates();
 }
@@ -451,8 +439,10 @@ std::optional<QuoteOrderItemList> QuoteOrderModel::fetchQuoteOrderItemsWithQuote
         productIds.push_back(rows.intForColumn("product_id"));
     }
     rows.close();
+    auto manager = DataAccessManager::sharedDataModel();
     for (size_t i = 0; i < items.size(); ++i) {
-        auto product = productOfLine(*db, productIds[i]);
+        // Whatever its publish flag; nothing when the product is no longer stored.
+        auto product = manager->productmodel ? manager->productmodel->getAllProductByProductId(productIds[i]) : nullptr;
         if (product) product->attributes = items[i]->attributes;
         items[i]->product = product;
     }

@@ -3,6 +3,7 @@
 #include "BaseDataModel.h"
 #include "CustomerEntities.h"
 #include "QuoteOrderEntity.h"
+#include "RecordList.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
-using QuoteOrderList = std::vector<std::shared_ptr<QuoteOrderEntity>>;
-using QuoteOrderItemList = std::vector<std::shared_ptr<QuoteOrderItemEntity>>;
+using QuoteOrderList = RecordList<QuoteOrderEntity>;
+using QuoteOrderItemList = RecordList<QuoteOrderItemEntity>;
 
 // The upload text of the orders not yet uploaded, with the ids of exactly the
 // orders it carries: after a successful reply those, and only those, are marked

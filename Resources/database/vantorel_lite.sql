@@ -296,53 +296,57 @@ CREATE INDEX idx_vantorel_customer_contact_customer_id ON vantorel_customer_cont
 -- ---------------------------------------------------------------------------
 
 -- Quote orders made on the device; cdate and mdate are "MM/dd/yyyy HH:mm:ss" texts, uploaded 0 or 1.
+-- Declared as the order migration rebuilds it, so a migrated copy keeps the same form.
 CREATE TABLE vantorel_quote_order (
-    order_id           INTEGER PRIMARY KEY AUTOINCREMENT DEFAULT NULL,
+    order_id           integer PRIMARY KEY AUTOINCREMENT DEFAULT NULL,
     customer_id        INTEGER NOT NULL DEFAULT 0,
-    customer_info_id   TEXT,
-    vendor_id          INTEGER NOT NULL DEFAULT 0,
-    order_number       TEXT DEFAULT NULL,
-    order_total        REAL DEFAULT NULL,
-    order_subtotal     REAL DEFAULT NULL,
-    order_tax          REAL DEFAULT NULL,
+    customer_info_id   Varchar(32),
+    vendor_id          integer NOT NULL DEFAULT 0,
+    order_number       Varchar(32) DEFAULT NULL,
+    order_total        double DEFAULT NULL,
+    order_subtotal     double DEFAULT NULL,
+    order_tax          Float DEFAULT NULL,
     order_tax_details  TEXT DEFAULT NULL,
-    order_shipping     REAL DEFAULT NULL,
-    order_shipping_tax REAL DEFAULT NULL,
-    coupon_discount    REAL DEFAULT NULL,
-    coupon_code        TEXT DEFAULT NULL,
-    order_discount     REAL DEFAULT NULL,
-    order_currency     TEXT DEFAULT NULL,
-    order_status       TEXT DEFAULT NULL,
-    cdate              TEXT DEFAULT NULL,
-    mdate              TEXT DEFAULT NULL,
-    ship_method        TEXT DEFAULT NULL,
+    order_shipping     Float DEFAULT NULL,
+    order_shipping_tax Float DEFAULT NULL,
+    coupon_discount    double DEFAULT NULL,
+    coupon_code        Varchar(32) DEFAULT NULL,
+    order_discount     double DEFAULT NULL,
+    order_currency     Varchar(16) DEFAULT NULL,
+    order_status       Varchar(1) DEFAULT NULL,
+    cdate              Varchar(100) DEFAULT NULL,
+    mdate              Varchar(100) DEFAULT NULL,
+    ship_method        Varchar(255) DEFAULT NULL,
     customer_note      TEXT DEFAULT NULL,
-    ip_address         TEXT DEFAULT NULL,
-    uploaded           INTEGER,
-    customer_name      TEXT,
-    discount_rat       REAL
+    ip_address         Varchar(15) DEFAULT NULL,
+    uploaded           integer,
+    customer_name      VARCHAR(64),
+    discount_rat       double
 );
+-- Re-keying after a customer upload and the customer screens look orders up by customer.
+CREATE INDEX idx_vantorel_quote_order_customer_id ON vantorel_quote_order(customer_id);
 
 -- Lines of the quote orders; order_item_id is unique over all orders.
 CREATE TABLE vantorel_quote_order_item (
-    order_item_id       INTEGER PRIMARY KEY AUTOINCREMENT DEFAULT NULL,
-    order_id            INTEGER DEFAULT NULL,
-    customer_info_id    TEXT DEFAULT NULL,
-    vendor_id           INTEGER DEFAULT NULL,
-    product_id          INTEGER DEFAULT NULL,
-    order_item_sku      TEXT DEFAULT NULL,
-    order_item_name     TEXT DEFAULT NULL,
-    product_quantity    INTEGER DEFAULT NULL,
-    product_item_price  REAL DEFAULT NULL,
-    product_final_price REAL DEFAULT NULL,
-    order_item_currency TEXT DEFAULT NULL,
-    order_item_subtotal REAL,
-    order_status        TEXT DEFAULT NULL,
-    cdate               TEXT DEFAULT NULL,
-    mdate               TEXT DEFAULT NULL,
+    order_item_id       integer PRIMARY KEY AUTOINCREMENT DEFAULT NULL,
+    order_id            integer DEFAULT NULL,
+    customer_info_id    Varchar(32) DEFAULT NULL,
+    vendor_id           integer DEFAULT NULL,
+    product_id          integer DEFAULT NULL,
+    order_item_sku      Varchar(64) DEFAULT NULL,
+    order_item_name     Varchar(64) DEFAULT NULL,
+    product_quantity    integer DEFAULT NULL,
+    product_item_price  double DEFAULT NULL,
+    product_final_price double DEFAULT NULL,
+    order_item_currency Varchar(16) DEFAULT NULL,
+    order_item_subtotal double,
+    order_status        Varchar(1) DEFAULT NULL,
+    cdate               Varchar(100) DEFAULT NULL,
+    mdate               Varchar(100) DEFAULT NULL,
     product_attribute   TEXT DEFAULT NULL,
-    discount_rat        REAL
+    discount_rat        double
 );
+CREATE INDEX idx_vantorel_quote_order_item_order_id ON vantorel_quote_order_item(order_id);
 
 -- ---------------------------------------------------------------------------
 -- Local login users

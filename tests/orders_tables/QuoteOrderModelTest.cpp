@@ -346,6 +346,29 @@ TEST_F(QuoteOrderModelTest, TheMigrationKeepsEveryOrderAndValue) {
     EXPECT_EQ(manager->saveQuoteOrder(newOrder(5, "Acme")), 7);
 }
 
+TEST_F(QuoteOrderModelTest, AMigratedTemplateKeepsItsDeclaredForm) {
+    // Every column with its declared type, constraint and default, and the indexes.
+    auto schema = [&] {
+        std::vector<std::string> form;
+        for (const char* table : {"vantorel_quote_order", "vantorel_quote_order_item"}) {
+            auto rows = db->executeQuery("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {table});
+            while (rows.next()) {
+                form.push_back(*rows.stringForColumn("name") + " " + *rows.stringForColumn("type") + " " +
+                               *rows.stringForColumn("notnull") + " " + rows.stringForColumn("dflt_value").value_or("-") +
+                               " " + *rows.stringForColumn("pk"));
+            }
+        }
+        auto rows = db->executeQuery(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name LIKE 'vantorel_quote_order%' ORDER BY name");
+        while (rows.next()) form.push_back(*rows.stringForColumn("name"));
+        return form;
+    };
+    auto before = schema();
+    ASSERT_EQ(before.size(), 24u + 17u + 2u);
+    model().updateVersion();
+    EXPECT_EQ(schema(), before);
+}
+
 TEST_F(QuoteOrderModelTest, AVersionChangeKeepsTheStoredRates) {
     auto order = newOrder(5, "Acme");
     order->discountRat = 85;
