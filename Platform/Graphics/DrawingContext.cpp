@@ -163,9 +163,15 @@ DrawingContext::DrawingContext(const Image& target) : ownsContext_(true) {
     cairo_set_line_width(cr_, 1);
 }
 
-DrawingContext::DrawingContext(cairo_t* cr) : cr_(cairo_reference(cr)) { cairo_set_line_width(cr_, 1); }
+DrawingContext::DrawingContext(cairo_t* cr) : cr_(cairo_reference(cr)) {
+    // What is set through this context is undone when it ends.
+    cairo_save(cr_);
+    cairo_set_line_width(cr_, 1);
+}
 
 DrawingContext::~DrawingContext() {
+    while (!saved_.empty()) restore();
+    if (!ownsContext_) cairo_restore(cr_);
     cairo_surface_flush(cairo_get_target(cr_));
     cairo_destroy(cr_);
 }
