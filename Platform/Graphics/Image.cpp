@@ -304,6 +304,25 @@ Image Image::scaledToSize(Size size) const {
     return out;
 }
 
+Image Image::croppedToPixels(Rect pixelRect) const {
+    if (isEmpty()) return {};
+    Rect r = pixelRect.intersection(Rect(0, 0, pixelWidth(), pixelHeight()));
+    int x0 = int(std::floor(r.minX())), y0 = int(std::floor(r.minY()));
+    int x1 = int(std::ceil(r.maxX())), y1 = int(std::ceil(r.maxY()));
+    if (r.isEmpty() || x1 <= x0 || y1 <= y0) return {};
+    Image out;
+    out.surface_ = adopt(newSurface(x1 - x0, y1 - y0));
+    if (!out.surface_) return {};
+    out.scale_ = scale_;
+    cairo_t* cr = cairo_create(out.surface_.get());
+    cairo_set_source_surface(cr, surface_.get(), -x0, -y0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(out.surface_.get());
+    return out;
+}
+
 std::string Image::pngData() const {
     std::string bytes;
     if (isEmpty()) return bytes;
