@@ -129,8 +129,6 @@ private:
     template <class Draw> void withShadow(Draw draw);
     void setSource(Color c);
     void drawShape(const Path& path, bool fill);
-    void paintImage(const Image& image, Rect r, double alpha);
-    void paintStretchable(const Image& image, Rect r, double alpha);
 
     cairo_t* cr_ = nullptr;
     bool ownsContext_ = false;

@@ -2,11 +2,6 @@
 
 #include "Platform/Foundation/FileManager.h"
 
-#include <cairo.h>
-#include <cstdio>
-#include <jpeglib.h>
-#include <jerror.h>
-
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
@@ -14,6 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include <cairo.h>
+// libjpeg needs FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace gfx {
 

@@ -98,7 +98,12 @@ TEST_F(PdfTest, PagesMayHaveTheirOwnSizeAndAnEmptyDocumentHasOneBlankPage) {
     writer.beginPage();
     writer.beginPage({612, 792});
     EXPECT_EQ(writer.pageCount(), 2);
-    auto doc = PdfDocument::openData(writer.finish());
+    const std::string pdf = writer.finish();
+    // A page begun after the end goes nowhere.
+    writer.beginPage().fillRect({0, 0, 10, 10});
+    EXPECT_EQ(writer.finish(), pdf);
+    EXPECT_EQ(writer.pageCount(), 2);
+    auto doc = PdfDocument::openData(pdf);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->pageSize(1), kQuotePage);
     EXPECT_EQ(doc->pageSize(2), (Size{612, 792}));
