@@ -313,7 +313,6 @@ template <class Draw> void DrawingContext::withShadow(Draw draw) {
     draw(cr_);
 }
 
-void DrawingContext::setSource(Color c) { setColor(cr_, c, state_.alpha); }
 
 void DrawingContext::drawShape(const Path& path, bool fill) {
     const Color color = fill ? state_.fill : state_.stroke;

@@ -127,7 +127,6 @@ private:
     };
 
     template <class Draw> void withShadow(Draw draw);
-    void setSource(Color c);
     void drawShape(const Path& path, bool fill);
 
     cairo_t* cr_ = nullptr;
