@@ -83,6 +83,27 @@ void paintSlice(cairo_t* cr, cairo_surface_t* surface, Rect pixels, Rect dest, d
     cairo_surface_destroy(slice);
 }
 
+// Nine slices: the corners keep their size, the edges stretch one way, the
+// middle both ways. A rect smaller than the two caps squeezes the caps.
+void paintStretchable(cairo_t* cr, const Image& image, Rect r, double alpha) {
+    const Size size = image.size();
+    const EdgeInsets caps = image.capInsets();
+    const double s = image.scale();
+    auto snap = [s](double points) { return std::round(points * s); };
+    const double capW = caps.left + caps.right, capH = caps.top + caps.bottom;
+    const double fx = capW > r.width() && capW > 0 ? r.width() / capW : 1;
+    const double fy = capH > r.height() && capH > 0 ? r.height() / capH : 1;
+    const double px[4] = {0, snap(caps.left), snap(size.width - caps.right), double(image.pixelWidth())};
+    const double py[4] = {0, snap(caps.top), snap(size.height - caps.bottom), double(image.pixelHeight())};
+    const double dx[4] = {r.minX(), r.minX() + caps.left * fx, r.maxX() - caps.right * fx, r.maxX()};
+    const double dy[4] = {r.minY(), r.minY() + caps.top * fy, r.maxY() - caps.bottom * fy, r.maxY()};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            paintSlice(cr, image.cairoSurface(),
+                       Rect(px[col], py[row], px[col + 1] - px[col], py[row + 1] - py[row]),
+                       Rect(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]), alpha);
+}
+
 } // namespace
 
 // Path
@@ -163,9 +184,15 @@ DrawingContext::DrawingContext(const Image& target) : ownsContext_(true) {
     cairo_set_line_width(cr_, 1);
 }
 
-DrawingContext::DrawingContext(cairo_t* cr) : cr_(cairo_reference(cr)) { cairo_set_line_width(cr_, 1); }
+DrawingContext::DrawingContext(cairo_t* cr) : cr_(cairo_reference(cr)) {
+    // What is set through this context is undone when it ends.
+    cairo_save(cr_);
+    cairo_set_line_width(cr_, 1);
+}
 
 DrawingContext::~DrawingContext() {
+    while (!saved_.empty()) restore();
+    if (!ownsContext_) cairo_restore(cr_);
     cairo_surface_flush(cairo_get_target(cr_));
     cairo_destroy(cr_);
 }
@@ -286,7 +313,6 @@ template <class Draw> void DrawingContext::withShadow(Draw draw) {
     draw(cr_);
 }
 
-void DrawingContext::setSource(Color c) { setColor(cr_, c, state_.alpha); }
 
 void DrawingContext::drawShape(const Path& path, bool fill) {
     const Color color = fill ? state_.fill : state_.stroke;
@@ -339,40 +365,13 @@ void DrawingContext::fillLinearGradient(Rect r, Point start, Point end, const st
 
 void DrawingContext::drawImage(const Image& image, Rect r, double alpha) {
     if (image.isEmpty() || r.isEmpty()) return;
+    const double total = alpha * state_.alpha;
     withShadow([&](cairo_t* cr) {
-        cairo_t* saved = cr_;
-        cr_ = cr;
         if (image.isStretchable())
-            paintStretchable(image, r, alpha * state_.alpha);
+            paintStretchable(cr, image, r, total);
         else
-            paintImage(image, r, alpha * state_.alpha);
-        cr_ = saved;
+            paintSlice(cr, image.cairoSurface(), Rect(0, 0, image.pixelWidth(), image.pixelHeight()), r, total);
     });
-}
-
-void DrawingContext::paintImage(const Image& image, Rect r, double alpha) {
-    paintSlice(cr_, image.cairoSurface(), Rect(0, 0, image.pixelWidth(), image.pixelHeight()), r, alpha);
-}
-
-// Nine slices: the corners keep their size, the edges stretch one way, the
-// middle both ways. A rect smaller than the two caps squeezes the caps.
-void DrawingContext::paintStretchable(const Image& image, Rect r, double alpha) {
-    const Size size = image.size();
-    const EdgeInsets caps = image.capInsets();
-    const double s = image.scale();
-    auto snap = [s](double points) { return std::round(points * s); };
-    const double capW = caps.left + caps.right, capH = caps.top + caps.bottom;
-    const double fx = capW > r.width() && capW > 0 ? r.width() / capW : 1;
-    const double fy = capH > r.height() && capH > 0 ? r.height() / capH : 1;
-    const double px[4] = {0, snap(caps.left), snap(size.width - caps.right), double(image.pixelWidth())};
-    const double py[4] = {0, snap(caps.top), snap(size.height - caps.bottom), double(image.pixelHeight())};
-    const double dx[4] = {r.minX(), r.minX() + caps.left * fx, r.maxX() - caps.right * fx, r.maxX()};
-    const double dy[4] = {r.minY(), r.minY() + caps.top * fy, r.maxY() - caps.bottom * fy, r.maxY()};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            paintSlice(cr_, image.cairoSurface(),
-                       Rect(px[col], py[row], px[col + 1] - px[col], py[row + 1] - py[row]),
-                       Rect(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]), alpha);
 }
 
 Size DrawingContext::drawText(const std::string& text, Rect r, const TextStyle& style) {

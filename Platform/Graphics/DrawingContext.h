@@ -56,7 +56,8 @@ public:
     // Draws into the image's pixels; one unit is one point at the image's scale.
     explicit DrawingContext(const Image& target);
     // Draws with an existing cairo context (a PDF page, the window), whose
-    // current transform already maps points. The context stays the caller's.
+    // current transform already maps points. The context stays the caller's and
+    // gets its state back when this one ends.
     explicit DrawingContext(cairo_t* cr);
     ~DrawingContext();
     DrawingContext(const DrawingContext&) = delete;
@@ -126,10 +127,7 @@ private:
     };
 
     template <class Draw> void withShadow(Draw draw);
-    void setSource(Color c);
     void drawShape(const Path& path, bool fill);
-    void paintImage(const Image& image, Rect r, double alpha);
-    void paintStretchable(const Image& image, Rect r, double alpha);
 
     cairo_t* cr_ = nullptr;
     bool ownsContext_ = false;

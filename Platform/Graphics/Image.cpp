@@ -2,11 +2,6 @@
 
 #include "Platform/Foundation/FileManager.h"
 
-#include <cairo.h>
-#include <cstdio>
-#include <jpeglib.h>
-#include <jerror.h>
-
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
@@ -14,6 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include <cairo.h>
+// libjpeg needs FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace gfx {
 
@@ -297,6 +297,25 @@ Image Image::scaledToSize(Size size) const {
     // Padding keeps the edges from fading into transparency when sampled.
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(out.surface_.get());
+    return out;
+}
+
+Image Image::croppedToPixels(Rect pixelRect) const {
+    if (isEmpty()) return {};
+    Rect r = pixelRect.intersection(Rect(0, 0, pixelWidth(), pixelHeight()));
+    int x0 = int(std::floor(r.minX())), y0 = int(std::floor(r.minY()));
+    int x1 = int(std::ceil(r.maxX())), y1 = int(std::ceil(r.maxY()));
+    if (r.isEmpty() || x1 <= x0 || y1 <= y0) return {};
+    Image out;
+    out.surface_ = adopt(newSurface(x1 - x0, y1 - y0));
+    if (!out.surface_) return {};
+    out.scale_ = scale_;
+    cairo_t* cr = cairo_create(out.surface_.get());
+    cairo_set_source_surface(cr, surface_.get(), -x0, -y0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);

@@ -38,6 +38,10 @@ public:
     // resampled into it; empty for an empty image or size.
     Image scaledToSize(Size size) const;
 
+    // A new image of the pixels inside the rect (in pixels, clipped to the
+    // image), same scale; empty when the rect lies wholly outside.
+    Image croppedToPixels(Rect pixelRect) const;
+
     // The PNG encoding of the pixels; empty on failure.
     std::string pngData() const;
     // Writes the PNG encoding beside the path and renames it into place.

@@ -104,6 +104,39 @@ std::string PdfDocument::title() const {
     return out;
 }
 
+std::vector<PdfLink> PdfDocument::links(int pageNumber) const {
+    std::vector<PdfLink> out;
+    PageRef ref(document_, pageNumber);
+    if (!ref.page) return out;
+    double pw, ph;
+    poppler_page_get_size(ref.page, &pw, &ph);
+    GList* mappings = poppler_page_get_link_mapping(ref.page);
+    for (GList* item = mappings; item; item = item->next) {
+        auto* mapping = static_cast<PopplerLinkMapping*>(item->data);
+        PdfLink link;
+        // Poppler gives the area with the origin at the bottom left.
+        const PopplerRectangle& a = mapping->area;
+        link.rect = Rect(std::min(a.x1, a.x2), ph - std::max(a.y1, a.y2), std::fabs(a.x2 - a.x1), std::fabs(a.y2 - a.y1));
+        PopplerAction* action = mapping->action;
+        if (action && action->type == POPPLER_ACTION_URI && action->uri.uri) {
+            link.uri = action->uri.uri;
+        } else if (action && action->type == POPPLER_ACTION_GOTO_DEST && action->goto_dest.dest) {
+            PopplerDest* dest = action->goto_dest.dest;
+            if (dest->type == POPPLER_DEST_NAMED && dest->named_dest) {
+                if (PopplerDest* found = poppler_document_find_dest(document_, dest->named_dest)) {
+                    link.page = found->page_num;
+                    poppler_dest_free(found);
+                }
+            } else {
+                link.page = dest->page_num;
+            }
+        }
+        if (!link.uri.empty() || link.page > 0) out.push_back(link);
+    }
+    poppler_page_free_link_mapping(mappings);
+    return out;
+}
+
 void PdfDocument::drawPage(int pageNumber, DrawingContext& context, Rect rect) const {
     PageRef ref(document_, pageNumber);
     if (!ref.page || rect.isEmpty()) return;

@@ -5,12 +5,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _PopplerDocument PopplerDocument;
 
 namespace gfx {
 
 class DrawingContext;
+
+// A link area of a page: its rect in page points (top left origin, the page as
+// shown) and its target, a web address or a page number.
+struct PdfLink {
+    Rect rect;
+    std::string uri; // "" for a link within the document
+    int page = 0;    // the target page from 1; 0 for a web link or none
+};
 
 // A PDF read with poppler. Pages are numbered from 1. An open document is used
 // by one thread at a time; threads that render at once open their own.
@@ -30,6 +39,10 @@ public:
     Size pageSize(int pageNumber) const;
     // The title of the document information, "" when it has none.
     std::string title() const;
+
+    // The page's links, as poppler lists them (the last annotation first);
+    // named destinations are resolved to their page.
+    std::vector<PdfLink> links(int pageNumber) const;
 
     // Draws the page into the rect, scaled to fit with its aspect kept and
     // centred. Draws no background: the caller fills the paper.

@@ -33,6 +33,11 @@ void PdfWriter::setTitle(const std::string& title) {
 DrawingContext& PdfWriter::beginPage() { return beginPage(pageSize_); }
 
 DrawingContext& PdfWriter::beginPage(Size pageSize) {
+    if (finished_) {
+        // The document is closed: the page goes nowhere.
+        page_ = std::make_unique<DrawingContext>(Image());
+        return *page_;
+    }
     if (page_) {
         cairo_show_page(page_->cairo());
         page_.reset();
@@ -42,7 +47,7 @@ DrawingContext& PdfWriter::beginPage(Size pageSize) {
     cairo_t* cr = cairo_create(surface_);
     page_ = std::make_unique<DrawingContext>(cr);
     cairo_destroy(cr);
-    if (!finished_) ++pages_;
+    ++pages_;
     return *page_;
 }
 

@@ -88,6 +88,11 @@ void TextLayout::layOut(const std::string& text, const TextStyle& style, Size ma
 
     layout_ = pango_layout_new(threadPangoContext());
     pango_layout_set_text(layout_, text.c_str(), int(text.size()));
+    // Words broken for want of room are not hyphenated.
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
     applyFont(style.font, fontSize_);
 
     const bool limitedWidth = maxSize.width > 0 && maxSize.width < kUnlimited;
@@ -142,14 +147,21 @@ void TextLayout::layOut(const std::string& text, const TextStyle& style, Size ma
         pango_layout_iter_free(iter);
         pango_layout_set_height(layout_, bottom);
     }
+    if (shown < total && truncating && style.lineBreakMode == LineBreakMode::TruncatingTail) {
+        // Pango ellipsizes within a paragraph only; a last line ending at a hard
+        // break gets its "..." here (pango shortens it further when needed).
+        PangoLayoutLine* last = pango_layout_get_line_readonly(layout_, shown - 1);
+        size_t end = size_t(last->start_index + last->length);
+        if (end < text.size() && (text[end] == '\n' || text[end] == '\r')) {
+            std::string cut = text.substr(0, end) + "\u2026";
+            pango_layout_set_text(layout_, cut.c_str(), int(cut.size()));
+        }
+    }
     const int laidOut = pango_layout_get_line_count(layout_);
     shownLines_ = std::min(shown, laidOut);
-    truncated_ = shownLines_ < total || pango_layout_is_ellipsized(layout_);
+    truncated_ = shown < total || pango_layout_is_ellipsized(layout_);
+    if (cutAtEdge_ && naturalWidth(layout_) > maxSize.width) truncated_ = true;
     measure();
-    if (cutAtEdge_ && size_.width > maxSize.width) {
-        size_.width = maxSize.width;
-        truncated_ = true;
-    }
 }
 
 int TextLayout::linesFitting(double maxHeight) const {
@@ -179,7 +191,7 @@ void TextLayout::measure() {
         bottom = points(logical.y + logical.height);
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
-    size_ = {std::ceil(width - 1e-6), std::ceil(bottom - 1e-6)};
+    size_ = {std::max(0.0, std::ceil(width - 1e-6)), std::max(0.0, std::ceil(bottom - 1e-6))};
     if (boxWidth_ > 0) size_.width = std::min(size_.width, boxWidth_);
 }
 
@@ -192,8 +204,9 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
         cairo_rectangle(cr, origin.x, origin.y, boxWidth_, size_.height);
         cairo_clip(cr);
         double width = naturalWidth(layout_);
-        if (alignment_ == TextAlignment::Center) shift = (boxWidth_ - width) / 2;
-        if (alignment_ == TextAlignment::Right) shift = boxWidth_ - width;
+        // Alignment places a line that fits; one too wide starts at the left.
+        if (alignment_ == TextAlignment::Center) shift = std::max(0.0, (boxWidth_ - width) / 2);
+        if (alignment_ == TextAlignment::Right) shift = std::max(0.0, boxWidth_ - width);
     }
     int index = 0;
     PangoLayoutIter* iter = pango_layout_get_iter(layout_);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace gfx;
 using gfxtest::near;
 
@@ -205,4 +208,25 @@ TEST(DrawingContextTest, DrawingIntoAnEmptyImageDoesNothing) {
     c.drawText("text", {0, 0, 100, 20}, TextStyle{});
     c.setShadow({1, 1}, 3);
     c.fillRect({0, 0, 10, 10});
+}
+
+// Thumbnails and PDF tiles are made on other threads: each thread's drawing
+// must come out the same as the main thread's.
+TEST(DrawingContextTest, OtherThreadsDrawTheSame) {
+    auto drawCard = [] {
+        Image image = Image::blank({160, 110}, 2, kWhite);
+        DrawingContext c(image);
+        c.setFillColor(kRed);
+        c.fillRoundedRect({10, 10, 60, 40}, 6);
+        TextStyle style{Font::fontWithName("Helvetica-Bold", 14)};
+        style.lineBreakMode = LineBreakMode::TruncatingTail;
+        c.drawText("Sales library 客户 document", {10, 60, 140, 40}, style);
+        return Image::imageWithData(image.scaledToSize({80, 55}).pngData()).pngData();
+    };
+    const std::string expected = drawCard();
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (std::string& result : results) threads.emplace_back([&result, &drawCard] { result = drawCard(); });
+    for (std::thread& t : threads) t.join();
+    for (const std::string& result : results) EXPECT_TRUE(result == expected);
 }

@@ -158,3 +158,22 @@ TEST_F(ImageTest, WritingReplacesTheFileWhole) {
     EXPECT_FALSE(Image().writePNG(path("nothing.png")));
     EXPECT_FALSE(fnd::FileManager::fileExists(path("nothing.png")));
 }
+
+TEST_F(ImageTest, CroppingTakesThePixelsInsideTheRect) {
+    Image drawing = Image::blank({1024, 704}, 1, Color::whiteColor());
+    for (int x = 100; x < 700; ++x) gfxtest::setPixel(drawing, x, 150, Color::redColor());
+    struct Case {
+        Rect rect;
+        Size size;
+    };
+    const Case cases[] = {
+        {{100, 150, 600, 300}, {600, 300}},
+        {{900, 600, 300, 300}, {124, 104}}, // clipped to the drawing
+        {{2000, 0, 10, 10}, {0, 0}},        // wholly outside
+    };
+    for (const Case& c : cases) EXPECT_EQ(drawing.croppedToPixels(c.rect).size(), c.size);
+    Image signature = drawing.croppedToPixels({100, 150, 600, 300});
+    EXPECT_EQ(signature.pixelAt(0, 0), Color::redColor());
+    EXPECT_EQ(signature.pixelAt(599, 0), Color::redColor());
+    EXPECT_EQ(signature.pixelAt(0, 1), Color::whiteColor());
+}

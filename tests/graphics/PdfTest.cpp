@@ -5,6 +5,7 @@
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestHome.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 using namespace gfx;
@@ -97,7 +98,12 @@ TEST_F(PdfTest, PagesMayHaveTheirOwnSizeAndAnEmptyDocumentHasOneBlankPage) {
     writer.beginPage();
     writer.beginPage({612, 792});
     EXPECT_EQ(writer.pageCount(), 2);
-    auto doc = PdfDocument::openData(writer.finish());
+    const std::string pdf = writer.finish();
+    // A page begun after the end goes nowhere.
+    writer.beginPage().fillRect({0, 0, 10, 10});
+    EXPECT_EQ(writer.finish(), pdf);
+    EXPECT_EQ(writer.pageCount(), 2);
+    auto doc = PdfDocument::openData(pdf);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->pageSize(1), kQuotePage);
     EXPECT_EQ(doc->pageSize(2), (Size{612, 792}));
@@ -141,4 +147,35 @@ TEST_F(PdfTest, WhatIsNoPdfDoesNotOpen) {
     if (auto cut = PdfDocument::openData(pdf.substr(0, pdf.size() / 2))) {
         for (int page = 1; page <= cut->pageCount(); ++page) cut->renderPage(page, {64, 90});
     }
+}
+
+TEST_F(PdfTest, LinksGiveTheirAreaAndTarget) {
+    // Cairo writes the annotations of pages that have content only.
+    PdfWriter writer({600, 800});
+    DrawingContext& first = writer.beginPage();
+    first.fillRect({0, 0, 10, 10});
+    cairo_t* cr = first.cairo();
+    cairo_tag_begin(cr, CAIRO_TAG_LINK, "uri='http://example.com/brochure' rect=[50 60 200 30]");
+    cairo_tag_end(cr, CAIRO_TAG_LINK);
+    cairo_tag_begin(cr, CAIRO_TAG_LINK, "dest='prices' rect=[300 700 80 40]");
+    cairo_tag_end(cr, CAIRO_TAG_LINK);
+    writer.beginPage().fillRect({0, 0, 10, 10});
+    DrawingContext& third = writer.beginPage();
+    third.fillRect({0, 0, 10, 10});
+    cairo_tag_begin(third.cairo(), CAIRO_TAG_DEST, "name='prices'");
+    cairo_tag_end(third.cairo(), CAIRO_TAG_DEST);
+    auto doc = PdfDocument::openData(writer.finish());
+    ASSERT_TRUE(doc);
+
+    std::vector<PdfLink> links = doc->links(1);
+    ASSERT_EQ(links.size(), 2u);
+    // Poppler lists the last annotation first; the named destination is on page 3.
+    EXPECT_EQ(links[0].page, 3);
+    EXPECT_EQ(links[0].uri, "");
+    EXPECT_EQ(links[0].rect, Rect(300, 700, 80, 40));
+    EXPECT_EQ(links[1].uri, "http://example.com/brochure");
+    EXPECT_EQ(links[1].page, 0);
+    EXPECT_EQ(links[1].rect, Rect(50, 60, 200, 30));
+    EXPECT_TRUE(doc->links(2).empty());
+    EXPECT_TRUE(doc->links(9).empty());
 }

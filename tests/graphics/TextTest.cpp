@@ -183,6 +183,20 @@ TEST(TextLayoutTest, TruncationPutsAnEllipsisInTheLastLine) {
     EXPECT_EQ(twoCut.lineCount(), 2);
     EXPECT_TRUE(twoCut.isTruncated());
 
+    // A last line that ends at a hard break still shows that more follows.
+    TextLayout paragraphs("first line\nsecond line\nthird line", style, {150, 0});
+    EXPECT_EQ(paragraphs.lineCount(), 2);
+    EXPECT_TRUE(paragraphs.isTruncated());
+    EXPECT_GT(paragraphs.size().width, sizeWithFont("second line", style.font).width + 5);
+
+    // One clipped line is cut at the edge, not wrapped.
+    TextStyle clip{style.font};
+    clip.lineBreakMode = LineBreakMode::Clip;
+    clip.numberOfLines = 1;
+    TextLayout clipped(kParagraph, clip, {150, 0});
+    EXPECT_TRUE(clipped.isTruncated());
+    EXPECT_EQ(clipped.size().width, 150);
+
     TextLayout fits("Short", style, {150, 0});
     EXPECT_FALSE(fits.isTruncated());
     EXPECT_LT(fits.size().width, 60);
