@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Image.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +46,8 @@ public:
     // The stored image of the name (a document's cover for codes 5 to 7), else the
     // placeholder resource of the code; empty when neither exists.
     static std::string getLocalImagePath(const std::optional<std::string>& name, int fileType);
+    // The stored image of the name, else the placeholder of the code.
+    static gfx::Image getLocalImage(const std::optional<std::string>& name, int fileType);
     // The placeholder resource name of a code ("fileDefault.png", "icon-default_pdf", ...).
     static std::string placeholderImageName(int fileType);
 
@@ -102,6 +106,28 @@ public:
     // The text with every occurrence of the tag removed; absent when either is.
     static std::optional<std::string> stringRemoveTag(const std::optional<std::string>& text,
                                                       const std::optional<std::string>& tag);
+
+    // ---- Images ----
+    // A stretchable copy with the cap insets (left and top caps only on systems before 5.0).
+    static gfx::Image resizeImage(const gfx::Image& image, gfx::EdgeInsets capInsets);
+    // Whether the main screen reports a scale of exactly 2.
+    static bool isRetinaDisplay();
+    // The image shrunk to fit the size (doubled on a retina screen), keeping its
+    // aspect; the same image when it fits already.
+    static gfx::Image scaleImage(const gfx::Image& image, gfx::Size size);
+    // Whether scaleImage() would have to shrink the image for the size.
+    static bool image(const gfx::Image& image, gfx::Size size);
+    // The size a product thumbnail of an image of this size gets: fitted into
+    // 160 by 110 points, unchanged when it fits already.
+    static gfx::Size thumbnailSizeForImageSize(gfx::Size size);
+    static constexpr double kThumbWidth = 160;
+    static constexpr double kThumbHeight = 110;
+    // Writes the PNG thumbnail of a product image (both in the product images
+    // folder), replacing the file atomically; nothing when a readable thumbnail
+    // exists, the source cannot be read, or either name is not a plain file name.
+    // Safe to run off the main thread. The file type code is not used.
+    static void createImgThumbWithImgName(const std::optional<std::string>& imageName,
+                                          const std::optional<std::string>& thumbName, int fileType);
 
     // ---- Digest ----
     // MD5 (RFC 1321) of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.

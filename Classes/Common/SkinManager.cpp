@@ -85,6 +85,25 @@ std::string SkinManager::getLogoPathWithClientId(const std::optional<std::string
     return skinFileIn(skinFolderOf(clientFolder), "homelogo.png");
 }
 
+gfx::Image SkinManager::skinFromImageName(const std::optional<std::string>& name) {
+    std::string path = skinImagePathFromImageName(name);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+}
+
+gfx::Image SkinManager::getLogoWithClientId(const std::optional<std::string>& clientId) {
+    std::string path = getLogoPathWithClientId(clientId);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+}
+
+std::optional<double> SkinManager::mainScreenScale() {
+    ScaleSource source;
+    {
+        std::lock_guard lock(scaleMutex);
+        source = scaleSource;
+    }
+    return source ? source() : std::nullopt;
+}
+
 double SkinManager::getUIScreenScaleFactor() {
     std::lock_guard lock(scaleMutex);
     if (cachedScale == 0) {

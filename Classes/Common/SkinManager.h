@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Graphics/Image.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +17,10 @@ public:
 
     static SkinManager& sharedInstance();
 
+    // The image of skinImagePathFromImageName(); empty when there is none.
+    static gfx::Image skinFromImageName(const std::optional<std::string>& name);
+    // The image of getLogoPathWithClientId(); empty when there is none.
+    static gfx::Image getLogoWithClientId(const std::optional<std::string>& clientId);
     // The skin image of the name (its "@2x.png" form first on a scale-2 screen),
     // else the resource image of that name (its @2x form first likewise).
     static std::string skinImagePathFromImageName(const std::optional<std::string>& name);
@@ -29,6 +35,8 @@ public:
 
     // 1.0 or 2.0, asked once; 0 while the screen reports no scale.
     static double getUIScreenScaleFactor();
+    // The scale the main screen reports now, uncached and unrounded.
+    static std::optional<double> mainScreenScale();
     // Where the scale comes from: the main screen's reported scale, or none.
     using ScaleSource = std::function<std::optional<double>()>;
     static void setScreenScaleSource(ScaleSource source);
