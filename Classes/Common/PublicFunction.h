@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UI/View.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,13 @@
 #include <string>
 
 class ServerInfo;
+
+namespace ui {
+class ActivityIndicatorView;
+class Button;
+class ImageView;
+class Label;
+} // namespace ui
 
 // Shared helpers of every screen and record: where a client's files lie and where
 // they are downloaded from, the server settings, number, money and date texts.
@@ -128,6 +136,38 @@ public:
     // Safe to run off the main thread. The file type code is not used.
     static void createImgThumbWithImgName(const std::optional<std::string>& imageName,
                                           const std::optional<std::string>& thumbName, int fileType);
+
+    // ---- Controls ----
+    // The skinned button looks: white bold 15-point centred title on a clear
+    // background over a stretched skin image ("Button-default_H30.png",
+    // "Button-default_H34.png", "Button-backward_H34.png", "Button-forward_H34.png").
+    static void initializeToButtonHeight30(ui::Button* button);
+    static void initializeToButtonHeight34(ui::Button* button);
+    static void initializeToBackButtonHeight34(ui::Button* button);
+    static void initializeToForwardButtonHeight34(ui::Button* button);
+    // Replaces the view's subviews by one image view of the image, shrunk to fit
+    // when larger and centred.
+    static void ImageViewSetImg(ui::View* view, const gfx::Image& image);
+    // Shows the image centred when it is smaller both ways, else fitted.
+    static void ImageViewFitImg(ui::ImageView* imageView, const gfx::Image& image);
+    // The strike-through line over a price label, and its removal.
+    static void addDeletionLineToLabel(ui::Label* label);
+    static void removeDeletionLineFromLabel(ui::Label* label);
+    // A spinner over a view that takes no touches meanwhile.
+    static void showDial(ui::View* view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
+    static void hideDial(ui::View* view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
+    // The index-th subview (from 0) that is a T, or null.
+    template <class T>
+    static T* findSubViewIn(ui::View* view, std::size_t index) {
+        if (!view) return nullptr;
+        for (const auto& subview : view->subviews()) {
+            if (T* match = dynamic_cast<T*>(subview.get())) {
+                if (index == 0) return match;
+                --index;
+            }
+        }
+        return nullptr;
+    }
 
     // ---- Digest ----
     // MD5 (RFC 1321) of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
