@@ -20,8 +20,9 @@ class Label;
 } // namespace ui
 
 // Shared helpers of every screen and record: where a client's files lie and where
-// they are downloaded from, the server settings, number, money and date texts.
-// Class operations only; never instantiated.
+// they are downloaded from, the server settings and web pages, number, money and
+// date texts, image fitting and thumbnails, skinned controls, the password digest
+// and device facts. Class operations only; never instantiated.
 class PublicFunction {
 public:
     PublicFunction() = delete;
