@@ -50,8 +50,10 @@ std::string lowercase(std::string text) {
     return text;
 }
 
+// ASCII letters and digits only, whatever the locale says of other bytes.
 bool isUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
 // Percent-escapes every byte outside the given set of characters that may stand.
