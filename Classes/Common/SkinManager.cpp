@@ -6,6 +6,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/UI/Application.h"
 
 #include <algorithm>
 #include <mutex>
@@ -16,7 +17,7 @@ namespace {
 
 std::mutex scaleMutex;
 double cachedScale = 0;
-SkinManager::ScaleSource scaleSource = [] { return std::optional<double>(1.0); };
+SkinManager::ScaleSource scaleSource = [] { return std::optional<double>(ui::Screen::mainScreen().scale()); };
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -44,6 +45,7 @@ std::string skinFileIn(const std::string& skinFolder, const std::string& name) {
 // The named-image lookup among the resources: "name@2x.type" first on a scale-2
 // screen; a name without a type is a PNG.
 std::string resourceImage(const std::string& name) {
+    if (name.empty()) return {};
     auto dot = name.rfind('.');
     std::string base = dot == std::string::npos ? name : name.substr(0, dot);
     std::string type = dot == std::string::npos ? "png" : name.substr(dot + 1);
@@ -60,6 +62,13 @@ SkinManager& SkinManager::sharedInstance() {
     // A function-local static is made once, under the compiler's own lock.
     static SkinManager* instance = new SkinManager();
     return *instance;
+}
+
+std::string SkinManager::resourceImagePathNamed(const std::string& name) { return resourceImage(name); }
+
+gfx::Image SkinManager::resourceImageNamed(const std::string& name) {
+    std::string path = resourceImage(name);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
 }
 
 std::string SkinManager::doubleResolutionName(const std::string& name) {
@@ -83,6 +92,25 @@ std::string SkinManager::getLogoPathWithClientId(const std::optional<std::string
     if (!clientId || clientId->empty()) return {};
     std::string clientFolder = fm::childPath(fnd::AppPaths::documents(), lowercase(*clientId));
     return skinFileIn(skinFolderOf(clientFolder), "homelogo.png");
+}
+
+gfx::Image SkinManager::skinFromImageName(const std::optional<std::string>& name) {
+    std::string path = skinImagePathFromImageName(name);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+}
+
+gfx::Image SkinManager::getLogoWithClientId(const std::optional<std::string>& clientId) {
+    std::string path = getLogoPathWithClientId(clientId);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+}
+
+std::optional<double> SkinManager::mainScreenScale() {
+    ScaleSource source;
+    {
+        std::lock_guard lock(scaleMutex);
+        source = scaleSource;
+    }
+    return source ? source() : std::nullopt;
 }
 
 double SkinManager::getUIScreenScaleFactor() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Graphics/Image.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,9 +17,17 @@ public:
 
     static SkinManager& sharedInstance();
 
+    // The image of skinImagePathFromImageName(); empty when there is none.
+    static gfx::Image skinFromImageName(const std::optional<std::string>& name);
+    // The image of getLogoPathWithClientId(); empty when there is none.
+    static gfx::Image getLogoWithClientId(const std::optional<std::string>& clientId);
     // The skin image of the name (its "@2x.png" form first on a scale-2 screen),
     // else the resource image of that name (its @2x form first likewise).
     static std::string skinImagePathFromImageName(const std::optional<std::string>& name);
+    // The application's own resource image of the name ("name@2x.type" first on a
+    // scale-2 screen; a name without a type is a PNG), never the skin's.
+    static std::string resourceImagePathNamed(const std::string& name);
+    static gfx::Image resourceImageNamed(const std::string& name);
     // Whether the current client's skin folder holds the image (the @2x form on a
     // scale-2 screen, else the name itself).
     static bool hasCustomerImage(const std::optional<std::string>& name);
@@ -29,7 +39,10 @@ public:
 
     // 1.0 or 2.0, asked once; 0 while the screen reports no scale.
     static double getUIScreenScaleFactor();
+    // The scale the main screen reports now, uncached and unrounded.
+    static std::optional<double> mainScreenScale();
     // Where the scale comes from: the main screen's reported scale, or none.
+    // By default the platform's main screen.
     using ScaleSource = std::function<std::optional<double>()>;
     static void setScreenScaleSource(ScaleSource source);
     // Forgets the cached scale (a new screen set-up, or a test).
