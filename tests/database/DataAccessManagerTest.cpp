@@ -124,5 +124,16 @@ TEST_F(DataAccessManagerTest, WithoutATemplateAnEmptyDatabaseIsOpened) {
     auto m = DataAccessManager::sharedDataModel();
     fnd::AppPaths::setResources({});
     EXPECT_TRUE(m->hasModels());
-    EXPECT_FALSE(SharedDatabase::sharedDataBase()->tableExists("vantorel_config"));
+    EXPECT_FALSE(SharedDatabase::sharedDataBase()->tableExists("vantorel_product"));
+}
+
+TEST_F(DataAccessManagerTest, TheTemplateHoldsTheClientTables) {
+    login("acme");
+    DataAccessManager::sharedDataModel();
+    auto db = SharedDatabase::sharedDataBase();
+    for (const char* table : {"vantorel_product", "vantorel_category", "vantorel_product_price", "vantorel_customer",
+                              "vantorel_quote_order", "vantorel_quote_order_item", "vantorel_login_user",
+                              "vantorel_library_files", "Vantorel_component_config"}) {
+        EXPECT_TRUE(db->tableExists(table)) << table;
+    }
 }
