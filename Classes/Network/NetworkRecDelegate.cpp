@@ -1,0 +1,3 @@
+#include "Classes/Network/NetworkRecDelegate.h"
+
+DownloadProgressDelegate::~DownloadProgressDelegate() = default;
