@@ -120,3 +120,13 @@ void DataAccessManager::open() {
 void DataAccessManager::updateVersion() {
     for (auto& model : dataModelList) model->updateVersion();
 }
+
+// ---- ConfigMode (configMode) ----
+
+bool DataAccessManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
+    return configMode ? configMode->syncConfigData(rows) : false;
+}
+
+std::shared_ptr<ConfigEntity> DataAccessManager::queryConfig(const std::optional<std::string>& cfgType) {
+    return configMode ? configMode->queryConfig(cfgType) : nullptr;
+}

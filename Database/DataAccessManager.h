@@ -94,6 +94,8 @@ public:
     // ---- CustomerModel (customerModel) ----
 
     // ---- ConfigMode (configMode) ----
+    bool syncConfigData(const std::optional<ConfigEntityList>& rows);
+    std::shared_ptr<ConfigEntity> queryConfig(const std::optional<std::string>& cfgType);
 
     // ---- QuoteOrderModel (quoteOrderModel) ----
 
