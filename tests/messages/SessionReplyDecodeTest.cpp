@@ -204,3 +204,32 @@ TEST_F(SessionReplyDecodeTest, DeviceStatusCarriesOnlyTheStatus)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionReplyDecodeTest, TheCurrentLoginAsARecordLeavesTheSessionIdOut)
+{
+    auto session = LoginMode::sharedInstance();
+    session->acountID = "a";
+    session->password = "typed";
+    session->deviceID = "d";
+    session->email = "a@b.c";
+    session->companyName = "Acme";
+    session->companyLink = "http://acme.example";
+    session->userAccess = 2;
+    session->sessionId = "S1";
+    auto info = session->loginInfo();
+    EXPECT_EQ(info->accountId, "a");
+    EXPECT_EQ(info->passWord, "typed");
+    EXPECT_EQ(info->clientId, "ACME_01");
+    EXPECT_EQ(info->deviceId, "d");
+    EXPECT_EQ(info->email, "a@b.c");
+    EXPECT_EQ(info->companyName, "Acme");
+    EXPECT_EQ(info->companyLink, "http://acme.example");
+    EXPECT_EQ(info->userAccess, 2);
+    // A new record each time: changing one does not touch the session or another copy.
+    info->accountId = "x";
+    EXPECT_EQ(session->loginInfo()->accountId, "a");
+}
+
+} // namespace
