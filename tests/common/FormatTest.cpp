@@ -73,7 +73,7 @@ protected:
         if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
         else unsetenv("TZ");
         tzset();
-        LanguageManager::sharedInstance().setCurrentLanguage(1);
+        LanguageManager::resetSharedInstance();
         TestHome::TearDown();
     }
     std::optional<std::string> savedTz_;
