@@ -1,12 +1,13 @@
 #include "Classes/Network/RequestLogin.h"
 
+#include "Classes/Common/PublicFunction.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Network/NetValue.h"
 #include "Classes/Network/RequestBody.h"
 #include "Classes/Network/SessionValues.h"
 #include "Platform/Foundation/UserDefaults.h"
 
-#include <openssl/evp.h>
+#include <cctype>
 
 RequestLogin::RequestLogin()
 {
@@ -22,18 +23,10 @@ RequestLogin::RequestLogin()
 
 std::string RequestLogin::passwordDigest(const std::string& text)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        length = 0;
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 0x0f]);
-    }
-    return out;
+    std::string digest = PublicFunction::encryptMD5(text);
+    for (char& c : digest)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return digest;
 }
 
 std::optional<std::string> RequestLogin::RequestEncode()
