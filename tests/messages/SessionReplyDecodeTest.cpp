@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        LanguageManager::sharedInstance().setCurrentLanguage(1);
+        LanguageManager::resetSharedInstance();
         TestHome::TearDown();
     }
 };
