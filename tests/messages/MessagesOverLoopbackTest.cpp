@@ -3,6 +3,7 @@
 #include "Classes/Network/RequestCheckDeviceStatus.h"
 #include "Classes/Network/RequestCheckVersion.h"
 #include "Classes/Network/RequestConfig.h"
+#include "Classes/Network/RequestDownload.h"
 #include "Classes/Network/RequestDownloadFinish.h"
 #include "Classes/Network/RequestGetUserinfo.h"
 #include "Classes/Network/RequestLogin.h"
@@ -12,12 +13,15 @@
 #include "Classes/Network/RequestSyncFileTable.h"
 #include "Classes/Network/RequestUploadCustomer.h"
 #include "Classes/Network/RequestUploadQuoteOrder.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "tests/support/TestHome.h"
 #include "tools/test_backend/TestBackend.h"
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -204,6 +208,32 @@ TEST_F(MessagesOverLoopbackTest, UploadsCarryTheirTextAsOneString)
     EXPECT_EQ(customer->customerContacts[0]->pID, -2);
     EXPECT_EQ(customer->customerContacts[0]->customerID, customer->customerArry[0]->customer_id);
     EXPECT_EQ(customer->customerContacts[0]->first_name, "Li");
+}
+
+TEST_F(MessagesOverLoopbackTest, ADownloadOfTwoFilesOneMissingIsAnsweredOncePerFile)
+{
+    fnd::UserDefaults::standard().setInteger("ImagePort", backend.port());
+    auto download = std::make_shared<RequestDownload>();
+    download->fileNameList = std::vector<std::string>{ "p1.png", "missing.png" };
+    download->imgType = 1;
+    download->progressType = 2;
+    download->receiveDelegete = &requester;
+    EXPECT_EQ(NetworkModel::sharedInstance()->sendRequest(download), download->downloadId);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return requester.replies.size() >= 2; }, 15.0));
+
+    std::map<std::string, std::string> statusByName;
+    for (const auto& reply : requester.replies) {
+        auto rst = std::dynamic_pointer_cast<DownloadRst>(reply);
+        ASSERT_NE(rst, nullptr);
+        EXPECT_EQ(rst->cmdCode, 769);
+        EXPECT_EQ(rst->downloadId, download->downloadId);
+        EXPECT_EQ(rst->type, 1);
+        statusByName[rst->fileName.value_or("?")] = rst->status.value_or("?");
+    }
+    EXPECT_EQ(statusByName, (std::map<std::string, std::string>{ { "p1.png", "200" }, { "missing.png", "404" } }));
+    const std::string folder = fnd::AppPaths::documents() + "/acme/ProductImages/";
+    EXPECT_TRUE(fnd::FileManager::fileExists(folder + "p1.png"));
+    EXPECT_FALSE(fnd::FileManager::fileExists(folder + "missing.png"));
 }
 
 } // namespace
