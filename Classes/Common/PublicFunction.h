@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/View.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,9 +12,17 @@
 
 class ServerInfo;
 
+namespace ui {
+class ActivityIndicatorView;
+class Button;
+class ImageView;
+class Label;
+} // namespace ui
+
 // Shared helpers of every screen and record: where a client's files lie and where
-// they are downloaded from, the server settings, number, money and date texts.
-// Class operations only; never instantiated.
+// they are downloaded from, the server settings and web pages, number, money and
+// date texts, image fitting and thumbnails, skinned controls, the password digest
+// and device facts. Class operations only; never instantiated.
 class PublicFunction {
 public:
     PublicFunction() = delete;
@@ -44,6 +55,8 @@ public:
     // The stored image of the name (a document's cover for codes 5 to 7), else the
     // placeholder resource of the code; empty when neither exists.
     static std::string getLocalImagePath(const std::optional<std::string>& name, int fileType);
+    // The stored image of the name, else the placeholder of the code.
+    static gfx::Image getLocalImage(const std::optional<std::string>& name, int fileType);
     // The placeholder resource name of a code ("fileDefault.png", "icon-default_pdf", ...).
     static std::string placeholderImageName(int fileType);
 
@@ -102,6 +115,60 @@ public:
     // The text with every occurrence of the tag removed; absent when either is.
     static std::optional<std::string> stringRemoveTag(const std::optional<std::string>& text,
                                                       const std::optional<std::string>& tag);
+
+    // ---- Images ----
+    // A stretchable copy with the cap insets (left and top caps only on systems before 5.0).
+    static gfx::Image resizeImage(const gfx::Image& image, gfx::EdgeInsets capInsets);
+    // Whether the main screen reports a scale of exactly 2.
+    static bool isRetinaDisplay();
+    // The image shrunk to fit the size (doubled on a retina screen), keeping its
+    // aspect; the same image when it fits already.
+    static gfx::Image scaleImage(const gfx::Image& image, gfx::Size size);
+    // Whether scaleImage() would have to shrink the image for the size.
+    static bool image(const gfx::Image& image, gfx::Size size);
+    // The size a product thumbnail of an image of this size gets: fitted into
+    // 160 by 110 points, unchanged when it fits already.
+    static gfx::Size thumbnailSizeForImageSize(gfx::Size size);
+    static constexpr double kThumbWidth = 160;
+    static constexpr double kThumbHeight = 110;
+    // Writes the PNG thumbnail of a product image (both in the product images
+    // folder), replacing the file atomically; nothing when a readable thumbnail
+    // exists, the source cannot be read, or either name is not a plain file name.
+    // Safe to run off the main thread. The file type code is not used.
+    static void createImgThumbWithImgName(const std::optional<std::string>& imageName,
+                                          const std::optional<std::string>& thumbName, int fileType);
+
+    // ---- Controls ----
+    // The skinned button looks: white bold 15-point centred title on a clear
+    // background over a stretched skin image ("Button-default_H30.png",
+    // "Button-default_H34.png", "Button-backward_H34.png", "Button-forward_H34.png").
+    static void initializeToButtonHeight30(ui::Button* button);
+    static void initializeToButtonHeight34(ui::Button* button);
+    static void initializeToBackButtonHeight34(ui::Button* button);
+    static void initializeToForwardButtonHeight34(ui::Button* button);
+    // Replaces the view's subviews by one image view of the image, shrunk to fit
+    // when larger and centred.
+    static void ImageViewSetImg(ui::View* view, const gfx::Image& image);
+    // Shows the image centred when it is smaller both ways, else fitted.
+    static void ImageViewFitImg(ui::ImageView* imageView, const gfx::Image& image);
+    // The strike-through line over a price label, and its removal.
+    static void addDeletionLineToLabel(ui::Label* label);
+    static void removeDeletionLineFromLabel(ui::Label* label);
+    // A spinner over a view that takes no touches meanwhile.
+    static void showDial(ui::View* view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
+    static void hideDial(ui::View* view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
+    // The index-th subview (from 0) that is a T, or null.
+    template <class T>
+    static T* findSubViewIn(ui::View* view, std::size_t index) {
+        if (!view) return nullptr;
+        for (const auto& subview : view->subviews()) {
+            if (T* match = dynamic_cast<T*>(subview.get())) {
+                if (index == 0) return match;
+                --index;
+            }
+        }
+        return nullptr;
+    }
 
     // ---- Digest ----
     // MD5 (RFC 1321) of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 namespace fm = fnd::FileManager;
@@ -76,13 +77,14 @@ std::string escapeURL(std::string_view url) { return percentEscape(url, "!$&'()*
 // A value inside a query keeps only the unreserved characters.
 std::string escapeQueryValue(std::string_view value) { return percentEscape(value, ""); }
 
+// A PNG or JPEG by its first bytes; the pixels are decoded only when shown.
 bool looksLikeImage(const std::string& path) {
-    std::string data;
-    if (fm::fileSize(path) <= 0 || !fm::readFile(path, data)) return false;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[8] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) && in.gcount() < 3) return false;
     static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (data.size() >= sizeof png && std::memcmp(data.data(), png, sizeof png) == 0) return true;
-    return data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
-           static_cast<unsigned char>(data[1]) == 0xD8 && static_cast<unsigned char>(data[2]) == 0xFF;
+    if (in.gcount() == sizeof png && std::memcmp(head, png, sizeof png) == 0) return true;
+    return head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
 // Splits "name.type" for the resource lookup; a name without a dot is a PNG.

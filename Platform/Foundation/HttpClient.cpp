@@ -112,6 +112,14 @@ public:
 
     void wake() { curl_multi_wakeup(multi_); }
 
+    // The jar is touched by the worker only; the caller waits until it is empty.
+    void clearCookies() {
+        std::unique_lock<std::mutex> guard(mutex);
+        clearCookiesRequested_ = true;
+        wake();
+        cookiesCleared_.wait(guard, [&] { return !clearCookiesRequested_ || stop_; });
+    }
+
     std::mutex mutex; // guards the queues' transfer lists and states
 
 private:
@@ -121,6 +129,15 @@ private:
             {
                 std::lock_guard<std::mutex> guard(mutex);
                 if (stop_) return;
+                if (clearCookiesRequested_) {
+                    if (CURL* easy = curl_easy_init()) {
+                        curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+                        curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+                        curl_easy_cleanup(easy);
+                    }
+                    clearCookiesRequested_ = false;
+                    cookiesCleared_.notify_all();
+                }
                 starting = takeStartableTransfers();
             }
             for (auto& transfer : starting) begin(transfer);
@@ -456,6 +473,8 @@ private:
     CURLSH* share_ = nullptr;
     std::thread worker_;
     bool stop_ = false;
+    bool clearCookiesRequested_ = false;
+    std::condition_variable cookiesCleared_;
     std::vector<std::weak_ptr<HttpQueueState>> queues_;
     std::vector<std::shared_ptr<HttpTransfer>> active_; // worker only
 };
@@ -510,6 +529,8 @@ HttpQueue::~HttpQueue() {
     }
     state_->client->removeQueue(state_.get());
 }
+
+void HttpQueue::clearCookies() { HttpClient::shared()->clearCookies(); }
 
 void HttpQueue::setMaxConcurrentOperationCount(int count) {
     std::lock_guard<std::mutex> guard(state_->client->mutex);

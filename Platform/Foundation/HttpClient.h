@@ -132,6 +132,9 @@ public:
     // Cancels one transfer and forgets it at once, without any further callback.
     void cancelAndForget(const std::shared_ptr<HttpTransfer>& transfer);
 
+    // Forgets every cookie the servers set (a test begins with an empty jar).
+    static void clearCookies();
+
     // Overall download progress of the queue, 0 to 1, never falling while the
     // queue holds transfers (main loop).
     std::function<void(float)> onProgress;

@@ -501,6 +501,18 @@ struct TestBackend::Impl {
         }
         res.set_header("Accept-Ranges", "bytes");
         noteReply(index, res.status, false);
+        if (fault && fault->kind == Fault::NoLength) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [body](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= body->size()) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::size_t n = std::min<std::size_t>(body->size() - offset, 16 * 1024);
+                                                 return sink.write(body->data() + offset, n);
+                                             });
+            return;
+        }
         std::size_t cut = (fault && fault->kind == Fault::Truncate) ? std::min(fault->truncateAt, body->size()) : body->size();
         res.set_content_provider(body->size(), "application/octet-stream",
                                  [body, cut](size_t offset, size_t length, httplib::DataSink& sink) {

@@ -52,6 +52,7 @@ struct Fault {
         Truncate,     // a download sends truncateAt bytes of the file, then cuts the connection
         IgnoreRange,  // a download answers 200 with the whole file, whatever Range asked
         Http404Long,  // a download answers 404 with a long error page
+        NoLength,     // a download is sent without a Content-Length
     };
     Kind kind = Delay;
     int command = 0;          // the command it applies to (769 downloads); 0: every request
@@ -60,6 +61,18 @@ struct Fault {
     double delaySeconds = 0;
     std::string status;       // for Status
     std::size_t truncateAt = 0;
+
+    static Fault of(Kind kind, int command = 0, int times = 1) {
+        Fault fault;
+        fault.kind = kind;
+        fault.command = command;
+        fault.times = times;
+        return fault;
+    }
+    Fault& file(std::string name) { fileName = std::move(name); return *this; }
+    Fault& wait(double seconds) { delaySeconds = seconds; return *this; }
+    Fault& answering(std::string code) { status = std::move(code); return *this; }
+    Fault& cutAt(std::size_t bytes) { truncateAt = bytes; return *this; }
 };
 
 class TestBackend {

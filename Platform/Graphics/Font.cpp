@@ -1,0 +1,159 @@
+#include "Platform/Graphics/Font.h"
+
+#include "Platform/Graphics/PangoContext.h"
+
+#include <pango/pangocairo.h>
+
+#include <cctype>
+#include <memory>
+
+namespace gfx {
+
+namespace {
+
+// Families drawn where none is named or the name is unknown, and where the chosen
+// family has no glyph (Chinese text).
+constexpr const char* kSystemFamily = "Liberation Sans";
+constexpr const char* kFallbackFamilies = "WenQuanYi Micro Hei";
+
+struct FamilyMapping {
+    const char* family; // as screens name it, spaces removed
+    const char* installed;
+    bool italic;        // the family only comes slanted
+};
+
+// Liberation Sans and Serif share the metrics of Arial/Helvetica and Times; DejaVu
+// Sans is as wide as Verdana. The decorative faces get the nearest plain serif.
+constexpr FamilyMapping kFamilies[] = {
+    {"Helvetica", "Liberation Sans", false},   {"HelveticaNeue", "Liberation Sans", false},
+    {"Arial", "Liberation Sans", false},       {"ArialMT", "Liberation Sans", false},
+    {"Verdana", "DejaVu Sans", false},         {"Zapfino", "Liberation Serif", true},
+    {"Copperplate", "DejaVu Serif", false},    {"Didot", "Liberation Serif", false},
+    {"Times", "Liberation Serif", false},      {"TimesNewRoman", "Liberation Serif", false},
+    {"TimesNewRomanPSMT", "Liberation Serif", false}, {"Georgia", "DejaVu Serif", false},
+    {"Courier", "Liberation Mono", false},     {"CourierNew", "Liberation Mono", false},
+    {"CourierNewPSMT", "Liberation Mono", false},
+};
+
+std::string withoutSpaces(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ') out += c;
+    return out;
+}
+
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+struct PangoLayoutDeleter {
+    void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+struct DescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+
+// Ascent (positive) and descent (positive) of one laid-out line, in points.
+void lineMetrics(const Font& font, double& ascent, double& descent) {
+    std::unique_ptr<PangoLayout, PangoLayoutDeleter> layout(pango_layout_new(threadPangoContext()));
+    std::unique_ptr<PangoFontDescription, DescriptionDeleter> desc(font.newPangoDescription());
+    pango_layout_set_font_description(layout.get(), desc.get());
+    pango_layout_set_text(layout.get(), "Ag", -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    ascent = pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
+    descent = logical.height / double(PANGO_SCALE) - ascent;
+}
+
+} // namespace
+
+PangoContext* threadPangoContext() {
+    struct Holder {
+        PangoContext* context = nullptr;
+        ~Holder() {
+            if (context) g_object_unref(context);
+        }
+    };
+    thread_local Holder holder;
+    if (!holder.context) {
+        holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(holder.context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(holder.context, FALSE);
+    }
+    return holder.context;
+}
+
+Font Font::fontWithName(const std::string& name, double pointSize) {
+    std::string plain = withoutSpaces(name);
+    std::string::size_type dash = plain.find('-');
+    std::string family = plain.substr(0, dash);
+    std::string face = dash == std::string::npos ? "" : plain.substr(dash + 1);
+    bool bold = contains(face, "Bold") || contains(face, "Black") || contains(face, "Heavy");
+    bool italic = contains(face, "Italic") || contains(face, "Oblique");
+    std::string installed = kSystemFamily;
+    for (const FamilyMapping& m : kFamilies) {
+        if (family == m.family) {
+            installed = m.installed;
+            italic = italic || m.italic;
+            break;
+        }
+    }
+    return Font(name, pointSize, installed, bold, italic);
+}
+
+Font Font::systemFontOfSize(double pointSize) { return Font(".SystemFont", pointSize, kSystemFamily, false, false); }
+Font Font::boldSystemFontOfSize(double pointSize) {
+    return Font(".SystemFont-Bold", pointSize, kSystemFamily, true, false);
+}
+Font Font::italicSystemFontOfSize(double pointSize) {
+    return Font(".SystemFont-Italic", pointSize, kSystemFamily, false, true);
+}
+
+Font Font::fontWithSize(double pointSize) const {
+    Font copy = *this;
+    copy.pointSize_ = pointSize;
+    return copy;
+}
+
+PangoFontDescription* Font::newPangoDescription() const {
+    PangoFontDescription* desc = pango_font_description_new();
+    std::string families = family_ + "," + kFallbackFamilies;
+    pango_font_description_set_family(desc, families.c_str());
+    pango_font_description_set_weight(desc, bold_ ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, italic_ ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    // Absolute size: one point of font size is one unit of user space, like the
+    // screens' layouts assume (no 96 dpi enlargement).
+    double size = pointSize_ > 0 ? pointSize_ : 1;
+    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    return desc;
+}
+
+double Font::ascender() const {
+    double a, d;
+    lineMetrics(*this, a, d);
+    return a;
+}
+
+double Font::descender() const {
+    double a, d;
+    lineMetrics(*this, a, d);
+    return -d;
+}
+
+double Font::lineHeight() const {
+    double a, d;
+    lineMetrics(*this, a, d);
+    return a + d;
+}
+
+} // namespace gfx
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig stores pattern links as offsets, so the leak checker cannot see
+// that its caches are still reachable and reports them at exit. Pulled in with
+// every program that lays out text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -1,0 +1,12 @@
+#pragma once
+
+typedef struct _PangoContext PangoContext;
+
+namespace gfx {
+
+// The pango context this thread lays text out with: one point is one user-space
+// unit and metrics are not hinted, so a text measures the same at every scale
+// and on every surface it is later drawn on. Owned by the thread.
+PangoContext* threadPangoContext();
+
+} // namespace gfx

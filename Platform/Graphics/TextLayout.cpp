@@ -1,0 +1,228 @@
+#include "Platform/Graphics/TextLayout.h"
+
+#include "Platform/Graphics/PangoContext.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+namespace gfx {
+
+namespace {
+
+// Wider boxes are taken as unlimited; pango widths are ints of 1/1024 points.
+constexpr double kUnlimited = 100000;
+
+bool isTruncating(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncatingHead || mode == LineBreakMode::TruncatingTail ||
+           mode == LineBreakMode::TruncatingMiddle;
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
+    switch (mode) {
+    case LineBreakMode::TruncatingHead: return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::TruncatingMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::TruncatingTail: return PANGO_ELLIPSIZE_END;
+    default: return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+PangoAlignment pangoAlignment(TextAlignment a) {
+    switch (a) {
+    case TextAlignment::Center: return PANGO_ALIGN_CENTER;
+    case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
+    default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+double points(int pangoUnits) { return pangoUnits / double(PANGO_SCALE); }
+
+double naturalWidth(PangoLayout* layout) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return points(logical.width);
+}
+
+} // namespace
+
+TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size maxSize) {
+    layOut(text, style, maxSize);
+}
+
+TextLayout::~TextLayout() {
+    if (layout_) g_object_unref(layout_);
+}
+
+TextLayout::TextLayout(TextLayout&& other) noexcept { *this = std::move(other); }
+
+TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
+    if (this != &other) {
+        if (layout_) g_object_unref(layout_);
+        layout_ = std::exchange(other.layout_, nullptr);
+        color_ = other.color_;
+        boxWidth_ = other.boxWidth_;
+        size_ = other.size_;
+        shownLines_ = other.shownLines_;
+        fontSize_ = other.fontSize_;
+        truncated_ = other.truncated_;
+        alignment_ = other.alignment_;
+        cutAtEdge_ = other.cutAtEdge_;
+    }
+    return *this;
+}
+
+void TextLayout::applyFont(const Font& font, double size) {
+    PangoFontDescription* desc = font.fontWithSize(size).newPangoDescription();
+    pango_layout_set_font_description(layout_, desc);
+    pango_font_description_free(desc);
+}
+
+void TextLayout::layOut(const std::string& text, const TextStyle& style, Size maxSize) {
+    color_ = style.color;
+    alignment_ = style.alignment;
+    fontSize_ = style.font.pointSize();
+    if (text.empty()) return;
+
+    layout_ = pango_layout_new(threadPangoContext());
+    pango_layout_set_text(layout_, text.c_str(), int(text.size()));
+    applyFont(style.font, fontSize_);
+
+    const bool limitedWidth = maxSize.width > 0 && maxSize.width < kUnlimited;
+    const bool singleLine = style.numberOfLines == 1;
+    boxWidth_ = limitedWidth ? maxSize.width : -1;
+
+    if (singleLine && limitedWidth && style.minimumFontSize > 0) {
+        // Text width grows about linearly with the size: jump near the fitting
+        // size, then step down until it fits or the minimum is reached.
+        double width = naturalWidth(layout_);
+        while (width > maxSize.width && fontSize_ > style.minimumFontSize) {
+            double guess = std::floor(fontSize_ * maxSize.width / width * 2) / 2;
+            fontSize_ = std::max(style.minimumFontSize, std::min(fontSize_ - 0.5, guess));
+            applyFont(style.font, fontSize_);
+            width = naturalWidth(layout_);
+        }
+    }
+
+    // One line cut at the edge is drawn unbroken and clipped to the box.
+    cutAtEdge_ = limitedWidth && singleLine && style.lineBreakMode == LineBreakMode::Clip;
+    const bool truncating = limitedWidth && isTruncating(style.lineBreakMode);
+    pango_layout_set_wrap(layout_, style.lineBreakMode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR
+                                                                                      : PANGO_WRAP_WORD_CHAR);
+    if (limitedWidth && !cutAtEdge_) {
+        pango_layout_set_width(layout_, int(maxSize.width * PANGO_SCALE));
+        pango_layout_set_alignment(layout_, pangoAlignment(style.alignment));
+    }
+    if (truncating) {
+        pango_layout_set_ellipsize(layout_, ellipsizeMode(style.lineBreakMode));
+        // Pango's default with an ellipsis is one line a paragraph; lift it
+        // until the lines that fit are known.
+        pango_layout_set_height(layout_, singleLine ? -1 : INT_MAX);
+    }
+
+    const int total = pango_layout_get_line_count(layout_);
+    int shown = std::min(total, linesFitting(maxSize.height));
+    if (style.numberOfLines > 0) shown = std::min(shown, style.numberOfLines);
+    shown = std::max(1, shown);
+    if (shown < total && truncating && !singleLine) {
+        // Let pango put the ellipsis into the last line that fits.
+        PangoLayoutLine* last = pango_layout_get_line_readonly(layout_, shown - 1);
+        PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+        int bottom = 0;
+        do {
+            if (pango_layout_iter_get_line_readonly(iter) == last) {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                bottom = logical.y + logical.height;
+                break;
+            }
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        pango_layout_set_height(layout_, bottom);
+    }
+    const int laidOut = pango_layout_get_line_count(layout_);
+    shownLines_ = std::min(shown, laidOut);
+    truncated_ = shownLines_ < total || pango_layout_is_ellipsized(layout_);
+    measure();
+    if (cutAtEdge_ && size_.width > maxSize.width) {
+        size_.width = maxSize.width;
+        truncated_ = true;
+    }
+}
+
+int TextLayout::linesFitting(double maxHeight) const {
+    if (maxHeight <= 0 || maxHeight >= kUnlimited) return INT_MAX;
+    int count = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        // Half a pixel of slack: a box of exactly n lines keeps n lines.
+        if (points(logical.y + logical.height) > maxHeight + 0.5) break;
+        ++count;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return count;
+}
+
+void TextLayout::measure() {
+    double width = 0, bottom = 0;
+    int index = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        if (index++ >= shownLines_) break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        width = std::max(width, points(logical.width));
+        bottom = points(logical.y + logical.height);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    size_ = {std::ceil(width - 1e-6), std::ceil(bottom - 1e-6)};
+    if (boxWidth_ > 0) size_.width = std::min(size_.width, boxWidth_);
+}
+
+void TextLayout::draw(cairo_t* cr, Point origin) const {
+    if (!layout_ || shownLines_ == 0) return;
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, color_.red, color_.green, color_.blue, color_.alpha);
+    double shift = 0;
+    if (cutAtEdge_) {
+        cairo_rectangle(cr, origin.x, origin.y, boxWidth_, size_.height);
+        cairo_clip(cr);
+        double width = naturalWidth(layout_);
+        if (alignment_ == TextAlignment::Center) shift = (boxWidth_ - width) / 2;
+        if (alignment_ == TextAlignment::Right) shift = boxWidth_ - width;
+    }
+    int index = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        if (index++ >= shownLines_) break;
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle inLayout, inLine;
+        pango_layout_iter_get_line_extents(iter, nullptr, &inLayout);
+        pango_layout_line_get_extents(line, nullptr, &inLine);
+        double x = origin.x + shift + points(inLayout.x - inLine.x);
+        double y = origin.y + points(pango_layout_iter_get_baseline(iter));
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout_line(cr, line);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    cairo_restore(cr);
+}
+
+Size sizeWithFont(const std::string& text, const Font& font) {
+    TextStyle style{font};
+    style.numberOfLines = 1;
+    style.lineBreakMode = LineBreakMode::Clip;
+    return TextLayout(text, style, {}).size();
+}
+
+Size sizeWithFont(const std::string& text, const Font& font, Size constrainedToSize, LineBreakMode lineBreakMode) {
+    TextStyle style{font};
+    style.lineBreakMode = lineBreakMode;
+    return TextLayout(text, style, constrainedToSize).size();
+}
+
+} // namespace gfx

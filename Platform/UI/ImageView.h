@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/View.h"
+
+namespace ui {
+
+// How an image fills the bounds of the view that shows it.
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
+// Where an image of a size lies in bounds for a content mode.
+gfx::Rect imageRectForContentMode(ContentMode mode, gfx::Size image, const gfx::Rect& bounds);
+
+// Shows one image. Takes no touches unless told to.
+class ImageView : public View {
+public:
+    explicit ImageView(gfx::Rect frame = {});
+    explicit ImageView(const gfx::Image& image);
+
+    const gfx::Image& image() const { return image_; }
+    void setImage(const gfx::Image& image) { image_ = image; }
+    gfx::Image highlightedImage;
+    bool highlighted = false;
+    ContentMode contentMode = ContentMode::ScaleToFill;
+
+    gfx::Size sizeThatFits(gfx::Size size) const override { return image_ ? image_.size() : size; }
+    void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
+
+private:
+    gfx::Image image_;
+};
+
+} // namespace ui

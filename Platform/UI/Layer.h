@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Geometry.h"
+
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// A repeating animation of one layer value (blinking, wiggling). It changes only
+// what is drawn, never the view's own values, and runs until it is removed.
+struct LayerAnimation {
+    enum class KeyPath { Opacity, Rotation, Scale, TranslationX, TranslationY };
+    KeyPath keyPath = KeyPath::Opacity;
+    double fromValue = 0;
+    double toValue = 1;
+    double duration = 0.25;
+    bool autoreverses = false;
+    double repeatCount = std::numeric_limits<double>::infinity();
+    double beginTime = 0; // set by addAnimation: the clock's time when added
+};
+
+// The drawing attributes of a view beyond its frame and colour.
+struct Layer {
+    double cornerRadius = 0;
+    double borderWidth = 0;
+    gfx::Color borderColor = gfx::Color::blackColor();
+    gfx::Color shadowColor = gfx::Color::blackColor();
+    double shadowOpacity = 0; // no shadow unless set
+    gfx::Size shadowOffset{0, -3};
+    double shadowRadius = 3;
+    std::optional<gfx::Rect> shadowPath; // shape of the shadow, in the view's coordinates
+
+    void addAnimation(const LayerAnimation& animation, const std::string& key);
+    void removeAnimation(const std::string& key) { animations.erase(key); }
+    void removeAllAnimations() { animations.clear(); }
+    bool hasAnimation(const std::string& key) const { return animations.count(key) > 0; }
+
+    // Value of a key path at a time with the running animations applied to base.
+    double presentationValue(LayerAnimation::KeyPath keyPath, double base, double now) const;
+
+    std::map<std::string, LayerAnimation> animations;
+};
+
+} // namespace ui

@@ -1,0 +1,4 @@
+#include "Platform/UI/NavigationController.h"
+namespace ui {
+NavigationController::~NavigationController() = default;
+}

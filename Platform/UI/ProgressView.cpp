@@ -1,0 +1,23 @@
+#include "Platform/UI/ProgressView.h"
+
+#include "Platform/UI/DrawingHelpers.h"
+
+#include <algorithm>
+
+namespace ui {
+
+ProgressView::ProgressView(Style s, gfx::Rect frame)
+    : View({frame.origin, {frame.width() > 0 ? frame.width() : 150, 9}}), style(s) {
+    setUserInteractionEnabled(false);
+}
+
+void ProgressView::setProgress(double progress, bool) { progress_ = std::clamp(progress, 0.0, 1.0); }
+
+void ProgressView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
+    gfx::Rect b = bounds();
+    double r = style == Style::Bar ? 0 : b.height() / 2;
+    draw::fillRoundedRect(context, b, r, trackTintColor);
+    if (progress_ > 0) draw::fillRoundedRect(context, {b.x(), b.y(), b.width() * progress_, b.height()}, r, progressTintColor);
+}
+
+} // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Graphics/DrawingContext.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/View.h"
+
+namespace ui {
+
+// Draws a view tree: each view's shadow, background, own drawing, subviews and
+// border, through its frame, transform, alpha and clip as they are on screen
+// right now (animations included). The view is drawn at its frame in the
+// context's coordinates, which are those of its superview.
+void renderView(View& view, gfx::DrawingContext& context);
+
+// A picture of the view alone, of its bounds' size, drawn at the origin.
+gfx::Image snapshotView(View& view, double scale = 1);
+
+} // namespace ui

@@ -1,0 +1,77 @@
+#include "Platform/UI/SegmentedControl.h"
+
+#include "Platform/UI/DrawingHelpers.h"
+#include "Platform/Graphics/TextLayout.h"
+
+#include <algorithm>
+
+namespace ui {
+
+SegmentedControl::SegmentedControl(const std::vector<std::string>& items, gfx::Rect frame)
+    : Control(frame.isEmpty() ? gfx::Rect{frame.origin, {items.size() * 80.0, 44}} : frame), titles_(items) {}
+
+void SegmentedControl::setTitle(const std::string& title, int segment) {
+    if (segment >= 0 && segment < numberOfSegments()) titles_[size_t(segment)] = title;
+}
+
+std::string SegmentedControl::titleForSegmentAtIndex(int segment) const {
+    return segment >= 0 && segment < numberOfSegments() ? titles_[size_t(segment)] : std::string();
+}
+
+void SegmentedControl::insertSegmentWithTitle(const std::string& title, int segment) {
+    segment = std::clamp(segment, 0, numberOfSegments());
+    titles_.insert(titles_.begin() + segment, title);
+    if (selected_ >= segment) ++selected_;
+}
+
+void SegmentedControl::removeAllSegments() {
+    titles_.clear();
+    selected_ = NoSegment;
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int index) {
+    selected_ = index >= 0 && index < numberOfSegments() ? index : NoSegment;
+}
+
+gfx::Rect SegmentedControl::rectForSegment(int segment) const {
+    gfx::Rect b = bounds();
+    double w = numberOfSegments() > 0 ? b.width() / numberOfSegments() : 0;
+    return {b.x() + w * segment, b.y(), w, b.height()};
+}
+
+void SegmentedControl::touchesEnded(const Touch& touch) {
+    gfx::Point p = touch.locationInView(this);
+    Control::touchesEnded(touch);
+    if (!bounds().contains(p)) return;
+    for (int i = 0; i < numberOfSegments(); ++i) {
+        if (!rectForSegment(i).contains(p)) continue;
+        if (i != selected_ || momentary) {
+            selected_ = i;
+            sendActionsForControlEvents(Event::ValueChanged);
+            if (momentary) selected_ = NoSegment;
+        }
+        return;
+    }
+}
+
+void SegmentedControl::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
+    gfx::Rect b = bounds();
+    draw::fillRoundedRect(context, b, 5, gfx::Color::whiteColor());
+    for (int i = 0; i < numberOfSegments(); ++i) {
+        gfx::Rect r = rectForSegment(i);
+        bool on = i == selected_;
+        if (on) draw::fillRect(context, r, tintColor);
+        if (i > 0) draw::strokeLine(context, {r.x(), r.y()}, {r.x(), r.maxY()}, tintColor, 1);
+        gfx::TextStyle style;
+        style.font = font;
+        style.color = on ? gfx::Color::whiteColor() : tintColor;
+        style.alignment = gfx::TextAlignment::Center;
+        style.numberOfLines = 1;
+        style.lineBreakMode = gfx::LineBreakMode::TruncatingTail;
+        double h = font.lineHeight();
+        context.drawText(titles_[size_t(i)], gfx::Rect{r.x() + 4, r.midY() - h / 2, r.width() - 8, h}, style);
+    }
+    draw::strokeRoundedRect(context, b.insetBy(0.5, 0.5), 5, tintColor, 1);
+}
+
+} // namespace ui

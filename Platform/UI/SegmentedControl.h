@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/Graphics/Font.h"
+#include "Platform/UI/Control.h"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// A row of titled segments, one of them selected; a tap selects the segment
+// under it and sends ValueChanged.
+class SegmentedControl : public Control {
+public:
+    static constexpr int NoSegment = -1;
+    explicit SegmentedControl(const std::vector<std::string>& items = {}, gfx::Rect frame = {});
+
+    int numberOfSegments() const { return int(titles_.size()); }
+    void setTitle(const std::string& title, int segment);
+    std::string titleForSegmentAtIndex(int segment) const;
+    void insertSegmentWithTitle(const std::string& title, int segment);
+    void removeAllSegments();
+    int selectedSegmentIndex() const { return selected_; }
+    void setSelectedSegmentIndex(int index);
+    bool momentary = false;
+    gfx::Color tintColor = gfx::Color::rgb255(0, 122, 255);
+    gfx::Font font = gfx::Font::boldSystemFontOfSize(13);
+
+    gfx::Rect rectForSegment(int segment) const;
+    void touchesEnded(const Touch& touch) override;
+    void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
+
+private:
+    std::vector<std::string> titles_;
+    int selected_ = NoSegment;
+};
+
+} // namespace ui

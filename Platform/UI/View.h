@@ -1,0 +1,193 @@
+#pragma once
+
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/UI/Layer.h"
+#include "Platform/UI/Touch.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gfx {
+class DrawingContext;
+}
+
+namespace ui {
+
+class GestureRecognizer;
+class Window;
+class ViewController;
+
+// One rectangle of the screen: owns its subviews, refers to its superview.
+// Frames are in the superview's bounds coordinates; the transform turns the
+// view about the centre of its frame.
+class View : public std::enable_shared_from_this<View> {
+public:
+    explicit View(gfx::Rect frame = {});
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // The class name without namespace, for automation lookups by class.
+    std::string className() const;
+
+    // Geometry. Setting these inside View::animate animates them.
+    gfx::Rect frame() const { return frame_; }
+    void setFrame(const gfx::Rect& frame);
+    gfx::Rect bounds() const { return {boundsOrigin_, frame_.size}; }
+    void setBounds(const gfx::Rect& bounds);
+    gfx::Point center() const { return frame_.center(); }
+    void setCenter(gfx::Point center);
+    gfx::AffineTransform transform() const { return transform_; }
+    void setTransform(const gfx::AffineTransform& t);
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // This view or the first descendant (depth first) with the tag.
+    View* viewWithTag(int tag);
+
+    // Appearance.
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    gfx::Color backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const gfx::Color& c);
+    bool clipsToBounds() const { return clipsToBounds_; }
+    void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    // Corner radius, border, shadow and repeating animations.
+    Layer& layer() { return layer_; }
+    const Layer& layer() const { return layer_; }
+
+    // Tree.
+    View* superview() const { return superview_; }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    void addSubview(std::shared_ptr<View> view);
+    void insertSubview(std::shared_ptr<View> view, size_t index);
+    void insertSubviewBelow(std::shared_ptr<View> view, View* sibling);
+    void insertSubviewAbove(std::shared_ptr<View> view, View* sibling);
+    void bringSubviewToFront(View* view);
+    void sendSubviewToBack(View* view);
+    void removeFromSuperview();
+    bool isDescendantOf(const View* view) const;
+    // The window this view is in, or null.
+    virtual Window* window() const;
+
+    // Layout: layoutSubviews runs on the next layout pass after setNeedsLayout
+    // (and after a size change).
+    virtual void layoutSubviews() {}
+    void setNeedsLayout() { needsLayout_ = true; }
+    void layoutIfNeeded();
+    // The size the view wants within the given size; a plain view keeps its own.
+    virtual gfx::Size sizeThatFits(gfx::Size) const { return frame_.size; }
+    void sizeToFit();
+
+    // Drawing: the view's own content inside its bounds; subviews draw after.
+    virtual void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect);
+    void setNeedsDisplay() {}
+
+    // Coordinates.
+    gfx::Point convertPointToView(gfx::Point p, const View* view) const;
+    gfx::Point convertPointFromView(gfx::Point p, const View* view) const;
+    gfx::Rect convertRectToView(const gfx::Rect& r, const View* view) const;
+    gfx::Rect convertRectFromView(const gfx::Rect& r, const View* view) const;
+
+    // Hit-testing: the deepest visible, interactive view under a point given in
+    // this view's coordinates. Hidden views, views of alpha below 0.01 and
+    // views that take no touches are skipped along with their subviews.
+    virtual View* hitTest(gfx::Point p);
+    virtual bool pointInside(gfx::Point p) const;
+
+    // Touches, sent to the view that was hit; the default passes them on to the superview.
+    virtual void touchesBegan(const Touch& touch);
+    virtual void touchesMoved(const Touch& touch);
+    virtual void touchesEnded(const Touch& touch);
+    virtual void touchesCancelled(const Touch& touch);
+
+    // Gesture recognisers attached to this view (owned by it).
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+    // First responder (keyboard focus).
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // Ends editing in this view or any of its subviews.
+    bool endEditing(bool force);
+    // Keyboard input while first responder.
+    virtual void insertText(const std::string&) {}
+    virtual void deleteBackward() {}
+    virtual void keyReturn() {}
+
+    // The text this view shows, for automation lookups by text ("" when none).
+    virtual std::string accessibilityText() const { return {}; }
+
+    // Animations of frame, alpha and transform: changes made inside animations
+    // move there over the duration on the run loop's clock; completion gets
+    // true unless a later animation of the same property took over.
+    enum class Curve { EaseInOut, EaseIn, EaseOut, Linear };
+    static void animate(double duration, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+    static void animate(double duration, double delay, Curve curve, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+
+    // What is on screen right now, animations included.
+    gfx::Rect presentationFrame() const;
+    double presentationAlpha() const;
+    gfx::AffineTransform presentationTransform() const;
+
+    // The controller whose view this is (set by ViewController).
+    ViewController* viewController() const { return controller_; }
+
+protected:
+    // Called when moved into or out of a window.
+    virtual void didMoveToWindow() {}
+    virtual void didMoveToSuperview() {}
+    virtual void willRemoveSubview(View*) {}
+
+private:
+    friend class ViewController;
+    friend class Window;
+    void setFrameNow(const gfx::Rect& frame);
+    void attach(std::shared_ptr<View> view, size_t index);
+    void notifyWindowChange();
+    gfx::Point toSuperview(gfx::Point p) const;
+    gfx::Point fromSuperview(gfx::Point p) const;
+
+    gfx::Rect frame_;
+    gfx::Point boundsOrigin_;
+    gfx::AffineTransform transform_;
+    int tag_ = 0;
+    bool hidden_ = false;
+    double alpha_ = 1.0;
+    gfx::Color backgroundColor_ = gfx::Color::clearColor();
+    bool clipsToBounds_ = false;
+    bool userInteractionEnabled_ = true;
+    bool needsLayout_ = true;
+    Layer layer_;
+    View* superview_ = nullptr;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    ViewController* controller_ = nullptr;
+};
+
+using ViewPtr = std::shared_ptr<View>;
+
+// First view (depth first, this one included) that is a T.
+template <class T> T* findView(View* root) {
+    if (!root) return nullptr;
+    if (auto* t = dynamic_cast<T*>(root)) return t;
+    for (auto& child : root->subviews()) {
+        if (auto* t = findView<T>(child.get())) return t;
+    }
+    return nullptr;
+}
+
+} // namespace ui

@@ -1,0 +1,219 @@
+#include "Platform/UI/Window.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Control.h"
+#include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/ViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+Screen& Screen::mainScreen() {
+    static Screen screen;
+    return screen;
+}
+
+Application& Application::shared() {
+    static Application app;
+    return app;
+}
+
+void Application::addWindow(Window* w) { windows_.push_back(w); }
+
+void Application::removeWindow(Window* w) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+    if (keyWindow_ == w) keyWindow_ = windows_.empty() ? nullptr : windows_.front();
+}
+
+void Application::sendMemoryWarning() {
+    for (Window* w : std::vector<Window*>(windows_)) {
+        if (auto* root = w->rootViewController()) root->sendMemoryWarning();
+    }
+    fnd::NotificationCenter::defaultCenter().post(DidReceiveMemoryWarningNotification);
+}
+
+Window::Window(gfx::Rect frame) : View(frame) {
+    setBackgroundColor(gfx::Color::blackColor());
+    Application::shared().addWindow(this);
+}
+
+Window::~Window() {
+    if (root_) root_->view()->removeFromSuperview();
+    Application::shared().removeWindow(this);
+}
+
+void Window::makeKeyAndVisible() {
+    Application::shared().makeKey(this);
+    setHidden(false);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (root_ == controller) return;
+    auto old = root_;
+    if (old) {
+        old->beginAppearance(false, false);
+        old->view()->removeFromSuperview();
+    }
+    root_ = std::move(controller);
+    if (root_) {
+        gfx::Rect bar = Application::shared().statusBarFrame();
+        View* v = root_->view();
+        v->setFrame({0, bar.maxY(), bounds().width(), bounds().height() - bar.maxY()});
+        root_->beginAppearance(true, false);
+        insertSubview(root_->viewPtr(), 0);
+    }
+    if (old) old->endAppearance(false);
+    if (root_) root_->endAppearance(true);
+}
+
+void Window::setFirstResponder(View* view) {
+    View* previous = firstResponder_;
+    firstResponder_ = view;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    gfx::Rect shown = keyboardFrame();
+    gfx::Rect away = shown.offsetBy(0, shown.height());
+    if (!previous && view) {
+        center.post(KeyboardWillShowNotification, nullptr, KeyboardInfo{away, shown, 0.25});
+        center.post(KeyboardDidShowNotification, nullptr, KeyboardInfo{away, shown, 0.25});
+    } else if (previous && !view) {
+        center.post(KeyboardWillHideNotification, nullptr, KeyboardInfo{shown, away, 0.25});
+        center.post(KeyboardDidHideNotification, nullptr, KeyboardInfo{shown, away, 0.25});
+    }
+}
+
+namespace {
+// A control between the hit view and a recogniser's view keeps one-shot
+// gestures of the views behind it from taking its taps.
+bool controlShields(View* hit, View* owner) {
+    for (View* v = hit; v && v != owner; v = v->superview()) {
+        if (dynamic_cast<Control*>(v)) return true;
+    }
+    return false;
+}
+} // namespace
+
+void Window::touchDown(gfx::Point p) {
+    if (tracking_.active) touchCancel();
+    double now = fnd::Clock::current();
+    View* hit = hitTest(p);
+    if (!hit) return;
+    bool again = lastTapTime_ >= 0 && now - lastTapTime_ < 0.35 &&
+                 std::hypot(p.x - lastTapPoint_.x, p.y - lastTapPoint_.y) < 20;
+    Touch t;
+    t.phase = Touch::Phase::Began;
+    t.windowLocation = t.previousWindowLocation = t.startWindowLocation = p;
+    t.timestamp = t.startTimestamp = now;
+    t.view = hit;
+    t.tapCount = again ? lastTapCount_ + 1 : 1;
+
+    tracking_ = {};
+    tracking_.active = true;
+    tracking_.touch = t;
+    tracking_.hitView = hit->shared_from_this();
+    for (View* v = hit; v; v = v->superview()) {
+        for (auto& r : v->gestureRecognizers()) {
+            if (!r->isEnabled()) continue;
+            if (r->isDiscrete() && controlShields(hit, v)) continue;
+            if (r->shouldReceiveTouch && !r->shouldReceiveTouch(*r, hit)) continue;
+            tracking_.recognizers.push_back(r);
+        }
+    }
+    for (auto& r : tracking_.recognizers) {
+        r->reset();
+        r->touchBegan(t);
+    }
+    hit->touchesBegan(t);
+}
+
+void Window::cancelViewTouch() {
+    if (tracking_.viewCancelled) return;
+    tracking_.viewCancelled = true;
+    Touch t = tracking_.touch;
+    t.phase = Touch::Phase::Cancelled;
+    if (auto hit = tracking_.hitView.lock()) hit->touchesCancelled(t);
+}
+
+void Window::touchMove(gfx::Point p) {
+    if (!tracking_.active) return;
+    Touch& t = tracking_.touch;
+    t.previousWindowLocation = t.windowLocation;
+    t.windowLocation = p;
+    t.timestamp = fnd::Clock::current();
+    t.phase = Touch::Phase::Moved;
+    // Once one recogniser has its gesture, the others get no more of the touch.
+    auto recognizers = tracking_.recognizers;
+    GestureRecognizer* winner = nullptr;
+    for (auto& r : recognizers) {
+        if (r->hasRecognized()) winner = r.get();
+    }
+    for (auto& r : recognizers) {
+        if (winner && r.get() != winner) continue;
+        if (r->state() == GestureRecognizer::State::Failed) continue;
+        r->touchMoved(t);
+        if (!winner && r->hasRecognized()) winner = r.get();
+    }
+    if (winner && winner->cancelsTouchesInView) cancelViewTouch();
+    if (!tracking_.viewCancelled) {
+        if (auto hit = tracking_.hitView.lock()) hit->touchesMoved(t);
+    }
+}
+
+void Window::touchUp(gfx::Point p) {
+    if (!tracking_.active) return;
+    Touch t = tracking_.touch;
+    t.previousWindowLocation = t.windowLocation;
+    t.windowLocation = p;
+    t.timestamp = fnd::Clock::current();
+    t.phase = Touch::Phase::Ended;
+    tracking_.touch = t;
+    auto recognizers = tracking_.recognizers;
+    GestureRecognizer* winner = nullptr;
+    for (auto& r : recognizers) {
+        if (r->hasRecognized()) winner = r.get();
+    }
+    bool wasRecognized = winner != nullptr;
+    for (auto& r : recognizers) {
+        if (winner && r.get() != winner) continue;
+        if (r->state() == GestureRecognizer::State::Failed) continue;
+        r->touchEnded(t);
+        if (!winner && r->hasRecognized()) winner = r.get();
+    }
+    if (winner && winner->cancelsTouchesInView) cancelViewTouch();
+    if (!tracking_.viewCancelled) {
+        if (auto hit = tracking_.hitView.lock()) hit->touchesEnded(t);
+    }
+    if (!wasRecognized) {
+        lastTapTime_ = t.timestamp;
+        lastTapPoint_ = p;
+        lastTapCount_ = t.tapCount;
+    }
+    for (auto& r : recognizers) r->reset();
+    tracking_ = {};
+}
+
+void Window::touchCancel() {
+    if (!tracking_.active) return;
+    Touch t = tracking_.touch;
+    t.phase = Touch::Phase::Cancelled;
+    for (auto& r : tracking_.recognizers) r->touchCancelled(t);
+    cancelViewTouch();
+    for (auto& r : tracking_.recognizers) r->reset();
+    tracking_ = {};
+}
+
+void Window::typeText(const std::string& text) {
+    if (firstResponder_) firstResponder_->insertText(text);
+}
+
+void Window::pressBackspace() {
+    if (firstResponder_) firstResponder_->deleteBackward();
+}
+
+void Window::pressReturn() {
+    if (firstResponder_) firstResponder_->keyReturn();
+}
+
+} // namespace ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Platform/UI/Application.h"
+#include "Platform/UI/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class GestureRecognizer;
+class ViewController;
+
+// What the keyboard notifications carry.
+struct KeyboardInfo {
+    gfx::Rect frameBegin;
+    gfx::Rect frameEnd;
+    double animationDuration = 0.25;
+};
+
+inline constexpr const char* KeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* KeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* KeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* KeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+
+// The root of a view tree on the screen. Hosts feed it touches and keys; it
+// finds the view under a finger, runs the gesture recognisers and keeps the
+// keyboard focus. Its root controller's view lies below the status bar.
+class Window : public View {
+public:
+    explicit Window(gfx::Rect frame = Screen::mainScreen().bounds());
+    ~Window() override;
+
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    ViewController* rootViewController() const { return root_.get(); }
+    void makeKeyAndVisible();
+    Window* window() const override { return const_cast<Window*>(this); }
+
+    View* firstResponder() const { return firstResponder_; }
+    bool isKeyboardVisible() const { return firstResponder_ != nullptr; }
+    // Where the on-screen keyboard lies while shown (landscape).
+    gfx::Rect keyboardFrame() const { return {0, 416, 1024, 352}; }
+
+    // Input in window coordinates, as a person's finger or mouse gives it.
+    void touchDown(gfx::Point p);
+    void touchMove(gfx::Point p);
+    void touchUp(gfx::Point p);
+    void touchCancel();
+    // Keyboard input for the first responder.
+    void typeText(const std::string& text);
+    void pressBackspace();
+    void pressReturn();
+
+private:
+    friend class View;
+    void setFirstResponder(View* view);
+    void cancelViewTouch();
+
+    std::shared_ptr<ViewController> root_;
+    View* firstResponder_ = nullptr;
+
+    // The one touch being tracked.
+    struct Tracking {
+        bool active = false;
+        Touch touch;
+        std::weak_ptr<View> hitView;
+        std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+        bool viewCancelled = false;
+    } tracking_;
+    double lastTapTime_ = -1;
+    gfx::Point lastTapPoint_;
+    int lastTapCount_ = 0;
+};
+
+} // namespace ui
