@@ -26,3 +26,16 @@ void LoginMode::freeInstance() {
         instance().reset();
     }
 }
+
+std::shared_ptr<LoginInfo> LoginMode::loginInfo() const {
+    auto info = std::make_shared<LoginInfo>();
+    info->accountId = acountID;
+    info->passWord = password;
+    info->clientId = clientID;
+    info->deviceId = deviceID;
+    info->email = email;
+    info->companyName = companyName;
+    info->companyLink = companyLink;
+    info->userAccess = userAccess;
+    return info;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Login/LoginModelDelegate.h"
+#include "Classes/Network/LoginInfo.h"
 
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ public:
     bool needUpdateSkin = false;
     bool checkLocalVersion = false;
     LoginModelDelegate* delegate = nullptr; // not owned; cleared after each outcome
+
+    // The current login as a new record; the session id is not part of it.
+    std::shared_ptr<LoginInfo> loginInfo() const;
 
     virtual ~LoginMode() = default;
 

@@ -1,0 +1,433 @@
+#include "Classes/Network/HttpNetworkCtrl.h"
+
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Network/NetworkAddresses.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <algorithm>
+#include <any>
+#include <cctype>
+#include <random>
+
+namespace {
+
+const char* const kContentType = "applicatioin/bin;charset=UTF-8"; // spelt as the server expects
+const char* const kDownloadSucceeded =
+    R"({"content":"","results":[{"detail":"","message":"Download Successfully!","status":"200"}]})";
+const char* const kNetworkError = R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
+const char* const kFileMissing = R"({"content":"","results":[{"detail":"","message":"File is not exist!","status":"404"}]})";
+
+// A "not found" reply shorter than this is the server telling that it has no
+// such file; a longer one is some other page.
+constexpr std::int64_t kShortNotFound = 1024;
+constexpr int kSingleDownloadRetries = 3;
+
+HttpNetworkCtrl* gInstance = nullptr; // the live transport, for delegates that go away
+
+std::string lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Escapes what may not stand in an address; "/", ":", "?" and ";" stay.
+std::string escapeAddress(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::uint32_t randomChunkDraw() {
+    static std::mt19937 engine{std::random_device{}()};
+    return static_cast<std::uint32_t>(engine());
+}
+
+} // namespace
+
+struct HttpNetworkCtrl::TransferInfo {
+    std::int32_t requestType = -1;
+    std::int32_t cmdCode = -1;
+    HTTP_REC_RESPOND* modelDelegage = nullptr;
+    // Downloads.
+    std::int32_t downloadId = 0;
+    std::optional<std::string> fileName;
+    std::int32_t progressType = -1;
+    std::int64_t receiveLength = 0; // bytes of this attempt
+    DownloadProgressDelegate* progressReceiver = nullptr; // single downloads with progressType 1
+};
+
+std::shared_ptr<HttpNetworkCtrl> HttpNetworkCtrl::sharedInstance() {
+    // Made once under the language's own lock; being made after the run loop and
+    // the notification centre it uses, it is also destroyed before them.
+    fnd::RunLoop::main();
+    fnd::NotificationCenter::defaultCenter();
+    static std::shared_ptr<HttpNetworkCtrl> instance(new HttpNetworkCtrl());
+    return instance;
+}
+
+HttpNetworkCtrl::HttpNetworkCtrl()
+    : workQueueMsg_(std::make_unique<fnd::HttpQueue>(3)),
+      workQueueDownload_(std::make_unique<fnd::HttpQueue>(3)),
+      workQueueDownloadCur_(std::make_unique<fnd::HttpQueue>(3)),
+      workQueueUpload_(std::make_unique<fnd::HttpQueue>(3)) {
+    workQueueDownload_->onProgress = [this](float fraction) {
+        if (batchProgressReceiver_) batchProgressReceiver_->setProgress(fraction);
+    };
+    fnd::NotificationCenter::defaultCenter().addObserver(this, "netUnconnect",
+                                                         [this](const fnd::Notification&) { netUnconnect(); });
+    gInstance = this;
+}
+
+HttpNetworkCtrl::~HttpNetworkCtrl() {
+    gInstance = nullptr;
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    fnd::RunLoop::main().cancelAll(this);
+}
+
+// Tags
+
+std::int32_t HttpNetworkCtrl::getTagCode(std::int32_t cmdCode) {
+    std::uint16_t sequence;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        sequence = sequence_;
+        sequence_ = static_cast<std::uint16_t>(sequence_ + 1);
+        if (sequence_ == 65535) sequence_ = 1;
+    }
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(cmdCode) << 16) | sequence);
+}
+
+std::int32_t HttpNetworkCtrl::getCmdcode(std::int32_t tag) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(tag) >> 16);
+}
+
+void HttpNetworkCtrl::setTagSequence(std::uint16_t next) {
+    std::lock_guard<std::mutex> guard(lock_);
+    sequence_ = (next == 0 || next == 65535) ? 1 : next;
+}
+
+std::string HttpNetworkCtrl::GetMsgURLWithHeader(const std::string& requestHead) {
+    auto server = NetworkAddresses::messageEndpoint();
+    return escapeAddress("http://" + server.host + ":" + std::to_string(server.port) + "/" + server.path + "/" +
+                         requestHead);
+}
+
+std::string HttpNetworkCtrl::temporaryPathFor(const std::string& clientID, std::int32_t imgType,
+                                              const std::string& fileName) {
+    std::string client = lowercase(clientID);
+    if (!fnd::FileManager::isPlainName(fileName) || !fnd::FileManager::isPlainName(client)) return {};
+    std::string folder = fnd::FileManager::appendingPathComponent(fnd::AppPaths::tmp(), "partial");
+    folder = fnd::FileManager::appendingPathComponent(folder, client);
+    folder = fnd::FileManager::appendingPathComponent(folder, std::to_string(imgType));
+    return fnd::FileManager::appendingPathComponent(folder, fileName);
+}
+
+// Sending
+
+std::int32_t HttpNetworkCtrl::SendHttpRequest(const std::shared_ptr<RequestInfoBase>& record) {
+    if (!record) return -1;
+    std::int32_t tag = getTagCode(record->cmdCode);
+    if (record->requestType == 0) {
+        sendMessage(record, tag);
+    } else if (record->requestType == 2) {
+        if (auto download = std::dynamic_pointer_cast<DownLoadRequestInfo>(record)) sendDownload(download, tag);
+    }
+    return tag;
+}
+
+std::shared_ptr<fnd::HttpTransfer> HttpNetworkCtrl::makeTransfer(const std::string& url, double timeout) {
+    auto transfer = std::make_shared<fnd::HttpTransfer>();
+    transfer->url = url;
+    transfer->method = "POST";
+    transfer->headers = {{"Content-Type", kContentType}};
+    transfer->inactivityTimeout = timeout;
+    return transfer;
+}
+
+void HttpNetworkCtrl::attach(const std::shared_ptr<fnd::HttpTransfer>& transfer) {
+    transfer->onFinished = [this](fnd::HttpTransfer& t) { OperationFinished(t); };
+    transfer->onFailed = [this](fnd::HttpTransfer& t, fnd::HttpFailure failure) { OperationFailed(t, failure); };
+    transfer->onData = [this](fnd::HttpTransfer& t, std::size_t bytes) { request(t, bytes); };
+}
+
+void HttpNetworkCtrl::sendMessage(const std::shared_ptr<RequestInfoBase>& record, std::int32_t tag) {
+    dicRequestCount_.erase(tag);
+    record->postData = record->requestUrlBody.value_or("");
+    auto transfer = makeTransfer(GetMsgURLWithHeader(record->requestHeader.value_or("")), messageTimeout);
+    transfer->body = record->postData;
+    transfer->tag = tag;
+    TransferInfo info;
+    info.requestType = record->requestType;
+    info.cmdCode = record->cmdCode;
+    info.modelDelegage = record->delegate;
+    transfer->userInfo = info;
+    attach(transfer);
+    workQueueMsg_->addOperation(transfer);
+    workQueueMsg_->go();
+}
+
+void HttpNetworkCtrl::sendDownload(const std::shared_ptr<DownLoadRequestInfo>& record, std::int32_t tag) {
+    TransferInfo info;
+    info.requestType = record->requestType;
+    info.cmdCode = record->cmdCode;
+    info.modelDelegage = record->delegate;
+    info.downloadId = record->downloadId;
+    info.fileName = record->fileName;
+    info.progressType = record->progressType;
+    if (record->progressType == 1) info.progressReceiver = record->downloadProgressDelegate;
+
+    // Names from the server become paths: one plain name or nothing is fetched.
+    const std::string name = record->fileName.value_or("");
+    const std::string clientID = LoginMode::sharedInstance()->clientID;
+    const std::string temporary = temporaryPathFor(clientID, record->imgType, name);
+    auto url = NetworkAddresses::downloadURL(record->fileName, record->imgType);
+    auto transfer = makeTransfer(url.value_or(""), downloadTimeout);
+    transfer->tag = tag;
+    transfer->userInfo = info;
+    if (!temporary.empty() && url) {
+        transfer->destinationPath = NetworkAddresses::localPath(name, record->imgType);
+        transfer->temporaryPath = temporary;
+        transfer->allowResume = true;
+    }
+    if (temporary.empty() || !url) {
+        // Refused before anything is sent; reported like any failure, later on the main loop.
+        auto failed = std::make_shared<DownLoadRequestInfo>();
+        failed->fileName = record->fileName;
+        failed->downloadId = record->downloadId;
+        failed->recData = kNetworkError;
+        failed->requestType = record->requestType;
+        failed->requestCode = tag;
+        failed->cmdCode = getCmdcode(tag);
+        failed->delegate = record->delegate;
+        failed->httpRsp = kBadRequest;
+        reportLater(failed);
+        return;
+    }
+    attach(transfer);
+    if (record->progressType == 2) {
+        workQueueDownload_->addOperation(transfer);
+        workQueueDownload_->go();
+        batchProgressReceiver_ = record->downloadProgressDelegate;
+    } else {
+        dicDownloadCount_.erase(name);
+        workQueueDownloadCur_->addOperation(transfer);
+        workQueueDownloadCur_->go();
+    }
+}
+
+// Outcomes
+
+std::int32_t HttpNetworkCtrl::httpRspFor(fnd::HttpFailure failure) {
+    switch (failure) {
+    case fnd::HttpFailure::None: return kFinished;
+    case fnd::HttpFailure::Connection: return kConnection;
+    case fnd::HttpFailure::TimedOut: return kTimedOut;
+    case fnd::HttpFailure::Authentication: return kAuthentication;
+    case fnd::HttpFailure::Cancelled: return kCancelled;
+    case fnd::HttpFailure::BadRequest: return kBadRequest;
+    case fnd::HttpFailure::Other: return kOtherFailure;
+    }
+    return kOtherFailure;
+}
+
+void HttpNetworkCtrl::OperationFinished(fnd::HttpTransfer& transfer) {
+    auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
+    if (!info) return;
+    if (info->requestType == 2) {
+        const long status = transfer.statusCode();
+        if (status != 200 && status != 206) {
+            // An error page is never a file: the download failed, and the file
+            // on disk (if any) stays as it was.
+            downloadFailed(transfer, kOtherFailure);
+            return;
+        }
+        if (info->progressType == 2) {
+            batchTransferEnded();
+        } else {
+            dicDownloadCount_.erase(info->fileName.value_or(""));
+        }
+        report(transfer, kDownloadSucceeded, kFinished);
+        return;
+    }
+    dicRequestCount_.erase(static_cast<std::int32_t>(transfer.tag));
+    report(transfer, transfer.responseBody(), kFinished);
+}
+
+void HttpNetworkCtrl::OperationFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure) {
+    auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
+    if (!info) return;
+    const std::int32_t httpRsp = httpRspFor(failure);
+    if (info->requestType == 2) {
+        downloadFailed(transfer, httpRsp);
+    } else if (info->requestType == 0) {
+        messageFailed(transfer, httpRsp);
+    } else {
+        report(transfer, kNetworkError, httpRsp);
+    }
+}
+
+void HttpNetworkCtrl::downloadFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp) {
+    auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
+    const bool notFound = transfer.statusCode() == 404 && transfer.receivedBytes() < kShortNotFound;
+    std::string answer = kNetworkError;
+    if (notFound) {
+        // The server has no such file: neither has the device any more.
+        fnd::FileManager::removeItem(transfer.destinationPath);
+        answer = kFileMissing;
+    }
+    if (info->progressType == 2) {
+        batchTransferEnded();
+        report(transfer, answer, httpRsp);
+        return;
+    }
+    const std::string name = info->fileName.value_or("");
+    // A transfer cancelled on purpose is not tried again.
+    if (httpRsp != kCancelled) {
+        int& count = dicDownloadCount_[name];
+        if (count < kSingleDownloadRetries) {
+            ++count;
+            auto again = transfer.copy(); // resumes from what the temporary file holds
+            if (auto* copied = std::any_cast<TransferInfo>(&again->userInfo)) copied->receiveLength = 0;
+            attach(again);
+            workQueueDownloadCur_->addOperation(again);
+            workQueueDownloadCur_->go();
+            return;
+        }
+    }
+    dicDownloadCount_.erase(name);
+    report(transfer, answer, httpRsp);
+}
+
+void HttpNetworkCtrl::messageFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp) {
+    const auto tag = static_cast<std::int32_t>(transfer.tag);
+    auto found = dicRequestCount_.find(tag);
+    if (httpRsp == kCancelled || (found != dicRequestCount_.end() && found->second > 0)) {
+        report(transfer, kNetworkError, httpRsp);
+        return;
+    }
+    dicRequestCount_[tag] = 1;
+    auto again = transfer.copy();
+    fnd::RunLoop::main().performAfter(messageRetryDelay, [this, again] { reRequestMsg(again); }, this);
+}
+
+void HttpNetworkCtrl::reRequestMsg(const std::shared_ptr<fnd::HttpTransfer>& failed) {
+    attach(failed);
+    workQueueMsg_->addOperation(failed);
+    workQueueMsg_->go();
+}
+
+void HttpNetworkCtrl::batchTransferEnded() {
+    if (workQueueDownload_->operationCount() == 0 && batchProgressReceiver_) batchProgressReceiver_->setProgress(1.0f);
+}
+
+void HttpNetworkCtrl::report(const fnd::HttpTransfer& transfer, const std::string& answer, std::int32_t httpRsp) {
+    const auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
+    std::shared_ptr<RequestInfoBase> record;
+    if (info->requestType == 2) {
+        auto download = std::make_shared<DownLoadRequestInfo>();
+        download->fileName = info->fileName;
+        download->downloadId = info->downloadId;
+        record = download;
+    } else {
+        record = std::make_shared<RequestInfoBase>();
+    }
+    record->recData = answer;
+    record->requestType = info->requestType;
+    record->requestCode = static_cast<std::int32_t>(transfer.tag);
+    record->cmdCode = getCmdcode(record->requestCode);
+    record->delegate = info->modelDelegage;
+    record->httpRsp = httpRsp;
+    if (record->delegate) record->delegate->ReciveHttpRespond(record);
+}
+
+void HttpNetworkCtrl::reportLater(const std::shared_ptr<RequestInfoBase>& record) {
+    fnd::RunLoop::main().performAfter(0, [record] {
+        if (record->delegate) record->delegate->ReciveHttpRespond(record);
+    }, this);
+}
+
+void HttpNetworkCtrl::request(fnd::HttpTransfer& transfer, std::size_t bytes) {
+    auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
+    if (!info) return;
+    info->receiveLength += static_cast<std::int64_t>(bytes);
+    if (!info->progressReceiver) return;
+    const std::uint32_t every = std::max<std::uint32_t>(1, percentSampling);
+    if (randomChunkDraw() % every != (every > 1 ? 1u : 0u)) return;
+    const std::int64_t length = transfer.contentLength();
+    if (length <= 0) return; // without a length there is no meaningful fraction
+    const std::int64_t resumed = transfer.resumedFrom();
+    const float fraction = resumed != 0
+                               ? static_cast<float>(info->receiveLength + resumed) / static_cast<float>(length + resumed)
+                               : static_cast<float>(info->receiveLength) / static_cast<float>(length);
+    auto progress = std::make_shared<DownLoadRequestInfo>();
+    progress->fileName = info->fileName;
+    progress->downloadId = info->downloadId;
+    progress->downloadPercent = std::clamp(fraction, 0.0f, 1.0f);
+    progress->downloadProgressDelegate = info->progressReceiver;
+    info->progressReceiver->ReciveDownloadPercent(progress);
+}
+
+// Cancelling
+
+std::int32_t HttpNetworkCtrl::CancelDownLoadWithName(const std::string& fileName) {
+    std::int32_t remembered = 0;
+    for (auto& transfer : workQueueDownloadCur_->operations()) {
+        auto* info = std::any_cast<TransferInfo>(&transfer->userInfo);
+        if (info && info->fileName == fileName) {
+            remembered = static_cast<std::int32_t>(transfer->tag);
+            workQueueDownloadCur_->cancelAndForget(transfer);
+            dicDownloadCount_.erase(fileName);
+            break;
+        }
+    }
+    if (remembered) return remembered;
+    for (auto& transfer : workQueueDownload_->operations()) {
+        auto* info = std::any_cast<TransferInfo>(&transfer->userInfo);
+        if (info && info->fileName == fileName) {
+            workQueueDownload_->cancelAndForget(transfer);
+            return static_cast<std::int32_t>(transfer->tag);
+        }
+    }
+    return 0;
+}
+
+void HttpNetworkCtrl::CancelAllRequests() {
+    batchProgressReceiver_ = nullptr;
+    for (auto* queue : {workQueueDownload_.get(), workQueueDownloadCur_.get()}) {
+        for (auto& transfer : queue->operations()) {
+            if (auto* info = std::any_cast<TransferInfo>(&transfer->userInfo)) info->progressReceiver = nullptr;
+        }
+    }
+    // Re-sends that wait for their delay belong to the session being ended.
+    fnd::RunLoop::main().cancelAll(this);
+    for (auto* queue : {workQueueMsg_.get(), workQueueUpload_.get(), workQueueDownload_.get(), workQueueDownloadCur_.get()}) {
+        queue->cancelAllOperations();
+    }
+    dicRequestCount_.clear();
+    dicDownloadCount_.clear();
+}
+
+void HttpNetworkCtrl::netUnconnect() { workQueueDownload_->cancelAllOperations(); }
+
+void HttpNetworkCtrl::progressReceiverWillGo(const DownloadProgressDelegate* receiver) {
+    HttpNetworkCtrl* self = gInstance;
+    if (!self || !receiver) return;
+    if (self->batchProgressReceiver_ == receiver) self->batchProgressReceiver_ = nullptr;
+    for (auto* queue : {self->workQueueDownload_.get(), self->workQueueDownloadCur_.get()}) {
+        for (auto& transfer : queue->operations()) {
+            auto* info = std::any_cast<TransferInfo>(&transfer->userInfo);
+            if (info && info->progressReceiver == receiver) info->progressReceiver = nullptr;
+        }
+    }
+}

@@ -1,0 +1,149 @@
+#include "Classes/Network/NetworkModel.h"
+
+#include "Classes/Network/DownloadRst.h"
+#include "Classes/Network/HttpNetworkCtrl.h"
+#include "Classes/Network/RequestDownload.h"
+
+namespace {
+NetworkModel* gInstance = nullptr; // the live dispatcher, for requesters that go away
+}
+
+std::shared_ptr<NetworkModel> NetworkModel::sharedInstance() {
+    // Made after the transport it hands transfers to, so destroyed before it.
+    HttpNetworkCtrl::sharedInstance();
+    static std::shared_ptr<NetworkModel> instance = [] {
+        std::shared_ptr<NetworkModel> made(new NetworkModel());
+        gInstance = made.get();
+        return made;
+    }();
+    return instance;
+}
+
+NetworkModel::~NetworkModel() { gInstance = nullptr; }
+
+std::int32_t NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBase>& request) {
+    if (!request) return -1;
+    auto transport = HttpNetworkCtrl::sharedInstance();
+    if (request->requestType == RequestInterfaceBase::Message) {
+        auto record = std::make_shared<RequestInfoBase>();
+        record->requestType = request->requestType;
+        record->cmdCode = request->cmdCode;
+        record->requestUrlBody = request->RequestEncode();
+        record->delegate = this;
+        record->requestHeader = request->requestHead;
+        std::int32_t tag = transport->SendHttpRequest(record);
+        record->requestCode = tag;
+        std::lock_guard<std::mutex> guard(lock_);
+        dicRequestList_[tag] = request;
+        return tag;
+    }
+    if (request->requestType == RequestInterfaceBase::FileDownload) {
+        auto download = std::dynamic_pointer_cast<RequestDownload>(request);
+        if (!download) return -1;
+        if (download->fileNameList) {
+            for (const auto& name : *download->fileNameList) {
+                auto record = std::make_shared<DownLoadRequestInfo>();
+                record->requestType = download->requestType;
+                record->cmdCode = download->cmdCode;
+                record->fileId = download->fileId;
+                record->imgType = download->imgType;
+                record->progressType = download->progressType;
+                record->downloadId = download->downloadId;
+                record->fileName = name;
+                record->delegate = this;
+                record->downloadProgressDelegate = download->receiveDelegete;
+                std::int32_t tag = transport->SendHttpRequest(record);
+                record->requestCode = tag;
+                std::lock_guard<std::mutex> guard(lock_);
+                dicRequestList_[tag] = request;
+            }
+        }
+        return download->downloadId;
+    }
+    return -1;
+}
+
+std::int32_t NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& record) {
+    if (!record) return 0;
+    std::optional<nlohmann::json> answer;
+    nlohmann::json parsed = nlohmann::json::parse(record->recData, nullptr, false);
+    if (!parsed.is_discarded()) answer = std::move(parsed);
+
+    std::shared_ptr<RequestInterfaceBase> request;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto found = dicRequestList_.find(record->requestCode);
+        if (found != dicRequestList_.end()) request = found->second;
+    }
+    if (!request) return 0; // cancelled or forgotten: the answer reaches nobody
+
+    std::shared_ptr<NetBaseRst> reply;
+    if (record->requestType == RequestInterfaceBase::FileDownload) {
+        reply = request->RequestDecode(answer);
+        auto download = std::dynamic_pointer_cast<DownloadRst>(reply);
+        auto sent = std::dynamic_pointer_cast<RequestDownload>(request);
+        auto info = std::dynamic_pointer_cast<DownLoadRequestInfo>(record);
+        if (download && sent) {
+            download->fileId = sent->fileId;
+            download->type = sent->imgType;
+        }
+        if (download && info) {
+            download->fileName = info->fileName;
+            download->downloadId = info->downloadId;
+        }
+    } else if (record->requestType == RequestInterfaceBase::Message || record->requestType == RequestInterfaceBase::Upload) {
+        reply = request->RequestDecode(answer);
+    }
+    if (reply) {
+        reply->cmdCode = record->cmdCode;
+        reply->requestCode = record->requestCode;
+        reply->httpRsp = record->httpRsp;
+        if (reply->isStatus("114")) {
+            logoutWithLockedUser(*reply->status, reply->message);
+        } else if (request->receiveDelegete) {
+            request->receiveDelegete->ReciveHttpRespondInfo(reply);
+        }
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    dicRequestList_.erase(record->requestCode);
+    return 0;
+}
+
+void NetworkModel::logoutWithLockedUser(const std::string& status, const std::optional<std::string>& message) {
+    if (lockHandler_) {
+        auto handler = lockHandler_;
+        handler(status, message);
+    }
+}
+
+void NetworkModel::cancelAllRequests() {
+    HttpNetworkCtrl::sharedInstance()->CancelAllRequests();
+    std::lock_guard<std::mutex> guard(lock_);
+    dicRequestList_.clear();
+}
+
+void NetworkModel::cancelDownloadReuest(const std::string& fileName) {
+    std::int32_t tag = HttpNetworkCtrl::sharedInstance()->CancelDownLoadWithName(fileName);
+    if (tag == 0) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    dicRequestList_.erase(tag);
+}
+
+std::size_t NetworkModel::pendingCount() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return dicRequestList_.size();
+}
+
+bool NetworkModel::isPending(std::int32_t tag) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return dicRequestList_.count(tag) != 0;
+}
+
+void NetworkModel::delegateWillGo(const DownloadProgressDelegate* delegate) {
+    NetworkModel* self = gInstance;
+    if (!self || !delegate) return;
+    std::lock_guard<std::mutex> guard(self->lock_);
+    for (auto& [tag, request] : self->dicRequestList_) {
+        if (request->receiveDelegete == delegate) request->receiveDelegete = nullptr;
+    }
+}

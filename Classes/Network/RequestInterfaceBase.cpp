@@ -1,0 +1,56 @@
+#include "Classes/Network/RequestInterfaceBase.h"
+
+#include "Classes/Network/StatusText.h"
+
+std::optional<std::string> RequestInterfaceBase::RequestEncode() { return std::nullopt; }
+
+std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const std::optional<nlohmann::json>& answer) {
+    auto reply = std::make_shared<NetBaseRst>();
+    DecodeResults(*reply, answer);
+    return reply;
+}
+
+std::optional<std::string> RequestInterfaceBase::localisedText(const std::string& key) { return StatusText::lookup(key); }
+
+static std::optional<std::string> statusMessage(const std::string& status) {
+    if (auto text = RequestInterfaceBase::localisedText(status)) return text;
+    return RequestInterfaceBase::localisedText("115");
+}
+
+void RequestInterfaceBase::DecodeResults(NetBaseRst& reply, const std::optional<nlohmann::json>& answer) {
+    reply.status.reset();
+    reply.detail.reset();
+    reply.message.reset();
+    if (answer && answer->is_object()) {
+        auto results = answer->find("results");
+        if (results != answer->end() && results->is_array()) {
+            for (const auto& entry : *results) {
+                if (!entry.is_object()) continue;
+                // A status of another JSON type counts as missing.
+                auto status = entry.find("status");
+                reply.status = (status != entry.end() && status->is_string())
+                                   ? std::optional<std::string>(status->get<std::string>())
+                                   : std::nullopt;
+                auto detail = entry.find("detail");
+                reply.detail = (detail != entry.end() && detail->is_string())
+                                   ? std::optional<std::string>(detail->get<std::string>())
+                                   : std::nullopt;
+                if (!reply.status) reply.status = "115";
+                reply.message = statusMessage(*reply.status);
+            }
+        }
+    }
+    if (!reply.status) {
+        reply.status = "115";
+        reply.message = localisedText("115");
+    }
+}
+
+const nlohmann::json* RequestInterfaceBase::successContent(const NetBaseRst& reply,
+                                                           const std::optional<nlohmann::json>& answer,
+                                                           nlohmann::json::value_t expected) {
+    if (!reply.isStatus("200") || !answer || !answer->is_object()) return nullptr;
+    auto content = answer->find("content");
+    if (content == answer->end() || content->type() != expected) return nullptr;
+    return &*content;
+}

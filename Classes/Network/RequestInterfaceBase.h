@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Classes/Network/NetBaseRst.h"
+#include "Classes/Network/NetworkRecDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Base of every request of the message interface. A request knows its command
+// code, the request head that completes the message address and its method name;
+// it builds its body once (RequestEncode) and turns each decoded answer into a
+// new reply (RequestDecode).
+class RequestInterfaceBase {
+public:
+    enum RequestType : std::int32_t { Message = 0, Upload = 1, FileDownload = 2 };
+
+    virtual ~RequestInterfaceBase() = default;
+
+    std::int32_t requestType = Message;
+    std::int32_t cmdCode = -1;
+    std::string requestHead;
+    std::string methodName;
+    NetworkRecDelegate* receiveDelegete = nullptr; // the requester, not owned
+
+    // The body text, or nothing for a request without a body.
+    virtual std::optional<std::string> RequestEncode();
+    // The answer decoded as JSON (nothing when it was not JSON) to a new reply;
+    // never null. The base reply carries only the status.
+    virtual std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer);
+
+    // The one status rule: the last object of "results" decides; no status, no
+    // "results" or no JSON at all gives "115". The message is the localised text
+    // of the status, or that of "115" when the status has none.
+    static void DecodeResults(NetBaseRst& reply, const std::optional<nlohmann::json>& answer);
+
+    // The localised text of a key (status codes are keys too); nothing when the
+    // string table lacks the key.
+    static std::optional<std::string> localisedText(const std::string& key);
+
+protected:
+    // The decoding convention of every reply: decode the status, then answer the
+    // "content" member when the status is "200" and content has the expected type.
+    static const nlohmann::json* successContent(const NetBaseRst& reply, const std::optional<nlohmann::json>& answer,
+                                                nlohmann::json::value_t expected);
+};

@@ -1,0 +1,210 @@
+#include "Classes/Network/RequestSyncAllTable.h"
+
+#include "Classes/Network/NetValue.h"
+#include "Classes/Network/SyncTableBody.h"
+
+namespace {
+
+// Calls read(element) for every object of the array (elements of other types are skipped).
+template <typename Read>
+void forEachObject(const nlohmann::json* array, Read read)
+{
+    if (!array || !array->is_array())
+        return;
+    for (const auto& element : *array)
+        if (element.is_object())
+            read(element);
+}
+
+const nlohmann::json* position(const nlohmann::json& content, std::size_t index)
+{
+    return index < content.size() ? &content[index] : nullptr;
+}
+
+void readProduct(const nlohmann::json& object, SyncAllTableRst& reply)
+{
+    const int productId = NetValue::integer(object, "productID");
+    reply.productTable.push_back(RequestSyncAllTable::getProductEntity(object));
+
+    forEachObject(NetValue::member(object, "attributes"), [&](const nlohmann::json& element) {
+        auto attribute = RequestSyncAllTable::getProductAttributeEntity(element);
+        attribute->product_id = productId;
+        reply.productAttributeTable.push_back(std::move(attribute));
+    });
+
+    if (const auto* parents = NetValue::member(object, "productParentList"); parents && parents->is_array()) {
+        for (const auto& parent : *parents) {
+            if (!parent.is_number() && !parent.is_string())
+                continue;
+            auto link = std::make_shared<vantorel_product_category_xref_Entity>();
+            link->category_id = NetValue::integer(&parent);
+            link->product_id = productId;
+            reply.productCategoryXrefTable.push_back(std::move(link));
+        }
+    }
+
+    reply.productPriceTable.push_back(RequestSyncAllTable::getProductPriceEntity(object));
+    reply.productRelatedTable.push_back(RequestSyncAllTable::getProductRelatedEntity(object));
+
+    forEachObject(NetValue::member(object, "images"), [&](const nlohmann::json& element) {
+        reply.imagesTable.push_back(RequestSyncAllTable::getImageEntity(element));
+    });
+}
+
+} // namespace
+
+RequestSyncAllTable::RequestSyncAllTable()
+{
+    cmdCode = kCmdCode;
+    requestHead = "SyncServer;";
+    methodName = "syncData";
+}
+
+std::optional<std::string> RequestSyncAllTable::RequestEncode()
+{
+    return syncTableBody(requestHead, methodName, syncType, isFull);
+}
+
+std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::optional<nlohmann::json>& answer)
+{
+    auto reply = std::make_shared<SyncAllTableRst>();
+    DecodeResults(*reply, answer);
+    const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
+    if (!content)
+        return reply;
+    auto& r = *reply;
+    forEachObject(position(*content, 0), [&](const nlohmann::json& o) { readProduct(o, r); });
+    forEachObject(position(*content, 1), [&](const nlohmann::json& o) { r.categoryTable.push_back(getCategoryEntity(o)); });
+    forEachObject(position(*content, 2), [&](const nlohmann::json& o) { r.fieldsAttributeTable.push_back(getFieldsProductAttributeEntity(o)); });
+    forEachObject(position(*content, 3), [&](const nlohmann::json& o) { r.productRelatedFilesTable.push_back(getProductRelatedFilesEntity(o)); });
+    forEachObject(position(*content, 4), [&](const nlohmann::json& o) { r.productTagTable.push_back(getProductTagEntity(o)); });
+    forEachObject(position(*content, 5), [&](const nlohmann::json& o) { r.productRelateTagTable.push_back(getProductRelatedTagEntity(o)); });
+    return reply;
+}
+
+// ---- Record readers ----
+
+std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_product_Entity>();
+    e->product_buy = NetValue::integer(o, "productBuy");
+    e->product_l_desc = NetValue::text(o, "productDesc");
+    e->product_id = NetValue::integer(o, "productID");
+    e->product_name = NetValue::text(o, "productName");
+    e->product_ordering = NetValue::integer(o, "productOrdering");
+    e->product_sku = NetValue::text(o, "productSKU");
+    e->product_sale = NetValue::integer(o, "productSale");
+    e->product_s_desc = NetValue::text(o, "productShortDesc");
+    e->product_stock = NetValue::integer(o, "productStock");
+    e->product_publish = NetValue::integer(o, "publish");
+    e->product_tags = NetValue::text(o, "productTag");
+    return e;
+}
+
+std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProductAttributeEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_product_attribute_Entity>();
+    e->attribute_id = NetValue::integer(o, "attributeId");
+    e->attribute_fields_id = NetValue::integer(o, "attributeFieldsId");
+    e->attribute_value = NetValue::text(o, "attributeValue");
+    e->default_value = NetValue::text(o, "defaultValue");
+    return e;
+}
+
+std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::getFieldsProductAttributeEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_fields_product_attribute_Entity>();
+    e->field_id = NetValue::integer(o, "attributeFieldsId");
+    e->field_name = NetValue::text(o, "attributeName");
+    e->description = NetValue::text(o, "description");
+    e->selection_list = NetValue::text(o, "attributeValue");
+    e->display = NetValue::integer(o, "display");
+    e->published = NetValue::integer(o, "published");
+    return e;
+}
+
+std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getProductRelatedFilesEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_product_related_files_Entity>();
+    e->product_id = NetValue::integer(o, "productId");
+    e->product_sku = NetValue::text(o, "productSku");
+    e->file_id = NetValue::integer(o, "fileId");
+    return e;
+}
+
+std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPriceEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_product_price_Entity>();
+    e->price_id = NetValue::integer(o, "priceID");
+    e->product_id = NetValue::integer(o, "productID");
+    e->vendor_group_id_list = NetValue::text(o, "vendor_group_id_list");
+    e->vendor_state_id_list = NetValue::text(o, "vendor_state_id_list");
+    e->vendor_id_list = NetValue::text(o, "vendor_id_list");
+    e->customer_id_list = NetValue::text(o, "customer_id_list");
+    e->price = NetValue::floating(o, "price");
+    e->currency = NetValue::text(o, "currency");
+    e->discount_price = NetValue::floating(o, "discountPrice");
+    e->discount_identifier = NetValue::text(o, "discountIdentifier");
+    e->discount_start_date = NetValue::date(o, "discountStartDate");
+    e->discount_end_date = NetValue::date(o, "discountEndDate");
+    e->discount_publish = NetValue::integer(o, "discountPublish");
+    e->tier_start_date = NetValue::date(o, "tierStartDate");
+    e->tier_end_date = NetValue::date(o, "tierEndDate");
+    e->tier_quantity_price = NetValue::text(o, "tierQuantityPrice");
+    e->tier_publish = NetValue::integer(o, "tierPublish");
+    e->discontRat = NetValue::floating(o, "discount_percentage");
+    return e;
+}
+
+std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProductRelatedEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_product_related_Entity>();
+    e->product_id = NetValue::integer(o, "productID");
+    e->related_product_sku = NetValue::text(o, "relatedSKUList");
+    return e;
+}
+
+std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_image_Entity>();
+    e->image_id = NetValue::integer(o, "imageID");
+    e->key_id = NetValue::integer(o, "keyID");
+    e->key_type = NetValue::text(o, "keyType");
+    e->image_thumb_address = NetValue::text(o, "thumbAddress");
+    e->image_full_address = NetValue::text(o, "fullAddress");
+    e->image_isdault = NetValue::integer(o, "isDefault");
+    e->image_s_desc = NetValue::text(o, "imageShortDesc");
+    e->image_l_desc = NetValue::text(o, "imageDesc");
+    e->image_publis = NetValue::integer(o, "imagePublish");
+    e->image_ordering = NetValue::integer(o, "imageOrdering");
+    return e;
+}
+
+std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_category_Entity>();
+    e->category_id = NetValue::integer(o, "categoryID");
+    e->category_name = NetValue::text(o, "categoryName");
+    e->category_code = NetValue::text(o, "categoryCode");
+    e->category_type = NetValue::text(o, "categoryType");
+    e->category_publish = NetValue::integer(o, "categoryPublish");
+    e->category_ordering = NetValue::integer(o, "categoryOrdering");
+    e->category_parent_id = NetValue::integer(o, "categoryParentID");
+    return e;
+}
+
+std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_tag_entity>();
+    e->tag_id = NetValue::integer(o, "id");
+    e->tag_name = NetValue::text(o, "tagName");
+    return e;
+}
+
+std::shared_ptr<vantorel_product_related_tag_Entity> RequestSyncAllTable::getProductRelatedTagEntity(const nlohmann::json& o)
+{
+    auto e = std::make_shared<vantorel_product_related_tag_Entity>();
+    e->tag_id = NetValue::integer(o, "tagId");
+    e->product_id = NetValue::integer(o, "productId");
+    return e;
+}

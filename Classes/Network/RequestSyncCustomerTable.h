@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Classes/Network/RequestInterfaceBase.h"
+#include "Database/Entities.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The reply of the customer-table sync (516).
+class SyncCustomerTableRst : public NetBaseRst {
+public:
+    std::vector<std::shared_ptr<vantorel_customer_Entity>> customerTable;
+    std::vector<std::shared_ptr<vantorel_customer_attribute_Entity>> customerAttributeTable;
+    std::vector<std::shared_ptr<vantorel_fields_customer_attribute_Entity>> fieldsAttributeTable;
+    std::vector<std::shared_ptr<vantorel_customer_address_Entity>> customerAddressTable;
+    std::vector<std::shared_ptr<vantorel_customer_contact_entity>> customerContactTable;
+
+    // Customers, their attributes, attribute fields and addresses together;
+    // contacts are not counted.
+    std::size_t resultCount() const
+    {
+        return customerTable.size() + customerAttributeTable.size() + fieldsAttributeTable.size()
+            + customerAddressTable.size();
+    }
+};
+
+// The customer-table sync (516).
+class RequestSyncCustomerTable : public RequestInterfaceBase {
+public:
+    enum : std::int32_t { kCmdCode = 516 };
+
+    RequestSyncCustomerTable();
+
+    std::string syncType = "customer";
+    std::optional<std::string> isFull = std::string("true");
+
+    std::optional<std::string> RequestEncode() override;
+    std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer) override;
+
+    static std::shared_ptr<vantorel_customer_Entity> getCustomerEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_customer_attribute_Entity> getCustomerAttributeEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_fields_customer_attribute_Entity> getFieldsCustomerAttributeEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_customer_address_Entity> getCustomerAddressEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_customer_contact_entity> getCustomerContactEntity(const nlohmann::json& object);
+};

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <any>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A small HTTP client over libcurl: transfers run on one worker thread, grouped
+// into queues that each run a bounded number at a time; every callback reaches
+// the main run loop. Cookies set by a server are kept for the whole client and
+// sent back to the same host.
+namespace fnd {
+
+enum class HttpFailure {
+    None,
+    Connection,     // no connection, connection lost, truncated reply
+    TimedOut,       // no data moved for the inactivity time-out
+    Authentication, // the server asked for credentials
+    Cancelled,
+    BadRequest,     // the request could not be built (bad address)
+    Other,          // a file that could not be written or moved, anything else
+};
+
+class HttpQueue;
+struct HttpQueueState;
+
+// One attempt of one request. Settings are made before the transfer is added to
+// a queue; results are read in the callbacks, on the main loop.
+class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
+public:
+    // Settings.
+    std::string url;
+    std::string method = "POST";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    bool acceptCompressed = true;   // ask for gzip and inflate the reply
+    double inactivityTimeout = 15;  // seconds without any data moving
+    std::int64_t tag = 0;
+    // A file download when destinationPath is set: the reply goes into
+    // temporaryPath and is moved to destinationPath once it completed with 200 or 206.
+    std::string destinationPath;
+    std::string temporaryPath;
+    bool allowResume = false;       // continue a temporary file that exists with a Range request
+    std::any userInfo;              // for the owner of the transfer
+
+    // Main-loop callbacks. A detached transfer calls none of them any more.
+    std::function<void(HttpTransfer&, std::size_t bytes)> onData; // each received chunk of a download
+    std::function<void(HttpTransfer&)> onFinished;                // a reply came, whatever its status
+    std::function<void(HttpTransfer&, HttpFailure)> onFailed;
+
+    // A new transfer with the same settings, callbacks and owner's info.
+    std::shared_ptr<HttpTransfer> copy() const;
+
+    // Stops the transfer. A transfer that is not detached is then reported as
+    // failed with HttpFailure::Cancelled.
+    void cancel();
+    // Drops the callbacks (main loop only).
+    void detach();
+    bool isDetached() const { return detached_; }
+    bool isCancelled() const { return cancelRequested_.load(); }
+
+    // Results.
+    long statusCode() const { return statusCode_.load(); }
+    // The reply's Content-Length, -1 when it sent none.
+    std::int64_t contentLength() const { return contentLength_.load(); }
+    // Bytes the temporary file held when this attempt resumed; 0 for a fresh start.
+    std::int64_t resumedFrom() const { return resumedFrom_.load(); }
+    // Body bytes received by this attempt.
+    std::int64_t receivedBytes() const { return receivedBytes_.load(); }
+    // The reply body of a message, or the first bytes of a download's error reply.
+    const std::string& responseBody() const { return responseBody_; }
+    // Reply headers with lower-case names (the last value of a repeated header).
+    const std::map<std::string, std::string>& responseHeaders() const { return responseHeaders_; }
+    bool sentRangeRequest() const { return rangeRequested_; }
+
+private:
+    friend class HttpClient;
+    friend class HttpQueue;
+
+    // Worker-side state.
+    enum class State { Waiting, Running, Done };
+    State state_ = State::Waiting;
+    std::weak_ptr<HttpQueueState> queue_;
+    void* easy_ = nullptr;
+    std::FILE* file_ = nullptr;
+    bool fileDecided_ = false;
+    bool writesToFile_ = false;
+    bool rangeRequested_ = false;
+    bool timedOut_ = false;
+    bool writeFailed_ = false;
+    double lastActivity_ = 0;
+    std::int64_t progressNow_ = 0;
+    void* headerList_ = nullptr;
+    HttpFailure failure_ = HttpFailure::None;
+    bool rangeMismatch_ = false;
+
+    std::atomic<bool> cancelRequested_{false};
+    bool detached_ = false; // main loop only
+    std::atomic<long> statusCode_{0};
+    std::atomic<std::int64_t> contentLength_{-1};
+    std::atomic<std::int64_t> resumedFrom_{0};
+    std::atomic<std::int64_t> receivedBytes_{0};
+    std::string responseBody_;
+    std::map<std::string, std::string> responseHeaders_;
+};
+
+// A queue of transfers running at most maxConcurrent at a time. It is made
+// suspended; go() starts it. One failing transfer does not touch the others.
+class HttpQueue {
+public:
+    explicit HttpQueue(int maxConcurrent = 3);
+    ~HttpQueue();
+    HttpQueue(const HttpQueue&) = delete;
+    HttpQueue& operator=(const HttpQueue&) = delete;
+
+    void setMaxConcurrentOperationCount(int count);
+    void addOperation(const std::shared_ptr<HttpTransfer>& transfer);
+    void go();
+    // Transfers held: added and not yet reported. A transfer leaves the count
+    // just before its finish or failure callback.
+    int operationCount() const;
+    // A snapshot of the transfers held, in the order they were added.
+    std::vector<std::shared_ptr<HttpTransfer>> operations() const;
+    // Cancels every transfer held; those not detached are reported as cancelled.
+    void cancelAllOperations();
+    // Cancels one transfer and forgets it at once, without any further callback.
+    void cancelAndForget(const std::shared_ptr<HttpTransfer>& transfer);
+
+    // Forgets every cookie the servers set (a test begins with an empty jar).
+    static void clearCookies();
+
+    // Overall download progress of the queue, 0 to 1, never falling while the
+    // queue holds transfers (main loop).
+    std::function<void(float)> onProgress;
+
+private:
+    friend class HttpClient;
+    void deliver(const std::shared_ptr<HttpTransfer>& transfer, bool finished, HttpFailure failure);
+    void chunkArrived(const std::shared_ptr<HttpTransfer>& transfer, std::size_t bytes);
+    void reportProgress();
+
+    std::shared_ptr<HttpQueueState> state_;
+    // Progress bookkeeping (main loop).
+    int epochTotal_ = 0;
+    int epochDone_ = 0;
+    float lastProgress_ = 0;
+};
+
+} // namespace fnd

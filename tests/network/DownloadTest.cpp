@@ -1,0 +1,311 @@
+// File downloads over real loopback HTTP: where files land, resuming, retries,
+// error statuses that must never become files, progress and cancelling.
+#include "tests/network/LoopbackFixture.h"
+
+#include "Classes/Network/RequestDownload.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace nettest;
+using testbackend::Fault;
+namespace FM = fnd::FileManager;
+
+namespace {
+
+constexpr int kPdf = 5;
+
+class DownloadTest : public LoopbackTest {
+protected:
+    std::shared_ptr<RequestDownload> download(std::vector<std::string> names, int progressType, Recorder& recorder,
+                                              int type = kPdf) {
+        auto request = std::make_shared<RequestDownload>();
+        request->fileNameList = std::move(names);
+        request->imgType = type;
+        request->progressType = progressType;
+        request->fileId = 77;
+        request->receiveDelegete = &recorder;
+        return request;
+    }
+
+    std::string served(const std::string& name) const {
+        std::string data;
+        FM::readFile(fixtures + "/ACME/files/library/pdf/" + name, data);
+        return data;
+    }
+
+    std::string local(const std::string& name) const { return fnd::AppPaths::documents() + "/acme/Pdf/" + name; }
+
+    std::string contents(const std::string& path) const {
+        std::string data;
+        FM::readFile(path, data);
+        return data;
+    }
+
+    void placeOldFile(const std::string& name) {
+        FM::createDirectory(FM::deletingLastPathComponent(local(name)), true);
+        ASSERT_TRUE(FM::writeFileAtomically(local(name), "the copy from last week"));
+    }
+
+    bool settled(Recorder& recorder, std::size_t replies) {
+        bool got = waitFor([&] { return recorder.replies.size() >= replies && idle(); });
+        fnd::RunLoop::main().runFor(0.2); // nothing more may arrive
+        return got;
+    }
+};
+
+TEST_F(DownloadTest, AFileLandsInItsFolderByteForByteWithItsReply) {
+    Recorder recorder;
+    transport->percentSampling = 1;
+    auto request = download({"doc1.pdf"}, 1, recorder);
+    EXPECT_EQ(model->sendRequest(request), request->downloadId);
+    ASSERT_TRUE(settled(recorder, 1));
+    ASSERT_EQ(recorder.replies.size(), 1u);
+    auto reply = recorder.download(0);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, "200");
+    EXPECT_EQ(reply->cmdCode, 769);
+    EXPECT_EQ(reply->downloadId, request->downloadId);
+    EXPECT_EQ(reply->fileName, "doc1.pdf");
+    EXPECT_EQ(reply->fileId, 77);
+    EXPECT_EQ(reply->type, kPdf);
+    EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
+    EXPECT_FALSE(FM::fileExists(HttpNetworkCtrl::temporaryPathFor("ACME", kPdf, "doc1.pdf")));
+    EXPECT_EQ(model->pendingCount(), 0u);
+
+    // Percentages rise to the whole file, each for this download.
+    ASSERT_FALSE(recorder.percents.empty());
+    float last = 0;
+    for (auto& p : recorder.percents) {
+        EXPECT_EQ(p->downloadId, request->downloadId);
+        EXPECT_EQ(p->fileName, "doc1.pdf");
+        EXPECT_GE(p->downloadPercent, last);
+        last = p->downloadPercent;
+    }
+    EXPECT_FLOAT_EQ(last, 1.0f);
+
+    auto seen = backend.requestsFor(769);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].target, "/vantorel_saas/images/ACME/library/pdf/doc1.pdf");
+    EXPECT_EQ(seen[0].header("Content-Type"), "applicatioin/bin;charset=UTF-8");
+    EXPECT_TRUE(seen[0].body.empty());
+}
+
+TEST_F(DownloadTest, ACutDownloadResumesWithARangeRequestAndEndsWhole) {
+    backend.injectFault(Fault::of(Fault::Truncate, 769).file("doc1.pdf").cutAt(50000));
+    Recorder recorder;
+    transport->percentSampling = 1;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    ASSERT_EQ(recorder.replies.size(), 1u);
+    EXPECT_EQ(recorder.replies[0]->status, "200");
+    EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
+
+    auto seen = backend.requestsFor(769);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0].hasHeader("Range"));
+    EXPECT_EQ(seen[1].header("Range"), "bytes=50000-");
+    EXPECT_EQ(seen[1].replyStatus, 206);
+    // The resumed part counts toward the percentages of the whole file.
+    EXPECT_FLOAT_EQ(recorder.percents.back()->downloadPercent, 1.0f);
+}
+
+TEST_F(DownloadTest, APartialFileStartsOverWhenTheServerIgnoresTheRange) {
+    std::string partial = HttpNetworkCtrl::temporaryPathFor("ACME", kPdf, "doc1.pdf");
+    FM::createDirectory(FM::deletingLastPathComponent(partial), true);
+    ASSERT_TRUE(FM::writeFileAtomically(partial, std::string(7000, 'x')));
+    backend.injectFault(Fault::of(Fault::IgnoreRange, 769).file("doc1.pdf"));
+    Recorder recorder;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    EXPECT_EQ(recorder.replies[0]->status, "200");
+    EXPECT_EQ(backend.requestsFor(769)[0].header("Range"), "bytes=7000-");
+    EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
+}
+
+TEST_F(DownloadTest, PartialFilesOfOtherClientsAndTypesAreNeverAppended) {
+    EXPECT_NE(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"), HttpNetworkCtrl::temporaryPathFor("OTHER", 5, "a.pdf"));
+    EXPECT_NE(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"), HttpNetworkCtrl::temporaryPathFor("ACME", 7, "a.pdf"));
+    EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"), HttpNetworkCtrl::temporaryPathFor("acme", 5, "a.pdf"));
+    EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "../a.pdf"), "");
+    EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("AC/ME", 5, "a.pdf"), "");
+    EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf").rfind(fnd::AppPaths::tmp(), 0), 0u);
+
+    // Another type's partial file of the same name is left alone.
+    std::string other = HttpNetworkCtrl::temporaryPathFor("ACME", 7, "doc1.pdf");
+    FM::createDirectory(FM::deletingLastPathComponent(other), true);
+    ASSERT_TRUE(FM::writeFileAtomically(other, "keynote bytes"));
+    Recorder recorder;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    EXPECT_FALSE(backend.requestsFor(769)[0].hasHeader("Range"));
+    EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
+    EXPECT_EQ(contents(other), "keynote bytes");
+}
+
+TEST_F(DownloadTest, ASingleDownloadFailingFourTimesIsReportedOnce) {
+    backend.injectFault(Fault::of(Fault::Drop, 769, -1).file("doc1.pdf"));
+    Recorder recorder;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    ASSERT_EQ(recorder.replies.size(), 1u);
+    EXPECT_EQ(recorder.replies[0]->status, "999");
+    EXPECT_EQ(recorder.replies[0]->httpRsp, HttpNetworkCtrl::kConnection);
+    EXPECT_EQ(backend.requestsFor(769).size(), 4u);
+    EXPECT_EQ(model->pendingCount(), 0u);
+}
+
+TEST_F(DownloadTest, ABatchFailureIsReportedAtOnceAndTheBatchEndsAtFullProgress) {
+    backend.injectFault(Fault::of(Fault::Drop, 769, -1).file("doc2.pdf"));
+    Recorder recorder;
+    auto request = download({"doc1.pdf", "doc2.pdf"}, 2, recorder);
+    model->sendRequest(request);
+    ASSERT_TRUE(settled(recorder, 2));
+    ASSERT_EQ(recorder.replies.size(), 2u);
+    std::map<std::string, std::string> statuses;
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto reply = recorder.download(i);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->downloadId, request->downloadId);
+        statuses[*reply->fileName] = *reply->status;
+    }
+    EXPECT_EQ(statuses["doc1.pdf"], "200");
+    EXPECT_EQ(statuses["doc2.pdf"], "999");
+    EXPECT_EQ(backend.requestsFor(769).size(), 2u);
+    ASSERT_FALSE(recorder.progress.empty());
+    EXPECT_FLOAT_EQ(recorder.progress.back(), 1.0f);
+    for (std::size_t i = 1; i < recorder.progress.size(); ++i) EXPECT_GE(recorder.progress[i], recorder.progress[i - 1]);
+    EXPECT_TRUE(recorder.percents.empty());
+}
+
+TEST_F(DownloadTest, AShortNotFoundGives404AndLeavesNoFile) {
+    placeOldFile("gone.pdf");
+    Recorder recorder;
+    model->sendRequest(download({"gone.pdf"}, 2, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    ASSERT_EQ(recorder.replies.size(), 1u);
+    EXPECT_EQ(recorder.replies[0]->status, "404");
+    EXPECT_FALSE(FM::fileExists(local("gone.pdf")));
+    EXPECT_EQ(backend.requestsFor(769).size(), 1u);
+}
+
+TEST_F(DownloadTest, ErrorStatusesNeverReplaceTheFileOnDisk) {
+    struct Case {
+        Fault::Kind kind;
+        int progressType;
+        std::size_t attempts;
+    } cases[] = {
+        {Fault::Http500, 2, 1},     // a batch reports at once
+        {Fault::Http500, 1, 4},     // a single download after its retries
+        {Fault::Http404Long, 2, 1}, // a long "not found" page is some other failure
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        backend.clearRequests();
+        placeOldFile("doc1.pdf");
+        backend.injectFault(Fault::of(c.kind, 769, -1).file("doc1.pdf"));
+        Recorder recorder;
+        model->sendRequest(download({"doc1.pdf"}, c.progressType, recorder));
+        ASSERT_TRUE(settled(recorder, 1));
+        ASSERT_EQ(recorder.replies.size(), 1u);
+        EXPECT_EQ(recorder.replies[0]->status, "999");
+        EXPECT_EQ(contents(local("doc1.pdf")), "the copy from last week");
+        EXPECT_EQ(backend.requestsFor(769).size(), c.attempts);
+        backend.clearFaults();
+    }
+}
+
+TEST_F(DownloadTest, AReplyWithoutLengthStillDownloadsWithoutPercentages) {
+    backend.injectFault(Fault::of(Fault::NoLength, 769).file("doc1.pdf"));
+    Recorder recorder;
+    transport->percentSampling = 1;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    EXPECT_EQ(recorder.replies[0]->status, "200");
+    EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
+    EXPECT_TRUE(recorder.percents.empty());
+}
+
+TEST_F(DownloadTest, ThreeFilesGiveThreeRepliesAndAnEmptyListSendsNothing) {
+    Recorder recorder;
+    auto request = download({"doc1.pdf", "doc2.pdf", "missing.pdf"}, 2, recorder);
+    model->sendRequest(request);
+    EXPECT_EQ(model->pendingCount(), 3u);
+    ASSERT_TRUE(settled(recorder, 3));
+    ASSERT_EQ(recorder.replies.size(), 3u);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(recorder.download(i)->downloadId, request->downloadId);
+        names.insert(*recorder.download(i)->fileName);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"doc1.pdf", "doc2.pdf", "missing.pdf"}));
+    EXPECT_EQ(model->pendingCount(), 0u);
+
+    auto empty = download({}, 2, recorder);
+    EXPECT_EQ(model->sendRequest(empty), empty->downloadId);
+    empty->fileNameList.reset();
+    EXPECT_EQ(model->sendRequest(empty), empty->downloadId);
+    EXPECT_EQ(model->pendingCount(), 0u);
+}
+
+TEST_F(DownloadTest, ANameThatIsNotPlainIsRefusedWithoutARequest) {
+    Recorder recorder;
+    model->sendRequest(download({"../../escape.pdf"}, 1, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    EXPECT_EQ(recorder.replies[0]->status, "999");
+    EXPECT_TRUE(backend.requestsFor(769).empty());
+    EXPECT_EQ(model->pendingCount(), 0u);
+}
+
+TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
+    backend.injectFault(Fault::of(Fault::Delay, 769).file("doc1.pdf").wait(2));
+    Recorder recorder;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() == 1; }));
+    model->cancelDownloadReuest("nothing.pdf"); // changes nothing
+    EXPECT_EQ(model->pendingCount(), 1u);
+    model->cancelDownloadReuest("doc1.pdf");
+    EXPECT_EQ(model->pendingCount(), 0u);
+    EXPECT_EQ(transport->singleDownloadCount(), 0);
+    EXPECT_EQ(transport->CancelDownLoadWithName("doc1.pdf"), 0);
+    fnd::RunLoop::main().runFor(0.5);
+    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_EQ(backend.requestsFor(769).size(), 1u); // never tried again
+}
+
+TEST_F(DownloadTest, ConnectionLossFailsTheBatchAndLeavesSingleDownloads) {
+    backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(0.5));
+    Recorder batch, single;
+    model->sendRequest(download({"doc1.pdf"}, 2, batch));
+    model->sendRequest(download({"doc2.pdf"}, 1, single));
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() == 2; }));
+    fnd::NotificationCenter::defaultCenter().post("netUnconnect");
+    ASSERT_TRUE(settled(single, 1));
+    ASSERT_EQ(batch.replies.size(), 1u);
+    EXPECT_EQ(batch.replies[0]->status, "999");
+    EXPECT_EQ(batch.replies[0]->httpRsp, HttpNetworkCtrl::kCancelled);
+    EXPECT_FLOAT_EQ(batch.progress.back(), 1.0f);
+    ASSERT_EQ(single.replies.size(), 1u);
+    EXPECT_EQ(single.replies[0]->status, "200");
+}
+
+TEST_F(DownloadTest, CancellingEverythingReportsToNobodyAndRetriesNothing) {
+    backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(2));
+    Recorder recorder;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    model->sendRequest(download({"doc2.pdf"}, 2, recorder));
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() == 2; }));
+    model->cancelAllRequests();
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    fnd::RunLoop::main().runFor(0.3);
+    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_TRUE(recorder.progress.empty());
+    EXPECT_EQ(backend.requestsFor(769).size(), 2u);
+}
+
+} // namespace

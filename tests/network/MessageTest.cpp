@@ -1,0 +1,206 @@
+// Messages over real loopback HTTP: tags, the session cookie, gzip, retries,
+// error pages, lock statuses and cancelling.
+#include "tests/network/LoopbackFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace nettest;
+using testbackend::Fault;
+
+namespace {
+
+class MessageTest : public LoopbackTest {};
+
+TEST_F(MessageTest, TagsCarryTheCommandAndACounterThatWrapsAfter65534) {
+    transport->setTagSequence(7);
+    std::int32_t first = transport->getTagCode(258);
+    std::int32_t second = transport->getTagCode(513);
+    EXPECT_EQ(first, (258 << 16) | 7);
+    EXPECT_EQ(second, (513 << 16) | 8);
+    EXPECT_EQ(HttpNetworkCtrl::getCmdcode(first), 258);
+    EXPECT_EQ(HttpNetworkCtrl::getCmdcode((769 << 16) | 65534), 769);
+
+    transport->setTagSequence(65534);
+    EXPECT_EQ(transport->getTagCode(769) & 0xFFFF, 65534);
+    EXPECT_EQ(transport->getTagCode(769) & 0xFFFF, 1);
+    EXPECT_EQ(transport->getTagCode(258) & 0xFFFF, 2);
+}
+
+TEST_F(MessageTest, ReplyCarriesItsTagAndTheBodyGoesOutAsSent) {
+    Recorder recorder;
+    auto login = loginProbe();
+    login->receiveDelegete = &recorder;
+    transport->setTagSequence(41);
+    std::int32_t tag = model->sendRequest(login);
+    EXPECT_EQ(tag, (258 << 16) | 41);
+    EXPECT_TRUE(model->isPending(tag));
+    ASSERT_TRUE(waitFor([&] { return !recorder.replies.empty(); }));
+    auto reply = recorder.replies[0];
+    EXPECT_EQ(reply->status, "200");
+    EXPECT_EQ(reply->requestCode, tag);
+    EXPECT_EQ(reply->cmdCode, 258);
+    EXPECT_EQ(reply->httpRsp, 0);
+    EXPECT_FALSE(model->isPending(tag));
+
+    auto seen = backend.requestsFor(258);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].target, "/VantorelSaas/Vendor?");
+    EXPECT_EQ(seen[0].header("Content-Type"), "applicatioin/bin;charset=UTF-8");
+    EXPECT_EQ(seen[0].body, *login->RequestEncode());
+}
+
+TEST_F(MessageTest, SessionCookieGoesBackAndGzipRepliesDecode) {
+    Recorder recorder;
+    // Without a login the back end refuses the call.
+    auto refused = roundTrip(userInfoProbe(), recorder);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, "101");
+
+    ASSERT_TRUE(roundTrip(loginProbe(), recorder));
+    EXPECT_EQ(recorder.replies.back()->status, "200");
+    auto after = roundTrip(userInfoProbe(), recorder);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, "200");
+
+    auto logins = backend.requestsFor(258);
+    auto infos = backend.requestsFor(264);
+    ASSERT_EQ(logins.size(), 1u);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_FALSE(infos[0].hasHeader("Cookie"));
+    EXPECT_NE(infos[1].header("Cookie").find("JSESSIONID="), std::string::npos);
+    // Replies came compressed and were inflated on the way in.
+    EXPECT_NE(logins[0].header("Accept-Encoding").find("gzip"), std::string::npos);
+    EXPECT_TRUE(logins[0].replyGzipped);
+    EXPECT_TRUE(infos[1].replyGzipped);
+}
+
+TEST_F(MessageTest, TimedOutMessageIsSentOnceMoreAfterThreeSecondsWithTheSameTagThenFails) {
+    backend.injectFault(Fault::of(Fault::Delay, 258, 2).wait(3));
+    Recorder recorder;
+    auto login = loginProbe();
+    login->receiveDelegete = &recorder;
+    std::int32_t tag = model->sendRequest(login);
+
+    // The first attempt times out; nothing is reported, the re-send waits.
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_TRUE(recorder.replies.empty());
+    advance(2.9);
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_EQ(backend.requestsFor(258).size(), 1u);
+
+    advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return !recorder.replies.empty(); }));
+    ASSERT_EQ(recorder.replies.size(), 1u);
+    EXPECT_EQ(recorder.replies[0]->status, "999");
+    EXPECT_EQ(recorder.replies[0]->httpRsp, HttpNetworkCtrl::kTimedOut);
+    EXPECT_EQ(recorder.replies[0]->requestCode, tag);
+    auto seen = backend.requestsFor(258);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].body, seen[1].body);
+    EXPECT_FALSE(model->isPending(tag));
+}
+
+TEST_F(MessageTest, ARetriedMessageThatSucceedsIsDeliveredOnce) {
+    backend.injectFault(Fault::of(Fault::Drop, 258));
+    Recorder recorder;
+    auto login = loginProbe();
+    login->receiveDelegete = &recorder;
+    model->sendRequest(login);
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
+    advance(3);
+    ASSERT_TRUE(waitFor([&] { return !recorder.replies.empty(); }));
+    fnd::RunLoop::main().runFor(0.2);
+    ASSERT_EQ(recorder.replies.size(), 1u);
+    EXPECT_EQ(recorder.replies[0]->status, "200");
+}
+
+TEST_F(MessageTest, ErrorPagesAndNonJsonBodiesDecodeTo115) {
+    for (auto kind : {Fault::Http500, Fault::NotJson}) {
+        backend.injectFault(Fault::of(kind, 258));
+        Recorder recorder;
+        auto reply = roundTrip(loginProbe(), recorder);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, "115");
+        EXPECT_EQ(reply->httpRsp, 0); // the transfer itself finished
+        EXPECT_EQ(recorder.replies.size(), 1u);
+    }
+}
+
+TEST_F(MessageTest, Status114GoesToTheLockHandlingAnd207ToTheRequester) {
+    Recorder recorder;
+    backend.injectFault(Fault::of(Fault::Status, 258).answering("114"));
+    auto login = loginProbe();
+    login->receiveDelegete = &recorder;
+    std::int32_t tag = model->sendRequest(login);
+    ASSERT_TRUE(waitFor([&] { return !lockStatuses.empty(); }));
+    EXPECT_EQ(lockStatuses, std::vector<std::string>{"114"});
+    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_FALSE(model->isPending(tag));
+
+    backend.injectFault(Fault::of(Fault::Status, 258).answering("207"));
+    auto reply = roundTrip(loginProbe(), recorder);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, "207");
+    EXPECT_EQ(lockStatuses.size(), 1u);
+}
+
+TEST_F(MessageTest, AnswersAfterCancellingEverythingReachNobody) {
+    backend.injectFault(Fault::of(Fault::Delay, 258).wait(2));
+    Recorder recorder;
+    auto login = loginProbe();
+    login->receiveDelegete = &recorder;
+    std::int32_t tag = model->sendRequest(login);
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1; }));
+    model->cancelAllRequests();
+    EXPECT_EQ(model->pendingCount(), 0u);
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+
+    // An answer that still turns up for the old tag is dropped.
+    auto late = std::make_shared<RequestInfoBase>();
+    late->requestType = 0;
+    late->requestCode = tag;
+    late->cmdCode = 258;
+    late->recData = R"({"results":[{"status":"200"}],"content":{}})";
+    model->ReciveHttpRespond(late);
+    advance(5); // no re-send waits either
+    fnd::RunLoop::main().runFor(0.3);
+    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_EQ(backend.requestsFor(258).size(), 1u);
+}
+
+TEST_F(MessageTest, CancellingDuringTheRetryDelaySendsNothingMore) {
+    backend.injectFault(Fault::of(Fault::Drop, 258));
+    Recorder recorder;
+    auto login = loginProbe();
+    login->receiveDelegete = &recorder;
+    model->sendRequest(login);
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
+    model->cancelAllRequests();
+    advance(3);
+    fnd::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(backend.requestsFor(258).size(), 1u);
+    EXPECT_TRUE(recorder.replies.empty());
+}
+
+TEST_F(MessageTest, ARequesterThatGoesAwayIsNotCalled) {
+    auto login = loginProbe();
+    {
+        Recorder gone;
+        login->receiveDelegete = &gone;
+        model->sendRequest(login);
+    }
+    EXPECT_EQ(login->receiveDelegete, nullptr);
+    ASSERT_TRUE(waitFor([&] { return model->pendingCount() == 0; }));
+}
+
+TEST_F(MessageTest, RequestsOfOtherTypesAreNotSent) {
+    auto upload = std::make_shared<Probe>(518, "SyncClient;", "syncData");
+    upload->requestType = RequestInterfaceBase::Upload;
+    EXPECT_EQ(model->sendRequest(upload), -1);
+    EXPECT_EQ(model->pendingCount(), 0u);
+    EXPECT_EQ(transport->SendHttpRequest(nullptr), -1);
+}
+
+} // namespace
