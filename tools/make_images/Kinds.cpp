@@ -308,7 +308,7 @@ void field(cairo_t* cr, const Entry& e) {
     source(cr, e.colour("fill", "white"));
     cairo_fill_preserve(cr);
     cairo_save(cr);
-    cairo_clip_preserve(cr);
+    cairo_clip(cr);
     // A faint inner shadow along the top edge reads as a sunken field.
     cairo_rectangle(cr, 0, 0, w, 4);
     fillVertical(cr, {0, 0, 0, 0.07}, {0, 0, 0, 0}, 0, 4);
@@ -321,6 +321,7 @@ void field(cairo_t* cr, const Entry& e) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
     strokeWith(cr, e.colour("stroke", "line"), 1);
 }
 
@@ -489,8 +490,8 @@ void background(cairo_t* cr, const Entry& e) {
             strokeWith(cr, withAlpha(accent, 0.25), 1);
         }
     } else if (decor == "vignette") {
-        cairo_pattern_t* v = cairo_pattern_create_radial(w / 2, h / 2, h * 0.2, w / 2, h / 2, w * 0.65);
-        cairo_pattern_add_color_stop_rgba(v, 0, 1, 1, 1, 0.04);
+        cairo_pattern_t* v = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, w * 0.65);
+        cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0.0);
         cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.35);
         cairo_pattern_set_extend(v, CAIRO_EXTEND_PAD);
         cairo_rectangle(cr, 0, 0, w, h);
@@ -566,8 +567,8 @@ void logo(cairo_t* cr, const Entry& e) {
         cairo_fill(cr);
     }
     const std::string text = e.text("text");
-    const double s = std::min(h * 0.76, w * 0.4);
-    const double pad = std::max(2.0, (h - s) / 2);
+    const double s = std::min(h * 0.76, w * 0.3);
+    const double pad = std::min(4.0, std::max(2.0, (h - s) / 2));
     logoMark(cr, e, mark, c, pad, (h - s) / 2, s);
     const double left = pad + s + s * 0.22, room = w - left - pad;
     double size = h * 0.46;
