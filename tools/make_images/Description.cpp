@@ -112,9 +112,9 @@ bool loadDescription(const std::string& path, Description& out, std::string& err
     for (const auto& image : images) {
         Entry e;
         if (!image.is_object() || !image["name"].is_string() || !image["kind"].is_string() ||
-            !image["size"].is_array() || image["size"].size() != 2 || !image["size"][0].is_number() ||
-            !image["size"][1].is_number()) {
-            error = "an image needs name, kind and size [w, h]: " + image.dump();
+            !image["size"].is_array() || image["size"].size() != 2 || !image["size"][0].is_number_integer() ||
+            !image["size"][1].is_number_integer()) {
+            error = "an image needs name, kind and size [w, h] in whole points: " + image.dump();
             return false;
         }
         e.name = image["name"].get<std::string>();
