@@ -263,6 +263,7 @@ TEST_F(DownloadTest, ANameThatIsNotPlainIsRefusedWithoutARequest) {
 }
 
 TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
+    transport->downloadTimeout = 10; // the delay must not end in a time-out first
     backend.injectFault(Fault::of(Fault::Delay, 769).file("doc1.pdf").wait(2));
     Recorder recorder;
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
@@ -279,6 +280,7 @@ TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
 }
 
 TEST_F(DownloadTest, ConnectionLossFailsTheBatchAndLeavesSingleDownloads) {
+    transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(0.5));
     Recorder batch, single;
     model->sendRequest(download({"doc1.pdf"}, 2, batch));
@@ -295,6 +297,7 @@ TEST_F(DownloadTest, ConnectionLossFailsTheBatchAndLeavesSingleDownloads) {
 }
 
 TEST_F(DownloadTest, CancellingEverythingReportsToNobodyAndRetriesNothing) {
+    transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(2));
     Recorder recorder;
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
