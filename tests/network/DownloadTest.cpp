@@ -7,6 +7,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
