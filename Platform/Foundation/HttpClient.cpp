@@ -606,8 +606,11 @@ void HttpQueue::deliver(const std::shared_ptr<HttpTransfer>& transfer, bool fini
             onFailed(*transfer, failure);
         }
     }
-    reportProgress();
-    if (operationCount() == 0) epochTotal_ = epochDone_ = 0, lastProgress_ = 0;
+    if (operationCount() == 0) {
+        epochTotal_ = epochDone_ = 0, lastProgress_ = 0;
+    } else {
+        reportProgress();
+    }
 }
 
 void HttpQueue::chunkArrived(const std::shared_ptr<HttpTransfer>& transfer, std::size_t bytes) {

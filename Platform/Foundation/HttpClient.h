@@ -136,7 +136,8 @@ public:
     static void clearCookies();
 
     // Overall download progress of the queue, 0 to 1, never falling while the
-    // queue holds transfers (main loop).
+    // queue holds transfers (main loop). The end of a run, when the last transfer
+    // has been reported, is the owner's to announce.
     std::function<void(float)> onProgress;
 
 private:
