@@ -49,9 +49,6 @@ public:
     // http://<imageUrlStr>/images/<client id as typed>/<download folder>/<name>,
     // escaped for a URL; absent for an absent or unsafe name.
     static std::optional<std::string> fileURLWithName(const std::optional<std::string>& name, int fileType);
-    // The private temporary file of a download of that name (never the system's /tmp);
-    // empty for an unsafe name.
-    static std::string downloadTemporaryPath(const std::string& name);
     // The stored image of the name (a document's cover for codes 5 to 7), else the
     // placeholder resource of the code; empty when neither exists.
     static std::string getLocalImagePath(const std::optional<std::string>& name, int fileType);

@@ -157,10 +157,6 @@ std::optional<std::string> PublicFunction::fileURLWithName(const std::optional<s
     return escapeURL(url);
 }
 
-std::string PublicFunction::downloadTemporaryPath(const std::string& name) {
-    return fm::childPath(fnd::AppPaths::tmp(), name);
-}
-
 std::string PublicFunction::placeholderImageName(int fileType) {
     const TypeFolders* f = foldersOf(fileType);
     return f ? f->placeholder : "fileDefault.png";

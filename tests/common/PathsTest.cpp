@@ -2,6 +2,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Network/HttpNetworkCtrl.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -64,7 +65,7 @@ TEST_F(Paths, ServerFileNamesThatLeaveTheirFolderAreRefused) {
         EXPECT_EQ(PublicFunction::filePathWithName(bad, 1), "");
         EXPECT_EQ(PublicFunction::filePathWithName(bad, 8), "");
         EXPECT_EQ(PublicFunction::fileURLWithName(bad, 1), std::nullopt);
-        EXPECT_EQ(PublicFunction::downloadTemporaryPath(bad), "");
+        EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("acme_01", 1, bad), "");
     }
     LoginMode::sharedInstance()->clientID = "../other";
     EXPECT_EQ(PublicFunction::filePathWithName("a.png", 1), "");
@@ -72,7 +73,12 @@ TEST_F(Paths, ServerFileNamesThatLeaveTheirFolderAreRefused) {
 }
 
 TEST_F(Paths, DownloadsUseThePrivateTemporaryFolder) {
-    EXPECT_EQ(PublicFunction::downloadTemporaryPath("a 1.jpg"), fnd::AppPaths::tmp() + "/a 1.jpg");
+    // Partial downloads are kept per client, file type and name, so a resume never
+    // appends one file's bytes to another's.
+    std::string partial = HttpNetworkCtrl::temporaryPathFor("ACME_01", 1, "a 1.jpg");
+    EXPECT_EQ(partial.rfind(fnd::AppPaths::tmp() + "/", 0), 0u);
+    EXPECT_NE(partial, HttpNetworkCtrl::temporaryPathFor("ACME_01", 2, "a 1.jpg"));
+    EXPECT_NE(partial, HttpNetworkCtrl::temporaryPathFor("other", 1, "a 1.jpg"));
     EXPECT_EQ(fnd::AppPaths::tmp().rfind(home, 0), 0u);
 }
 
