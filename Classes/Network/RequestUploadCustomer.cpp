@@ -1,8 +1,7 @@
 #include "Classes/Network/RequestUploadCustomer.h"
 
 #include "Classes/Network/NetValue.h"
-#include "Classes/Network/RequestBody.h"
-#include "Classes/Network/SessionValues.h"
+#include "Classes/Network/SyncTableBody.h"
 
 namespace {
 
@@ -77,12 +76,7 @@ RequestUploadCustomer::RequestUploadCustomer()
 
 std::optional<std::string> RequestUploadCustomer::RequestEncode()
 {
-    RequestBody body(requestHead);
-    body.addElemValue(methodName, "methodName");
-    body.addElemValue(sessionvalue::acountID(), "accountId");
-    body.addElemValue(sessionvalue::clientID(), "clientId");
-    body.addElemValue(syncData, "syncData");
-    return body.requestStr();
+    return syncUploadBody(requestHead, methodName, syncData);
 }
 
 std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const std::optional<nlohmann::json>& answer)

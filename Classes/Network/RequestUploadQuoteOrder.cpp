@@ -1,7 +1,6 @@
 #include "Classes/Network/RequestUploadQuoteOrder.h"
 
-#include "Classes/Network/RequestBody.h"
-#include "Classes/Network/SessionValues.h"
+#include "Classes/Network/SyncTableBody.h"
 
 RequestUploadQuoteOrder::RequestUploadQuoteOrder()
 {
@@ -12,12 +11,7 @@ RequestUploadQuoteOrder::RequestUploadQuoteOrder()
 
 std::optional<std::string> RequestUploadQuoteOrder::RequestEncode()
 {
-    RequestBody body(requestHead);
-    body.addElemValue(methodName, "methodName");
-    body.addElemValue(sessionvalue::acountID(), "accountId");
-    body.addElemValue(sessionvalue::clientID(), "clientId");
-    body.addElemValue(syncData, "syncData");
-    return body.requestStr();
+    return syncUploadBody(requestHead, methodName, syncData);
 }
 
 std::shared_ptr<NetBaseRst> RequestUploadQuoteOrder::RequestDecode(const std::optional<nlohmann::json>& answer)

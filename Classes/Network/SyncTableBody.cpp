@@ -15,3 +15,14 @@ std::string syncTableBody(const std::string& requestHead, const std::string& met
     body.addElemValue(isFull, "isFull");
     return body.requestStr();
 }
+
+std::string syncUploadBody(const std::string& requestHead, const std::string& methodName,
+                           const std::optional<std::string>& syncData)
+{
+    RequestBody body(requestHead);
+    body.addElemValue(methodName, "methodName");
+    body.addElemValue(sessionvalue::acountID(), "accountId");
+    body.addElemValue(sessionvalue::clientID(), "clientId");
+    body.addElemValue(syncData, "syncData");
+    return body.requestStr();
+}

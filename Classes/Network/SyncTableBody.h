@@ -8,3 +8,8 @@
 // is wanted or only what changed since the last acknowledged sync.
 std::string syncTableBody(const std::string& requestHead, const std::string& methodName,
                           const std::string& syncType, const std::optional<std::string>& isFull);
+
+// The body the two uploads (quote orders, customers) share: the method, the
+// session's account and client, and the upload text as one JSON string.
+std::string syncUploadBody(const std::string& requestHead, const std::string& methodName,
+                           const std::optional<std::string>& syncData);
