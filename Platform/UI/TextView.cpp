@@ -49,7 +49,7 @@ bool TextView::resignFirstResponder() {
 }
 
 void TextView::replace(TextRange range, const std::string& replacement) {
-    if (textViewDelegate_ && !textViewDelegate_->textViewShouldChangeTextInRange(this, range, replacement)) return;
+    if (textViewDelegate_ && !textViewDelegate_->shouldChangeTextInRange(this, range, replacement)) return;
     setText(replacingCharacters(text_, range, replacement));
     if (textViewDelegate_) textViewDelegate_->textViewDidChange(this);
 }

@@ -16,7 +16,7 @@ public:
     virtual ~TextViewDelegate() = default;
     virtual bool textViewShouldBeginEditing(TextView*) { return true; }
     virtual void textViewDidBeginEditing(TextView*) {}
-    virtual bool textViewShouldChangeTextInRange(TextView*, TextRange, const std::string& /*replacement*/) {
+    virtual bool shouldChangeTextInRange(TextView*, TextRange, const std::string& /*replacement*/) {
         return true;
     }
     virtual void textViewDidChange(TextView*) {}
