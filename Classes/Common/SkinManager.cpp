@@ -1,0 +1,164 @@
+#include "Classes/Common/SkinManager.h"
+
+#include "Classes/Common/ZipArchive.h"
+#include "Classes/Login/LoginMode.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/UI/Application.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace fm = fnd::FileManager;
+
+namespace {
+
+std::mutex scaleMutex;
+double cachedScale = 0;
+SkinManager::ScaleSource scaleSource = [] { return std::optional<double>(ui::Screen::mainScreen().scale()); };
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool isScale2() { return SkinManager::getUIScreenScaleFactor() == 2.0; }
+
+std::string skinFolderOf(const std::string& clientFolder) {
+    return clientFolder.empty() ? std::string() : fm::appendingPathComponent(clientFolder, SkinManager::kSkinFolder);
+}
+
+// The file of the name in a skin folder, its @2x form first on a scale-2 screen.
+std::string skinFileIn(const std::string& skinFolder, const std::string& name) {
+    if (skinFolder.empty() || !fm::isPlainName(name)) return {};
+    if (isScale2()) {
+        std::string twice = fm::childPath(skinFolder, SkinManager::doubleResolutionName(name));
+        if (!twice.empty() && fm::fileExists(twice) && !fm::isDirectory(twice)) return twice;
+    }
+    std::string path = fm::childPath(skinFolder, name);
+    return fm::fileExists(path) && !fm::isDirectory(path) ? path : std::string();
+}
+
+// The named-image lookup among the resources: "name@2x.type" first on a scale-2
+// screen; a name without a type is a PNG.
+std::string resourceImage(const std::string& name) {
+    if (name.empty()) return {};
+    auto dot = name.rfind('.');
+    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    std::string type = dot == std::string::npos ? "png" : name.substr(dot + 1);
+    if (isScale2()) {
+        std::string twice = fnd::AppPaths::resourcePath(base + "@2x", type);
+        if (!twice.empty()) return twice;
+    }
+    return fnd::AppPaths::resourcePath(base, type);
+}
+
+} // namespace
+
+SkinManager& SkinManager::sharedInstance() {
+    // A function-local static is made once, under the compiler's own lock.
+    static SkinManager* instance = new SkinManager();
+    return *instance;
+}
+
+std::string SkinManager::resourceImagePathNamed(const std::string& name) { return resourceImage(name); }
+
+gfx::Image SkinManager::resourceImageNamed(const std::string& name) {
+    std::string path = resourceImage(name);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+}
+
+std::string SkinManager::doubleResolutionName(const std::string& name) {
+    if (name.size() < 4) return {};
+    return name.substr(0, name.size() - 4) + "@2x.png";
+}
+
+std::string SkinManager::skinImagePathFromImageName(const std::optional<std::string>& name) {
+    if (!name || name->empty()) return {};
+    std::string skin = skinFileIn(skinFolderOf(DataAccessManager::clientFolderPath()), *name);
+    if (!skin.empty()) return skin;
+    return resourceImage(*name);
+}
+
+bool SkinManager::hasCustomerImage(const std::optional<std::string>& name) {
+    if (!name || name->empty()) return false;
+    return !skinFileIn(skinFolderOf(DataAccessManager::clientFolderPath()), *name).empty();
+}
+
+std::string SkinManager::getLogoPathWithClientId(const std::optional<std::string>& clientId) {
+    if (!clientId || clientId->empty()) return {};
+    std::string clientFolder = fm::childPath(fnd::AppPaths::documents(), lowercase(*clientId));
+    return skinFileIn(skinFolderOf(clientFolder), "homelogo.png");
+}
+
+gfx::Image SkinManager::skinFromImageName(const std::optional<std::string>& name) {
+    std::string path = skinImagePathFromImageName(name);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+}
+
+gfx::Image SkinManager::getLogoWithClientId(const std::optional<std::string>& clientId) {
+    std::string path = getLogoPathWithClientId(clientId);
+    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+}
+
+std::optional<double> SkinManager::mainScreenScale() {
+    ScaleSource source;
+    {
+        std::lock_guard lock(scaleMutex);
+        source = scaleSource;
+    }
+    return source ? source() : std::nullopt;
+}
+
+double SkinManager::getUIScreenScaleFactor() {
+    std::lock_guard lock(scaleMutex);
+    if (cachedScale == 0) {
+        std::optional<double> reported = scaleSource ? scaleSource() : std::nullopt;
+        if (reported) {
+            cachedScale = 1.0;
+            fnd::Log("UIScreen-ScaleFactor:%0.f", *reported);
+            if (*reported > 1.9) cachedScale = 2.0;
+        }
+    }
+    return cachedScale;
+}
+
+void SkinManager::setScreenScaleSource(ScaleSource source) {
+    std::lock_guard lock(scaleMutex);
+    scaleSource = std::move(source);
+    cachedScale = 0;
+}
+
+void SkinManager::resetScreenScale() {
+    std::lock_guard lock(scaleMutex);
+    cachedScale = 0;
+}
+
+bool SkinManager::initializeSkinImage() {
+    std::string clientFolder = DataAccessManager::clientFolderPath();
+    if (clientFolder.empty()) return false;
+    if (fm::isDirectory(skinFolderOf(clientFolder))) return true;
+    std::string archive = fm::appendingPathComponent(clientFolder, kSkinArchive);
+    if (!fm::fileExists(archive)) return false;
+    // The archive comes from the server: it may fill the skin folder and nothing
+    // else of the client folder (never the database).
+    return ZipArchive::unpack(archive, clientFolder, {kSkinFolder});
+}
+
+bool SkinManager::needInitializeDemo() {
+    for (const char* folder : kDemoFolders) {
+        if (!fm::isDirectory(fm::appendingPathComponent(fnd::AppPaths::documents(), folder))) return true;
+    }
+    return false;
+}
+
+bool SkinManager::initializeDemoZip() {
+    const std::string documents = fnd::AppPaths::documents();
+    for (const char* folder : kDemoFolders) fm::removeItem(fm::appendingPathComponent(documents, folder));
+    std::string archive = fnd::AppPaths::resourcePath("DEMO_Zh", "zip");
+    if (archive.empty()) return false;
+    return ZipArchive::unpack(archive, documents, {kDemoFolders[0], kDemoFolders[1]});
+}
