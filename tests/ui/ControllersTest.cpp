@@ -2,6 +2,7 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PopoverController.h"
+#include "Platform/UI/TabBarController.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
@@ -230,4 +231,54 @@ TEST_F(Controllers, ActionSheetChoicesAndOutsideTap) {
     tap(window, {900, 700});
     EXPECT_EQ(watcher.dismissals, (std::vector<int>{2, 3}));
     EXPECT_FALSE(sheet->isVisible());
+}
+
+namespace {
+struct TabWatcher : TabBarControllerDelegate {
+    bool allow = true;
+    std::vector<ViewController*> selected;
+    bool shouldSelectViewController(TabBarController*, ViewController*) override { return allow; }
+    void didSelectViewController(TabBarController*, ViewController* c) override { selected.push_back(c); }
+};
+} // namespace
+
+TEST_F(Controllers, TabsShowOneScreenAtATime) {
+    std::vector<std::string> log;
+    Window window;
+    auto home = std::make_shared<TestScreen>("Home", &log);
+    auto shop = std::make_shared<TestScreen>("Shop", &log);
+    home->tabBarItem.title = "Home";
+    shop->tabBarItem.title = "Shop";
+    auto nav = std::make_shared<NavigationController>(shop);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({home, nav});
+    TabWatcher watcher;
+    tabs->delegate = &watcher;
+    window.setRootViewController(tabs);
+    EXPECT_EQ(log, (std::vector<std::string>{"Home load", "Home willAppear", "Home didAppear"}));
+    EXPECT_EQ(home->view()->frame(), (Rect{0, 0, 1024, 748 - 49}));
+    EXPECT_EQ(shop->tabBarController(), tabs.get());
+    EXPECT_EQ(shop->navigationController(), nav.get());
+
+    log.clear();
+    Rect second = tabs->tabBar()->rectForTab(1);
+    tap(window, tabs->tabBar()->convertPointToView(second.center(), nullptr));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Shop load", "Home willDisappear", "Shop willAppear", "Home didDisappear",
+                                             "Shop didAppear"}));
+    EXPECT_EQ(watcher.selected, (std::vector<ViewController*>{nav.get()}));
+    EXPECT_FALSE(home->view()->window());
+
+    watcher.allow = false;
+    tap(window, tabs->tabBar()->convertPointToView(tabs->tabBar()->rectForTab(0).center(), nullptr));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    tabs->setSelectedIndex(0); // code is not asked
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_TRUE(home->isViewVisible());
+    // A hidden bar gives a screen shown for the first time the whole area.
+    tabs->tabBar()->setHidden(true);
+    auto third = std::make_shared<TestScreen>("Third", &log);
+    tabs->setViewControllers({home, nav, third});
+    tabs->setSelectedIndex(2);
+    EXPECT_EQ(third->view()->frame(), (Rect{0, 0, 1024, 748}));
 }
