@@ -20,6 +20,11 @@ GestureRecognizer::~GestureRecognizer() = default;
 gfx::Point GestureRecognizer::locationInView(const View* view) const { return last_.locationInView(view); }
 
 void GestureRecognizer::setState(State state) {
+    if ((state == State::Began || (state == State::Ended && state_ == State::Possible)) && shouldBegin &&
+        !shouldBegin(*this)) {
+        state_ = State::Failed;
+        return;
+    }
     state_ = state;
     if ((state == State::Began || state == State::Changed || state == State::Ended) && action_) {
         auto action = action_; // the action may replace or drop the recogniser's action

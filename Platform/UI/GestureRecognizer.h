@@ -29,6 +29,8 @@ public:
     bool cancelsTouchesInView = true;
     // Asked before the recogniser sees a touch; the view is the one that was hit.
     std::function<bool(GestureRecognizer&, View* touchedView)> shouldReceiveTouch;
+    // Asked when a gesture is about to begin; false makes it fail instead.
+    std::function<bool(GestureRecognizer&)> shouldBegin;
 
     gfx::Point locationInView(const View* view) const;
 
@@ -85,6 +87,8 @@ public:
     enum Direction { Right = 1, Left = 2, Up = 4, Down = 8 };
     using GestureRecognizer::GestureRecognizer;
     int direction = Right; // one or more of Direction
+    // Where the swipe began, in window coordinates.
+    gfx::Point startLocation() const { return last_.startWindowLocation; }
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
 };

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -17,7 +18,12 @@ struct LayerAnimation {
     KeyPath keyPath = KeyPath::Opacity;
     double fromValue = 0;
     double toValue = 1;
+    // Keyframes instead of from and to: the values at the key times (0 to 1
+    // through one pass; evenly spread when none are given).
+    std::vector<double> values;
+    std::vector<double> keyTimes;
     double duration = 0.25;
+    double timeOffset = 0; // starts this long after it is added
     bool autoreverses = false;
     double repeatCount = std::numeric_limits<double>::infinity();
     double beginTime = 0; // set by addAnimation: the clock's time when added

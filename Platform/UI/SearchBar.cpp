@@ -12,7 +12,7 @@ SearchBar::SearchBar(gfx::Rect frame) : View({frame.origin, {frame.width() > 0 ?
     field_->returnKeyType = TextField::ReturnKeyType::Search;
     field_->delegate = this;
     field_->addTarget(Control::Event::EditingChanged, [this](Control&) {
-        if (delegate) delegate->searchBarTextDidChange(this, field_->text());
+        if (delegate) delegate->textDidChange(this, field_->text());
     });
     cancel_ = std::make_shared<Button>(gfx::Rect{}, Button::Type::RoundedRect);
     cancel_->setTitle("Cancel");

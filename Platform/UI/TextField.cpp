@@ -67,7 +67,7 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::replace(TextRange range, const std::string& replacement) {
-    if (delegate && !delegate->textFieldShouldChangeCharactersInRange(this, range, replacement)) return;
+    if (delegate && !delegate->shouldChangeCharactersInRange(this, range, replacement)) return;
     text_ = replacingCharacters(text_, range, replacement);
     sendActionsForControlEvents(Event::EditingChanged);
     fnd::NotificationCenter::defaultCenter().post(TextFieldTextDidChangeNotification, this);

@@ -19,7 +19,7 @@ public:
     virtual void textFieldDidBeginEditing(TextField*) {}
     virtual bool textFieldShouldEndEditing(TextField*) { return true; }
     virtual void textFieldDidEndEditing(TextField*) {}
-    virtual bool textFieldShouldChangeCharactersInRange(TextField*, TextRange, const std::string& /*replacement*/) {
+    virtual bool shouldChangeCharactersInRange(TextField*, TextRange, const std::string& /*replacement*/) {
         return true;
     }
     virtual bool textFieldShouldClear(TextField*) { return true; }

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TabBarController.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
@@ -52,6 +53,13 @@ void ViewController::setTitle(const std::string& title) { navigationItem_.title 
 NavigationController* ViewController::navigationController() const {
     for (ViewController* p = parent_; p; p = p->parent_) {
         if (auto* nav = dynamic_cast<NavigationController*>(p)) return nav;
+    }
+    return nullptr;
+}
+
+TabBarController* ViewController::tabBarController() const {
+    for (ViewController* p = parent_; p; p = p->parent_) {
+        if (auto* tabs = dynamic_cast<TabBarController*>(p)) return tabs;
     }
     return nullptr;
 }

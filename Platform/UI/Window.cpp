@@ -98,6 +98,7 @@ bool controlShields(View* hit, View* owner) {
 void Window::touchDown(gfx::Point p) {
     if (tracking_.active) touchCancel();
     double now = fnd::Clock::current();
+    layoutIfNeeded(); // the finger meets the views where a drawn frame would show them
     View* hit = hitTest(p);
     if (!hit) return;
     bool again = lastTapTime_ >= 0 && now - lastTapTime_ < 0.35 &&

@@ -98,7 +98,7 @@ struct RecordingDelegate : TextFieldDelegate {
     bool allowDigitsOnly = false;
     bool textFieldShouldBeginEditing(TextField*) override { calls.push_back("shouldBegin"); return true; }
     void textFieldDidBeginEditing(TextField*) override { calls.push_back("didBegin"); }
-    bool textFieldShouldChangeCharactersInRange(TextField*, TextRange r, const std::string& s) override {
+    bool shouldChangeCharactersInRange(TextField*, TextRange r, const std::string& s) override {
         calls.push_back("change " + std::to_string(r.location) + "," + std::to_string(r.length) + " '" + s + "'");
         return !allowDigitsOnly || s.empty() || std::isdigit((unsigned char)s[0]);
     }

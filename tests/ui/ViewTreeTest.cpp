@@ -269,3 +269,23 @@ TEST_F(ViewTree, RepeatingLayerAnimationOnlyChangesWhatIsDrawn) {
     v.layer().removeAnimation("blink");
     EXPECT_EQ(opacity(0.5), 1.0);
 }
+
+TEST_F(ViewTree, KeyframeLayerAnimationPlaysForwardsThenBackwardsOnce) {
+    View v;
+    LayerAnimation bounce;
+    bounce.keyPath = LayerAnimation::KeyPath::TranslationY;
+    bounce.values = {0, -22, -20};
+    bounce.keyTimes = {0, 0.7, 1};
+    bounce.duration = 0.15;
+    bounce.autoreverses = true;
+    bounce.repeatCount = 1;
+    bounce.timeOffset = 0.1;
+    v.layer().addAnimation(bounce, "bounce");
+    double t0 = fnd::Clock::current();
+    auto y = [&](double at) { return v.layer().presentationValue(LayerAnimation::KeyPath::TranslationY, 0, t0 + at); };
+    EXPECT_EQ(y(0.05), 0);                   // not started
+    EXPECT_NEAR(y(0.1 + 0.105), -22, 1e-3);  // key time 0.7 of 0.15 s
+    EXPECT_NEAR(y(0.1 + 0.15), -20, 1e-3);   // the end of the forward pass
+    EXPECT_NEAR(y(0.1 + 0.195), -22, 1e-3);  // on the way back
+    EXPECT_EQ(y(0.1 + 0.31), 0);             // over
+}
