@@ -289,3 +289,33 @@ TEST_F(ViewTree, KeyframeLayerAnimationPlaysForwardsThenBackwardsOnce) {
     EXPECT_NEAR(y(0.1 + 0.195), -22, 1e-3);  // on the way back
     EXPECT_EQ(y(0.1 + 0.31), 0);             // over
 }
+
+TEST_F(ViewTree, AutoresizingFollowsTheSuperviewsSize) {
+    struct Case {
+        unsigned mask;
+        Rect after;
+    } cases[] = {
+        {AutoresizingNone, {10, 10, 80, 30}},
+        {AutoresizingFlexibleWidth, {10, 10, 180, 30}},
+        {AutoresizingFlexibleLeftMargin, {110, 10, 80, 30}},
+        {AutoresizingFlexibleWidth | AutoresizingFlexibleHeight, {10, 10, 180, 130}},
+        {AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin, {60, 10, 80, 30}}, // stays centred
+        {AutoresizingFlexibleTopMargin, {10, 110, 80, 30}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        auto parent = std::make_shared<View>(Rect{0, 0, 100, 50});
+        auto child = std::make_shared<View>(Rect{10, 10, 80, 30});
+        child->autoresizingMask = c.mask;
+        parent->addSubview(child);
+        parent->setFrame({0, 0, 200, 150});
+        EXPECT_EQ(child->frame(), c.after);
+    }
+    auto parent = std::make_shared<View>(Rect{0, 0, 100, 50});
+    auto child = std::make_shared<View>(Rect{10, 10, 80, 30});
+    child->autoresizingMask = AutoresizingFlexibleWidth;
+    parent->autoresizesSubviews = false;
+    parent->addSubview(child);
+    parent->setFrame({0, 0, 200, 150});
+    EXPECT_EQ(child->frame(), (Rect{10, 10, 80, 30}));
+}
