@@ -319,3 +319,30 @@ TEST_F(ViewTree, AutoresizingFollowsTheSuperviewsSize) {
     parent->setFrame({0, 0, 200, 150});
     EXPECT_EQ(child->frame(), (Rect{10, 10, 80, 30}));
 }
+
+TEST_F(ViewTree, SingleTapWaitsOutADoubleTap) {
+    Window window;
+    auto v = std::make_shared<View>(Rect{0, 0, 400, 400});
+    window.addSubview(v);
+    std::vector<std::string> seen;
+    auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { seen.push_back("single"); });
+    auto twice = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { seen.push_back("double"); });
+    twice->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(twice);
+    v->addGestureRecognizer(single);
+    v->addGestureRecognizer(twice);
+    auto tap = [&] {
+        window.touchDown({50, 50});
+        window.touchUp({50, 50});
+    };
+    tap();
+    EXPECT_TRUE(seen.empty());
+    advance(0.4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"single"}));
+    seen.clear();
+    tap();
+    advance(0.1);
+    tap();
+    advance(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"double"}));
+}
