@@ -117,10 +117,10 @@ void drawContent(View& view, gfx::DrawingContext& context, const gfx::Rect& loca
 // Where the old and the new picture stand part way through a transition.
 void drawTransition(View& view, const View::TransitionState& t, gfx::DrawingContext& context, const gfx::Rect& local,
                     double now) {
-    double k = t.spec.duration > 0 ? std::clamp((now - t.begin) / t.spec.duration, 0.0, 1.0) : 1;
+    double k = t.settings.duration > 0 ? std::clamp((now - t.begin) / t.settings.duration, 0.0, 1.0) : 1;
     k = k * k * (3 - 2 * k);
     gfx::Point dir{1, 0};
-    switch (t.spec.subtype) {
+    switch (t.settings.subtype) {
     case ViewTransition::Subtype::FromRight: dir = {1, 0}; break;
     case ViewTransition::Subtype::FromLeft: dir = {-1, 0}; break;
     case ViewTransition::Subtype::FromTop: dir = {0, -1}; break;
@@ -136,7 +136,7 @@ void drawTransition(View& view, const View::TransitionState& t, gfx::DrawingCont
     auto drawOld = [&](gfx::Point at, double alpha) { context.drawImage(t.before, local.offsetBy(at.x, at.y), alpha); };
     context.save();
     context.clipToRect(local);
-    switch (t.spec.type) {
+    switch (t.settings.type) {
     case ViewTransition::Type::Fade:
         drawNew({0, 0});
         drawOld({0, 0}, 1 - k);
@@ -174,7 +174,7 @@ void renderTree(View& view, gfx::DrawingContext& context, double now) {
     if (group) cairo_push_group(cr);
 
     auto& t = view.activeTransition();
-    if (t && now < t->begin + t->spec.duration) drawTransition(view, *t, context, local, now);
+    if (t && now < t->begin + t->settings.duration) drawTransition(view, *t, context, local, now);
     else drawContent(view, context, local, now);
 
     if (group) {

@@ -353,7 +353,7 @@ void View::transition(View* view, const ViewTransition& t, const std::function<v
     if (!view) return;
     auto state = std::make_shared<TransitionState>();
     state->before = snapshotView(*view);
-    state->spec = t;
+    state->settings = t;
     state->begin = fnd::Clock::current();
     view->transition_ = state;
     if (changes) changes();

@@ -169,7 +169,7 @@ public:
                            std::function<void(bool finished)> completion = {});
     struct TransitionState {
         gfx::Image before; // the view's picture before the changes, at its bounds' size
-        ViewTransition spec;
+        ViewTransition settings;
         double begin = 0;
     };
     const std::shared_ptr<TransitionState>& activeTransition() const { return transition_; }
