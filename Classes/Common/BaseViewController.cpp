@@ -7,7 +7,8 @@
 
 BaseViewController::BaseViewController() = default;
 
-BaseViewController::~BaseViewController() { LanguageManager::sharedInstance().unRegisterLanugageNotification(this); }
+// Leaving the language-change list is done by LanguageManagerDelegate's destructor.
+BaseViewController::~BaseViewController() = default;
 
 void BaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();

@@ -56,7 +56,10 @@ void UIToast::show(const std::string& text, int gravity, int length) {
     double f = gravity == 2 ? 0.75 : gravity == 1 ? 0.5 : 0.25;
     // The height places by half the width, as the toast always has.
     setFrame({(s - size.width) / 2, f * s - size.width / 2, size.width, size.height});
-    orientation_ = orientationTransform(ui::Application::shared().statusBarOrientation());
+    // The turn for the status bar's orientation, less the turn the window's own
+    // coordinates already have.
+    orientation_ = orientationTransform(ui::Application::shared().statusBarOrientation())
+                       .concat(orientationTransform(ui::Application::windowOrientation).inverted());
     setTransform(scaled(0.01));
     window->addSubview(shared_from_this());
 

@@ -69,12 +69,20 @@ void SdlHost::handle(const SDL_Event& e) {
         }
         break;
     case SDL_MOUSEWHEEL: {
-        // The wheel scrolls the innermost scroll view under the pointer.
+        // The wheel scrolls the innermost scroll view under the pointer; with
+        // Ctrl held it zooms the innermost one that zooms, in place of a pinch.
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
+        bool zoom = (SDL_GetModState() & KMOD_CTRL) != 0;
         root_.layoutIfNeeded();
         for (ui::View* v = root_.hitTest({double(x), double(y)}); v; v = v->superview()) {
-            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->scrollEnabled) {
+            auto* scroll = dynamic_cast<ui::ScrollView*>(v);
+            if (!scroll) continue;
+            if (zoom && scroll->maximumZoomScale > scroll->minimumZoomScale) {
+                scroll->setZoomScale(scroll->zoomScale() * (e.wheel.y > 0 ? 1.1 : 1 / 1.1));
+                break;
+            }
+            if (!zoom && scroll->scrollEnabled) {
                 scroll->scrollBy({-e.wheel.x * 40.0, -e.wheel.y * 40.0});
                 break;
             }

@@ -29,18 +29,22 @@ gfx::Size GridView::slot() const {
     return {std::max(1.0, s.width), std::max(1.0, s.height)};
 }
 
-int GridView::numberOfColumns() const { return std::max(1, int(std::floor(bounds().width() / slot().width))); }
+int GridView::numberOfColumns() const {
+    double width = bounds().width() - leftContentInset - rightContentInset;
+    return std::max(1, int(std::floor(width / slot().width)));
+}
 
 gfx::Rect GridView::rectForItemAtIndex(int index) const {
     gfx::Size s = slot();
     int columns = numberOfColumns();
-    return {(index % columns) * s.width, (index / columns) * s.height, s.width, s.height};
+    return {leftContentInset + (index % columns) * s.width, (index / columns) * s.height, s.width, s.height};
 }
 
 int GridView::indexForItemAtPoint(gfx::Point p) const {
     gfx::Size s = slot();
-    int column = int(std::floor(p.x / s.width)), row = int(std::floor(p.y / s.height));
-    if (p.x < 0 || p.y < 0 || column >= numberOfColumns()) return -1;
+    double x = p.x - leftContentInset;
+    int column = int(std::floor(x / s.width)), row = int(std::floor(p.y / s.height));
+    if (x < 0 || p.y < 0 || column >= numberOfColumns()) return -1;
     int index = row * numberOfColumns() + column;
     return index < count_ ? index : -1;
 }

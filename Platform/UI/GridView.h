@@ -58,6 +58,10 @@ public:
     GridViewDelegate* delegate() const { return gridDelegate_; }
     void setDelegate(GridViewDelegate* delegate);
 
+    // Room kept free left and right of the tiles (the columns fit between).
+    double leftContentInset = 0;
+    double rightContentInset = 0;
+
     void reloadData();
     std::shared_ptr<GridViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
     int numberOfItems() const { return count_; }

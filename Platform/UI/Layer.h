@@ -39,6 +39,12 @@ struct Layer {
     gfx::Size shadowOffset{0, -3};
     double shadowRadius = 3;
     std::optional<gfx::Rect> shadowPath; // shape of the shadow, in the view's coordinates
+    // A gradient over the background: colours at locations (evenly spread when
+    // none are given) from the start to the end point, in units of the bounds.
+    std::vector<gfx::Color> gradientColors;
+    std::vector<double> gradientLocations;
+    gfx::Point gradientStartPoint{0.5, 0};
+    gfx::Point gradientEndPoint{0.5, 1};
 
     void addAnimation(const LayerAnimation& animation, const std::string& key);
     void removeAnimation(const std::string& key) { animations.erase(key); }

@@ -29,10 +29,7 @@ ScrollView::ScrollView(gfx::Rect frame) : View(frame) {
 
 ScrollView::~ScrollView() { fnd::RunLoop::main().cancelAll(this); }
 
-void ScrollView::setContentSize(gfx::Size size) {
-    contentSize_ = size;
-    setNeedsLayout();
-}
+void ScrollView::setContentSize(gfx::Size size) { contentSize_ = size; }
 
 gfx::Point ScrollView::minimumOffset() const { return {-contentInset.left, -contentInset.top}; }
 

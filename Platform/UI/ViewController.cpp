@@ -143,7 +143,11 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         controller->endAppearance(true);
         if (completion) completion();
     };
-    if (animated) {
+    if (animated && controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
+        v->setFrame(target);
+        v->setAlpha(0);
+        View::animate(0.3, [v] { v->setAlpha(1); }, [finish](bool) { finish(); });
+    } else if (animated) {
         v->setFrame(target.offsetBy(0, window->bounds().height()));
         View::animate(0.3, [v, target] { v->setFrame(target); }, [finish](bool) { finish(); });
     } else {
@@ -174,8 +178,15 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     };
     if (animated && controller->isViewLoaded() && controller->view_->window()) {
         View* v = controller->view();
-        gfx::Rect away = v->frame().offsetBy(0, v->window()->bounds().height());
-        View::animate(0.3, [v, away] { v->setFrame(away); }, [finish](bool) { finish(); });
+        if (controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
+            View::animate(0.3, [v] { v->setAlpha(0); }, [finish, v](bool) {
+                finish();
+                v->setAlpha(1);
+            });
+        } else {
+            gfx::Rect away = v->frame().offsetBy(0, v->window()->bounds().height());
+            View::animate(0.3, [v, away] { v->setFrame(away); }, [finish](bool) { finish(); });
+        }
     } else {
         finish();
     }

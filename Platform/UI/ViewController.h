@@ -48,6 +48,7 @@ struct NavigationItem {
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
     enum class ModalPresentationStyle { FullScreen, FormSheet };
+    enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
 
     ViewController();
     virtual ~ViewController();
@@ -92,6 +93,8 @@ public:
     // Modal presentation over the whole window (full screen) or in a centred
     // 540 by 620 sheet over a dimmed window.
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::FullScreen;
+    // Animated presentations slide up from the bottom or fade in.
+    ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::CoverVertical;
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                std::function<void()> completion = {});
     // Dismisses what this controller presented, or this controller when it was presented.

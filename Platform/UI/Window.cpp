@@ -122,6 +122,13 @@ void Window::touchDown(gfx::Point p) {
             tracking_.recognizers.push_back(r);
         }
     }
+    // A recogniser another one waits for sees the touch first, so that it can win.
+    auto& list = tracking_.recognizers;
+    for (size_t i = 0; i < list.size(); ++i) {
+        GestureRecognizer* needed = list[i]->requiredToFail();
+        auto it = std::find_if(list.begin() + long(i) + 1, list.end(), [&](auto& r) { return r.get() == needed; });
+        if (it != list.end()) std::rotate(list.begin() + long(i), it, it + 1);
+    }
     for (auto& r : tracking_.recognizers) {
         r->reset();
         r->touchBegan(t);

@@ -163,6 +163,8 @@ TEST_F(Toast, SizeAndPlace) {
     // It starts tiny and pops to 1.15 in 0.2 s.
     EXPECT_NEAR(toast->presentationTransform().a, 0.01, 1e-9);
     EXPECT_NEAR(toast->transform().a, 1.15, 1e-9);
+    // The window stands in landscape already: the toast is not turned.
+    EXPECT_NEAR(toast->transform().b, 0, 1e-9);
     advance(0.1);
     EXPECT_GT(toast->presentationTransform().a, 0.3);
     EXPECT_EQ(UIToast::orientationTransform(3), gfx::AffineTransform::rotation(std::numbers::pi / 2));

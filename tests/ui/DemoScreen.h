@@ -37,7 +37,7 @@ public:
         field = std::make_shared<ui::TextField>(gfx::Rect{40, 100, 328, 40});
         field->borderStyle = ui::TextField::BorderStyle::RoundedRect;
         field->placeholder = "Your name";
-        field->font = gfx::Font::systemFontOfSize(18);
+        field->setFont(gfx::Font::systemFontOfSize(18));
         field->clearButtonMode = ui::TextField::ViewMode::WhileEditing;
         view()->addSubview(field);
 

@@ -155,4 +155,10 @@ TEST_F(Tables, GridFitsWholeColumnsAndReusesTiles) {
     grid->setFrame({0, 0, 1024, 638});
     window.layoutIfNeeded();
     EXPECT_EQ(grid->numberOfColumns(), 5);
+    grid->leftContentInset = grid->rightContentInset = 25;
+    EXPECT_EQ(grid->numberOfColumns(), 5);
+    EXPECT_EQ(grid->rectForItemAtIndex(6).x(), 25 + 193);
+    grid->setFrame({0, 0, 780, 588});
+    grid->leftContentInset = grid->rightContentInset = 20;
+    EXPECT_EQ(grid->numberOfColumns(), 3);
 }
