@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/View.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ class ServerInfo;
 
 namespace ui {
 class ActivityIndicatorView;
+class AlertView;
 class Button;
 class ImageView;
 class Label;
@@ -166,6 +168,9 @@ public:
         }
         return nullptr;
     }
+    // Aligns an alert's message (its second label); the update offer shows its
+    // notes left-aligned.
+    static void setTextAlignment(gfx::TextAlignment alignment, ui::AlertView* alert);
 
     // ---- Digest ----
     // MD5 (RFC 1321) of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/ActivityIndicatorView.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -112,4 +113,8 @@ void PublicFunction::hideDial(ui::View* view, const std::shared_ptr<ui::Activity
         indicator->stopAnimating();
     }
     view->setUserInteractionEnabled(true);
+}
+
+void PublicFunction::setTextAlignment(gfx::TextAlignment alignment, ui::AlertView* alert) {
+    if (ui::Label* message = findSubViewIn<ui::Label>(alert, 1)) message->textAlignment = alignment;
 }

@@ -1,4 +1,5 @@
 #include "Classes/Common/PublicFunction.h"
+#include "Platform/UI/AlertView.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -154,6 +155,18 @@ TEST(FindSubView, CountsOnlyViewsOfTheClass) {
     EXPECT_EQ(PublicFunction::findSubViewIn<ui::Label>(root.get(), 2), nullptr);
     EXPECT_EQ(PublicFunction::findSubViewIn<ui::View>(root.get(), 3), second.get());
     EXPECT_EQ(PublicFunction::findSubViewIn<ui::Label>(nullptr, 0), nullptr);
+}
+
+TEST(AlertMessage, AlignmentReachesTheMessageNotTheTitle) {
+    auto alert = std::make_shared<ui::AlertView>("NEWVERSIONFOUND 2.0", "- faster sync\n- new catalogue", nullptr, "OK");
+    PublicFunction::setTextAlignment(gfx::TextAlignment::Left, alert.get());
+    auto* title = PublicFunction::findSubViewIn<ui::Label>(alert.get(), 0);
+    auto* message = PublicFunction::findSubViewIn<ui::Label>(alert.get(), 1);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "- faster sync\n- new catalogue");
+    EXPECT_EQ(message->textAlignment, gfx::TextAlignment::Left);
+    EXPECT_EQ(title->textAlignment, gfx::TextAlignment::Center);
+    PublicFunction::setTextAlignment(gfx::TextAlignment::Left, nullptr); // harmless
 }
 
 } // namespace
