@@ -49,29 +49,15 @@ int GridView::indexForItemAtPoint(gfx::Point p) const {
     return index < count_ ? index : -1;
 }
 
-void GridView::enqueue(int index) {
-    auto it = visible_.find(index);
-    if (it == visible_.end()) return;
-    auto cell = it->second;
-    visible_.erase(it);
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
-}
+void GridView::enqueue(int index) { cells_.enqueue(index); }
 
 std::shared_ptr<GridViewCell> GridView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = reusePool_.find(identifier);
-    if (it == reusePool_.end() || it->second.empty()) return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return cells_.dequeue(identifier);
 }
 
 void GridView::reloadData() {
     needsReload_ = false;
-    std::vector<int> shown;
-    for (auto& [i, c] : visible_) shown.push_back(i);
-    for (int i : shown) enqueue(i);
+    cells_.enqueueAll();
     count_ = dataSource_ ? std::max(0, dataSource_->numberOfItemsInGridView(this)) : 0;
     int rows = (count_ + numberOfColumns() - 1) / numberOfColumns();
     setContentSize({bounds().width(), rows * slot().height});
@@ -87,7 +73,7 @@ void GridView::layoutSubviews() {
     }
     int rows = (count_ + numberOfColumns() - 1) / numberOfColumns();
     setContentSize({bounds().width(), rows * slot().height});
-    for (auto& [i, cell] : visible_) {
+    for (auto& [i, cell] : cells_.visible) {
         gfx::Rect r = rectForItemAtIndex(i);
         cell->setCenter(r.center());
     }
@@ -98,7 +84,7 @@ void GridView::layoutVisibleItems() {
     if (needsReload_ || !dataSource_) return;
     gfx::Rect visibleRect = bounds();
     std::vector<int> gone;
-    for (auto& [i, cell] : visible_) {
+    for (auto& [i, cell] : cells_.visible) {
         if (i >= count_ || !rectForItemAtIndex(i).intersects(visibleRect)) gone.push_back(i);
     }
     for (int i : gone) enqueue(i);
@@ -111,24 +97,24 @@ void GridView::layoutVisibleItems() {
             int i = row * columns + column;
             if (i >= count_) return;
             gfx::Rect r = rectForItemAtIndex(i);
-            if (!r.intersects(visibleRect) || visible_.count(i)) continue;
+            if (!r.intersects(visibleRect) || cells_.visible.count(i)) continue;
             auto cell = dataSource_->cellForItemAtIndex(this, i);
             if (!cell) continue;
             cell->setCenter(r.center());
             addSubview(cell);
-            visible_[i] = cell;
+            cells_.visible[i] = cell;
         }
     }
 }
 
 GridViewCell* GridView::cellForItemAtIndex(int index) const {
-    auto it = visible_.find(index);
-    return it == visible_.end() ? nullptr : it->second.get();
+    auto it = cells_.visible.find(index);
+    return it == cells_.visible.end() ? nullptr : it->second.get();
 }
 
 std::vector<int> GridView::visibleIndexes() const {
     std::vector<int> v;
-    for (auto& [i, c] : visible_) v.push_back(i);
+    for (auto& [i, c] : cells_.visible) v.push_back(i);
     return v;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/ReusableCells.h"
 #include "Platform/UI/ScrollView.h"
 
 #include <map>
@@ -88,8 +89,7 @@ private:
     GridViewDataSource* dataSource_ = nullptr;
     GridViewDelegate* gridDelegate_ = nullptr;
     int count_ = 0;
-    std::map<int, std::shared_ptr<GridViewCell>> visible_;
-    std::map<std::string, std::vector<std::shared_ptr<GridViewCell>>> reusePool_;
+    ReusableCells<int, GridViewCell> cells_;
     int touched_ = -1;
     bool needsReload_ = true;
 };

@@ -126,30 +126,16 @@ void TableView::rebuildGeometry() {
     }
 }
 
-void TableView::enqueue(const IndexPath& ip) {
-    auto it = visible_.find(ip);
-    if (it == visible_.end()) return;
-    auto cell = it->second;
-    visible_.erase(it);
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
-}
+void TableView::enqueue(const IndexPath& ip) { cells_.enqueue(ip); }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = reusePool_.find(identifier);
-    if (it == reusePool_.end() || it->second.empty()) return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return cells_.dequeue(identifier);
 }
 
 void TableView::reloadData() {
     needsReload_ = false;
     hideDeleteButton();
-    std::vector<IndexPath> shown;
-    for (auto& [ip, cell] : visible_) shown.push_back(ip);
-    for (auto& ip : shown) enqueue(ip);
+    cells_.enqueueAll();
     rebuildGeometry();
     if (selected_ && (selected_->section >= numberOfSections() || selected_->row >= numberOfRowsInSection(selected_->section))) {
         selected_.reset();
@@ -189,7 +175,7 @@ void TableView::layoutSubviews() {
     if (needsReload_) reloadData();
     else {
         rebuildGeometry();
-        for (auto& [ip, cell] : visible_) cell->setFrame(rectForRowAtIndexPath(ip));
+        for (auto& [ip, cell] : cells_.visible) cell->setFrame(rectForRowAtIndexPath(ip));
         layoutVisibleRows();
     }
 }
@@ -198,7 +184,7 @@ void TableView::layoutVisibleRows() {
     if (needsReload_ || !dataSource_) return;
     gfx::Rect visibleRect = bounds();
     std::vector<IndexPath> gone;
-    for (auto& [ip, cell] : visible_) {
+    for (auto& [ip, cell] : cells_.visible) {
         if (!rectForRowAtIndexPath(ip).intersects(visibleRect)) gone.push_back(ip);
     }
     for (auto& ip : gone) enqueue(ip);
@@ -210,7 +196,7 @@ void TableView::layoutVisibleRows() {
             gfx::Rect rect = rectForRowAtIndexPath(ip);
             if (rect.maxY() <= visibleRect.minY()) continue;
             if (rect.minY() >= visibleRect.maxY()) break;
-            if (visible_.count(ip)) continue;
+            if (cells_.visible.count(ip)) continue;
             auto cell = dataSource_->cellForRowAtIndexPath(this, ip);
             if (!cell) continue;
             cell->setFrame(rect);
@@ -221,7 +207,7 @@ void TableView::layoutVisibleRows() {
             }
             cell->setSelected(selected_ == ip);
             insertSubview(cell, 0);
-            visible_[ip] = cell;
+            cells_.visible[ip] = cell;
             if (tableDelegate_) tableDelegate_->willDisplayCell(this, cell.get(), ip);
         }
     }
@@ -252,26 +238,26 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point p) const {
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-    for (auto& [ip, c] : visible_) {
+    for (auto& [ip, c] : cells_.visible) {
         if (c.get() == cell) return ip;
     }
     return std::nullopt;
 }
 
 TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const {
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second.get();
+    auto it = cells_.visible.find(ip);
+    return it == cells_.visible.end() ? nullptr : it->second.get();
 }
 
 std::vector<TableViewCell*> TableView::visibleCells() const {
     std::vector<TableViewCell*> cells;
-    for (auto& [ip, c] : visible_) cells.push_back(c.get());
+    for (auto& [ip, c] : cells_.visible) cells.push_back(c.get());
     return cells;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
     std::vector<IndexPath> ips;
-    for (auto& [ip, c] : visible_) ips.push_back(ip);
+    for (auto& [ip, c] : cells_.visible) ips.push_back(ip);
     return ips;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ReusableCells.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TableViewCell.h"
 
@@ -131,8 +132,7 @@ private:
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* tableDelegate_ = nullptr;
     std::vector<Section> sections_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
+    ReusableCells<IndexPath, TableViewCell> cells_;
     std::optional<IndexPath> selected_;
     std::optional<IndexPath> touched_;
     std::shared_ptr<View> headerView_, footerView_;
