@@ -150,14 +150,15 @@ TEST_F(OnlineLogin, ANewVersionDeletesTheSkinSoItIsDownloadedAgain) {
     serveSkin();
     loginOnlineToSuccess(first);
     logout();
-    fnd::UserDefaults::standard().setString("ACME-App_version", "0.0.1");
+    // The shell reports a newer application than the client's database has seen.
+    LoginMode::hooks().application.currentVersion = [] { return std::string("9.9.9"); };
     backend.clearRequests();
 
     DelegateRecorder again;
     loginOnlineToSuccess(again);
     EXPECT_EQ(again.events, std::vector<std::string>{"success"});
     EXPECT_EQ(commands(), (std::vector<int>{258, 260, 769, 517}));
-    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("ACME-App_version"), fnd::AppPaths::appVersion());
+    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("ACME-App_version"), "9.9.9");
 }
 
 TEST_F(OnlineLogin, AFailedSkinDownloadIsNotAcknowledgedAndTheLoginCompletes) {
