@@ -216,3 +216,55 @@ TEST_F(OnlineLogin, LockStatusOfTheLoginGoesToTheLockHandlerNotToTheScreen) {
 
 } // namespace
 } // namespace sessiontest
+
+namespace sessiontest {
+namespace {
+
+int countOf(const std::string& sql) {
+    auto rows = SharedDatabase::sharedDataBase()->executeQuery("SELECT (" + sql + ") AS n");
+    int n = rows.next() ? rows.intForColumn("n") : -1;
+    rows.close();
+    return n;
+}
+
+TEST_F(OnlineLogin, FullResyncKeepsTheUnsentOrdersAndTheLocalCustomers) {
+    auto session = LoginMode::sharedInstance();
+    session->clientID = "ACME";
+    auto db = (DataAccessManager::sharedDataModel(), SharedDatabase::sharedDataBase());
+    ASSERT_TRUE(db->executeStatements(
+        "INSERT INTO vantorel_customer(customer_id,customer_name) VALUES(-1,'Walk-in'),(5,'From the server');"
+        "INSERT INTO vantorel_customer_address(customer_id,address) VALUES(-1,'1 Local St'),(5,'9 Server Rd');"
+        "INSERT INTO vantorel_customer_contact(customer_id,first_name) VALUES(-1,'Lee');"
+        "INSERT INTO vantorel_quote_order(order_id,customer_id,order_number,uploaded) VALUES(7,-1,'rep_1',0),"
+        "(8,5,'rep_2',1);"
+        "INSERT INTO vantorel_quote_order_item(order_item_id,order_id,order_item_sku,product_quantity) "
+        "VALUES(70,7,'SKU-1',2),(71,7,'SKU-2',1),(80,8,'SKU-3',5);"));
+    logout();
+
+    auto login = nlohmann::json::parse(fileText(fixtures + "/ACME/login.json"));
+    login["syncAll"] = "1";
+    ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/login.json", login.dump()));
+    DelegateRecorder recorder;
+    session = LoginMode::sharedInstance();
+    session->delegate = &recorder;
+    session->login(typedLogin(), true, false);
+    ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
+
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_quote_order WHERE order_id = 7 AND customer_id = -1"), 1);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_quote_order_item WHERE order_id = 7"), 2);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer WHERE customer_id = -1"), 1);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer_address WHERE customer_id = -1"), 1);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer_contact WHERE customer_id = -1"), 1);
+    // What the server has is not kept: the resync brings it again.
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_quote_order WHERE order_id = 8"), 0);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_quote_order_item WHERE order_id = 8"), 0);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer WHERE customer_id = 5"), 0);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer_address WHERE customer_id = 5"), 0);
+    // The next new order counts on from the kept ones.
+    EXPECT_EQ(countOf("SELECT seq FROM sqlite_sequence WHERE name = 'vantorel_quote_order'"), 7);
+    EXPECT_TRUE(DataAccessManager::sharedDataModel()->getUserInfo("rep"));
+    EXPECT_FALSE(fm::fileExists(fm::appendingPathComponent(fnd::AppPaths::tmp(), "unsent-work.sqlite")));
+}
+
+} // namespace
+} // namespace sessiontest
