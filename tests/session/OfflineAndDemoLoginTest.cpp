@@ -66,6 +66,8 @@ TEST_F(OfflineLogin, RefusedChecksTellTheTextOfTheirAnswer) {
         {"other device", otherDevice, Language::text("201")},
         {"unknown user", otherUser, Language::text("202")},
         {"never seen client", typedLogin("secret", "OTHER"), Language::text("FIRSTLOGINNETWORKERRO")},
+        // A typed client id that is no plain folder name reaches no folder at all.
+        {"client id climbing out", typedLogin("secret", "x/../acme"), Language::text("FIRSTLOGINNETWORKERRO")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

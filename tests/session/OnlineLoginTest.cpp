@@ -227,6 +227,31 @@ int countOf(const std::string& sql) {
     return n;
 }
 
+TEST_F(OnlineLogin, AClientIdFromTheServerThatIsNoPlainNameReachesNoFolder) {
+    auto login = nlohmann::json::parse(fileText(fixtures + "/ACME/login.json"));
+    login["vendor"]["clientId"] = "../../evil";
+    login["syncAll"] = "1";
+    ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/login.json", login.dump()));
+    const std::string documents = fnd::AppPaths::documents();
+    fm::createDirectory(documents + "/keep", true);
+
+    DelegateRecorder recorder;
+    auto session = LoginMode::sharedInstance();
+    session->delegate = &recorder;
+    session->login(typedLogin(), true, false);
+    ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
+    advance(3.0);
+    ASSERT_TRUE(waitFor([&] { return !recorder.events.empty(); }));
+
+    EXPECT_EQ(session->clientID, "../../evil");
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"error:" + Language::text("CONFIGRATIONINFOERROR")});
+    EXPECT_TRUE(backend.requestsFor(769).empty());
+    EXPECT_TRUE(fm::isDirectory(documents + "/keep"));
+    EXPECT_FALSE(fm::fileExists(fm::deletingLastPathComponent(home) + "/evil"));
+    EXPECT_FALSE(fm::fileExists(fm::deletingLastPathComponent(documents) + "/evil"));
+    EXPECT_FALSE(fm::fileExists(documents + "/../evil"));
+}
+
 TEST_F(OnlineLogin, FullResyncKeepsTheUnsentOrdersAndTheLocalCustomers) {
     auto session = LoginMode::sharedInstance();
     session->clientID = "ACME";
