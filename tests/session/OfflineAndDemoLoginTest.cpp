@@ -49,6 +49,7 @@ TEST_F(OfflineLogin, TheRightPasswordOpensAnOfflineSession) {
     // The accepted offline login is remembered too.
     ASSERT_EQ(RememberedLogins::entries().size(), 1u);
     EXPECT_FALSE(logMentions("secret"));
+    EXPECT_FALSE(logMentions(RequestLogin::passwordDigest("secret")));
 }
 
 TEST_F(OfflineLogin, RefusedChecksTellTheTextOfTheirAnswer) {
@@ -83,6 +84,7 @@ TEST_F(OfflineLogin, RefusedChecksTellTheTextOfTheirAnswer) {
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_FALSE(logMentions("secret"));
     EXPECT_FALSE(logMentions("wrong"));
+    EXPECT_FALSE(logMentions(RequestLogin::passwordDigest("wrong")));
 }
 
 TEST_F(OfflineLogin, ClientIdTypedInAnotherCaseFindsTheStoredClient) {
