@@ -169,6 +169,8 @@ bool LoginMode::loginWithDemo(const std::string& demoClientId) {
 
 std::int32_t LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
     if (!reply) return 0;
+    // A delegate or hook may log out (freeInstance) while this reply is handled.
+    auto keepAlive = shared_from_this();
     switch (reply->cmdCode) {
     case RequestLogin::kCmdCode:
         if (auto login = std::dynamic_pointer_cast<LoginRst>(reply)) loginRespond(login);
@@ -238,7 +240,11 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
         if (!keptWork.empty()) UnsentWork::restore(keptWork);
         if (reply->needSyncAll) {
             beginWait("LOGINSUCCESSANDBOUND");
-            fnd::RunLoop::main().performAfter(kStepDelay, [this] { showRequestConfigTittle(); }, this);
+            auto step = [this] {
+                auto keepAlive = shared_from_this();
+                showRequestConfigTittle();
+            };
+            fnd::RunLoop::main().performAfter(kStepDelay, step, this);
         } else {
             showRequestConfigTittle();
         }

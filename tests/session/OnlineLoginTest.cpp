@@ -188,6 +188,21 @@ TEST_F(OnlineLogin, RefusedLoginClearsTheSessionAndTellsTheReplysMessage) {
     EXPECT_FALSE(logMentions("wrong"));
 }
 
+TEST_F(OnlineLogin, AScreenThatLogsOutFromItsCallbackEndsTheSessionSafely) {
+    struct LoggingOut : DelegateRecorder {
+        void loginErroWithMessage(const std::string& message) override {
+            DelegateRecorder::loginErroWithMessage(message);
+            LoginMode::freeInstance();
+        }
+    } recorder;
+    LoginMode::sharedInstance()->delegate = &recorder;
+    LoginMode::sharedInstance()->login(typedLogin("wrong"), true, false);
+    ASSERT_TRUE(waitFor([&] { return recorder.events.size() >= 2; }));
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::None);
+    EXPECT_EQ(LoginMode::sharedInstance()->delegate, nullptr);
+}
+
 TEST_F(OnlineLogin, RefusedConfigurationKeepsTheSessionOnlineAndTellsTheMessage) {
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Status, 260).answering("208"));
     DelegateRecorder recorder;
