@@ -2,6 +2,7 @@
 
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
+#include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/UnsentWork.h"
@@ -78,6 +79,7 @@ LoginMode::LoginMode() {
 
 LoginMode::~LoginMode() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    if (auto alert = stayOfflineAlert_.lock()) alert->delegate = nullptr;
     // No delayed step of this session may run once it is gone.
     fnd::RunLoop::main().cancelAll(this);
 }
@@ -106,12 +108,20 @@ std::string LoginMode::skinFolderPath() const {
 
 void LoginMode::beginWait(const char* key) {
     auto& box = hooks().waitBox;
-    if (box.BeginBlockWait) box.BeginBlockWait(Language::text(key), kWaitBoxTimeout);
+    if (box.BeginBlockWait) {
+        box.BeginBlockWait(Language::text(key), kWaitBoxTimeout);
+    } else {
+        MessageBox::sharedInstance().BeginBlockWait(Language::text(key), kWaitBoxTimeout);
+    }
 }
 
 void LoginMode::endWait() {
     auto& box = hooks().waitBox;
-    if (box.EndBlockWait) box.EndBlockWait();
+    if (box.EndBlockWait) {
+        box.EndBlockWait();
+    } else {
+        MessageBox::sharedInstance().EndBlockWait();
+    }
 }
 
 void LoginMode::tellSuccess() {
@@ -270,14 +280,30 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
     }
 
     // A silent login again that the server refused: ask whether to stay offline.
+    std::string title = Language::text("NOTIFICATION");
+    std::string message = replyMessage(*reply) + " " + Language::text("STAYOFFLINEORLOGIN");
     auto& alert = hooks().alert;
     if (alert.show) {
         std::weak_ptr<LoginMode> self = weak_from_this();
-        alert.show(Language::text("NOTIFICATION"), replyMessage(*reply) + " " + Language::text("STAYOFFLINEORLOGIN"),
-                   Language::text("CANCEL"), Language::text("OK"), kStayOfflineAlertTag, [self](int buttonIndex) {
-                       if (auto session = self.lock()) session->alertViewClickedButtonAtIndex(kStayOfflineAlertTag, buttonIndex);
+        alert.show(title, message, Language::text("CANCEL"), Language::text("OK"), kStayOfflineAlertTag,
+                   [self](int buttonIndex) {
+                       if (auto session = self.lock()) {
+                           session->alertViewClickedButtonAtIndex(kStayOfflineAlertTag, buttonIndex);
+                       }
                    });
+        return;
     }
+    auto shown = std::make_shared<ui::AlertView>(title, message, static_cast<ui::AlertViewDelegate*>(this),
+                                                 Language::text("CANCEL"),
+                                                 std::vector<std::string>{Language::text("OK")});
+    shown->setTag(kStayOfflineAlertTag);
+    stayOfflineAlert_ = shown;
+    shown->show();
+}
+
+void LoginMode::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
+    auto keepAlive = shared_from_this(); // the answer may log out
+    if (alert) alertViewClickedButtonAtIndex(alert->tag(), buttonIndex);
 }
 
 void LoginMode::offlineLogin() {
@@ -335,8 +361,13 @@ void LoginMode::versionCompare() {
 
 void LoginMode::showRequestConfigTittle() {
     auto& box = hooks().waitBox;
-    if (box.waitMsgBoxtag && box.waitMsgBoxtag() != 0) {
-        if (box.ChangeWaitMessage) box.ChangeWaitMessage(Language::text("SYNUSERCONFIG"));
+    int openTag = box.waitMsgBoxtag ? box.waitMsgBoxtag() : MessageBox::sharedInstance().waitMsgBoxtag();
+    if (openTag != 0) {
+        if (box.ChangeWaitMessage) {
+            box.ChangeWaitMessage(Language::text("SYNUSERCONFIG"));
+        } else {
+            MessageBox::sharedInstance().ChangeWaitMessage(Language::text("SYNUSERCONFIG"));
+        }
     } else {
         beginWait("SYNUSERCONFIG");
     }

@@ -4,6 +4,7 @@
 #include "Classes/Login/LoginModelDelegate.h"
 #include "Classes/Network/LoginInfo.h"
 #include "Classes/Network/NetworkRecDelegate.h"
+#include "Platform/UI/AlertView.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,9 @@ class GetUserinfoRst;
 // set-up after an online login (migration, configuration, skin) and the session's
 // side calls (user details, run-time configuration, device status, version).
 // Main thread only; replies of its requests come back to ReciveHttpRespondInfo.
-class LoginMode : public NetworkRecDelegate, public std::enable_shared_from_this<LoginMode> {
+class LoginMode : public NetworkRecDelegate,
+                  private ui::AlertViewDelegate,
+                  public std::enable_shared_from_this<LoginMode> {
 public:
     enum LoginType { None = -1, Online = 1, Offline = 2, Demo = 3 };
 
@@ -29,7 +32,8 @@ public:
     static void freeInstance();
 
     // What the session reaches of the shell and the screens; filled by the shell,
-    // kept across sessions.
+    // kept across sessions. Without wait-box hooks the shared MessageBox is used,
+    // without an alert hook a ui::AlertView with this session as its delegate.
     static SessionHooks& hooks();
 
     std::string acountID;   // as typed; "DEMO" in demo mode
@@ -119,6 +123,7 @@ private:
     // Hands the stored module flags to ConfigManager; false when no row is stored.
     bool applyStoredModuleFlags(bool requireFlags);
     std::string skinFolderPath() const;
+    void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
 
     // Wait box and delegate, each skipped when absent.
     void beginWait(const char* key);
@@ -126,4 +131,6 @@ private:
     void tellSuccess();
     void tellError(const std::string& message);
     void tellChangeButState();
+
+    std::weak_ptr<ui::AlertView> stayOfflineAlert_;
 };
