@@ -113,6 +113,8 @@ TEST_F(SessionEvents, SideCallsGoOutOnlyOnlineAndTheirRepliesUpdateTheSession) {
     session->loginType = LoginMode::Online;
     session->email.clear();
     ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/device_status", "11411"));
+    ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/runtime_config.json",
+                                        R"({"appConfiguration":{"dateformat":"yy/MM/dd","modifyprice":"0"}})"));
     session->getUserinfo();
     session->getRuntimeConfig();
     session->checkDeviceStatus();
@@ -124,6 +126,10 @@ TEST_F(SessionEvents, SideCallsGoOutOnlyOnlineAndTheirRepliesUpdateTheSession) {
     EXPECT_EQ(sent, (std::multiset<int>{261, 262, 263, 264}));
     EXPECT_EQ(session->email, "rep@example.com");
     EXPECT_TRUE(session->checkLocalVersion);
+    auto dateFormat = DataAccessManager::sharedDataModel()->queryConfig(std::string("date_format"));
+    ASSERT_TRUE(dateFormat);
+    EXPECT_EQ(dateFormat->desc, "yy/MM/dd");
+    EXPECT_FALSE(ConfigManager::sharedInstance()->couldModifyPrice());
     ASSERT_TRUE(versions[0]);
     EXPECT_TRUE(versions[0]->isStatus("200"));
     // Every device-status answer goes to the lock handling.
