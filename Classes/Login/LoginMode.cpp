@@ -159,6 +159,7 @@ void LoginMode::sendLogin() {
 
 bool LoginMode::loginWithDemo(const std::string& demoClientId) {
     if (demoClientId != SkinManager::kDemoFolders[0] && demoClientId != SkinManager::kDemoFolders[1]) return false;
+    auto keepAlive = shared_from_this(); // the screen may log out from loginSuccess
     clientID = demoClientId;
     password = demoClientId;
     deviceID = demoClientId;
