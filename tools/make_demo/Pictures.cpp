@@ -410,8 +410,8 @@ void drawBackdrop(DrawingContext& ctx, Color ground, gfx::Size size) {
 }
 
 Rect productBox(gfx::Size size) {
-    double side = size.height * 0.8;
-    return {size.width / 2 - side / 2, size.height * 0.92 - side, side, side};
+    double side = size.height * 0.9;
+    return {size.width / 2 - side / 2, size.height * 0.95 - side, side, side};
 }
 
 gfx::Image productPicture(const ProductLook& look, Color ground, gfx::Size size) {
@@ -427,14 +427,20 @@ gfx::Image logoPicture(const LogoLook& look, gfx::Size size, double scale, bool 
     DrawingContext ctx(image);
     Color color = pressed ? shade(look.color, -0.35) : look.color;
     Color accent = pressed ? shade(look.accent, -0.35) : look.accent;
-    double d = size.height - 8;
-    Rect emblem{4, 4, d, d};
-    ctx.setFillColor(color);
+    // A plate of its own, so the logo reads on the dark tab bar and on light login tiles alike.
+    ctx.save();
+    ctx.clipToRoundedRect({0, 0, size.width, size.height}, 8);
+    ctx.fillLinearGradient({0, 0, size.width, size.height}, {0, 0}, {0, size.height},
+                           {{0, shade(color, 0.12)}, {1, shade(color, -0.18)}});
+    ctx.restore();
+    double d = size.height - 10;
+    Rect emblem{5, 5, d, d};
+    ctx.setFillColor(accent);
     ctx.fillEllipse(emblem);
-    ctx.setStrokeColor(accent);
-    ctx.setLineWidth(2.5);
+    ctx.setStrokeColor(Color::whiteColor().withAlpha(0.8));
+    ctx.setLineWidth(1.5);
     ctx.strokeEllipse({emblem.x() + 3, emblem.y() + 3, d - 6, d - 6});
-    printMark(ctx, look.initials, emblem, Color::whiteColor(), d * 0.42);
+    printMark(ctx, look.initials, emblem, Color::whiteColor(), d * 0.45);
     gfx::TextStyle style;
     style.font = gfx::Font::fontWithName("Helvetica-Bold", size.height * 0.42);
     style.color = Color::whiteColor();
@@ -473,10 +479,10 @@ gfx::Image iconPicture(const std::string& style, const std::string& caption, Col
         ctx.setFillColor(accent.withAlpha(0.35));
         ctx.fillEllipse({size.width * 0.62, -size.height * 0.4, size.height * 1.6, size.height * 1.6});
         gfx::TextStyle style;
-        style.font = gfx::Font::boldSystemFontOfSize(size.height * 0.22);
+        style.font = gfx::Font::boldSystemFontOfSize(size.height * 0.16);
         style.color = Color::whiteColor();
         style.numberOfLines = 2;
-        ctx.drawText(caption, {size.width * 0.06, size.height * 0.3, size.width * 0.6, size.height * 0.6}, style);
+        ctx.drawText(caption, {size.width * 0.06, size.height * 0.34, size.width * 0.52, size.height * 0.5}, style);
     } else {
         ctx.setFillColor(color);
         ctx.fillEllipse({2, 2, size.width - 4, size.height - 4});

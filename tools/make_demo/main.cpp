@@ -38,8 +38,8 @@ constexpr const char* kClientFolders[] = {"ProductImages", "CatalogImages", "Con
                                           "Pdf",           "Video",         "Keynote",      "tempDownload",
                                           "SkinImages"};
 
-// The day the archive is made, at midnight UTC; SOURCE_DATE_EPOCH pins it for a
-// reproducible build. Discount windows and file dates count from it.
+// The day the archive is made, at midnight UTC (SOURCE_DATE_EPOCH pins it).
+// Discount windows and file dates count from it.
 double buildDay() {
     std::time_t now = std::time(nullptr);
     if (const char* pinned = std::getenv("SOURCE_DATE_EPOCH")) now = static_cast<std::time_t>(std::atoll(pinned));
