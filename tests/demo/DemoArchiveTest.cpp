@@ -15,6 +15,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <ostream>
 #include <functional>
@@ -275,6 +276,18 @@ TEST_P(DemoClientTest, LibraryFilesOpenWithTheirCoversAndPdfsHaveSeveralPages) {
         }
         if (type == PublicFunction::VideoFile) {
             EXPECT_FALSE(f->duration().empty());
+            // A Motion-JPEG AVI: its frames are pictures of their own.
+            std::string video;
+            ASSERT_TRUE(fm::readFile(path, video));
+            EXPECT_EQ(video.substr(0, 4), "RIFF");
+            EXPECT_EQ(video.substr(8, 4), "AVI ");
+            size_t frame = video.find("00dc");
+            ASSERT_NE(frame, std::string::npos);
+            std::uint32_t size = 0;
+            for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<unsigned char>(video[frame + 4 + size_t(i)]);
+            gfx::Image first = gfx::Image::imageWithData(video.substr(frame + 8, size));
+            EXPECT_EQ(first.pixelWidth(), 320);
+            EXPECT_EQ(first.pixelHeight(), 240);
         }
     }
     EXPECT_EQ(types, (std::set<int>{PublicFunction::PdfFile, PublicFunction::VideoFile, PublicFunction::KeynoteFile}));

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/FileManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 

@@ -4,6 +4,8 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Database/DataAccessManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
