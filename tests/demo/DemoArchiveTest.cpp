@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,7 +72,9 @@ protected:
         ASSERT_TRUE(data->hasModels());
     }
 
-    std::string clientFolder(const std::string& id) { return fm::appendingPathComponent(fnd::AppPaths::documents(), id); }
+    std::string clientFolder(const std::string& id) {
+        return fm::appendingPathComponent(fnd::AppPaths::documents(), id);
+    }
 
     std::shared_ptr<DataAccessManager> data;
 };

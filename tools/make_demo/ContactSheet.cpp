@@ -94,15 +94,15 @@ bool drawContactSheets(const std::string& clientFolder, const std::string& clien
         std::string path = fm::appendingPathComponent(clientFolder, folder);
         for (const auto& name : fm::contentsOfDirectory(path)) {
             Row row{name, fm::appendingPathComponent(clientFolder, "LibraryImages/" + stem(name) + "_cover.jpg"), {}};
-            if (std::string(folder) == "Pdf") row.pdf = gfx::PdfDocument::openFile(fm::appendingPathComponent(path, name));
+            if (std::string(folder) == "Pdf")
+                row.pdf = gfx::PdfDocument::openFile(fm::appendingPathComponent(path, name));
             library.push_back(row);
         }
     }
     const double pageW = 170, pageH = 240, rowH = pageH + 30;
     const int pagesShown = 5;
-    gfx::Image pages =
-        gfx::Image::blank({(pagesShown + 1) * (pageW + 10) + 10, std::max<size_t>(1, library.size()) * rowH}, 1,
-                          Color::hex(0xe8e8e8));
+    gfx::Image pages = gfx::Image::blank(
+        {(pagesShown + 1) * (pageW + 10) + 10, std::max<size_t>(1, library.size()) * rowH}, 1, Color::hex(0xe8e8e8));
     {
         gfx::DrawingContext ctx(pages);
         for (size_t r = 0; r < library.size(); ++r) {

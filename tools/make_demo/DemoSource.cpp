@@ -19,7 +19,9 @@ class Reader {
 public:
     Reader(std::string file, std::vector<std::string>& errors) : file_(std::move(file)), errors_(errors) {}
 
-    void fault(const std::string& where, const std::string& what) { errors_.push_back(file_ + ": " + where + ": " + what); }
+    void fault(const std::string& where, const std::string& what) {
+        errors_.push_back(file_ + ": " + where + ": " + what);
+    }
 
     std::string text(const json& j, const char* key, const std::string& where, bool required = true) {
         auto it = j.find(key);
@@ -142,9 +144,8 @@ std::optional<json> readJson(const std::string& path, std::vector<std::string>& 
 // File names become paths inside the client folder: one plain name each.
 bool plainFileName(const std::string& name) {
     if (!fnd::FileManager::isPlainName(name)) return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '_' || c == '.';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
 }
 
 void readCategories(Reader& r, const json& list, int parent, int depth, std::vector<Category>& out,

@@ -26,8 +26,7 @@ namespace {
 constexpr gfx::Size kA4{595, 842};
 constexpr double kMargin = 48;
 
-TextStyle style(const Font& font, Color color, gfx::TextAlignment alignment = gfx::TextAlignment::Left,
-                int lines = 0) {
+TextStyle style(const Font& font, Color color, gfx::TextAlignment alignment = gfx::TextAlignment::Left, int lines = 0) {
     TextStyle s;
     s.font = font;
     s.color = color;
@@ -154,8 +153,7 @@ void contactPage(Pages& pages, const Client& client) {
     ctx->drawText("Prices are quoted in " + client.currency +
                       " and apply to orders placed through your sales representative. Offers are valid within "
                       "their stated period and while stock lasts.",
-                  {kMargin, y + 20, kA4.width - 2 * kMargin, 80},
-                  style(Font::systemFontOfSize(10), muted()));
+                  {kMargin, y + 20, kA4.width - 2 * kMargin, 80}, style(Font::systemFontOfSize(10), muted()));
 }
 
 bool catalogue(const Client& client, const LibraryFile& file, Pages& pages) {
@@ -413,7 +411,7 @@ std::vector<const Product*> productsInCategories(const Client& client, const std
 bool makeDocument(const Client& client, const LibraryFile& file, Document& out, std::string& error) {
     if (file.type == "PDF") {
         Pages pages(client, file.title);
-        bool made = file.content == "catalogue" ? catalogue(client, file, pages)
+        bool made = file.content == "catalogue"   ? catalogue(client, file, pages)
                     : file.content == "pricelist" ? pricelist(client, file, pages)
                                                   : brochure(client, file, pages);
         if (!made) {
@@ -442,11 +440,12 @@ bool makeDocument(const Client& client, const LibraryFile& file, Document& out, 
         int rows = 0;
         for (const auto& p : client.products) {
             if (p.publish != 1) continue;
-            csv += csvField(p.sku) + "," + csvField(p.name) + "," + std::to_string(p.stock) + "," + client.currency +
-                   "," + (p.price < 0 ? std::string() : plainAmount(p.price)) + "," +
-                   (p.discount ? plainAmount(p.discount->price) : std::string()) + "," +
-                   (p.discount ? std::to_string(p.discount->startsInDays + p.discount->days) + " days" : std::string()) +
-                   "\n";
+            csv +=
+                csvField(p.sku) + "," + csvField(p.name) + "," + std::to_string(p.stock) + "," + client.currency + "," +
+                (p.price < 0 ? std::string() : plainAmount(p.price)) + "," +
+                (p.discount ? plainAmount(p.discount->price) : std::string()) + "," +
+                (p.discount ? std::to_string(p.discount->startsInDays + p.discount->days) + " days" : std::string()) +
+                "\n";
             ++rows;
         }
         out.bytes = csv;

@@ -39,18 +39,15 @@ namespace {
 
 // Fills the path with a gradient across the box, light on the left, dark on the right,
 // the way a lamp from the upper left lights a round body.
-void fillShaded(DrawingContext& ctx, const Path& path, Rect box, Color base, double light = 0.35,
-                double dark = -0.35) {
+void fillShaded(DrawingContext& ctx, const Path& path, Rect box, Color base, double light = 0.35, double dark = -0.35) {
     cairo_t* cr = ctx.cairo();
     cairo_save(cr);
     cairo_new_path(cr);
     path.appendTo(cr);
     cairo_clip(cr);
-    ctx.fillLinearGradient(box, {box.minX(), box.minY()}, {box.maxX(), box.minY()},
-                           {{0, shade(base, light * 0.6)},
-                            {0.28, shade(base, light)},
-                            {0.62, base},
-                            {1, shade(base, dark)}});
+    ctx.fillLinearGradient(
+        box, {box.minX(), box.minY()}, {box.maxX(), box.minY()},
+        {{0, shade(base, light * 0.6)}, {0.28, shade(base, light)}, {0.62, base}, {1, shade(base, dark)}});
     cairo_restore(cr);
 }
 
@@ -71,8 +68,11 @@ void teapot(DrawingContext& ctx, const ProductLook& l) {
     Color dark = shade(l.body, -0.45);
     // Spout, behind the body.
     Path spout;
-    spout.moveTo({200, 200}).curveTo({240, 190}, {250, 150}, {272, 128}).lineTo({282, 136})
-        .curveTo({262, 170}, {250, 215}, {205, 240}).closePath();
+    spout.moveTo({200, 200})
+        .curveTo({240, 190}, {250, 150}, {272, 128})
+        .lineTo({282, 136})
+        .curveTo({262, 170}, {250, 215}, {205, 240})
+        .closePath();
     fillShaded(ctx, spout, {195, 125, 90, 120}, l.body);
     // Handle.
     ctx.setStrokeColor(dark);
@@ -97,8 +97,11 @@ void cup(DrawingContext& ctx, const ProductLook& l) {
     fillShaded(ctx, ellipse({50, 256, 200, 34}), {50, 256, 200, 34}, shade(l.body, 0.15));
     // Cup body: wide at the rim, narrow at the foot.
     Path body;
-    body.moveTo({80, 150}).lineTo({220, 150}).curveTo({220, 230}, {195, 268}, {150, 268})
-        .curveTo({105, 268}, {80, 230}, {80, 150}).closePath();
+    body.moveTo({80, 150})
+        .lineTo({220, 150})
+        .curveTo({220, 230}, {195, 268}, {150, 268})
+        .curveTo({105, 268}, {80, 230}, {80, 150})
+        .closePath();
     fillShaded(ctx, body, {80, 150, 140, 118}, l.body);
     ctx.setStrokeColor(l.accent);
     ctx.setLineWidth(6);
@@ -110,8 +113,11 @@ void cup(DrawingContext& ctx, const ProductLook& l) {
 void bowl(DrawingContext& ctx, const ProductLook& l) {
     fillFlat(ctx, ellipse({115, 268, 70, 22}), shade(l.body, -0.5));
     Path body;
-    body.moveTo({40, 160}).lineTo({260, 160}).curveTo({260, 250}, {200, 278}, {150, 278})
-        .curveTo({100, 278}, {40, 250}, {40, 160}).closePath();
+    body.moveTo({40, 160})
+        .lineTo({260, 160})
+        .curveTo({260, 250}, {200, 278}, {150, 278})
+        .curveTo({100, 278}, {40, 250}, {40, 160})
+        .closePath();
     fillShaded(ctx, body, {40, 160, 220, 118}, l.body);
     for (int i = 0; i < 3; ++i) {
         ctx.setFillColor(l.accent.withAlpha(0.85));
@@ -123,9 +129,14 @@ void bowl(DrawingContext& ctx, const ProductLook& l) {
 
 void vase(DrawingContext& ctx, const ProductLook& l) {
     Path body;
-    body.moveTo({128, 40}).lineTo({172, 40}).curveTo({168, 80}, {162, 100}, {175, 120})
-        .curveTo({250, 150}, {245, 250}, {195, 285}).lineTo({105, 285})
-        .curveTo({55, 250}, {50, 150}, {125, 120}).curveTo({138, 100}, {132, 80}, {128, 40}).closePath();
+    body.moveTo({128, 40})
+        .lineTo({172, 40})
+        .curveTo({168, 80}, {162, 100}, {175, 120})
+        .curveTo({250, 150}, {245, 250}, {195, 285})
+        .lineTo({105, 285})
+        .curveTo({55, 250}, {50, 150}, {125, 120})
+        .curveTo({138, 100}, {132, 80}, {128, 40})
+        .closePath();
     fillShaded(ctx, body, {55, 40, 190, 245}, l.body);
     ctx.setStrokeColor(l.accent);
     ctx.setLineWidth(7);
@@ -228,8 +239,12 @@ void deskLamp(DrawingContext& ctx, const ProductLook& l) {
     ctx.fillEllipse(centred({100, 160}, 18, 18));
     // Shade cone pointing down to the right, with its warm light.
     Path head;
-    head.moveTo({170, 80}).lineTo({200, 100}).lineTo({262, 175}).curveTo({235, 200}, {195, 195}, {175, 180})
-        .lineTo({185, 112}).closePath();
+    head.moveTo({170, 80})
+        .lineTo({200, 100})
+        .lineTo({262, 175})
+        .curveTo({235, 200}, {195, 195}, {175, 180})
+        .lineTo({185, 112})
+        .closePath();
     ctx.save();
     ctx.setFillColor(Color::rgba(1, 0.93, 0.7, 0.35));
     ctx.fillPath(Path().moveTo({262, 178}).lineTo({180, 182}).lineTo({210, 292}).lineTo({300, 292}).closePath());
@@ -247,7 +262,9 @@ void pendant(DrawingContext& ctx, const ProductLook& l) {
     ctx.fillPath(Path().moveTo({70, 200}).lineTo({230, 200}).lineTo({290, 300}).lineTo({10, 300}).closePath());
     ctx.restore();
     Path dome;
-    dome.moveTo({70, 200}).curveTo({70, 130}, {110, 108}, {150, 108}).curveTo({190, 108}, {230, 130}, {230, 200})
+    dome.moveTo({70, 200})
+        .curveTo({70, 130}, {110, 108}, {150, 108})
+        .curveTo({190, 108}, {230, 130}, {230, 200})
         .closePath();
     fillShaded(ctx, dome, {70, 108, 160, 92}, l.body);
     fillFlat(ctx, ellipse({70, 192, 160, 18}), shade(l.accent, 0.2));
@@ -364,11 +381,21 @@ void sofa(DrawingContext& ctx, const ProductLook& l) {
 
 const std::map<std::string, Drawing>& drawings() {
     static const std::map<std::string, Drawing> byKind = {
-        {"teapot", teapot}, {"cup", cup},           {"bowl", bowl},
-        {"vase", vase},     {"plate", plate},       {"canister", canister},
-        {"tea_cake", teaCake}, {"gift_box", giftBox}, {"desk_lamp", deskLamp},
-        {"pendant", pendant}, {"floor_lamp", floorLamp}, {"chair", chair},
-        {"table", table},   {"shelf", shelf},       {"cabinet", cabinet},
+        {"teapot", teapot},
+        {"cup", cup},
+        {"bowl", bowl},
+        {"vase", vase},
+        {"plate", plate},
+        {"canister", canister},
+        {"tea_cake", teaCake},
+        {"gift_box", giftBox},
+        {"desk_lamp", deskLamp},
+        {"pendant", pendant},
+        {"floor_lamp", floorLamp},
+        {"chair", chair},
+        {"table", table},
+        {"shelf", shelf},
+        {"cabinet", cabinet},
         {"sofa", sofa},
     };
     return byKind;
@@ -471,8 +498,12 @@ gfx::Image iconPicture(const std::string& style, const std::string& caption, Col
         ctx.fillRect({0, 0, size.width, 2});
         ctx.setFillColor(Color::rgba(1, 1, 1, 0.06));
         for (double x = -size.height; x < size.width; x += 28)
-            ctx.fillPath(Path().moveTo({x, size.height}).lineTo({x + size.height, 0}).lineTo({x + size.height + 10, 0})
-                             .lineTo({x + 10, size.height}).closePath());
+            ctx.fillPath(Path()
+                             .moveTo({x, size.height})
+                             .lineTo({x + size.height, 0})
+                             .lineTo({x + size.height + 10, 0})
+                             .lineTo({x + 10, size.height})
+                             .closePath());
     } else if (style == "banner") {
         ctx.fillLinearGradient(all, {0, 0}, {size.width, size.height},
                                {{0, shade(color, 0.2)}, {1, shade(color, -0.35)}});

@@ -22,10 +22,7 @@ std::string joined(const std::vector<std::string>& parts) {
     return out;
 }
 
-template <class T>
-std::shared_ptr<T> record() {
-    return std::make_shared<T>();
-}
+template <class T> std::shared_ptr<T> record() { return std::make_shared<T>(); }
 
 // Each save answers its commit; the first that fails names its table.
 struct Saves {
@@ -355,8 +352,8 @@ std::string coverImageName(const LibraryFile& file) {
     return name + "_cover.jpg";
 }
 
-bool storeRows(DataAccessManager& data, const Client& client, const std::vector<Document>& documents,
-               double buildTime, std::string& error) {
+bool storeRows(DataAccessManager& data, const Client& client, const std::vector<Document>& documents, double buildTime,
+               std::string& error) {
     Saves saved{error};
     return storeCatalogue(data, client, buildTime, saved) && storeLibrary(data, client, documents, buildTime, saved) &&
            storeCustomers(data, client, saved) && storeConfiguration(data, client, buildTime, saved);

@@ -18,7 +18,7 @@ std::string coverImageName(const LibraryFile& file);
 
 // Stores every table a screen reads; documents[i] belongs to client.libraryFiles[i].
 // The build time (seconds since 1970) anchors discount windows and file dates.
-bool storeRows(DataAccessManager& data, const Client& client, const std::vector<Document>& documents,
-               double buildTime, std::string& error);
+bool storeRows(DataAccessManager& data, const Client& client, const std::vector<Document>& documents, double buildTime,
+               std::string& error);
 
 } // namespace demo

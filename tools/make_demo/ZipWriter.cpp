@@ -16,7 +16,7 @@ namespace {
 
 struct Item {
     std::string entry; // name inside the archive; folders end in "/"
-    std::string path;  // on disk; empty for a folder
+    std::string path; // on disk; empty for a folder
 };
 
 // Depth first, names sorted, so the same folders always give the same archive.
@@ -81,8 +81,7 @@ bool zipFolders(const std::string& base, const std::vector<std::string>& folders
         bool store = item.path.empty() || alreadyCompressed(item.entry);
         if (zipOpenNewFileInZip64(zip, item.entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                   store ? 0 : Z_DEFLATED, store ? 0 : 9, bytes.size() > 0xffffffffu) != ZIP_OK ||
-            (!bytes.empty() &&
-             zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK) ||
+            (!bytes.empty() && zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK) ||
             zipCloseFileInZip(zip) != ZIP_OK) {
             error = "cannot add " + item.entry + " to the archive";
             ok = false;

@@ -34,9 +34,8 @@ namespace fm = fnd::FileManager;
 namespace {
 
 constexpr const char* kClients[] = {"quenlar_", "brastim_"};
-constexpr const char* kClientFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages",
-                                          "Pdf",           "Video",         "Keynote",      "tempDownload",
-                                          "SkinImages"};
+constexpr const char* kClientFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages", "Pdf",
+                                          "Video",         "Keynote",       "tempDownload", "SkinImages"};
 
 // The day the archive is made, at midnight UTC (SOURCE_DATE_EPOCH pins it).
 // Discount windows and file dates count from it.
@@ -89,8 +88,10 @@ bool drawPictures(const demo::Client& client, Tally& tally, std::string& error) 
     const std::string skin = fm::appendingPathComponent(DataAccessManager::clientFolderPath(), "SkinImages");
     for (bool pressed : {false, true}) {
         for (double scale : {1.0, 2.0}) {
-            std::string name = std::string(pressed ? "homelogo_highlight" : "homelogo") + (scale > 1 ? "@2x" : "") + ".png";
-            if (!demo::logoPicture(client.logo, {225, 51}, scale, pressed).writePNG(fm::appendingPathComponent(skin, name))) {
+            std::string name =
+                std::string(pressed ? "homelogo_highlight" : "homelogo") + (scale > 1 ? "@2x" : "") + ".png";
+            if (!demo::logoPicture(client.logo, {225, 51}, scale, pressed)
+                     .writePNG(fm::appendingPathComponent(skin, name))) {
                 error = "cannot write the logo " + name;
                 return false;
             }
@@ -99,8 +100,7 @@ bool drawPictures(const demo::Client& client, Tally& tally, std::string& error) 
     return true;
 }
 
-bool makeLibrary(const demo::Client& client, std::vector<demo::Document>& documents, Tally& tally,
-                 std::string& error) {
+bool makeLibrary(const demo::Client& client, std::vector<demo::Document>& documents, Tally& tally, std::string& error) {
     for (const auto& file : client.libraryFiles) {
         demo::Document doc;
         if (!demo::makeDocument(client, file, doc, error)) return false;
