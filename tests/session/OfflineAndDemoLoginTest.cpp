@@ -3,6 +3,8 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Network/RequestLogin.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 namespace sessiontest {
@@ -97,7 +99,9 @@ TEST_F(OfflineLogin, ClientIdTypedInAnotherCaseFindsTheStoredClient) {
 using DemoLogin = SessionTest;
 
 TEST_F(DemoLogin, OpensTheDemoClientWithoutAnyRequest) {
-    // The demo data as unpacked on this device: its database with a configuration row.
+    // The demo data as unpacked on this device: both demo folders, one database
+    // with a configuration row of its own, so nothing is unpacked again.
+    fnd::FileManager::createDirectory(fnd::AppPaths::documents() + "/brastim_");
     LoginMode::sharedInstance()->clientID = "quenlar_";
     ConfigEntityList rows{std::make_shared<ConfigEntity>()};
     rows[0]->configType = "configuration";
@@ -129,6 +133,22 @@ TEST_F(DemoLogin, OpensTheDemoClientWithoutAnyRequest) {
     fnd::RunLoop::main().runFor(0.3);
     EXPECT_EQ(session->loginType, LoginMode::Demo);
     EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(DemoLogin, UnpacksTheBuiltInDemoWhenAFolderIsMissing) {
+    DelegateRecorder recorder;
+    auto session = LoginMode::sharedInstance();
+    session->delegate = &recorder;
+    ASSERT_TRUE(session->loginWithDemo("brastim_"));
+    fnd::RunLoop::main().runFor(0.3);
+
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
+    EXPECT_TRUE(fnd::FileManager::isDirectory(fnd::AppPaths::documents() + "/quenlar_"));
+    EXPECT_TRUE(fnd::FileManager::fileExists(fnd::AppPaths::documents() + "/brastim_/vantorel_lite.sqlite"));
+    for (int module = 0; module <= 7; ++module) EXPECT_TRUE(ConfigManager::sharedInstance()->isOnShow(module)) << module;
+    EXPECT_FALSE(DataAccessManager::sharedDataModel()->getAllProducts().empty());
+    EXPECT_TRUE(backend.requests().empty());
+    session->delegate = nullptr;
 }
 
 TEST_F(DemoLogin, RefusesAnyOtherClientId) {
