@@ -7,6 +7,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/PdfDocument.h"
@@ -53,21 +54,19 @@ protected:
         ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
     }
 
-    // What the session model's demo login does: the client's id as account data,
-    // a fresh data store on the demo client's database, the module flags from its
-    // stored configuration.
+    // The session model's own demo login, on the unpacked folders.
     void demoLogin(const std::string& clientId) {
+        struct LoginScreen : LoginModelDelegate {
+            void loginSuccess() override { succeeded = true; }
+            bool succeeded = false;
+        } screen;
         auto session = LoginMode::sharedInstance();
-        session->clientID = clientId;
-        session->password = clientId;
-        session->deviceID = clientId;
-        session->acountID = "DEMO";
-        session->companyName = "Demo Company";
-        DataAccessManager::releaseDataModel();
-        ConfigManager::freeInstance();
-        auto config = ConfigManager::sharedInstance();
-        config->setModelDescArray(ConfigManager::flagsFromDesc(config->queryConfig()->desc));
-        session->loginType = LoginMode::Demo;
+        session->delegate = &screen;
+        ASSERT_TRUE(session->loginWithDemo(clientId));
+        ASSERT_TRUE(screen.succeeded);
+        fnd::RunLoop::main().runFor(0.1);
+        ASSERT_EQ(session->loginType, LoginMode::Demo);
+        ASSERT_EQ(session->clientID, clientId);
         data = DataAccessManager::sharedDataModel();
         ASSERT_TRUE(data->hasModels());
     }
