@@ -43,7 +43,11 @@ LanguageManager::LanguageManager() {
 LanguageManager::~LanguageManager() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
 
 int LanguageManager::systemLanguage() {
-    return PublicFunction::getPreferredLanguage().rfind("zh", 0) == 0 ? 2 : 1;
+    // Only simplified Chinese has a table of its own; traditional Chinese reads
+    // English like every other language. "zh-CN" and "zh-SG" are the simplified
+    // forms the locale variables give.
+    const std::string preferred = PublicFunction::getPreferredLanguage();
+    return preferred == "zh-Hans" || preferred == "zh-CN" || preferred == "zh-SG" ? 2 : 1;
 }
 
 void LanguageManager::storeLanguage(int code) {

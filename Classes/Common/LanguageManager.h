@@ -49,7 +49,7 @@ private:
     LanguageManager();
     static LanguageManager* existing();
 
-    // The system's language: 2 for any Chinese, 1 for everything else.
+    // The system's language: 2 for simplified Chinese, 1 for everything else.
     static int systemLanguage();
     void storeLanguage(int code);
     void notifyObservers();

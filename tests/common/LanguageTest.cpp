@@ -162,8 +162,11 @@ TEST_F(Localisation, FirstStartFollowsTheSystemLanguage) {
         const char* preferred; // stored list, or none
         int expected;
     } cases[] = {
-        {"en_US.UTF-8", "zh-Hans", 2}, {"zh_CN.UTF-8", nullptr, 2}, {"zh_TW.UTF-8", nullptr, 2},
-        {"en_US.UTF-8", nullptr, 1},   {"de_DE.UTF-8", nullptr, 1}, {"zh_CN.UTF-8", "en-US", 1},
+        {"en_US.UTF-8", "zh-Hans", 2}, {"zh_CN.UTF-8", nullptr, 2},     {"zh_SG.UTF-8", nullptr, 2},
+        {"en_US.UTF-8", nullptr, 1},   {"de_DE.UTF-8", nullptr, 1},     {"zh_CN.UTF-8", "en-US", 1},
+        // Traditional Chinese has no table of its own: English.
+        {"en_US.UTF-8", "zh-Hant", 1}, {"zh_CN.UTF-8", "zh-Hant", 1},   {"zh_TW.UTF-8", nullptr, 1},
+        {"zh_HK.UTF-8", nullptr, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
