@@ -18,7 +18,8 @@ inline std::optional<std::string> present(const std::string& text)
 std::optional<std::string> acountID();
 std::optional<std::string> clientID();
 std::optional<std::string> deviceID();
-// The application's short version text, sent with the login and the version check.
+// The application's short version text as the application delegate reports it
+// (the built-in version when it reports none), sent with the login and the version check.
 std::string currentVersion();
 
 } // namespace sessionvalue

@@ -181,6 +181,31 @@ TEST_F(MessageBodyTest, SendersSetLoginFieldsOverTheSessionCopy)
     EXPECT_EQ(p["firstLogin"], "YES");
 }
 
+TEST_F(MessageBodyTest, VersionSentIsTheOneTheApplicationReports)
+{
+    struct VersionCase {
+        const char* name;
+        std::function<std::shared_ptr<RequestInterfaceBase>()> make;
+    };
+    const VersionCase cases[] = {
+        { "login", [] { return std::make_shared<RequestLogin>(); } },
+        { "version check", [] { return std::make_shared<RequestCheckVersion>(); } },
+    };
+    auto sentVersion = [](RequestInterfaceBase& request) {
+        return nlohmann::json::parse(*request.RequestEncode())["root"]["parameters"]["version"].get<std::string>();
+    };
+    auto& reported = LoginMode::hooks().application.currentVersion;
+    const auto kept = reported;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reported = nullptr;
+        EXPECT_EQ(sentVersion(*c.make()), fnd::AppPaths::appVersion());
+        reported = [] { return std::string("9.9.9"); };
+        EXPECT_EQ(sentVersion(*c.make()), "9.9.9");
+    }
+    reported = kept;
+}
+
 TEST_F(MessageBodyTest, DownloadHasNoBody)
 {
     RequestDownload download;
