@@ -1,7 +1,8 @@
 #include "Classes/Network/HttpNetworkCtrl.h"
 
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Network/NetworkAddresses.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ServerInfo.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -118,9 +119,9 @@ void HttpNetworkCtrl::setTagSequence(std::uint16_t next) {
 }
 
 std::string HttpNetworkCtrl::GetMsgURLWithHeader(const std::string& requestHead) {
-    auto server = NetworkAddresses::messageEndpoint();
-    return escapeAddress("http://" + server.host + ":" + std::to_string(server.port) + "/" + server.path + "/" +
-                         requestHead);
+    auto server = PublicFunction::GetServer();
+    return escapeAddress("http://" + server->strIP + ":" + std::to_string(server->httpPort) + "/" +
+                         server->websiteServer + "/" + requestHead);
 }
 
 std::string HttpNetworkCtrl::temporaryPathFor(const std::string& clientID, std::int32_t imgType,
@@ -191,16 +192,18 @@ void HttpNetworkCtrl::sendDownload(const std::shared_ptr<DownLoadRequestInfo>& r
     const std::string name = record->fileName.value_or("");
     const std::string clientID = LoginMode::sharedInstance()->clientID;
     const std::string temporary = temporaryPathFor(clientID, record->imgType, name);
-    auto url = NetworkAddresses::downloadURL(record->fileName, record->imgType);
+    auto url = PublicFunction::fileURLWithName(record->fileName, record->imgType);
+    const std::string destination = PublicFunction::filePathWithName(name, record->imgType);
     auto transfer = makeTransfer(url.value_or(""), downloadTimeout);
     transfer->tag = tag;
     transfer->userInfo = info;
-    if (!temporary.empty() && url) {
-        transfer->destinationPath = NetworkAddresses::localPath(name, record->imgType);
+    const bool safe = !temporary.empty() && !destination.empty() && url;
+    if (safe) {
+        transfer->destinationPath = destination;
         transfer->temporaryPath = temporary;
         transfer->allowResume = true;
     }
-    if (temporary.empty() || !url) {
+    if (!safe) {
         // Refused before anything is sent; reported like any failure, later on the main loop.
         auto failed = std::make_shared<DownLoadRequestInfo>();
         failed->fileName = record->fileName;

@@ -1,6 +1,6 @@
 #include "Classes/Network/RequestInterfaceBase.h"
 
-#include "Classes/Network/StatusText.h"
+#include "Classes/Common/Language.h"
 
 std::optional<std::string> RequestInterfaceBase::RequestEncode() { return std::nullopt; }
 
@@ -10,7 +10,7 @@ std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const std::optio
     return reply;
 }
 
-std::optional<std::string> RequestInterfaceBase::localisedText(const std::string& key) { return StatusText::lookup(key); }
+std::optional<std::string> RequestInterfaceBase::localisedText(const std::string& key) { return Language::stringWithName(key); }
 
 static std::optional<std::string> statusMessage(const std::string& status) {
     if (auto text = RequestInterfaceBase::localisedText(status)) return text;

@@ -253,6 +253,22 @@ TEST_F(DownloadTest, ThreeFilesGiveThreeRepliesAndAnEmptyListSendsNothing) {
     EXPECT_EQ(model->pendingCount(), 0u);
 }
 
+TEST_F(DownloadTest, AQueueRunsAtMostThreeTransfersAtOnce) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) {
+        names.push_back("extra" + std::to_string(i) + ".pdf");
+        ASSERT_TRUE(FM::writeFileAtomically(fixtures + "/ACME/files/library/pdf/" + names.back(), "pdf " + names.back()));
+    }
+    transport->downloadTimeout = 10;
+    backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(0.3));
+    Recorder recorder;
+    model->sendRequest(download(names, 1, recorder));
+    ASSERT_TRUE(settled(recorder, names.size()));
+    EXPECT_EQ(recorder.replies.size(), names.size());
+    EXPECT_EQ(backend.maxConcurrentRequests(), 3);
+    for (auto& name : names) EXPECT_EQ(contents(local(name)), "pdf " + name);
+}
+
 TEST_F(DownloadTest, ANameThatIsNotPlainIsRefusedWithoutARequest) {
     Recorder recorder;
     model->sendRequest(download({"../../escape.pdf"}, 1, recorder));
@@ -263,6 +279,7 @@ TEST_F(DownloadTest, ANameThatIsNotPlainIsRefusedWithoutARequest) {
 }
 
 TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
+    transport->downloadTimeout = 10; // the delay must not end in a time-out first
     backend.injectFault(Fault::of(Fault::Delay, 769).file("doc1.pdf").wait(2));
     Recorder recorder;
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
@@ -279,6 +296,7 @@ TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
 }
 
 TEST_F(DownloadTest, ConnectionLossFailsTheBatchAndLeavesSingleDownloads) {
+    transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(0.5));
     Recorder batch, single;
     model->sendRequest(download({"doc1.pdf"}, 2, batch));
@@ -295,6 +313,7 @@ TEST_F(DownloadTest, ConnectionLossFailsTheBatchAndLeavesSingleDownloads) {
 }
 
 TEST_F(DownloadTest, CancellingEverythingReportsToNobodyAndRetriesNothing) {
+    transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(2));
     Recorder recorder;
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));

@@ -1,4 +1,5 @@
 // The message envelope, the one status rule and the value conversions.
+#include "Classes/Common/Language.h"
 #include "Classes/Network/NetValue.h"
 #include "Classes/Network/RequestBody.h"
 #include "Classes/Network/RequestDownload.h"
@@ -66,6 +67,38 @@ TEST_F(EnvelopeTest, StatusRuleTable) {
         // The server's message is never used.
         EXPECT_NE(reply.message, std::optional<std::string>("the server's own words"));
     }
+}
+
+TEST_F(EnvelopeTest, MessagesAreTheLocalisedTextsOfTheStatus) {
+    const auto text115 = Language::stringWithName("115");
+    ASSERT_TRUE(text115);
+    ASSERT_TRUE(Language::stringWithName("999"));
+    struct Case {
+        const char* answer;
+        const char* status;
+        std::optional<std::string> message;
+    } cases[] = {
+        {R"({"results":[{"status":"999","message":"Network error!"}]})", "999", Language::stringWithName("999")},
+        {R"([{"status":"200"},{}])", "115", text115},
+        {R"({"results":[{"status":"31337","message":"the server's words"}]})", "31337", text115}, // no text of its own
+        {"not json", "115", text115},
+    };
+    for (const auto& c : cases) {
+        NetBaseRst reply;
+        RequestInterfaceBase::DecodeResults(reply, parse(c.answer));
+        EXPECT_EQ(reply.status, std::optional<std::string>(c.status)) << c.answer;
+        EXPECT_EQ(reply.message, c.message) << c.answer;
+    }
+}
+
+TEST_F(EnvelopeTest, DownloadFailuresOtherThan404ReadAsADownloadError) {
+    RequestDownload request;
+    auto failed = request.RequestDecode(parse(R"({"content":"","results":[{"status":"999"}]})"));
+    EXPECT_EQ(failed->message, Language::stringWithName("DOWNLOADERROR"));
+    auto missing = request.RequestDecode(parse(R"({"content":"","results":[{"status":"404"}]})"));
+    EXPECT_EQ(missing->message, Language::stringWithName("404"));
+    auto done = request.RequestDecode(parse(R"({"content":"","results":[{"status":"200"}]})"));
+    EXPECT_EQ(done->message, Language::stringWithName("200"));
 }
 
 TEST_F(EnvelopeTest, BaseRequestDecodesOnlyTheStatus) {

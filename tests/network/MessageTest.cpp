@@ -147,6 +147,7 @@ TEST_F(MessageTest, Status114GoesToTheLockHandlingAnd207ToTheRequester) {
 }
 
 TEST_F(MessageTest, AnswersAfterCancellingEverythingReachNobody) {
+    transport->messageTimeout = 10; // the delay must not end in a time-out first
     backend.injectFault(Fault::of(Fault::Delay, 258).wait(2));
     Recorder recorder;
     auto login = loginProbe();

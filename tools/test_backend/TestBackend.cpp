@@ -523,7 +523,19 @@ struct TestBackend::Impl {
                                  });
     }
 
+    std::atomic<int> inFlight{0};
+    std::atomic<int> maxInFlight{0};
+
     void route(const httplib::Request& req, httplib::Response& res) {
+        int now = ++inFlight;
+        int seen = maxInFlight.load();
+        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
+        }
+        routeRequest(req, res);
+        --inFlight;
+    }
+
+    void routeRequest(const httplib::Request& req, httplib::Response& res) {
         std::size_t imagesAt = req.path.find("/images/");
         if (imagesAt != std::string::npos) return handleDownload(req, res, imagesAt);
         if (req.method == "POST") return handleMessage(req, res);
@@ -600,6 +612,8 @@ void TestBackend::clearFaults() {
     std::lock_guard<std::mutex> guard(impl_->mutex);
     impl_->faults.clear();
 }
+
+int TestBackend::maxConcurrentRequests() const { return impl_->maxInFlight.load(); }
 
 std::vector<std::string> TestBackend::uploads() const {
     std::lock_guard<std::mutex> guard(impl_->mutex);

@@ -96,6 +96,9 @@ public:
     void injectFault(const Fault& fault);
     void clearFaults();
 
+    // The most requests it was handling at one time.
+    int maxConcurrentRequests() const;
+
     // Uploads received (518, 520) in order, as their "syncData" texts.
     std::vector<std::string> uploads() const;
 
