@@ -438,7 +438,10 @@ void SyncModel::customerTablesRespond(const SyncCustomerTableRst& reply) {
         return;
     }
     customerStored_ = true;
-    if (reply.resultCount() != 0) setReloadFlag("Needreloadcustomer");
+    if (reply.resultCount() != 0) {
+        setReloadFlag("Needreloadcustomer");
+        if (reloadCustomerData) reloadCustomerData();
+    }
     if (delegate) delegate->getCustomerFinished();
     acknowledge("product");
 }
@@ -476,6 +479,7 @@ float& SyncModel::progressFor(int stage) {
 void SyncModel::startDownloadProductImage(int stage) {
     if (state_ != State::Images) return;
     imageType = stage;
+    stageEnded_ = false;
     auto& list = listFor(stage);
     int total = stage == 1 ? productImgCount : stage == 3 ? iconImgCount : libImgCount;
     if (!list.empty() && total >= 1) existFilesRat_ = 1.0f - static_cast<float>(list.size()) / static_cast<float>(total);
@@ -520,7 +524,7 @@ void SyncModel::afterImageStages() {
 }
 
 void SyncModel::setProgress(float x) {
-    if (state_ != State::Images || x == 0) return;
+    if (state_ != State::Images || stageEnded_ || x == 0) return;
     fnd::TimeInterval now = fnd::Clock::current();
     double elapsed = 0;
     if (!lastTime) lastTime = now;
@@ -531,6 +535,7 @@ void SyncModel::setProgress(float x) {
     if (a == stored) return;
     stored = a;
     if (a == 1.0f) {
+        stageEnded_ = true;
         listFor(stage).clear();
         if (stage == 1) {
             productStageEnded_ = true;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ public:
     bool isSyncAllData = false;
     SyncModelDelegate* delegate = nullptr; // not owned; the screen clears it when it goes
     std::vector<int> needUpdateProductIDs;
+    // The customer cache's reloadCustomerData, run after a customer reply with rows.
+    std::function<void()> reloadCustomerData;
 
     // ---- operations ----
     void startSync();
@@ -146,6 +149,9 @@ private:
     // File names re-requested and not yet answered, with their file type.
     std::map<std::string, int> pendingRetries_;
     bool productStageEnded_ = false;
+    // The current stage has ended; queue reports until the next one begins
+    // belong to re-requests of files of the stage before.
+    bool stageEnded_ = false;
 
     std::thread thumbnailThread_;
     std::shared_ptr<std::atomic<bool>> thumbnailStop_;
