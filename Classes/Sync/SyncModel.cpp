@@ -29,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -52,21 +53,40 @@ std::string localPath(const std::optional<std::string>& name, int fileType) {
     return PublicFunction::filePathWithName(*name, fileType);
 }
 
-void removeLocalFile(const std::optional<std::string>& name, int fileType) {
-    std::string path = localPath(name, fileType);
-    if (!path.empty() && fnd::FileManager::fileExists(path)) fnd::FileManager::removeItem(path);
+// The download folder of a file type and the names in it, read once: a large
+// catalogue asks about tens of thousands of names.
+struct Folder {
+    std::string path;
+    std::unordered_set<std::string> names;
+
+    explicit Folder(int fileType) {
+        std::string probe = PublicFunction::filePathWithName("probe", fileType);
+        if (probe.empty()) return;
+        path = fnd::FileManager::deletingLastPathComponent(probe);
+        for (auto& name : fnd::FileManager::contentsOfDirectory(path)) names.insert(std::move(name));
+    }
+    bool has(const std::string& name) const { return names.count(name) != 0; }
+    // Removes the file of a server name when it is there; a name that is not one
+    // plain name is never a path.
+    void remove(const std::optional<std::string>& name) {
+        if (!name || !has(*name) || !fnd::FileManager::isPlainName(*name)) return;
+        std::string file = fnd::FileManager::childPath(path, *name);
+        if (!file.empty()) fnd::FileManager::removeItem(file);
+        names.erase(*name);
+    }
+};
+
+// Appends the names worth downloading: plain, not on the device, not yet listed.
+void appendMissing(std::vector<std::string>& list, const std::vector<std::string>& names, int fileType) {
+    Folder folder(fileType);
+    if (folder.path.empty()) return;
+    std::unordered_set<std::string> listed(list.begin(), list.end());
+    for (const auto& name : names) {
+        if (name.empty() || !fnd::FileManager::isPlainName(name) || folder.has(name)) continue;
+        if (listed.insert(name).second) list.push_back(name);
+    }
 }
 
-// A name worth downloading: plain, and not on the device nor already listed.
-void appendIfMissing(std::vector<std::string>& list, const std::string& name, int fileType) {
-    if (name.empty()) return;
-    std::string path = PublicFunction::filePathWithName(name, fileType);
-    if (path.empty() || fnd::FileManager::fileExists(path)) return;
-    if (std::find(list.begin(), list.end(), name) != list.end()) return;
-    list.push_back(name);
-}
-
-// One table batch of a reply: its store call and the log line of its failure.
 // A reply table without rows has nothing to store (some models answer NO for it).
 struct Batch {
     std::size_t rows;
@@ -318,10 +338,11 @@ bool SyncModel::storeProductTables(const SyncAllTableRst& r) {
         {r.imagesTable.size(), [&] {
              if (!data->saveToDatabaseImage(r.imagesTable)) return false;
              // Re-sent images are downloaded again.
+             Folder images(PublicFunction::ProductImage);
              for (const auto& image : r.imagesTable) {
                  if (!image) continue;
-                 removeLocalFile(image->image_thumb_address, PublicFunction::ProductImage);
-                 removeLocalFile(image->image_full_address, PublicFunction::ProductImage);
+                 images.remove(image->image_thumb_address);
+                 images.remove(image->image_full_address);
              }
              return true;
          },
@@ -383,8 +404,9 @@ void SyncModel::libraryTablesRespond(const SyncFileTableRst& reply) {
         storeFailed();
         return;
     }
+    Folder covers(PublicFunction::LibraryImage);
     for (const auto& file : reply.libFileTable)
-        if (file) removeLocalFile(file->cover_image, PublicFunction::LibraryImage);
+        if (file) covers.remove(file->cover_image);
     if (!data->saveToDatabaseLibraryCategory(reply.libCategoryTable)) {
         fnd::Log("Error on libraryCategory sync!");
         storeFailed();
@@ -452,16 +474,19 @@ void SyncModel::fillDownloadLists() {
     auto data = DataAccessManager::sharedDataModel();
     auto images = data->getPublishImages(true);
     productImgCount = static_cast<int>(images.size()) * 2;
+    std::vector<std::string> names;
+    names.reserve(images.size() * 2);
     for (auto& pair : images) {
-        appendIfMissing(downloadRemotingPImgList, pair["imageFull"], PublicFunction::ProductImage);
-        appendIfMissing(downloadRemotingPImgList, pair["imageThumb"], PublicFunction::ProductImage);
+        names.push_back(pair["imageFull"]); // the full image before its thumbnail
+        names.push_back(pair["imageThumb"]);
     }
+    appendMissing(downloadRemotingPImgList, names, PublicFunction::ProductImage);
     auto icons = data->getAllIconAddress();
     iconImgCount = static_cast<int>(icons.size());
-    for (const auto& name : icons) appendIfMissing(downloadRemotingPImgListIcon, name, PublicFunction::ConfigImage);
+    appendMissing(downloadRemotingPImgListIcon, icons, PublicFunction::ConfigImage);
     auto covers = data->getAllFilesImg();
     libImgCount = static_cast<int>(covers.size());
-    for (const auto& name : covers) appendIfMissing(downloadRemotingPImgListLibimg, name, PublicFunction::LibraryImage);
+    appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage);
 }
 
 std::vector<std::string>& SyncModel::listFor(int stage) {
