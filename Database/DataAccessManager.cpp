@@ -564,6 +564,18 @@ bool DataAccessManager::updateOrderTable(const std::optional<CustomerList>& cust
 
 // ---- LoginUserModel (loginUserModel) ----
 
+bool DataAccessManager::saveUserInfo(const std::shared_ptr<LoginInfo>& info) {
+    return loginUserModel && loginUserModel->saveUserInfo(info);
+}
+
+std::shared_ptr<LoginInfo> DataAccessManager::getUserInfo(const std::string& userName) {
+    return loginUserModel ? loginUserModel->getUserInfo(userName) : nullptr;
+}
+
+std::string DataAccessManager::checkLocalUserInfo(const std::shared_ptr<LoginInfo>& info) {
+    return loginUserModel ? loginUserModel->checkLocalUserInfo(info) : std::string("210");
+}
+
 // ---- LibraryFavoriteModel (libraryFavoriteModel) ----
 
 std::shared_ptr<vantorel_library_favorite_Entity> DataAccessManager::getLibraryFavoriteByFavoriteId(int fileId) {

@@ -204,6 +204,10 @@ public:
     bool updateOrderTable(const std::optional<CustomerList>& customers);
 
     // ---- LoginUserModel (loginUserModel) ----
+    bool saveUserInfo(const std::shared_ptr<LoginInfo>& info);
+    std::shared_ptr<LoginInfo> getUserInfo(const std::string& userName);
+    // Without models, "210" (the client is unknown here).
+    std::string checkLocalUserInfo(const std::shared_ptr<LoginInfo>& info);
 
     // ---- LibraryFavoriteModel (libraryFavoriteModel) ----
     // These three forward to the library favourite model's getFavoriteByFavoriteId,

@@ -157,6 +157,18 @@ void Animator::forget(const View* view) {
                   tracks_.end());
 }
 
+// The value at a point (0 to 1) of one pass through keyframes.
+static double keyframeValue(const LayerAnimation& a, double phase) {
+    size_t n = a.values.size();
+    auto timeAt = [&](size_t i) { return a.keyTimes.size() == n ? a.keyTimes[i] : double(i) / double(n - 1); };
+    if (phase <= timeAt(0)) return a.values.front();
+    for (size_t i = 1; i < n; ++i) {
+        double t0 = timeAt(i - 1), t1 = timeAt(i);
+        if (phase <= t1) return t1 > t0 ? mix(a.values[i - 1], a.values[i], (phase - t0) / (t1 - t0)) : a.values[i];
+    }
+    return a.values.back();
+}
+
 void Layer::addAnimation(const LayerAnimation& animation, const std::string& key) {
     LayerAnimation a = animation;
     a.beginTime = fnd::Clock::current();
@@ -168,11 +180,11 @@ double Layer::presentationValue(LayerAnimation::KeyPath keyPath, double base, do
     for (auto& [key, a] : animations) {
         if (a.keyPath != keyPath || a.duration <= 0) continue;
         double cycle = a.autoreverses ? 2 * a.duration : a.duration;
-        double elapsed = now - a.beginTime;
+        double elapsed = now - a.beginTime - a.timeOffset;
         if (elapsed < 0 || elapsed >= cycle * a.repeatCount) continue;
         double phase = std::fmod(elapsed, cycle) / a.duration;
         if (phase > 1) phase = 2 - phase;
-        double v = mix(a.fromValue, a.toValue, phase);
+        double v = a.values.size() >= 2 ? keyframeValue(a, phase) : mix(a.fromValue, a.toValue, phase);
         if (keyPath == LayerAnimation::KeyPath::Opacity) value = v;
         else if (keyPath == LayerAnimation::KeyPath::Scale) value = base * v;
         else value = base + v;

@@ -36,10 +36,10 @@ public:
 
     // The status bar strip above the root screen.
     gfx::Rect statusBarFrame() const { return {0, 0, 1024, 20}; }
-    // The window is laid out in landscape already, so nothing on screen needs
-    // to be turned to match the device.
-    int statusBarOrientation() const { return statusBarOrientation_; }
-    void setStatusBarOrientation(int orientation) { statusBarOrientation_ = orientation; }
+    // The desktop window never turns: the interface stands in landscape, and
+    // window coordinates are landscape coordinates already.
+    int statusBarOrientation() const { return InterfaceOrientationLandscapeLeft; }
+    static constexpr int windowOrientation = InterfaceOrientationLandscapeLeft;
 
     // Tells every screen of every window that memory runs low, and posts
     // DidReceiveMemoryWarningNotification.
@@ -57,7 +57,6 @@ private:
 
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
-    int statusBarOrientation_ = InterfaceOrientationPortrait;
 };
 
 } // namespace ui

@@ -12,7 +12,7 @@ void Control::removeTargets(Event event) {
 }
 
 void Control::sendActionsForControlEvents(Event event) {
-    auto keep = shared_from_this(); // an action may remove this control
+    auto keep = weak_from_this().lock(); // an action may remove this control
     std::vector<Action> actions;
     for (auto& t : targets_) {
         if (t.event == event && t.action) actions.push_back(t.action);

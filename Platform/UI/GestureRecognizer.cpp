@@ -1,6 +1,7 @@
 #include "Platform/UI/GestureRecognizer.h"
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/View.h"
 
 #include <cmath>
@@ -15,16 +16,50 @@ constexpr double kSwipeMaxTime = 0.5;
 double distance(gfx::Point a, gfx::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 } // namespace
 
-GestureRecognizer::~GestureRecognizer() = default;
+namespace {
+constexpr double kDoubleTapInterval = 0.35; // as the window counts taps
+}
+
+GestureRecognizer::~GestureRecognizer() {
+    if (pending_) fnd::RunLoop::main().cancel(pending_);
+}
 
 gfx::Point GestureRecognizer::locationInView(const View* view) const { return last_.locationInView(view); }
 
 void GestureRecognizer::setState(State state) {
-    state_ = state;
-    if ((state == State::Began || state == State::Changed || state == State::Ended) && action_) {
-        auto action = action_; // the action may replace or drop the recogniser's action
-        action(*this);
+    if ((state == State::Began || (state == State::Ended && state_ == State::Possible)) && shouldBegin &&
+        !shouldBegin(*this)) {
+        state_ = State::Failed;
+        return;
     }
+    state_ = state;
+    if (state != State::Began && state != State::Changed && state != State::Ended) return;
+    lastRecognized_ = fnd::Clock::current();
+    auto other = mustFail_.lock();
+    if (state == State::Ended && other && other->isEnabled() && other->view() && other->couldStillRecognize(last_)) {
+        // Wait out the other gesture; its recognition in the meantime cancels this one.
+        double since = lastRecognized_;
+        Touch touch = last_;
+        if (pending_) fnd::RunLoop::main().cancel(pending_);
+        pending_ = fnd::RunLoop::main().performAfter(kDoubleTapInterval, [this, since, touch] {
+            pending_ = 0;
+            auto o = mustFail_.lock();
+            if (o && o->lastRecognized_ >= since) return;
+            State saved = state_;
+            last_ = touch;
+            state_ = State::Ended;
+            fire();
+            state_ = saved;
+        });
+        return;
+    }
+    fire();
+}
+
+void GestureRecognizer::fire() {
+    if (!action_) return;
+    auto action = action_; // the action may replace or drop the recogniser's action
+    action(*this);
 }
 
 void GestureRecognizer::touchBegan(const Touch& t) { last_ = t; }

@@ -5,6 +5,7 @@
 #include "Platform/UI/Touch.h"
 
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -29,8 +30,17 @@ public:
     bool cancelsTouchesInView = true;
     // Asked before the recogniser sees a touch; the view is the one that was hit.
     std::function<bool(GestureRecognizer&, View* touchedView)> shouldReceiveTouch;
+    // Asked when a gesture is about to begin; false makes it fail instead.
+    std::function<bool(GestureRecognizer&)> shouldBegin;
 
     gfx::Point locationInView(const View* view) const;
+
+    // This gesture waits until the other one can no longer happen (a single
+    // tap waits out a double tap) and fails when the other one is recognised.
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) { mustFail_ = other; }
+    GestureRecognizer* requiredToFail() const { return mustFail_.lock().get(); }
+    // Whether a later touch could still complete this gesture.
+    virtual bool couldStillRecognize(const Touch&) const { return false; }
 
     // Fed by the window.
     virtual void touchBegan(const Touch& touch);
@@ -49,16 +59,21 @@ protected:
 
 private:
     friend class View;
+    void fire();
     Action action_;
     View* view_ = nullptr;
     State state_ = State::Possible;
     bool enabled_ = true;
+    std::weak_ptr<GestureRecognizer> mustFail_;
+    double lastRecognized_ = -1; // clock time of the last recognition
+    fnd::TimerId pending_ = 0;    // a recognition waiting for mustFail_ to fail
 };
 
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
     int numberOfTapsRequired = 1;
+    bool couldStillRecognize(const Touch& t) const override { return t.tapCount < numberOfTapsRequired; }
     void touchBegan(const Touch& touch) override;
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
@@ -85,6 +100,8 @@ public:
     enum Direction { Right = 1, Left = 2, Up = 4, Down = 8 };
     using GestureRecognizer::GestureRecognizer;
     int direction = Right; // one or more of Direction
+    // Where the swipe began, in window coordinates.
+    gfx::Point startLocation() const { return last_.startWindowLocation; }
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
 };

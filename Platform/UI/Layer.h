@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -17,7 +18,12 @@ struct LayerAnimation {
     KeyPath keyPath = KeyPath::Opacity;
     double fromValue = 0;
     double toValue = 1;
+    // Keyframes instead of from and to: the values at the key times (0 to 1
+    // through one pass; evenly spread when none are given).
+    std::vector<double> values;
+    std::vector<double> keyTimes;
     double duration = 0.25;
+    double timeOffset = 0; // starts this long after it is added
     bool autoreverses = false;
     double repeatCount = std::numeric_limits<double>::infinity();
     double beginTime = 0; // set by addAnimation: the clock's time when added
@@ -33,6 +39,12 @@ struct Layer {
     gfx::Size shadowOffset{0, -3};
     double shadowRadius = 3;
     std::optional<gfx::Rect> shadowPath; // shape of the shadow, in the view's coordinates
+    // A gradient over the background: colours at locations (evenly spread when
+    // none are given) from the start to the end point, in units of the bounds.
+    std::vector<gfx::Color> gradientColors;
+    std::vector<double> gradientLocations;
+    gfx::Point gradientStartPoint{0.5, 0};
+    gfx::Point gradientEndPoint{0.5, 1};
 
     void addAnimation(const LayerAnimation& animation, const std::string& key);
     void removeAnimation(const std::string& key) { animations.erase(key); }

@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -68,27 +70,34 @@ void drawScrollIndicators(const ScrollView& scroll, gfx::DrawingContext& context
     }
 }
 
-void renderTree(View& view, gfx::DrawingContext& context, double now) {
-    if (view.isHidden()) return;
-    double alpha = view.layer().presentationValue(LayerAnimation::KeyPath::Opacity, view.presentationAlpha(), now);
-    if (alpha < 0.01) return;
-    gfx::Rect frame = view.presentationFrame();
-    gfx::Rect bounds = view.bounds();
+void renderTree(View& view, gfx::DrawingContext& context, double now);
+
+void drawGradient(const View& view, gfx::DrawingContext& context, const gfx::Rect& local) {
     const Layer& layer = view.layer();
-
+    size_t n = layer.gradientColors.size();
+    if (n == 0) return;
+    std::vector<gfx::GradientStop> stops;
+    for (size_t i = 0; i < n; ++i) {
+        double at = layer.gradientLocations.size() == n ? layer.gradientLocations[i] : n == 1 ? 0 : double(i) / double(n - 1);
+        stops.push_back({at, layer.gradientColors[i]});
+    }
+    gfx::Point start{local.x() + layer.gradientStartPoint.x * local.width(), local.y() + layer.gradientStartPoint.y * local.height()};
+    gfx::Point end{local.x() + layer.gradientEndPoint.x * local.width(), local.y() + layer.gradientEndPoint.y * local.height()};
     context.save();
-    context.translate(frame.midX(), frame.midY());
-    context.concat(layerTransform(view, now));
-    context.translate(-frame.width() / 2 - bounds.x(), -frame.height() / 2 - bounds.y());
-    gfx::Rect local{bounds.x(), bounds.y(), frame.width(), frame.height()};
-    cairo_t* cr = context.cairo();
-    bool group = alpha < 0.999;
-    if (group) cairo_push_group(cr);
+    if (layer.cornerRadius > 0) context.clipToRoundedRect(local, layer.cornerRadius);
+    context.fillLinearGradient(local, start, end, stops);
+    context.restore();
+}
 
+// The view's own picture in its bounds' coordinates: shadow, background,
+// gradient, its drawing, its subviews, indicators and border.
+void drawContent(View& view, gfx::DrawingContext& context, const gfx::Rect& local, double now) {
+    const Layer& layer = view.layer();
     drawShadow(view, context);
     if (!view.backgroundColor().isClear()) {
         draw::fillRoundedRect(context, local, layer.cornerRadius, view.backgroundColor());
     }
+    drawGradient(view, context, local);
     context.save();
     if (view.clipsToBounds()) {
         if (layer.cornerRadius > 0) context.clipToRoundedRect(local, layer.cornerRadius);
@@ -103,6 +112,70 @@ void renderTree(View& view, gfx::DrawingContext& context, double now) {
         draw::strokeRoundedRect(context, local.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius - w / 2),
                                 layer.borderColor, w);
     }
+}
+
+// Where the old and the new picture stand part way through a transition.
+void drawTransition(View& view, const View::TransitionState& t, gfx::DrawingContext& context, const gfx::Rect& local,
+                    double now) {
+    double k = t.settings.duration > 0 ? std::clamp((now - t.begin) / t.settings.duration, 0.0, 1.0) : 1;
+    k = k * k * (3 - 2 * k);
+    gfx::Point dir{1, 0};
+    switch (t.settings.subtype) {
+    case ViewTransition::Subtype::FromRight: dir = {1, 0}; break;
+    case ViewTransition::Subtype::FromLeft: dir = {-1, 0}; break;
+    case ViewTransition::Subtype::FromTop: dir = {0, -1}; break;
+    case ViewTransition::Subtype::FromBottom: dir = {0, 1}; break;
+    }
+    auto offset = [&](double amount) { return gfx::Point{dir.x * amount * local.width(), dir.y * amount * local.height()}; };
+    auto drawNew = [&](gfx::Point at) {
+        context.save();
+        context.translate(at.x, at.y);
+        drawContent(view, context, local, now);
+        context.restore();
+    };
+    auto drawOld = [&](gfx::Point at, double alpha) { context.drawImage(t.before, local.offsetBy(at.x, at.y), alpha); };
+    context.save();
+    context.clipToRect(local);
+    switch (t.settings.type) {
+    case ViewTransition::Type::Fade:
+        drawNew({0, 0});
+        drawOld({0, 0}, 1 - k);
+        break;
+    case ViewTransition::Type::MoveIn:
+        drawOld({0, 0}, 1);
+        drawNew(offset(1 - k));
+        break;
+    case ViewTransition::Type::Push:
+        drawOld(offset(-k), 1);
+        drawNew(offset(1 - k));
+        break;
+    case ViewTransition::Type::Reveal:
+        drawNew({0, 0});
+        drawOld(offset(-k), 1);
+        break;
+    }
+    context.restore();
+}
+
+void renderTree(View& view, gfx::DrawingContext& context, double now) {
+    if (view.isHidden()) return;
+    double alpha = view.layer().presentationValue(LayerAnimation::KeyPath::Opacity, view.presentationAlpha(), now);
+    if (alpha < 0.01) return;
+    gfx::Rect frame = view.presentationFrame();
+    gfx::Rect bounds = view.bounds();
+
+    context.save();
+    context.translate(frame.midX(), frame.midY());
+    context.concat(layerTransform(view, now));
+    context.translate(-frame.width() / 2 - bounds.x(), -frame.height() / 2 - bounds.y());
+    gfx::Rect local{bounds.x(), bounds.y(), frame.width(), frame.height()};
+    cairo_t* cr = context.cairo();
+    bool group = alpha < 0.999;
+    if (group) cairo_push_group(cr);
+
+    auto& t = view.activeTransition();
+    if (t && now < t->begin + t->settings.duration) drawTransition(view, *t, context, local, now);
+    else drawContent(view, context, local, now);
 
     if (group) {
         cairo_pop_group_to_source(cr);
@@ -122,11 +195,10 @@ gfx::Image snapshotView(View& view, double scale) {
     gfx::Rect b = view.bounds();
     gfx::Image image = gfx::Image::blank(b.size, scale);
     if (!image) return image;
+    view.layoutIfNeeded();
     gfx::DrawingContext context(image);
-    gfx::Rect f = view.frame();
-    // Drawn as if its frame sat at the origin.
-    context.translate(-f.x(), -f.y());
-    renderView(view, context);
+    context.translate(-b.x(), -b.y());
+    drawContent(view, context, b, fnd::Clock::current());
     return image;
 }
 

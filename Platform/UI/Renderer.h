@@ -12,7 +12,8 @@ namespace ui {
 // context's coordinates, which are those of its superview.
 void renderView(View& view, gfx::DrawingContext& context);
 
-// A picture of the view alone, of its bounds' size, drawn at the origin.
+// A picture of the view's content (itself and its subviews, without its own
+// transform and alpha), of its bounds' size.
 gfx::Image snapshotView(View& view, double scale = 1);
 
 } // namespace ui

@@ -15,15 +15,21 @@ constexpr double kSettleDuration = 0.3;
 ScrollView::ScrollView(gfx::Rect frame) : View(frame) {
     setClipsToBounds(true);
     pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer&) { handlePan(); });
+    // A drag along a way the content cannot move is left to other gestures
+    // (a row's swipe, a pager's swipe).
+    pan_->shouldBegin = [this](GestureRecognizer&) {
+        if (!scrollEnabled) return false;
+        gfx::Point t = pan_->translationInView(nullptr);
+        bool canX = contentSize_.width > bounds().width() || alwaysBounceHorizontal;
+        bool canY = contentSize_.height > bounds().height() || alwaysBounceVertical;
+        return std::abs(t.x) > std::abs(t.y) ? canX : canY;
+    };
     addGestureRecognizer(pan_);
 }
 
 ScrollView::~ScrollView() { fnd::RunLoop::main().cancelAll(this); }
 
-void ScrollView::setContentSize(gfx::Size size) {
-    contentSize_ = size;
-    setNeedsLayout();
-}
+void ScrollView::setContentSize(gfx::Size size) { contentSize_ = size; }
 
 gfx::Point ScrollView::minimumOffset() const { return {-contentInset.left, -contentInset.top}; }
 
@@ -43,7 +49,7 @@ void ScrollView::setContentOffset(gfx::Point offset) {
     gfx::Rect b = bounds();
     setBounds({offset, b.size});
     contentOffsetDidChange();
-    if (delegate) delegate->scrollViewDidScroll(this);
+    if (delegate_) delegate_->scrollViewDidScroll(this);
 }
 
 void ScrollView::setContentOffset(gfx::Point offset, bool animated) {
@@ -62,7 +68,7 @@ void ScrollView::setContentOffset(gfx::Point offset, bool animated) {
         gfx::Point at{from.x + (offset.x - from.x) * k, from.y + (offset.y - from.y) * k};
         fnd::RunLoop::main().performAfter(kSettleDuration * i / steps, [this, at, i] {
             setContentOffset(at);
-            if (i == steps && delegate) delegate->scrollViewDidEndScrollingAnimation(this);
+            if (i == steps && delegate_) delegate_->scrollViewDidEndScrollingAnimation(this);
         }, this);
     }
 }
@@ -91,7 +97,7 @@ void ScrollView::handlePan() {
         decelerating_ = false;
         dragging_ = true;
         dragStart_ = contentOffset();
-        if (delegate) delegate->scrollViewWillBeginDragging(this);
+        if (delegate_) delegate_->scrollViewWillBeginDragging(this);
         [[fallthrough]];
     case GestureRecognizer::State::Changed: {
         gfx::Point t = pan_->translationInView(superview());
@@ -123,13 +129,13 @@ void ScrollView::handlePan() {
             target = clamp({page(dragStart_.x, moved.x, bounds().width()), page(dragStart_.y, moved.y, bounds().height())});
         }
         bool willDecelerate = target != contentOffset();
-        if (delegate) delegate->scrollViewDidEndDragging(this, willDecelerate);
+        if (delegate_) delegate_->scrollViewDidEndDragging(this, willDecelerate);
         if (!willDecelerate) break;
         decelerating_ = true;
         setContentOffset(target, true);
         fnd::RunLoop::main().performAfter(kSettleDuration, [this] {
             decelerating_ = false;
-            if (delegate) delegate->scrollViewDidEndDecelerating(this);
+            if (delegate_) delegate_->scrollViewDidEndDecelerating(this);
         }, this);
         break;
     }
@@ -139,7 +145,7 @@ void ScrollView::handlePan() {
 
 void ScrollView::setZoomScale(double scale, bool animated) {
     scale = std::clamp(scale, minimumZoomScale, std::max(minimumZoomScale, maximumZoomScale));
-    View* zoomed = delegate ? delegate->viewForZoomingInScrollView(this) : nullptr;
+    View* zoomed = delegate_ ? delegate_->viewForZoomingInScrollView(this) : nullptr;
     zoomScale_ = scale;
     if (!zoomed) return;
     gfx::Size base = zoomed->bounds().size;
@@ -151,7 +157,7 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     else apply();
     contentSize_ = {base.width * scale, base.height * scale};
     setContentOffset(clamp(contentOffset()));
-    if (delegate) delegate->scrollViewDidZoom(this);
+    if (delegate_) delegate_->scrollViewDidZoom(this);
 }
 
 } // namespace ui

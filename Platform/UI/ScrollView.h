@@ -53,7 +53,9 @@ public:
     double zoomScale() const { return zoomScale_; }
     void setZoomScale(double scale, bool animated = false);
 
-    ScrollViewDelegate* delegate = nullptr; // not owned
+    // Not owned: the delegate clears itself when it goes.
+    ScrollViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
 
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
@@ -75,6 +77,7 @@ private:
     void settle(); // after a drag: snap to a page or back into range
     gfx::Point clamp(gfx::Point p) const;
 
+    ScrollViewDelegate* delegate_ = nullptr;
     gfx::Size contentSize_;
     double zoomScale_ = 1;
     bool dragging_ = false;

@@ -7,12 +7,12 @@ namespace ui {
 SearchBar::SearchBar(gfx::Rect frame) : View({frame.origin, {frame.width() > 0 ? frame.width() : 320, 44}}) {
     field_ = std::make_shared<TextField>();
     field_->borderStyle = TextField::BorderStyle::RoundedRect;
-    field_->font = gfx::Font::systemFontOfSize(14);
+    field_->setFont(gfx::Font::systemFontOfSize(14));
     field_->clearButtonMode = TextField::ViewMode::WhileEditing;
     field_->returnKeyType = TextField::ReturnKeyType::Search;
     field_->delegate = this;
     field_->addTarget(Control::Event::EditingChanged, [this](Control&) {
-        if (delegate) delegate->searchBarTextDidChange(this, field_->text());
+        if (delegate) delegate->textDidChange(this, field_->text());
     });
     cancel_ = std::make_shared<Button>(gfx::Rect{}, Button::Type::RoundedRect);
     cancel_->setTitle("Cancel");

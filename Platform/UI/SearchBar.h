@@ -18,7 +18,7 @@ public:
     virtual bool searchBarShouldBeginEditing(SearchBar*) { return true; }
     virtual void searchBarTextDidBeginEditing(SearchBar*) {}
     virtual void searchBarTextDidEndEditing(SearchBar*) {}
-    virtual void searchBarTextDidChange(SearchBar*, const std::string& /*searchText*/) {}
+    virtual void textDidChange(SearchBar*, const std::string& /*searchText*/) {}
     virtual void searchBarSearchButtonClicked(SearchBar*) {}
     virtual void searchBarCancelButtonClicked(SearchBar*) {}
 };

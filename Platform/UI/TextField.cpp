@@ -67,7 +67,7 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::replace(TextRange range, const std::string& replacement) {
-    if (delegate && !delegate->textFieldShouldChangeCharactersInRange(this, range, replacement)) return;
+    if (delegate && !delegate->shouldChangeCharactersInRange(this, range, replacement)) return;
     text_ = replacingCharacters(text_, range, replacement);
     sendActionsForControlEvents(Event::EditingChanged);
     fnd::NotificationCenter::defaultCenter().post(TextFieldTextDidChangeNotification, this);
@@ -114,7 +114,7 @@ void TextField::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
         break;
     }
     gfx::TextStyle style;
-    style.font = font;
+    style.font = font_;
     style.alignment = textAlignment;
     style.numberOfLines = 1;
     style.lineBreakMode = gfx::LineBreakMode::Clip;
@@ -127,14 +127,14 @@ void TextField::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
         style.color = textColor;
     }
     gfx::Rect r = textRect();
-    double lineHeight = font.lineHeight();
+    double lineHeight = font_.lineHeight();
     gfx::Rect line{r.x(), r.midY() - lineHeight / 2, r.width(), lineHeight};
     if (!shown.empty()) context.drawText(shown, line, style);
     if (editing_) {
         // The caret after the text.
-        double x = r.x() + (displayText().empty() ? 0 : std::min(r.width(), gfx::sizeWithFont(displayText(), font).width));
+        double x = r.x() + (displayText().empty() ? 0 : std::min(r.width(), gfx::sizeWithFont(displayText(), font_).width));
         if (textAlignment == gfx::TextAlignment::Center && !displayText().empty()) {
-            x = r.midX() + gfx::sizeWithFont(displayText(), font).width / 2;
+            x = r.midX() + gfx::sizeWithFont(displayText(), font_).width / 2;
         }
         draw::fillRect(context, {x, line.y(), 2, line.height()}, gfx::Color::rgb255(66, 107, 242));
     }

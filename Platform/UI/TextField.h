@@ -19,7 +19,7 @@ public:
     virtual void textFieldDidBeginEditing(TextField*) {}
     virtual bool textFieldShouldEndEditing(TextField*) { return true; }
     virtual void textFieldDidEndEditing(TextField*) {}
-    virtual bool textFieldShouldChangeCharactersInRange(TextField*, TextRange, const std::string& /*replacement*/) {
+    virtual bool shouldChangeCharactersInRange(TextField*, TextRange, const std::string& /*replacement*/) {
         return true;
     }
     virtual bool textFieldShouldClear(TextField*) { return true; }
@@ -44,7 +44,8 @@ public:
     const std::string& text() const { return text_; }
     void setText(const std::string& text) { text_ = text; }
     std::string placeholder;
-    gfx::Font font = gfx::Font::systemFontOfSize(12);
+    gfx::Font font() const { return font_; }
+    void setFont(const gfx::Font& font) { font_ = font; }
     gfx::Color textColor = gfx::Color::blackColor();
     gfx::TextAlignment textAlignment = gfx::TextAlignment::Left;
     BorderStyle borderStyle = BorderStyle::None;
@@ -81,6 +82,7 @@ private:
     void replace(TextRange range, const std::string& replacement);
 
     std::string text_;
+    gfx::Font font_ = gfx::Font::systemFontOfSize(12);
     bool editing_ = false;
 };
 

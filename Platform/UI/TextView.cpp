@@ -35,23 +35,23 @@ void TextView::layoutSubviews() { updateContentSize(); }
 
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (textViewDelegate && !textViewDelegate->textViewShouldBeginEditing(this)) return false;
+    if (textViewDelegate_ && !textViewDelegate_->textViewShouldBeginEditing(this)) return false;
     if (!View::becomeFirstResponder()) return false;
-    if (textViewDelegate) textViewDelegate->textViewDidBeginEditing(this);
+    if (textViewDelegate_) textViewDelegate_->textViewDidBeginEditing(this);
     return true;
 }
 
 bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     View::resignFirstResponder();
-    if (textViewDelegate) textViewDelegate->textViewDidEndEditing(this);
+    if (textViewDelegate_) textViewDelegate_->textViewDidEndEditing(this);
     return true;
 }
 
 void TextView::replace(TextRange range, const std::string& replacement) {
-    if (textViewDelegate && !textViewDelegate->textViewShouldChangeTextInRange(this, range, replacement)) return;
+    if (textViewDelegate_ && !textViewDelegate_->shouldChangeTextInRange(this, range, replacement)) return;
     setText(replacingCharacters(text_, range, replacement));
-    if (textViewDelegate) textViewDelegate->textViewDidChange(this);
+    if (textViewDelegate_) textViewDelegate_->textViewDidChange(this);
 }
 
 void TextView::insertText(const std::string& text) { replace({characterCount(text_), 0}, text); }

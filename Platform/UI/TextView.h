@@ -11,12 +11,12 @@ namespace ui {
 class TextView;
 
 // What a text view asks and tells while it is edited; every call is optional.
-class TextViewDelegate {
+class TextViewDelegate : public ScrollViewDelegate {
 public:
     virtual ~TextViewDelegate() = default;
     virtual bool textViewShouldBeginEditing(TextView*) { return true; }
     virtual void textViewDidBeginEditing(TextView*) {}
-    virtual bool textViewShouldChangeTextInRange(TextView*, TextRange, const std::string& /*replacement*/) {
+    virtual bool shouldChangeTextInRange(TextView*, TextRange, const std::string& /*replacement*/) {
         return true;
     }
     virtual void textViewDidChange(TextView*) {}
@@ -35,7 +35,12 @@ public:
     gfx::Color textColor = gfx::Color::blackColor();
     gfx::TextAlignment textAlignment = gfx::TextAlignment::Left;
     bool editable = true;
-    TextViewDelegate* textViewDelegate = nullptr; // not owned
+    // Not owned.
+    TextViewDelegate* delegate() const { return textViewDelegate_; }
+    void setDelegate(TextViewDelegate* delegate) {
+        textViewDelegate_ = delegate;
+        ScrollView::setDelegate(delegate);
+    }
 
     bool canBecomeFirstResponder() const override { return editable; }
     bool becomeFirstResponder() override;
@@ -56,6 +61,7 @@ private:
     void updateContentSize();
     gfx::TextStyle style() const;
 
+    TextViewDelegate* textViewDelegate_ = nullptr;
     std::string text_;
     gfx::Font font_ = gfx::Font::fontWithName("Helvetica", 12);
 };

@@ -1,6 +1,9 @@
 #include "Platform/UI/View.h"
 
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Animator.h"
+#include "Platform/UI/Renderer.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/Window.h"
 
@@ -45,9 +48,49 @@ void View::setFrame(const gfx::Rect& frame) {
     setFrameNow(frame);
 }
 
+namespace {
+// Shares a size change among the flexible parts of one axis, in proportion to
+// their sizes (evenly when they are all 0).
+void resizeAxis(double& origin, double& size, double oldTotal, double newTotal, bool flexLead, bool flexSize,
+                bool flexTrail) {
+    double lead = origin, trail = oldTotal - origin - size;
+    double parts[3] = {lead, size, trail};
+    bool flex[3] = {flexLead, flexSize, flexTrail};
+    double sum = 0;
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (flex[i]) {
+            sum += std::max(0.0, parts[i]);
+            ++count;
+        }
+    }
+    if (count == 0) return;
+    double delta = newTotal - oldTotal;
+    double share[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        if (flex[i]) share[i] = sum > 0 ? delta * std::max(0.0, parts[i]) / sum : delta / count;
+    }
+    origin += share[0];
+    size += share[1];
+}
+} // namespace
+
 void View::setFrameNow(const gfx::Rect& frame) {
-    if (frame.size != frame_.size) needsLayout_ = true;
+    gfx::Size old = frame_.size;
+    if (frame.size != old) needsLayout_ = true;
     frame_ = frame;
+    if (frame.size == old || !autoresizesSubviews) return;
+    for (auto& child : subviews_) {
+        unsigned m = child->autoresizingMask;
+        if (m == AutoresizingNone) continue;
+        gfx::Rect f = child->frame_;
+        double x = f.x(), y = f.y(), w = f.width(), h = f.height();
+        resizeAxis(x, w, old.width, frame.width(), m & AutoresizingFlexibleLeftMargin, m & AutoresizingFlexibleWidth,
+                   m & AutoresizingFlexibleRightMargin);
+        resizeAxis(y, h, old.height, frame.height(), m & AutoresizingFlexibleTopMargin, m & AutoresizingFlexibleHeight,
+                   m & AutoresizingFlexibleBottomMargin);
+        child->setFrame({x, y, std::max(0.0, w), std::max(0.0, h)});
+    }
 }
 
 void View::setBounds(const gfx::Rect& bounds) {
@@ -303,6 +346,24 @@ bool View::endEditing(bool) {
     Window* w = window();
     if (!w || !w->firstResponder() || !w->firstResponder()->isDescendantOf(this)) return true;
     return w->firstResponder()->resignFirstResponder();
+}
+
+void View::transition(View* view, const ViewTransition& t, const std::function<void()>& changes,
+                      std::function<void(bool)> completion) {
+    if (!view) return;
+    auto state = std::make_shared<TransitionState>();
+    state->before = snapshotView(*view);
+    state->settings = t;
+    state->begin = fnd::Clock::current();
+    view->transition_ = state;
+    if (changes) changes();
+    std::weak_ptr<View> weak = view->shared_from_this();
+    fnd::RunLoop::main().performAfter(std::max(0.0, t.duration), [weak, state, completion] {
+        auto v = weak.lock();
+        bool current = v && v->transition_ == state;
+        if (current) v->transition_.reset();
+        if (completion) completion(current);
+    });
 }
 
 void View::animate(double duration, const std::function<void()>& animations,

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/UI/Layer.h"
 #include "Platform/UI/Touch.h"
 
@@ -20,6 +21,26 @@ namespace ui {
 class GestureRecognizer;
 class Window;
 class ViewController;
+
+// Which edges and sizes of a view follow its superview's size changes.
+enum AutoresizingMask : unsigned {
+    AutoresizingNone = 0,
+    AutoresizingFlexibleLeftMargin = 1,
+    AutoresizingFlexibleWidth = 2,
+    AutoresizingFlexibleRightMargin = 4,
+    AutoresizingFlexibleTopMargin = 8,
+    AutoresizingFlexibleHeight = 16,
+    AutoresizingFlexibleBottomMargin = 32,
+};
+
+// A cross-fade or slide from what a view showed to what it shows after a change.
+struct ViewTransition {
+    enum class Type { Fade, MoveIn, Push, Reveal };
+    enum class Subtype { FromRight, FromLeft, FromTop, FromBottom };
+    Type type = Type::Fade;
+    Subtype subtype = Subtype::FromRight;
+    double duration = 0.25;
+};
 
 // One rectangle of the screen: owns its subviews, refers to its superview.
 // Frames are in the superview's bounds coordinates; the transform turns the
@@ -77,6 +98,10 @@ public:
     bool isDescendantOf(const View* view) const;
     // The window this view is in, or null.
     virtual Window* window() const;
+
+    // A size change of this view moves and sizes its subviews by their masks.
+    unsigned autoresizingMask = AutoresizingNone;
+    bool autoresizesSubviews = true;
 
     // Layout: layoutSubviews runs on the next layout pass after setNeedsLayout
     // (and after a size change).
@@ -138,6 +163,17 @@ public:
     static void animate(double duration, double delay, Curve curve, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion = {});
 
+    // Shows the view as it is, applies the changes, then moves from the old
+    // picture to the new one over the duration.
+    static void transition(View* view, const ViewTransition& transition, const std::function<void()>& changes,
+                           std::function<void(bool finished)> completion = {});
+    struct TransitionState {
+        gfx::Image before; // the view's picture before the changes, at its bounds' size
+        ViewTransition settings;
+        double begin = 0;
+    };
+    const std::shared_ptr<TransitionState>& activeTransition() const { return transition_; }
+
     // What is on screen right now, animations included.
     gfx::Rect presentationFrame() const;
     double presentationAlpha() const;
@@ -176,6 +212,7 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     ViewController* controller_ = nullptr;
+    std::shared_ptr<TransitionState> transition_;
 };
 
 using ViewPtr = std::shared_ptr<View>;

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TabBarController.h"
 #include "Platform/UI/Window.h"
 
 #include <algorithm>
@@ -52,6 +53,13 @@ void ViewController::setTitle(const std::string& title) { navigationItem_.title 
 NavigationController* ViewController::navigationController() const {
     for (ViewController* p = parent_; p; p = p->parent_) {
         if (auto* nav = dynamic_cast<NavigationController*>(p)) return nav;
+    }
+    return nullptr;
+}
+
+TabBarController* ViewController::tabBarController() const {
+    for (ViewController* p = parent_; p; p = p->parent_) {
+        if (auto* tabs = dynamic_cast<TabBarController*>(p)) return tabs;
     }
     return nullptr;
 }
@@ -135,7 +143,11 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         controller->endAppearance(true);
         if (completion) completion();
     };
-    if (animated) {
+    if (animated && controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
+        v->setFrame(target);
+        v->setAlpha(0);
+        View::animate(0.3, [v] { v->setAlpha(1); }, [finish](bool) { finish(); });
+    } else if (animated) {
         v->setFrame(target.offsetBy(0, window->bounds().height()));
         View::animate(0.3, [v, target] { v->setFrame(target); }, [finish](bool) { finish(); });
     } else {
@@ -166,8 +178,15 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     };
     if (animated && controller->isViewLoaded() && controller->view_->window()) {
         View* v = controller->view();
-        gfx::Rect away = v->frame().offsetBy(0, v->window()->bounds().height());
-        View::animate(0.3, [v, away] { v->setFrame(away); }, [finish](bool) { finish(); });
+        if (controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
+            View::animate(0.3, [v] { v->setAlpha(0); }, [finish, v](bool) {
+                finish();
+                v->setAlpha(1);
+            });
+        } else {
+            gfx::Rect away = v->frame().offsetBy(0, v->window()->bounds().height());
+            View::animate(0.3, [v, away] { v->setFrame(away); }, [finish](bool) { finish(); });
+        }
     } else {
         finish();
     }

@@ -12,6 +12,7 @@
 namespace ui {
 
 class NavigationController;
+class TabBarController;
 
 // A button of the navigation bar.
 struct BarButtonItem {
@@ -21,6 +22,15 @@ struct BarButtonItem {
     std::function<void()> action;
     int tag = 0;
     bool enabled = true;
+};
+
+// What a tab bar shows for a screen.
+struct TabBarItem {
+    std::string title;
+    gfx::Image image;
+    gfx::Image selectedImage;
+    std::string badgeValue; // empty: no badge
+    int tag = 0;
 };
 
 // What the navigation bar shows while a screen is on top.
@@ -38,6 +48,7 @@ struct NavigationItem {
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
     enum class ModalPresentationStyle { FullScreen, FormSheet };
+    enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
 
     ViewController();
     virtual ~ViewController();
@@ -68,11 +79,13 @@ public:
     const std::string& title() const { return navigationItem_.title; }
     virtual void setTitle(const std::string& title);
     NavigationItem& navigationItem() { return navigationItem_; }
+    TabBarItem tabBarItem;
     int tag = 0;
 
     // Relations.
     ViewController* parentViewController() const { return parent_; }
     NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
     void addChildViewController(std::shared_ptr<ViewController> child);
     void removeFromParentViewController();
@@ -80,6 +93,8 @@ public:
     // Modal presentation over the whole window (full screen) or in a centred
     // 540 by 620 sheet over a dimmed window.
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::FullScreen;
+    // Animated presentations slide up from the bottom or fade in.
+    ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::CoverVertical;
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                std::function<void()> completion = {});
     // Dismisses what this controller presented, or this controller when it was presented.

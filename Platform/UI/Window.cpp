@@ -98,6 +98,7 @@ bool controlShields(View* hit, View* owner) {
 void Window::touchDown(gfx::Point p) {
     if (tracking_.active) touchCancel();
     double now = fnd::Clock::current();
+    layoutIfNeeded(); // the finger meets the views where a drawn frame would show them
     View* hit = hitTest(p);
     if (!hit) return;
     bool again = lastTapTime_ >= 0 && now - lastTapTime_ < 0.35 &&
@@ -120,6 +121,13 @@ void Window::touchDown(gfx::Point p) {
             if (r->shouldReceiveTouch && !r->shouldReceiveTouch(*r, hit)) continue;
             tracking_.recognizers.push_back(r);
         }
+    }
+    // A recogniser another one waits for sees the touch first, so that it can win.
+    auto& list = tracking_.recognizers;
+    for (size_t i = 0; i < list.size(); ++i) {
+        GestureRecognizer* needed = list[i]->requiredToFail();
+        auto it = std::find_if(list.begin() + long(i) + 1, list.end(), [&](auto& r) { return r.get() == needed; });
+        if (it != list.end()) std::rotate(list.begin() + long(i), it, it + 1);
     }
     for (auto& r : tracking_.recognizers) {
         r->reset();

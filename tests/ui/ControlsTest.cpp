@@ -32,6 +32,13 @@ Rect ink(const gfx::Image& image, gfx::Color background) {
     return {double(x0), double(y0), double(x1 - x0 + 1), double(y1 - y0 + 1)};
 }
 
+gfx::Image host_shot(Window& window) {
+    gfx::Image image = gfx::Image::blank(window.bounds().size);
+    gfx::DrawingContext context(image);
+    renderView(window, context);
+    return image;
+}
+
 } // namespace
 
 class Controls : public testsupport::TestHome {};
@@ -98,7 +105,7 @@ struct RecordingDelegate : TextFieldDelegate {
     bool allowDigitsOnly = false;
     bool textFieldShouldBeginEditing(TextField*) override { calls.push_back("shouldBegin"); return true; }
     void textFieldDidBeginEditing(TextField*) override { calls.push_back("didBegin"); }
-    bool textFieldShouldChangeCharactersInRange(TextField*, TextRange r, const std::string& s) override {
+    bool shouldChangeCharactersInRange(TextField*, TextRange r, const std::string& s) override {
         calls.push_back("change " + std::to_string(r.location) + "," + std::to_string(r.length) + " '" + s + "'");
         return !allowDigitsOnly || s.empty() || std::isdigit((unsigned char)s[0]);
     }
@@ -194,4 +201,37 @@ TEST_F(Controls, TextViewGrowsItsContentWithTheText) {
     tv->editable = false;
     tv->resignFirstResponder();
     EXPECT_FALSE(tv->becomeFirstResponder());
+}
+
+TEST_F(Controls, GradientsAndTransitionsAreDrawnAsTheyStand) {
+    Window window;
+    auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
+    v->layer().gradientColors = {gfx::Color::gray(0.5), gfx::Color::gray(0.3)};
+    window.addSubview(v);
+    gfx::Image shot = snapshotView(*v);
+    EXPECT_NEAR(shot.pixelAt(50, 0).red, 0.5, 0.02);
+    EXPECT_NEAR(shot.pixelAt(50, 99).red, 0.3, 0.02);
+
+    // Half way through a push from the right: the old picture's right half on
+    // the left, the new one's left half on the right.
+    auto box = std::make_shared<View>(Rect{0, 0, 100, 50});
+    box->setBackgroundColor(gfx::Color::redColor());
+    window.addSubview(box);
+    bool done = false;
+    View::transition(box.get(), {ViewTransition::Type::Push, ViewTransition::Subtype::FromRight, 1.0},
+                     [&] { box->setBackgroundColor(gfx::Color::blueColor()); }, [&](bool f) { done = f; });
+    advance(0.5);
+    gfx::Image mid = host_shot(window);
+    EXPECT_EQ(mid.pixelAt(25, 25), gfx::Color::redColor());
+    EXPECT_EQ(mid.pixelAt(75, 25), gfx::Color::blueColor());
+    advance(0.6);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(host_shot(window).pixelAt(25, 25), gfx::Color::blueColor());
+
+    View::transition(box.get(), {ViewTransition::Type::Fade, ViewTransition::Subtype::FromRight, 1.0},
+                     [&] { box->setBackgroundColor(gfx::Color::whiteColor()); });
+    advance(0.5);
+    gfx::Color c = host_shot(window).pixelAt(50, 25);
+    EXPECT_NEAR(c.red, 0.5, 0.05);
+    EXPECT_NEAR(c.blue, 1.0, 0.02);
 }

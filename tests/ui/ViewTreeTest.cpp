@@ -269,3 +269,80 @@ TEST_F(ViewTree, RepeatingLayerAnimationOnlyChangesWhatIsDrawn) {
     v.layer().removeAnimation("blink");
     EXPECT_EQ(opacity(0.5), 1.0);
 }
+
+TEST_F(ViewTree, KeyframeLayerAnimationPlaysForwardsThenBackwardsOnce) {
+    View v;
+    LayerAnimation bounce;
+    bounce.keyPath = LayerAnimation::KeyPath::TranslationY;
+    bounce.values = {0, -22, -20};
+    bounce.keyTimes = {0, 0.7, 1};
+    bounce.duration = 0.15;
+    bounce.autoreverses = true;
+    bounce.repeatCount = 1;
+    bounce.timeOffset = 0.1;
+    v.layer().addAnimation(bounce, "bounce");
+    double t0 = fnd::Clock::current();
+    auto y = [&](double at) { return v.layer().presentationValue(LayerAnimation::KeyPath::TranslationY, 0, t0 + at); };
+    EXPECT_EQ(y(0.05), 0);                   // not started
+    EXPECT_NEAR(y(0.1 + 0.105), -22, 1e-3);  // key time 0.7 of 0.15 s
+    EXPECT_NEAR(y(0.1 + 0.15), -20, 1e-3);   // the end of the forward pass
+    EXPECT_NEAR(y(0.1 + 0.195), -22, 1e-3);  // on the way back
+    EXPECT_EQ(y(0.1 + 0.31), 0);             // over
+}
+
+TEST_F(ViewTree, AutoresizingFollowsTheSuperviewsSize) {
+    struct Case {
+        unsigned mask;
+        Rect after;
+    } cases[] = {
+        {AutoresizingNone, {10, 10, 80, 30}},
+        {AutoresizingFlexibleWidth, {10, 10, 180, 30}},
+        {AutoresizingFlexibleLeftMargin, {110, 10, 80, 30}},
+        {AutoresizingFlexibleWidth | AutoresizingFlexibleHeight, {10, 10, 180, 130}},
+        {AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin, {60, 10, 80, 30}}, // stays centred
+        {AutoresizingFlexibleTopMargin, {10, 110, 80, 30}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        auto parent = std::make_shared<View>(Rect{0, 0, 100, 50});
+        auto child = std::make_shared<View>(Rect{10, 10, 80, 30});
+        child->autoresizingMask = c.mask;
+        parent->addSubview(child);
+        parent->setFrame({0, 0, 200, 150});
+        EXPECT_EQ(child->frame(), c.after);
+    }
+    auto parent = std::make_shared<View>(Rect{0, 0, 100, 50});
+    auto child = std::make_shared<View>(Rect{10, 10, 80, 30});
+    child->autoresizingMask = AutoresizingFlexibleWidth;
+    parent->autoresizesSubviews = false;
+    parent->addSubview(child);
+    parent->setFrame({0, 0, 200, 150});
+    EXPECT_EQ(child->frame(), (Rect{10, 10, 80, 30}));
+}
+
+TEST_F(ViewTree, SingleTapWaitsOutADoubleTap) {
+    Window window;
+    auto v = std::make_shared<View>(Rect{0, 0, 400, 400});
+    window.addSubview(v);
+    std::vector<std::string> seen;
+    auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { seen.push_back("single"); });
+    auto twice = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { seen.push_back("double"); });
+    twice->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(twice);
+    v->addGestureRecognizer(single);
+    v->addGestureRecognizer(twice);
+    auto tap = [&] {
+        window.touchDown({50, 50});
+        window.touchUp({50, 50});
+    };
+    tap();
+    EXPECT_TRUE(seen.empty());
+    advance(0.4);
+    EXPECT_EQ(seen, (std::vector<std::string>{"single"}));
+    seen.clear();
+    tap();
+    advance(0.1);
+    tap();
+    advance(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"double"}));
+}

@@ -1,0 +1,105 @@
+#include "Classes/Login/RememberedLogins.h"
+
+#include "Platform/Foundation/SecureStore.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+using nlohmann::json;
+
+namespace RememberedLogins {
+
+namespace {
+std::string text(const json& entry, const char* key) {
+    if (!entry.is_object()) return {};
+    auto it = entry.find(key);
+    return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
+}
+} // namespace
+
+json entries() {
+    json list = fnd::UserDefaults::standard().arrayForKey(kListKey);
+    if (!list.is_array()) return json::array();
+    json clean = json::array();
+    for (auto& entry : list) {
+        if (entry.is_object()) clean.push_back(entry);
+    }
+    return clean;
+}
+
+void store(const json& list) { fnd::UserDefaults::standard().setObject(kListKey, list.is_array() ? list : json::array()); }
+
+void refresh(const std::string& accountId, const std::string& clientId, const std::string& deviceId,
+             const std::string& password, bool shortcutTicked) {
+    json front = json::array();
+    json rest = json::array();
+    bool found = false;
+    for (json entry : entries()) {
+        if (text(entry, kClientID) == clientId) {
+            if (text(entry, kUserID) == accountId) {
+                if (shortcutTicked) entry[kUseShortcut] = "YES";
+                front.push_back(std::move(entry));
+                found = true;
+                continue;
+            }
+            // One tile per client: the shortcut passes to the user logging in now.
+            if (shortcutTicked) entry[kUseShortcut] = "NO";
+        }
+        rest.push_back(std::move(entry));
+    }
+    if (!found && !clientId.empty()) {
+        json entry = {{kUserID, accountId}, {kClientID, clientId}, {kDeviceID, deviceId}};
+        if (shortcutTicked) entry[kUseShortcut] = "YES";
+        front.push_back(std::move(entry));
+        fnd::SecureStore::shared().setPassword(clientId, accountId, password);
+    }
+    for (auto& entry : rest) front.push_back(std::move(entry));
+    store(front);
+}
+
+void removeFirstOfUser(const std::string& accountId) {
+    json list = entries();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        std::string user = text(*it, kUserID);
+        if (user.empty() || user != accountId) continue;
+        fnd::SecureStore::shared().removePassword(text(*it, kClientID), user);
+        list.erase(it);
+        break;
+    }
+    store(list);
+}
+
+void deleteTile(const std::string& clientId, const std::string& accountId) {
+    json list = entries();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (text(*it, kClientID) != clientId || text(*it, kUserID) != accountId) continue;
+        list.erase(it);
+        list.push_back(json{{kUserID, accountId}, {kClientID, clientId}, {kUseShortcut, "NO"}});
+        break;
+    }
+    store(list);
+}
+
+std::optional<std::string> password(const std::string& clientId, const std::string& accountId) {
+    return fnd::SecureStore::shared().password(clientId, accountId);
+}
+
+std::vector<std::string> clientIdsMatching(const std::string& accountId, const std::string& typedPassword) {
+    std::vector<std::string> clients;
+    for (const auto& entry : entries()) {
+        if (text(entry, kUserID) != accountId) continue;
+        std::string client = text(entry, kClientID);
+        auto stored = password(client, accountId);
+        if (stored && *stored == typedPassword) clients.push_back(client);
+    }
+    return clients;
+}
+
+std::vector<json> tileEntries() {
+    std::vector<json> tiles;
+    for (const auto& entry : entries()) {
+        std::string flag = text(entry, kUseShortcut);
+        if (!flag.empty() && flag != "NO") tiles.push_back(entry);
+    }
+    return tiles;
+}
+
+} // namespace RememberedLogins

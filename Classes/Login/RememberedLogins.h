@@ -1,0 +1,50 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The remembered logins of this installation: the list "Login_Info_Array" in the
+// user defaults, newest login first, one dictionary of texts per user and client.
+// An entry's password never enters the list: it lives in fnd::SecureStore under
+// the pair (client id, user id). Every change writes the whole list back at once.
+// Main thread only.
+namespace RememberedLogins {
+
+constexpr const char* kListKey = "Login_Info_Array";
+constexpr const char* kUserID = "Input_UserID";
+constexpr const char* kClientID = "Input_ClientID";
+constexpr const char* kDeviceID = "Input_DeviceID";
+constexpr const char* kUseShortcut = "INPUT_USESHORTCUT"; // "YES", "NO" or absent
+
+// The stored list; a missing or malformed list reads as empty.
+nlohmann::json entries();
+void store(const nlohmann::json& list);
+
+// After an accepted login: the entry of this user and client moves to the front;
+// with the shortcut box ticked it gets "YES" and the client's other users "NO".
+// A new entry (only for a non-empty client id) keeps its password in the secure
+// store; an existing one keeps its stored password and device id.
+void refresh(const std::string& accountId, const std::string& clientId, const std::string& deviceId,
+             const std::string& password, bool shortcutTicked);
+
+// Removes the first entry of that user id (whatever its client) with its password;
+// the list is stored even when nothing matched.
+void removeFirstOfUser(const std::string& accountId);
+
+// A remembered-user tile removed: its entry moves to the end with "NO" and without
+// a device id; its password stays.
+void deleteTile(const std::string& clientId, const std::string& accountId);
+
+// The remembered password of an entry.
+std::optional<std::string> password(const std::string& clientId, const std::string& accountId);
+
+// Client ids of the entries of that user whose remembered password is the typed one.
+std::vector<std::string> clientIdsMatching(const std::string& accountId, const std::string& typedPassword);
+
+// The entries that have a remembered-user tile, in list order.
+std::vector<nlohmann::json> tileEntries();
+
+} // namespace RememberedLogins

@@ -1,0 +1,172 @@
+#include "Platform/Host/Automation.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Host/Headless.h"
+
+#include <functional>
+
+namespace host {
+
+namespace {
+
+void walk(ui::View* v, const std::function<void(ui::View*)>& visit) {
+    visit(v);
+    for (auto& child : std::vector<std::shared_ptr<ui::View>>(v->subviews())) walk(child.get(), visit);
+}
+
+// Splits UTF-8 text into its characters.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+ui::View* Automation::viewWithTag(int tag) const { return window_.viewWithTag(tag); }
+
+std::vector<ui::View*> Automation::viewsOfClass(const std::string& className) const {
+    std::vector<ui::View*> found;
+    walk(&window_, [&](ui::View* v) {
+        if (v->className() == className) found.push_back(v);
+    });
+    return found;
+}
+
+ui::View* Automation::viewOfClass(const std::string& className) const {
+    auto all = viewsOfClass(className);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<ui::View*> Automation::viewsWithText(const std::string& text) const {
+    std::vector<ui::View*> found;
+    walk(&window_, [&](ui::View* v) {
+        if (!text.empty() && v->accessibilityText() == text) found.push_back(v);
+    });
+    return found;
+}
+
+ui::View* Automation::viewWithText(const std::string& text) const {
+    // The one a person would see: the last shown match.
+    ui::View* best = nullptr;
+    for (ui::View* v : viewsWithText(text)) {
+        if (isShown(v) || !best) best = v;
+    }
+    return best;
+}
+
+bool Automation::isShown(const ui::View* view) const {
+    if (!view || view->window() != &window_) return false;
+    for (const ui::View* v = view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    }
+    return true;
+}
+
+gfx::Point Automation::centerOf(const ui::View* view) const {
+    gfx::Rect r = view->convertRectToView(view->bounds(), nullptr).intersection(window_.bounds());
+    if (r.isEmpty()) r = view->convertRectToView(view->bounds(), nullptr);
+    return r.center();
+}
+
+void Automation::settle() {
+    fnd::RunLoop::main().runPending();
+    window_.layoutIfNeeded();
+}
+
+void Automation::runPending() { settle(); }
+
+void Automation::advance(double seconds) {
+    if (std::dynamic_pointer_cast<fnd::ManualClock>(fnd::Clock::installed())) fnd::RunLoop::main().advance(seconds);
+    else fnd::RunLoop::main().runFor(seconds);
+    settle();
+}
+
+void Automation::tapAt(gfx::Point p) {
+    settle();
+    window_.touchDown(p);
+    window_.touchUp(p);
+    settle();
+}
+
+bool Automation::tap(ui::View* view) {
+    settle();
+    if (!isShown(view)) return false;
+    tapAt(centerOf(view));
+    return true;
+}
+
+bool Automation::longPress(ui::View* view, double seconds) {
+    settle();
+    if (!isShown(view)) return false;
+    gfx::Point p = centerOf(view);
+    window_.touchDown(p);
+    advance(seconds);
+    window_.touchUp(p);
+    settle();
+    return true;
+}
+
+void Automation::drag(gfx::Point from, gfx::Point to, int steps, double seconds) {
+    settle();
+    steps = std::max(1, steps);
+    window_.touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        advance(seconds / steps);
+        window_.touchMove({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    }
+    window_.touchUp(to);
+    settle();
+}
+
+bool Automation::swipe(ui::View* view, int direction, double distance) {
+    settle();
+    if (!isShown(view)) return false;
+    gfx::Point c = centerOf(view);
+    double dx = 0, dy = 0;
+    if (direction & ui::SwipeGestureRecognizer::Right) dx = distance;
+    if (direction & ui::SwipeGestureRecognizer::Left) dx = -distance;
+    if (direction & ui::SwipeGestureRecognizer::Down) dy = distance;
+    if (direction & ui::SwipeGestureRecognizer::Up) dy = -distance;
+    gfx::Point from{c.x - dx / 2, c.y - dy / 2}, to{c.x + dx / 2, c.y + dy / 2};
+    drag(from, to, 4, 0.1);
+    return true;
+}
+
+bool Automation::type(ui::View* view, const std::string& text) {
+    settle();
+    if (!isShown(view)) return false;
+    if (!view->isFirstResponder()) tap(view);
+    if (!view->isFirstResponder()) return false;
+    typeText(text);
+    return true;
+}
+
+void Automation::typeText(const std::string& text) {
+    for (auto& c : characters(text)) {
+        window_.typeText(c);
+        settle();
+    }
+}
+
+void Automation::pressReturn() {
+    window_.pressReturn();
+    settle();
+}
+
+void Automation::pressBackspace() {
+    window_.pressBackspace();
+    settle();
+}
+
+gfx::Image Automation::screenshot() const { return renderWindow(window_); }
+
+bool Automation::saveScreenshot(const std::string& path) const { return host::saveScreenshot(window_, path); }
+
+} // namespace host

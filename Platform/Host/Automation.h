@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/Window.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Drives a window the way a person would, for tests and tools: finds views,
+// taps, presses, swipes and types at them through the window's own event path,
+// moves the clock, and takes screenshots. Every action lays the window out
+// first and runs what the main loop has pending afterwards.
+class Automation {
+public:
+    explicit Automation(ui::Window& window) : window_(window) {}
+
+    ui::Window& window() const { return window_; }
+
+    // Lookups over the whole window, depth first, front-most last.
+    ui::View* viewWithTag(int tag) const;
+    std::vector<ui::View*> viewsOfClass(const std::string& className) const;
+    ui::View* viewOfClass(const std::string& className) const;
+    // Views whose text (label, button title, field text or placeholder) is exactly this.
+    std::vector<ui::View*> viewsWithText(const std::string& text) const;
+    ui::View* viewWithText(const std::string& text) const;
+    // In the window, not hidden or transparent itself or through an ancestor.
+    bool isShown(const ui::View* view) const;
+    // The middle of the view in window coordinates.
+    gfx::Point centerOf(const ui::View* view) const;
+
+    // Each answers false when the view is not shown.
+    bool tap(ui::View* view);
+    void tapAt(gfx::Point p);
+    bool longPress(ui::View* view, double seconds = 1.0);
+    bool swipe(ui::View* view, int direction, double distance = 120);
+    void drag(gfx::Point from, gfx::Point to, int steps = 8, double seconds = 0.2);
+    // Taps the view unless it is being edited already, then types character by character.
+    bool type(ui::View* view, const std::string& text);
+    void typeText(const std::string& text);
+    void pressReturn();
+    void pressBackspace();
+
+    // Moves the installed manual clock (or waits in real time) and runs what falls due.
+    void advance(double seconds);
+    void runPending();
+
+    gfx::Image screenshot() const;
+    bool saveScreenshot(const std::string& path) const;
+
+private:
+    void settle();
+    ui::Window& window_;
+};
+
+} // namespace host

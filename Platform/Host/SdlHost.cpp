@@ -1,0 +1,150 @@
+#include "Platform/Host/SdlHost.h"
+
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Host/Headless.h"
+#include "Platform/UI/ScrollView.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace host {
+
+SdlHost::SdlHost(ui::Window& window, std::string title) : root_(window), title_(std::move(title)) {}
+
+SdlHost::~SdlHost() {
+    if (textInput_) SDL_StopTextInput();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool SdlHost::open() {
+    if (window_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fnd::Log("SdlHost: no display: %s", SDL_GetError());
+        return false;
+    }
+    int w = int(root_.bounds().width()), h = int(root_.bounds().height());
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) {
+        fnd::Log("SdlHost: cannot make the window: %s", SDL_GetError());
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    frame_ = gfx::Image::blank(root_.bounds().size);
+    quit_ = false;
+    draw();
+    return true;
+}
+
+void SdlHost::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            mouseDown_ = true;
+            root_.touchDown({double(e.button.x), double(e.button.y)});
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown_) root_.touchMove({double(e.motion.x), double(e.motion.y)});
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+            mouseDown_ = false;
+            root_.touchUp({double(e.button.x), double(e.button.y)});
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        // The wheel scrolls the innermost scroll view under the pointer; with
+        // Ctrl held it zooms the innermost one that zooms, in place of a pinch.
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        bool zoom = (SDL_GetModState() & KMOD_CTRL) != 0;
+        root_.layoutIfNeeded();
+        for (ui::View* v = root_.hitTest({double(x), double(y)}); v; v = v->superview()) {
+            auto* scroll = dynamic_cast<ui::ScrollView*>(v);
+            if (!scroll) continue;
+            if (zoom && scroll->maximumZoomScale > scroll->minimumZoomScale) {
+                scroll->setZoomScale(scroll->zoomScale() * (e.wheel.y > 0 ? 1.1 : 1 / 1.1));
+                break;
+            }
+            if (!zoom && scroll->scrollEnabled) {
+                scroll->scrollBy({-e.wheel.x * 40.0, -e.wheel.y * 40.0});
+                break;
+            }
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: root_.typeText(e.text.text); break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE) root_.pressBackspace();
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) root_.pressReturn();
+        break;
+    default: break;
+    }
+}
+
+void SdlHost::draw() {
+    renderWindowInto(root_, frame_);
+    cairo_surface_t* s = frame_.cairoSurface();
+    cairo_surface_flush(s);
+    // Cairo's ARGB32 and SDL's ARGB8888 lay the pixels out alike.
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlHost::runFrame() {
+    if (!window_ || quit_) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    fnd::RunLoop::main().runPending();
+    // The keyboard is up while something is being edited.
+    bool editing = root_.firstResponder() != nullptr;
+    if (editing != textInput_) {
+        textInput_ = editing;
+        if (editing) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    draw();
+    return !quit_;
+}
+
+void SdlHost::run() {
+    while (runFrame()) SDL_Delay(15);
+}
+
+void SdlHost::runFor(double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end && runFrame()) SDL_Delay(15);
+}
+
+gfx::Image SdlHost::readScreen() const {
+    if (!renderer_) return {};
+    gfx::Image image = gfx::Image::blank(root_.bounds().size);
+    cairo_surface_t* s = image.cairoSurface();
+    cairo_surface_flush(s);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),
+                             cairo_image_surface_get_stride(s)) != 0) {
+        return {};
+    }
+    cairo_surface_mark_dirty(s);
+    return image;
+}
+
+} // namespace host

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/UI/Window.h"
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace host {
+
+// Shows a window's tree in a real 1024 by 768 SDL window and feeds it the
+// mouse (as one finger), the wheel (scrolling) and the keyboard.
+class SdlHost {
+public:
+    explicit SdlHost(ui::Window& window, std::string title = "Vantorel");
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Opens the window; false (with a logged reason) when there is no display.
+    bool open();
+    bool isOpen() const { return window_ != nullptr && !quit_; }
+
+    // One turn: handles the pending events, runs the main loop's due work and
+    // draws a frame. False once the window was closed.
+    bool runFrame();
+    // Turns until the window is closed.
+    void run();
+    // Turns for the given real time.
+    void runFor(double seconds);
+
+    // What the SDL window shows, read back from it.
+    gfx::Image readScreen() const;
+
+private:
+    void handle(const SDL_Event& event);
+    void draw();
+
+    ui::Window& root_;
+    std::string title_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    gfx::Image frame_;
+    bool mouseDown_ = false;
+    bool textInput_ = false;
+    bool quit_ = false;
+};
+
+} // namespace host

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Platform/UI/Button.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/TableViewCell.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct IndexPath {
+    int section = 0;
+    int row = 0;
+    static IndexPath indexPathForRow(int row, int section) { return {section, row}; }
+    friend bool operator==(const IndexPath&, const IndexPath&) = default;
+    friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
+};
+
+class TableView;
+
+// Where a table's rows come from. Cells are asked for only while their row is on screen.
+class TableViewDataSource {
+public:
+    enum class EditingStyle { None, Delete, Insert };
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSectionsInTableView(TableView*) { return 1; }
+    virtual int numberOfRowsInSection(TableView*, int section) = 0;
+    virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView*, IndexPath indexPath) = 0;
+    // An empty title shows no header (footer).
+    virtual std::string titleForHeaderInSection(TableView*, int) { return {}; }
+    virtual std::string titleForFooterInSection(TableView*, int) { return {}; }
+    // Rows that can be edited offer a delete button on a swipe.
+    virtual bool canEditRowAtIndexPath(TableView*, IndexPath) { return false; }
+    virtual void commitEditingStyle(TableView*, EditingStyle, IndexPath) {}
+};
+
+// What a table tells and asks about its rows; every call is optional (no value: the table's own).
+class TableViewDelegate : public ScrollViewDelegate {
+public:
+    virtual std::optional<double> heightForRowAtIndexPath(TableView*, IndexPath) { return std::nullopt; }
+    virtual std::optional<double> heightForHeaderInSection(TableView*, int) { return std::nullopt; }
+    virtual std::optional<double> heightForFooterInSection(TableView*, int) { return std::nullopt; }
+    virtual std::shared_ptr<View> viewForHeaderInSection(TableView*, int) { return nullptr; }
+    virtual std::shared_ptr<View> viewForFooterInSection(TableView*, int) { return nullptr; }
+    virtual void willDisplayCell(TableView*, TableViewCell*, IndexPath) {}
+    // The row to select instead, or none to select nothing.
+    virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView*, IndexPath indexPath) { return indexPath; }
+    virtual void didSelectRowAtIndexPath(TableView*, IndexPath) {}
+    virtual void didDeselectRowAtIndexPath(TableView*, IndexPath) {}
+    virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView*, IndexPath) { return "Delete"; }
+};
+
+// Rows in sections, scrolling vertically. Only the rows on screen have cells;
+// a cell that scrolls away goes to a pool by its reuse identifier.
+class TableView : public ScrollView {
+public:
+    enum class Style { Plain, Grouped };
+    enum class ScrollPosition { None, Top, Middle, Bottom };
+    enum class RowAnimation { None, Fade, Right, Left, Top, Bottom, Automatic };
+    enum class SeparatorStyle { None, SingleLine };
+
+    explicit TableView(gfx::Rect frame = {}, Style style = Style::Plain);
+    ~TableView() override;
+
+    Style style() const { return style_; }
+    TableViewDataSource* dataSource() const { return dataSource_; }
+    void setDataSource(TableViewDataSource* dataSource);
+    TableViewDelegate* delegate() const { return tableDelegate_; }
+    void setDelegate(TableViewDelegate* delegate);
+
+    double rowHeight = 44;
+    double sectionHeaderHeight = -1; // below 0: the style's own
+    double sectionFooterHeight = -1;
+    SeparatorStyle separatorStyle = SeparatorStyle::SingleLine;
+    gfx::Color separatorColor = gfx::Color::gray(0.88);
+    bool allowsSelection = true;
+    void setTableHeaderView(std::shared_ptr<View> view);
+    void setTableFooterView(std::shared_ptr<View> view);
+    View* tableHeaderView() const { return headerView_.get(); }
+    View* tableFooterView() const { return footerView_.get(); }
+
+    void reloadData();
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, RowAnimation animation);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, RowAnimation animation);
+    std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+
+    int numberOfSections() const { return int(sections_.size()); }
+    int numberOfRowsInSection(int section) const;
+    gfx::Rect rectForRowAtIndexPath(IndexPath indexPath) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(gfx::Point p) const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
+    TableViewCell* cellForRowAtIndexPath(IndexPath indexPath) const; // visible rows only
+    std::vector<TableViewCell*> visibleCells() const;
+    std::vector<IndexPath> indexPathsForVisibleRows() const;
+    void scrollToRowAtIndexPath(IndexPath indexPath, ScrollPosition position, bool animated);
+
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    void selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, ScrollPosition position);
+    void deselectRowAtIndexPath(IndexPath indexPath, bool animated);
+
+    // The delete button of a swiped row, while shown.
+    Button* deleteConfirmationButton() const { return deleteButton_.get(); }
+
+    void layoutSubviews() override;
+    void touchesBegan(const Touch& touch) override;
+    void touchesEnded(const Touch& touch) override;
+    void touchesCancelled(const Touch& touch) override;
+
+protected:
+    void contentOffsetDidChange() override { layoutVisibleRows(); }
+
+private:
+    struct Section {
+        double headerY = 0, headerHeight = 0, footerY = 0, footerHeight = 0;
+        std::vector<double> rowY, rowHeight;
+        std::shared_ptr<View> header, footer;
+    };
+    void rebuildGeometry();
+    void layoutVisibleRows();
+    void enqueue(const IndexPath& indexPath);
+    double margin() const;
+    std::shared_ptr<View> makeSectionLabel(const std::string& title, bool header) const;
+    void showDeleteButton(IndexPath indexPath);
+    void hideDeleteButton();
+
+    Style style_;
+    TableViewDataSource* dataSource_ = nullptr;
+    TableViewDelegate* tableDelegate_ = nullptr;
+    std::vector<Section> sections_;
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
+    std::optional<IndexPath> selected_;
+    std::optional<IndexPath> touched_;
+    std::shared_ptr<View> headerView_, footerView_;
+    std::shared_ptr<Button> deleteButton_;
+    std::optional<IndexPath> deleteRow_;
+    bool needsReload_ = true;
+};
+
+} // namespace ui

@@ -1,0 +1,196 @@
+#include "DemoScreen.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Host/Automation.h"
+#include "Platform/Host/Headless.h"
+#include "Platform/Host/SdlHost.h"
+#include "Platform/UI/Window.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace ui;
+using gfx::Rect;
+
+namespace {
+
+// Pixels of the image inside the rect that differ clearly from the colour.
+int pixelsUnlike(const gfx::Image& image, Rect r, gfx::Color c) {
+    int n = 0;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            gfx::Color p = image.pixelAt(x, y);
+            if (std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue) > 0.2) ++n;
+        }
+    return n;
+}
+
+// VANTOREL_SCREENSHOTS names a folder that keeps the pictures for a person to look at.
+void keep(const std::string& path) {
+    if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
+        fnd::FileManager::createDirectory(folder, true);
+        fnd::FileManager::removeItem(std::string(folder) + "/" + fnd::FileManager::lastPathComponent(path));
+        fnd::FileManager::copyItem(path, std::string(folder) + "/" + fnd::FileManager::lastPathComponent(path));
+    }
+}
+
+bool near(gfx::Color a, gfx::Color b) {
+    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) < 0.06;
+}
+
+} // namespace
+
+class Host : public testsupport::TestHome {
+protected:
+    void SetUp() override {
+        TestHome::SetUp();
+        window = std::make_unique<Window>();
+        window->makeKeyAndVisible();
+        screen = std::make_shared<DemoScreen>();
+        window->setRootViewController(screen);
+        automation = std::make_unique<host::Automation>(*window);
+        automation->runPending();
+    }
+    void TearDown() override {
+        automation.reset();
+        window.reset();
+        screen.reset();
+        TestHome::TearDown();
+    }
+    std::unique_ptr<Window> window;
+    std::shared_ptr<DemoScreen> screen;
+    std::unique_ptr<host::Automation> automation;
+};
+
+TEST_F(Host, DemonstrationRendersWhatItsFramesSay) {
+    std::string path = home + "/demo.png";
+    ASSERT_TRUE(automation->saveScreenshot(path));
+    keep(path);
+    gfx::Image shot = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_EQ(shot.pixelWidth(), 1024);
+    ASSERT_EQ(shot.pixelHeight(), 768);
+    gfx::Color background = gfx::Color::rgb255(240, 240, 236);
+    // The status bar strip is the window's black; the screen starts below it.
+    EXPECT_TRUE(near(shot.pixelAt(500, 10), gfx::Color::blackColor()));
+    EXPECT_TRUE(near(shot.pixelAt(10, 30), background));
+    // The button's colour fills its frame (moved down by the 20-point bar), its title inside.
+    EXPECT_TRUE(near(shot.pixelAt(45, 195), gfx::Color::rgb255(53, 107, 168)));
+    EXPECT_GT(pixelsUnlike(shot, {60, 195, 160, 34}, gfx::Color::rgb255(53, 107, 168)), 100);
+    // Title text lies in the title's frame and nowhere right of it.
+    EXPECT_GT(pixelsUnlike(shot, {40, 50, 300, 40}, background), 300);
+    EXPECT_EQ(pixelsUnlike(shot, {650, 50, 300, 40}, background), 0);
+    // The field is white with a grey placeholder; the table white with text in its rows.
+    EXPECT_TRUE(near(shot.pixelAt(360, 125), gfx::Color::whiteColor()));
+    EXPECT_GT(pixelsUnlike(shot, {50, 125, 150, 30}, gfx::Color::whiteColor()), 50);
+    EXPECT_GT(pixelsUnlike(shot, {510, 120, 200, 44}, gfx::Color::whiteColor()), 100);
+    EXPECT_TRUE(near(shot.pixelAt(900, 690), gfx::Color::whiteColor()));
+}
+
+TEST_F(Host, AutomationDrivesTheScreenThroughItsEvents) {
+    ASSERT_TRUE(automation->type(automation->viewWithText("Your name"), "Ada"));
+    EXPECT_EQ(screen->field->text(), "Ada");
+    EXPECT_TRUE(window->isKeyboardVisible());
+    ASSERT_TRUE(automation->tap(automation->viewWithText("Say hello")));
+    ASSERT_NE(AlertView::currentAlert(), nullptr);
+    EXPECT_EQ(AlertView::currentAlert()->message(), "Hello, Ada!");
+    // The alert covers the screen: a tap on the button now reaches the alert's dimming.
+    automation->tap(screen->button.get());
+    EXPECT_EQ(AlertView::queuedAlertCount(), 0u);
+    ASSERT_TRUE(automation->tap(automation->viewWithText("OK")));
+    EXPECT_EQ(screen->tappedButtons, (std::vector<int>{1}));
+    EXPECT_EQ(AlertView::currentAlert(), nullptr);
+
+    // Rows by text; the data source was asked only for the rows that show.
+    EXPECT_LE(screen->cellsAsked, 14);
+    ASSERT_TRUE(automation->tap(automation->viewWithText("Cherry")));
+    EXPECT_EQ(screen->selectedRows, (std::vector<int>{2}));
+    EXPECT_EQ(automation->viewWithText("Raspberry"), nullptr);
+    automation->drag({700, 600}, {700, 300});
+    automation->advance(0.5);
+    EXPECT_NE(automation->viewWithText("Raspberry"), nullptr);
+    EXPECT_EQ(automation->viewsOfClass("TableViewCell").size(), screen->table->visibleCells().size());
+    EXPECT_EQ(automation->viewOfClass("DemoScreen"), nullptr); // controllers are not views
+    EXPECT_NE(automation->viewOfClass("TableView"), nullptr);
+
+    // Hidden and transparent views are neither shown nor tappable.
+    screen->button->setAlpha(0);
+    EXPECT_FALSE(automation->tap(screen->button.get()));
+    screen->button->setAlpha(1);
+    screen->button->setHidden(true);
+    EXPECT_FALSE(automation->isShown(screen->button.get()));
+}
+
+namespace {
+
+// A virtual X display for the window test when there is no display.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) {
+            ready_ = true;
+            return;
+        }
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        for (int n = 90 + getpid() % 50; n < 200 && !ready_; ++n) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (access(lock.c_str(), F_OK) == 0) continue;
+            std::string display = ":" + std::to_string(n);
+            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+            if (posix_spawn(&pid_, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return;
+            for (int i = 0; i < 100 && !ready_; ++i) {
+                usleep(50000);
+                ready_ = access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0;
+            }
+            if (ready_) setenv("DISPLAY", display.c_str(), 1);
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            unsetenv("DISPLAY");
+        }
+    }
+    bool ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+} // namespace
+
+// The window runs in a child process: the X and D-Bus client libraries keep
+// allocations to the end of the process, which the leak checker would count.
+TEST_F(Host, RunsInARealWindow) {
+    VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    std::string path = home + "/window.png";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        host::SdlHost sdl(*window, "Vantorel demonstration");
+        bool ok = sdl.open();
+        if (ok) sdl.runFor(0.3);
+        ok = ok && sdl.readScreen().writePNG(path);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    keep(path);
+    gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    // Not blank: the screen's colours are there, where the frames put them.
+    EXPECT_TRUE(near(shown.pixelAt(45, 195), gfx::Color::rgb255(53, 107, 168)));
+    EXPECT_TRUE(near(shown.pixelAt(10, 30), gfx::Color::rgb255(240, 240, 236)));
+    EXPECT_GT(pixelsUnlike(shown, {0, 0, 1024, 768}, gfx::Color::blackColor()), 500000);
+}
