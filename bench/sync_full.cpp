@@ -123,7 +123,6 @@ struct Catalogue {
         session->acountID = "rep";
         session->password = "secret";
         session->deviceID = "dev-1";
-        ConfigManager::sharedInstance()->setModelDescArray(std::vector<std::string>{"1", "1", "1", "1", "1", "1", "1"});
     }
     ~Catalogue() {
         NetworkModel::sharedInstance()->cancelAllRequests();
@@ -141,6 +140,11 @@ struct Catalogue {
         DataAccessManager::releaseDataModel();
         fnd::FileManager::removeItem(DataAccessManager::clientFolderPath());
         DataAccessManager::sharedDataModel();
+        // Every module shown, as the login's configuration step stores it.
+        auto row = std::make_shared<ConfigEntity>();
+        row->configType = "configuration";
+        row->desc = "1,1,1,1,1,1,1";
+        ConfigManager::sharedInstance()->syncConfigData(ConfigEntityList{row});
     }
 };
 

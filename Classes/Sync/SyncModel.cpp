@@ -7,9 +7,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Network/DownloadRst.h"
 #include "Classes/Network/NetworkModel.h"
-#include "Classes/Network/RequestConfig.h"
 #include "Classes/Network/RequestDownload.h"
-#include "Classes/Network/RequestGetUserinfo.h"
 #include "Classes/Network/RequestLogin.h"
 #include "Classes/Network/RequestSyncAllTable.h"
 #include "Classes/Network/RequestSyncCustomerTable.h"
@@ -206,15 +204,10 @@ void SyncModel::startSyncData() {
 }
 
 void SyncModel::askSessionForDetails() {
+    // Both are sent only while the session is online; their replies are the session's.
     auto session = LoginMode::sharedInstance();
-    if (session->loginType != LoginMode::Online) return;
-    // The session model's getUserinfo and getRuntimeConfig; their replies are the
-    // session's, not the sync's.
-    auto details = std::make_shared<RequestGetUserinfo>();
-    NetworkModel::sharedInstance()->sendRequest(details);
-    auto runtime = std::make_shared<RequestRuntimeConfig>();
-    runtime->clientId = session->clientID;
-    NetworkModel::sharedInstance()->sendRequest(runtime);
+    session->getUserinfo();
+    session->getRuntimeConfig();
 }
 
 void SyncModel::requestSync() {

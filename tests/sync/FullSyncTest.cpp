@@ -124,19 +124,19 @@ TEST_F(SyncTest, NextSyncAsksForChangesOnlyAndAFullSyncForEverything) {
 
 TEST_F(SyncTest, ModuleFlagsChooseTheFirstRequestAndTheChainStillRunsWhole) {
     struct Case {
-        std::vector<std::string> flags;
+        std::string flags;
         std::vector<int> commands;
     };
     const std::vector<Case> cases = {
         // Library and customers only: the sync begins at 515.
-        {{"1", "0", "1", "1", "1"}, {258, 515, 516, 517, 517, 517}},
+        {"1,0,1,1,1", {258, 515, 516, 517, 517, 517}},
         // Customers only: 516, and the whole acknowledgement chain.
-        {{"1", "0", "1", "1", "0"}, {258, 516, 517, 517, 517}},
+        {"1,0,1,1,0", {258, 516, 517, 517, 517}},
         // Catalogue without customers: no 516, no "customer".
-        {{"1", "1", "0", "1", "1"}, {258, 513, 515, 517, 517}},
+        {"1,1,0,1,1", {258, 513, 515, 517, 517}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.flags));
+        SCOPED_TRACE(c.flags);
         LoginMode::sharedInstance()->loginType = LoginMode::None;
         fnd::UserDefaults::standard().removeAll();
         auto& defaults = fnd::UserDefaults::standard();
@@ -144,7 +144,7 @@ TEST_F(SyncTest, ModuleFlagsChooseTheFirstRequestAndTheChainStillRunsWhole) {
         defaults.setInteger("Port", backend.port());
         defaults.setString("ImageIP", "127.0.0.1");
         defaults.setInteger("ImagePort", backend.port());
-        ConfigManager::sharedInstance()->setModelDescArray(c.flags);
+        showModules(c.flags);
         backend.clearRequests();
         screen = Screen{};
         ASSERT_TRUE(runSync());

@@ -106,6 +106,7 @@ TEST_F(InterruptedSyncTest, DroppedConnectionOrLockStatusLeavesStoredBatchesWhol
         backend.clearRequests();
         lockStatuses.clear();
         screen = Screen{};
+        showModules("1,1,1,1,1,1,1");
         engine = SyncModel::sharedInstance();
         engine->delegate = &screen;
     }
@@ -186,6 +187,7 @@ TEST_F(InterruptedSyncTest, ABatchThatFailsToStoreBreaksTheSyncAndMarksNothing) 
         backend.clearFaults();
         backend.clearRequests();
         screen = Screen{};
+        showModules("1,1,1,1,1,1,1");
         engine = SyncModel::sharedInstance();
         engine->delegate = &screen;
     }

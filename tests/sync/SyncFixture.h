@@ -56,8 +56,7 @@ protected:
         session->password = "secret";
         session->deviceID = "dev-1";
         session->loginType = LoginMode::None;
-        ConfigManager::sharedInstance()->setModelDescArray(
-            std::vector<std::string>{"1", "1", "1", "1", "1", "1", "1", "1"});
+        showModules("1,1,1,1,1,1,1");
         // Thumbnails the server lacks, so that the device has to make them.
         // Real pictures, larger than a thumbnail.
         editProducts([&](nlohmann::json& tables) {
@@ -81,6 +80,15 @@ protected:
         SyncModel::freeInstance();
         ConfigManager::freeInstance();
         LoopbackTest::TearDown();
+    }
+
+    // The stored configuration row, as the login's configuration step leaves it:
+    // the module flags by index (1 catalogue, 2 customers, 4 library).
+    static void showModules(const std::string& flags) {
+        auto row = std::make_shared<ConfigEntity>();
+        row->configType = "configuration";
+        row->desc = flags;
+        ConfigManager::sharedInstance()->syncConfigData(ConfigEntityList{row});
     }
 
     // The products fixture (513) as JSON, changed in place.

@@ -108,6 +108,7 @@ TEST_F(UnsentWorkTest, AFullResyncKeepsTheUnsentOrdersAndLocalCustomers) {
     EXPECT_FALSE(fnd::FileManager::fileExists(UnsentWork::safetyCopyPath("acme")));
 
     // The resync brings the server's data back beside it.
+    showModules("1,1,1,1,1,1,1");
     screen = Screen{};
     backend.clearRequests();
     ASSERT_TRUE(runSync());
