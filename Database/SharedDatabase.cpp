@@ -319,7 +319,11 @@ bool SharedDatabase::columnExists(const std::string& table, const std::string& c
 // ---- Transaction ----
 
 Transaction::Transaction(SharedDatabase& db, Mode mode) : db_(db) {
-    began_ = mode == Mode::Exclusive ? db_.beginExclusiveTransaction() : db_.beginTransaction();
+    // Inside a caller's transaction a batch is a savepoint: still whole or not at
+    // all, and the caller's one commit makes them durable together.
+    nested_ = db_.inTransaction();
+    if (nested_) began_ = db_.executeStatements("SAVEPOINT vantorel_batch");
+    else began_ = mode == Mode::Exclusive ? db_.beginExclusiveTransaction() : db_.beginTransaction();
 }
 
 Transaction::~Transaction() {
@@ -329,6 +333,11 @@ Transaction::~Transaction() {
 bool Transaction::commit() {
     if (!began_ || finished_) return false;
     finished_ = true;
+    if (nested_) {
+        if (db_.executeStatements("RELEASE vantorel_batch")) return true;
+        db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
+        return false;
+    }
     if (db_.commit()) return true;
     db_.rollback();
     return false;
@@ -337,5 +346,6 @@ bool Transaction::commit() {
 void Transaction::rollback() {
     if (!began_ || finished_) return;
     finished_ = true;
-    db_.rollback();
+    if (nested_) db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
+    else db_.rollback();
 }

@@ -85,7 +85,8 @@ void appendMissing(std::vector<std::string>& list, const std::vector<std::string
     }
 }
 
-// A reply table without rows has nothing to store (some models answer NO for it).
+// A reply table without rows still goes to its model (some clear their table for
+// it); a model that answers NO for no rows has simply nothing to store.
 struct Batch {
     std::size_t rows;
     std::function<bool()> store;
@@ -94,13 +95,26 @@ struct Batch {
 
 bool storeInOrder(const std::vector<Batch>& batches) {
     for (const auto& batch : batches) {
-        if (batch.rows == 0) continue;
-        if (!batch.store()) {
+        if (!batch.store() && batch.rows != 0) {
             fnd::Log("%s", batch.failure);
             return false;
         }
     }
     return true;
+}
+
+// The batches of one reply in one transaction, each batch a savepoint of it: one
+// commit instead of one a table. The batches stored before a failing one stay.
+bool storeReply(const std::vector<Batch>& batches) {
+    auto db = SharedDatabase::sharedDataBase();
+    if (!db || !db->isOpen()) return false;
+    Transaction reply(*db, Transaction::Mode::Exclusive);
+    if (!reply.began()) {
+        if (!batches.empty()) fnd::Log("%s", batches.front().failure);
+        return false;
+    }
+    bool stored = storeInOrder(batches);
+    return reply.commit() && stored;
 }
 
 } // namespace
@@ -320,7 +334,7 @@ void SyncModel::storeFailed() { breakSync(Language::text("FAILED")); }
 
 bool SyncModel::storeProductTables(const SyncAllTableRst& r) {
     auto data = DataAccessManager::sharedDataModel();
-    return storeInOrder({
+    return storeReply({
         {r.productTable.size(), [&] { return data->saveToDatabaseProduct(r.productTable); }, "Error on product sync!"},
         {r.productAttributeTable.size(), [&] { return data->saveToDatabaseProductAttribute(r.productAttributeTable); }, "Error on ProductAttribute sync!"},
         {r.fieldsAttributeTable.size(), [&] { return data->saveToDatabaseFieldsProductAttribute(r.fieldsAttributeTable); },
@@ -392,34 +406,29 @@ void SyncModel::libraryTablesRespond(const SyncFileTableRst& reply) {
         std::string path = localPath(file->file_name, PublicFunction::getFileType(file->type));
         if (!path.empty() && fnd::FileManager::fileExists(path)) held[file->id] = file;
     }
-    if (!data->saveToDatabaseLibraryFiles(reply.libFileTable)) {
-        fnd::Log("Error on Files sync!");
+    bool stored = storeReply({
+        {reply.libFileTable.size(),
+         [&] {
+             if (!data->saveToDatabaseLibraryFiles(reply.libFileTable)) return false;
+             Folder covers(PublicFunction::LibraryImage);
+             for (const auto& file : reply.libFileTable)
+                 if (file) covers.remove(file->cover_image);
+             return true;
+         },
+         "Error on Files sync!"},
+        {reply.libCategoryTable.size(), [&] { return data->saveToDatabaseLibraryCategory(reply.libCategoryTable); },
+         "Error on libraryCategory sync!"},
+        {0,
+         [&] {
+             if (!reply.libFileUpdateTable.empty() && needSyncAll(std::string("FileSynced")) == "false")
+                 storePendingUpdates(reply, held);
+             return true;
+         },
+         ""},
+    });
+    if (!stored) {
         storeFailed();
         return;
-    }
-    Folder covers(PublicFunction::LibraryImage);
-    for (const auto& file : reply.libFileTable)
-        if (file) covers.remove(file->cover_image);
-    if (!data->saveToDatabaseLibraryCategory(reply.libCategoryTable)) {
-        fnd::Log("Error on libraryCategory sync!");
-        storeFailed();
-        return;
-    }
-    if (!reply.libFileUpdateTable.empty() && needSyncAll(std::string("FileSynced")) == "false") {
-        for (const auto& text : reply.libFileUpdateTable) {
-            int id = 0;
-            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-            if (error != std::errc() || end != text.data() + text.size()) continue;
-            auto old = held.find(id);
-            if (old == held.end()) continue;
-            auto fresh = data->getFilesByFileId(id);
-            if (!fresh || fresh->file_name == old->second->file_name) continue;
-            auto update = std::make_shared<vantorel_library_files_update_Entity>();
-            update->fileID = old->second->id;
-            update->oldFileName = old->second->file_name;
-            update->oldFileType = old->second->type;
-            if (!data->saveToDatabaseLibraryUpdate(update)) fnd::Log("Failed to save to vantorel_update!");
-        }
     }
     fileStored_ = true;
     setReloadFlag("Needreloadlibrary");
@@ -428,9 +437,28 @@ void SyncModel::libraryTablesRespond(const SyncFileTableRst& reply) {
     startDownloadProductImage(1);
 }
 
+void SyncModel::storePendingUpdates(const SyncFileTableRst& reply,
+                                    const std::map<int, std::shared_ptr<vantorel_library_files_Entity>>& held) {
+    auto data = DataAccessManager::sharedDataModel();
+    for (const auto& text : reply.libFileUpdateTable) {
+        int id = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (error != std::errc() || end != text.data() + text.size()) continue;
+        auto old = held.find(id);
+        if (old == held.end()) continue;
+        auto fresh = data->getFilesByFileId(id);
+        if (!fresh || fresh->file_name == old->second->file_name) continue;
+        auto update = std::make_shared<vantorel_library_files_update_Entity>();
+        update->fileID = old->second->id;
+        update->oldFileName = old->second->file_name;
+        update->oldFileType = old->second->type;
+        if (!data->saveToDatabaseLibraryUpdate(update)) fnd::Log("Failed to save to vantorel_update!");
+    }
+}
+
 bool SyncModel::storeCustomerTables(const SyncCustomerTableRst& r) {
     auto data = DataAccessManager::sharedDataModel();
-    return storeInOrder({
+    return storeReply({
         {r.customerTable.size(), [&] { return data->saveToDatabaseCustomer(r.customerTable); }, "Error on Customer sync!"},
         {r.customerAttributeTable.size(), [&] { return data->saveToDatabaseCustomerAttribute(r.customerAttributeTable); },
          "Error on CustomerAttribute sync!"},

@@ -21,6 +21,7 @@ class SyncIconTableRst;
 class SyncDataFinishRst;
 class DownloadRst;
 class LoginRst;
+class vantorel_library_files_Entity;
 
 // Brings the client's data from the server onto the device: the product (513),
 // library (515) and customer (516) tables of the modules the client shows, the
@@ -102,6 +103,9 @@ private:
     void productTablesRespond(const SyncAllTableRst& reply);
     void iconTableRespond(const SyncIconTableRst& reply);
     void libraryTablesRespond(const SyncFileTableRst& reply);
+    // Pending-update rows for held files whose name changed on the server.
+    void storePendingUpdates(const SyncFileTableRst& reply,
+                             const std::map<int, std::shared_ptr<vantorel_library_files_Entity>>& held);
     void customerTablesRespond(const SyncCustomerTableRst& reply);
     void acknowledgementRespond(const SyncDataFinishRst& reply);
     void downloadRespond(const DownloadRst& reply);
