@@ -157,7 +157,7 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    std::shared_ptr<PreparedStatement> prepare(const std::string& sql, const SqlValues& values);
+    std::shared_ptr<PreparedStatement> prepare(const std::string& sql, const SqlValues& values, bool copyTexts = true);
     void logError(const std::string& sql) const;
 
     std::string path_;

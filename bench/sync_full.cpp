@@ -247,7 +247,8 @@ double baselineMs(const std::vector<Table>& rows) {
 
 void BM_StoreVsBaseline(benchmark::State& state) {
     auto& c = catalogue();
-    double decodeTotal = 0, storeTotal = 0, baselineTotal = 0, peakRatio = 0;
+    // Minimums over the iterations: a busy machine only ever adds time.
+    double decodeBest = 1e300, storeBest = 1e300, baselineBest = 1e300, peakRatio = 0;
     std::size_t largest = std::max(c.productsBody.size(), c.customersBody.size());
     for (auto _ : state) {
         Catalogue::freshDatabase();
@@ -283,21 +284,28 @@ void BM_StoreVsBaseline(benchmark::State& state) {
             state.SkipWithError("the baseline failed");
             break;
         }
-        decodeTotal += decode;
-        storeTotal += store;
-        baselineTotal += baseline;
+        decodeBest = std::min(decodeBest, decode);
+        storeBest = std::min(storeBest, store);
+        baselineBest = std::min(baselineBest, baseline);
         peakRatio = std::max(peakRatio, peak / static_cast<double>(largest));
         state.SetIterationTime((decode + store) / 1000.0);
     }
-    double n = static_cast<double>(state.iterations());
-    state.counters["decode_ms"] = decodeTotal / n;
-    state.counters["store_ms"] = storeTotal / n;
-    state.counters["baseline_ms"] = baselineTotal / n;
-    state.counters["store_ratio"] = storeTotal / baselineTotal;
+    state.counters["decode_ms"] = decodeBest;
+    state.counters["store_ms"] = storeBest;
+    state.counters["baseline_ms"] = baselineBest;
+    state.counters["store_ratio"] = storeBest / baselineBest;
     state.counters["largest_reply_MB"] = static_cast<double>(largest) / 1e6;
     state.counters["peak_over_reply"] = peakRatio;
+    // The share of that peak the parsed JSON document alone takes.
+    std::size_t base = startPeak();
+    {
+        auto document = nlohmann::json::parse(c.productsBody, nullptr, false);
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["json_peak_over_reply"] =
+        static_cast<double>(peakBytes.load() - base) / static_cast<double>(c.productsBody.size());
 }
-BENCHMARK(BM_StoreVsBaseline)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreVsBaseline)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 class Finish : public SyncModelDelegate {
 public:
