@@ -599,12 +599,22 @@ void SyncModel::setProgress(float x) {
 }
 
 int SyncModel::remainingSeconds(double elapsed) const {
-    auto l1 = downloadRemotingPImgList.size(), l3 = downloadRemotingPImgListIcon.size(),
-         l4 = downloadRemotingPImgListLibimg.size();
-    float done = productProgress * static_cast<float>(l1) + iconProgress * static_cast<float>(l3) +
-                 libProgress * static_cast<float>(l4);
+    return remainingSeconds(elapsed,
+                            {downloadRemotingPImgList.size(), downloadRemotingPImgListIcon.size(),
+                             downloadRemotingPImgListLibimg.size()},
+                            {productProgress, iconProgress, libProgress});
+}
+
+int SyncModel::remainingSeconds(double elapsed, std::array<std::size_t, 3> lengths, std::array<float, 3> progress) {
+    // The files done, in single precision and cut to whole files.
+    float done = 0;
+    std::size_t files = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        done += progress[i] * static_cast<float>(lengths[i]);
+        files += lengths[i];
+    }
     auto d = static_cast<long long>(done);
-    double all = elapsed * static_cast<double>(l1 + l3 + l4);
+    double all = elapsed * static_cast<double>(files);
     if (d == 0) return all == 0 ? 0 : INT_MAX;
     double left = std::trunc(all / static_cast<double>(d) - elapsed);
     if (left >= static_cast<double>(INT_MAX)) return INT_MAX;

@@ -4,6 +4,7 @@
 #include "Classes/Sync/SyncModelDelegate.h"
 #include "Platform/Foundation/Clock.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,10 @@ public:
     // at the first batch that fails and answers false. Also used by the benchmark.
     bool storeProductTables(const SyncAllTableRst& reply);
     bool storeCustomerTables(const SyncCustomerTableRst& reply);
+
+    // Seconds left after `elapsed` seconds, from the three stage lists' lengths and
+    // progress values; INT_MAX when less than one file's worth is done.
+    static int remainingSeconds(double elapsed, std::array<std::size_t, 3> lengths, std::array<float, 3> progress);
 
     // The per-client user-defaults key "<client id>-<suffix>".
     static std::string clientKey(const std::string& suffix);

@@ -174,3 +174,44 @@ TEST_F(SyncTest, ServerImageNamesThatAreNotPlainAreSkipped) {
         EXPECT_EQ(request.path.find("dir.png"), std::string::npos) << request.path;
     }
 }
+
+TEST_F(SyncTest, AnIncrementalLibrarySyncRecordsTheNewVersionOfAHeldFile) {
+    auto editFiles = [&](const std::string& first, const std::string& second) {
+        std::string path = fixtures + "/ACME/files.json";
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto tables = nlohmann::json::parse(text.str());
+        tables[0][0]["fileName"] = first;
+        tables[0][1]["fileName"] = second;
+        tables[2]["keyIDS"] = "1,2";
+        std::ofstream(path, std::ios::trunc) << tables.dump();
+    };
+    ASSERT_TRUE(runSync());
+    ASSERT_EQ(screen.finished, 1);
+    engine->resetDownloadProgress();
+
+    // The user holds the first document only; the server renames both.
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(clientFile("Pdf", "doc1.pdf"), "old copy"));
+    editFiles("doc1-v2.pdf", "doc2-v2.pdf");
+    screen = Screen{};
+    ASSERT_TRUE(runSync());
+    ASSERT_EQ(screen.finished, 1);
+    auto data = DataAccessManager::sharedDataModel();
+    EXPECT_EQ(data->getAllLibFileUpdateIDs(), std::vector<int>{1});
+    auto update = data->getLibFileUpdateByFileID(1);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->oldFileName, "doc1.pdf");
+    EXPECT_EQ(update->oldFileType, "PDF");
+    engine->resetDownloadProgress();
+
+    // A full library sync records none, even for a held file that changed.
+    data->deleteFileUpdateWithFileID(1);
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(clientFile("Pdf", "doc1-v2.pdf"), "held"));
+    editFiles("doc1-v3.pdf", "doc2-v3.pdf");
+    engine->isSyncAllData = true;
+    screen = Screen{};
+    ASSERT_TRUE(runSync());
+    ASSERT_EQ(screen.finished, 1);
+    EXPECT_TRUE(data->getAllLibFileUpdateIDs().empty());
+}
