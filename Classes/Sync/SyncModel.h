@@ -69,8 +69,9 @@ public:
     // The batch download queue's overall progress.
     void setProgress(float fraction) override;
 
-    // Stores a product-table reply, one batch per table in the sync's order; stops
-    // at the first batch that fails and answers false. Also used by the benchmark.
+    // Stores a reply's tables in the sync's order, one batch (a savepoint of one
+    // transaction) per table; stops at the first batch that fails, keeps those
+    // before it, and answers false. Also used by the benchmark.
     bool storeProductTables(const SyncAllTableRst& reply);
     bool storeCustomerTables(const SyncCustomerTableRst& reply);
 
