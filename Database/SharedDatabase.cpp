@@ -25,7 +25,9 @@ bool sameName(std::string_view a, const char* b) {
     return true;
 }
 
-bool bindAll(sqlite3_stmt* statement, const SqlValues& values) {
+// Texts are copied unless the values outlive the statement's use (an update runs
+// and resets within the call; a query's rows are read after it returns).
+bool bindAll(sqlite3_stmt* statement, const SqlValues& values, bool copyTexts) {
     int expected = sqlite3_bind_parameter_count(statement);
     if (expected != static_cast<int>(values.size())) {
         fnd::Log("statement expects %d values, %zu given", expected, values.size());
@@ -40,7 +42,7 @@ bool bindAll(sqlite3_stmt* statement, const SqlValues& values) {
         case SqlValue::Kind::Real: rc = sqlite3_bind_double(statement, i + 1, v.real()); break;
         case SqlValue::Kind::Text:
             rc = sqlite3_bind_text(statement, i + 1, v.text().data(), static_cast<int>(v.text().size()),
-                                   SQLITE_TRANSIENT);
+                                   copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC);
             break;
         }
         if (rc != SQLITE_OK) return false;
@@ -221,7 +223,8 @@ void SharedDatabase::logError(const std::string& sql) const {
     fnd::Log("database error %d: %s (%s)", lastErrorCode(), lastErrorMessage().c_str(), sql.c_str());
 }
 
-std::shared_ptr<PreparedStatement> SharedDatabase::prepare(const std::string& sql, const SqlValues& values) {
+std::shared_ptr<PreparedStatement> SharedDatabase::prepare(const std::string& sql, const SqlValues& values,
+                                                           bool copyTexts) {
     if (!db_) {
         fnd::Log("database not open (%s)", sql.c_str());
         return nullptr;
@@ -252,7 +255,7 @@ std::shared_ptr<PreparedStatement> SharedDatabase::prepare(const std::string& sq
         }
     }
     statement->inUse = true;
-    if (!bindAll(statement->handle(), values)) {
+    if (!bindAll(statement->handle(), values, copyTexts)) {
         logError(sql);
         statement->reset();
         return nullptr;
@@ -261,7 +264,8 @@ std::shared_ptr<PreparedStatement> SharedDatabase::prepare(const std::string& sq
 }
 
 bool SharedDatabase::executeUpdate(const std::string& sql, const SqlValues& values) {
-    auto statement = prepare(sql, values);
+    // The values live until the reset below, which also clears the bindings.
+    auto statement = prepare(sql, values, false);
     if (!statement) return false;
     int rc;
     do {
@@ -319,7 +323,11 @@ bool SharedDatabase::columnExists(const std::string& table, const std::string& c
 // ---- Transaction ----
 
 Transaction::Transaction(SharedDatabase& db, Mode mode) : db_(db) {
-    began_ = mode == Mode::Exclusive ? db_.beginExclusiveTransaction() : db_.beginTransaction();
+    // Inside a caller's transaction a batch is a savepoint: still whole or not at
+    // all, and the caller's one commit makes them durable together.
+    nested_ = db_.inTransaction();
+    if (nested_) began_ = db_.executeStatements("SAVEPOINT vantorel_batch");
+    else began_ = mode == Mode::Exclusive ? db_.beginExclusiveTransaction() : db_.beginTransaction();
 }
 
 Transaction::~Transaction() {
@@ -329,6 +337,11 @@ Transaction::~Transaction() {
 bool Transaction::commit() {
     if (!began_ || finished_) return false;
     finished_ = true;
+    if (nested_) {
+        if (db_.executeStatements("RELEASE vantorel_batch")) return true;
+        db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
+        return false;
+    }
     if (db_.commit()) return true;
     db_.rollback();
     return false;
@@ -337,5 +350,6 @@ bool Transaction::commit() {
 void Transaction::rollback() {
     if (!began_ || finished_) return;
     finished_ = true;
-    db_.rollback();
+    if (nested_) db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
+    else db_.rollback();
 }

@@ -157,7 +157,7 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    std::shared_ptr<PreparedStatement> prepare(const std::string& sql, const SqlValues& values);
+    std::shared_ptr<PreparedStatement> prepare(const std::string& sql, const SqlValues& values, bool copyTexts = true);
     void logError(const std::string& sql) const;
 
     std::string path_;
@@ -170,6 +170,7 @@ private:
 
 // Begins a transaction when made and rolls it back when it goes out of scope
 // unless it was committed, so an early return never leaves half a batch behind.
+// Made while a transaction is open, it is a savepoint within it.
 class Transaction {
 public:
     enum class Mode { Deferred, Exclusive };
@@ -186,4 +187,5 @@ private:
     SharedDatabase& db_;
     bool began_ = false;
     bool finished_ = false;
+    bool nested_ = false; // a savepoint inside an open transaction
 };

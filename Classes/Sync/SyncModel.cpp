@@ -1,0 +1,750 @@
+#include "Classes/Sync/SyncModel.h"
+
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/DateText.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Network/DownloadRst.h"
+#include "Classes/Network/NetworkModel.h"
+#include "Classes/Network/RequestDownload.h"
+#include "Classes/Network/RequestLogin.h"
+#include "Classes/Network/RequestSyncAllTable.h"
+#include "Classes/Network/RequestSyncCustomerTable.h"
+#include "Classes/Network/RequestSyncDataFinish.h"
+#include "Classes/Network/RequestSyncFileTable.h"
+#include "Classes/Network/RequestSyncIconTable.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+std::mutex instanceMutex;
+std::shared_ptr<SyncModel>& instance() {
+    static std::shared_ptr<SyncModel> engine;
+    return engine;
+}
+
+constexpr const char* kNetUnconnect = "netUnconnect";
+constexpr const char* kDownloadFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages",
+                                            "Pdf",           "Video",         "Keynote",      "tempDownload"};
+
+void setReloadFlag(const char* name) { ConfigManager::sharedInstance()->flagDic()[name] = "YES"; }
+
+std::string replyText(const NetBaseRst& reply) { return reply.message.value_or(""); }
+
+// The local file of a server name, or "" when the name may not become a path.
+std::string localPath(const std::optional<std::string>& name, int fileType) {
+    if (!name || name->empty()) return "";
+    return PublicFunction::filePathWithName(*name, fileType);
+}
+
+// The download folder of a file type and the names in it, read once: a large
+// catalogue asks about tens of thousands of names.
+struct Folder {
+    std::string path;
+    std::unordered_set<std::string> names;
+
+    explicit Folder(int fileType) {
+        std::string probe = PublicFunction::filePathWithName("probe", fileType);
+        if (probe.empty()) return;
+        path = fnd::FileManager::deletingLastPathComponent(probe);
+        for (auto& name : fnd::FileManager::contentsOfDirectory(path)) names.insert(std::move(name));
+    }
+    bool has(const std::string& name) const { return names.count(name) != 0; }
+    // Removes the file of a server name when it is there; a name that is not one
+    // plain name is never a path.
+    void remove(const std::optional<std::string>& name) {
+        if (!name || !has(*name) || !fnd::FileManager::isPlainName(*name)) return;
+        std::string file = fnd::FileManager::childPath(path, *name);
+        if (!file.empty()) fnd::FileManager::removeItem(file);
+        names.erase(*name);
+    }
+};
+
+// Appends the names worth downloading: plain, not on the device, not yet listed.
+void appendMissing(std::vector<std::string>& list, const std::vector<std::string>& names, int fileType) {
+    Folder folder(fileType);
+    if (folder.path.empty()) return;
+    std::unordered_set<std::string> listed(list.begin(), list.end());
+    for (const auto& name : names) {
+        if (name.empty() || !fnd::FileManager::isPlainName(name) || folder.has(name)) continue;
+        if (listed.insert(name).second) list.push_back(name);
+    }
+}
+
+// A reply table without rows still goes to its model (some clear their table for
+// it); a model that answers NO for no rows has simply nothing to store.
+struct Batch {
+    std::size_t rows;
+    std::function<bool()> store;
+    const char* failure;
+};
+
+bool storeInOrder(const std::vector<Batch>& batches) {
+    for (const auto& batch : batches) {
+        if (!batch.store() && batch.rows != 0) {
+            fnd::Log("%s", batch.failure);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The batches of one reply in one transaction, each batch a savepoint of it: one
+// commit instead of one a table. The batches stored before a failing one stay.
+bool storeReply(const std::vector<Batch>& batches) {
+    auto db = SharedDatabase::sharedDataBase();
+    if (!db || !db->isOpen()) return false;
+    Transaction reply(*db, Transaction::Mode::Exclusive);
+    if (!reply.began()) {
+        if (!batches.empty()) fnd::Log("%s", batches.front().failure);
+        return false;
+    }
+    bool stored = storeInOrder(batches);
+    return reply.commit() && stored;
+}
+
+} // namespace
+
+// ---- lifetime ----
+
+std::shared_ptr<SyncModel> SyncModel::sharedInstance() {
+    std::lock_guard lock(instanceMutex);
+    auto& slot = instance();
+    if (!slot) slot = std::shared_ptr<SyncModel>(new SyncModel());
+    return slot;
+}
+
+void SyncModel::freeInstance() {
+    std::shared_ptr<SyncModel> dropped;
+    {
+        std::lock_guard lock(instanceMutex);
+        dropped = std::move(instance());
+        instance().reset();
+    }
+}
+
+SyncModel::SyncModel() {
+    ensureDownloadFolders();
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kNetUnconnect, [this](const fnd::Notification&) {
+        if (isDownloading && isRunning()) breakSync(Language::text("NETWORKPOOR"));
+    });
+}
+
+SyncModel::~SyncModel() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    fnd::RunLoop::main().cancelAll(this);
+    if (thumbnailStop_) thumbnailStop_->store(true);
+    waitForThumbnails();
+}
+
+void SyncModel::waitForThumbnails() {
+    if (thumbnailThread_.joinable()) thumbnailThread_.join();
+}
+
+bool SyncModel::isRunning() const {
+    return state_ != State::Idle && state_ != State::Completed && state_ != State::Broken && state_ != State::Locked;
+}
+
+void SyncModel::ensureDownloadFolders() {
+    std::string client = fnd::FileManager::lastPathComponent(DataAccessManager::clientFolderPath());
+    if (client.empty()) return;
+    for (const char* folder : kDownloadFolders) PublicFunction::createDirectoryifNeed(client + "/" + folder);
+}
+
+std::string SyncModel::clientKey(const std::string& suffix) {
+    return LoginMode::sharedInstance()->clientID + "-" + suffix;
+}
+
+std::string SyncModel::needSyncAll(const std::optional<std::string>& suffix) const {
+    if (isSyncAllData || !suffix) return "true";
+    return fnd::UserDefaults::standard().stringForKey(clientKey(*suffix)) ? "false" : "true";
+}
+
+void SyncModel::loadByConfig() {
+    auto config = ConfigManager::sharedInstance();
+    isCatalogOnshow_ = config->isOnShow(ConfigManager::Category);
+    isCustomerOnShow_ = config->isOnShow(ConfigManager::Customer);
+    isSalesLibraryOnShow_ = config->isOnShow(ConfigManager::Library);
+}
+
+// ---- start ----
+
+void SyncModel::startSync() {
+    if (isRunning()) return; // one sync at a time
+    ++generation_;
+    productStored_ = fileStored_ = customerStored_ = false;
+    productStageEnded_ = false;
+    pendingRetries_.clear();
+    thumbnailsAgain_ = false;
+    if (thumbnailsRunning_) {
+        waitForThumbnails();
+        thumbnailsRunning_ = false;
+    }
+    // A full resync may have removed the client folder since the engine was made.
+    ensureDownloadFolders();
+    auto session = LoginMode::sharedInstance();
+    if (session->loginType == LoginMode::Online) {
+        requestSync();
+        return;
+    }
+    needWork = 1;
+    state_ = State::LoggingIn;
+    auto info = session->loginInfo();
+    auto login = std::make_shared<RequestLogin>();
+    login->setUserName(info->accountId);
+    login->setPassWord(info->passWord);
+    login->setClientID(info->clientId);
+    login->setDeviceID(info->deviceId);
+    login->setReceiveDelegete(this);
+    NetworkModel::sharedInstance()->sendRequest(login);
+}
+
+void SyncModel::startSyncData() {
+    if (delegate) delegate->startSyncData();
+}
+
+void SyncModel::askSessionForDetails() {
+    // Both are sent only while the session is online; their replies are the session's.
+    auto session = LoginMode::sharedInstance();
+    session->getUserinfo();
+    session->getRuntimeConfig();
+}
+
+void SyncModel::requestSync() {
+    retryImageArry.clear();
+    askSessionForDetails();
+    loadByConfig();
+    isDownloading = true;
+    existFilesRat_ = 0;
+    if (isCatalogOnshow_) {
+        state_ = State::ProductTables;
+        sendTableRequest(RequestSyncAllTable::kCmdCode);
+    } else if (isSalesLibraryOnShow_) {
+        state_ = State::LibraryTables;
+        sendTableRequest(RequestSyncFileTable::kCmdCode);
+    } else if (isCustomerOnShow_) {
+        state_ = State::CustomerTables;
+        sendTableRequest(RequestSyncCustomerTable::kCmdCode);
+    } else {
+        // Nothing to fetch: the sync ends at once rather than never.
+        finishedSync();
+    }
+}
+
+void SyncModel::sendTableRequest(int cmdCode) {
+    std::shared_ptr<RequestInterfaceBase> request;
+    if (cmdCode == RequestSyncAllTable::kCmdCode) {
+        auto products = std::make_shared<RequestSyncAllTable>();
+        products->isFull = needSyncAll(std::string("ProductSynced"));
+        request = products;
+    } else if (cmdCode == RequestSyncFileTable::kCmdCode) {
+        auto files = std::make_shared<RequestSyncFileTable>();
+        files->isFull = needSyncAll(std::string("FileSynced"));
+        request = files;
+    } else {
+        auto customers = std::make_shared<RequestSyncCustomerTable>();
+        customers->isFull = needSyncAll(std::string("CustomerSynced"));
+        request = customers;
+    }
+    request->receiveDelegete = this;
+    NetworkModel::sharedInstance()->sendRequest(request);
+}
+
+// ---- replies ----
+
+std::int32_t SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
+    if (!reply) return 0;
+    if (reply->isStatus("207")) {
+        lockedDuringSync(*reply);
+        return 0;
+    }
+    switch (reply->cmdCode) {
+    case RequestLogin::kCmdCode:
+        if (auto login = std::dynamic_pointer_cast<LoginRst>(reply)) loginRespond(*login);
+        break;
+    case RequestSyncAllTable::kCmdCode:
+        if (auto tables = std::dynamic_pointer_cast<SyncAllTableRst>(reply); tables && state_ == State::ProductTables)
+            productTablesRespond(*tables);
+        break;
+    case RequestSyncIconTable::kCmdCode:
+        if (auto icons = std::dynamic_pointer_cast<SyncIconTableRst>(reply); icons && isRunning())
+            iconTableRespond(*icons);
+        break;
+    case RequestSyncFileTable::kCmdCode:
+        if (auto files = std::dynamic_pointer_cast<SyncFileTableRst>(reply); files && state_ == State::LibraryTables)
+            libraryTablesRespond(*files);
+        break;
+    case RequestSyncCustomerTable::kCmdCode:
+        if (auto customers = std::dynamic_pointer_cast<SyncCustomerTableRst>(reply);
+            customers && state_ == State::CustomerTables)
+            customerTablesRespond(*customers);
+        break;
+    case RequestSyncDataFinish::kCmdCode:
+        if (auto finish = std::dynamic_pointer_cast<SyncDataFinishRst>(reply); finish && state_ == State::Acknowledging)
+            acknowledgementRespond(*finish);
+        break;
+    case RequestDownload::kCmdCode:
+        if (auto download = std::dynamic_pointer_cast<DownloadRst>(reply); download && state_ == State::Images)
+            downloadRespond(*download);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void SyncModel::lockedDuringSync(const NetBaseRst& reply) {
+    // The lock handling logs out; nothing of this sync may run on meanwhile.
+    if (isRunning()) {
+        state_ = State::Locked;
+        ++generation_;
+        fnd::RunLoop::main().cancelAll(this);
+        if (thumbnailStop_) thumbnailStop_->store(true);
+    }
+    NetworkModel::sharedInstance()->logoutWithLockedUser(reply.status.value_or(""), reply.message);
+}
+
+void SyncModel::loginRespond(const LoginRst& reply) {
+    auto session = LoginMode::sharedInstance();
+    if (reply.isStatus("200")) {
+        session->loginType = LoginMode::Online;
+        if (reply.clientId && !reply.clientId->empty()) session->clientID = *reply.clientId;
+        if (needWork == 1 && state_ == State::LoggingIn) requestSync();
+        return;
+    }
+    session->loginType = reply.isStatus("999") ? LoginMode::Offline : LoginMode::None;
+    if (needWork == 1 && state_ == State::LoggingIn) breakSync(replyText(reply));
+}
+
+void SyncModel::storeFailed() { breakSync(Language::text("FAILED")); }
+
+bool SyncModel::storeProductTables(const SyncAllTableRst& r) {
+    auto data = DataAccessManager::sharedDataModel();
+    return storeReply({
+        {r.productTable.size(), [&] { return data->saveToDatabaseProduct(r.productTable); }, "Error on product sync!"},
+        {r.productAttributeTable.size(), [&] { return data->saveToDatabaseProductAttribute(r.productAttributeTable); }, "Error on ProductAttribute sync!"},
+        {r.fieldsAttributeTable.size(), [&] { return data->saveToDatabaseFieldsProductAttribute(r.fieldsAttributeTable); },
+         "Error on fieldsProductAttribute sync!"},
+        {r.productCategoryXrefTable.size(), [&] { return data->saveToDatabasePxrefC(r.productCategoryXrefTable); }, "Error on productAndcategoryTable sync!"},
+        {r.productPriceTable.size(), [&] { return data->saveToDatabasePrice(r.productPriceTable); }, "Error on Price sync!"},
+        {r.productRelatedTable.size(), [&] { return data->saveToDatabaseProductrelated(r.productRelatedTable); }, "Error on productrelated sync!"},
+        {r.imagesTable.size(), [&] {
+             if (!data->saveToDatabaseImage(r.imagesTable)) return false;
+             // Re-sent images are downloaded again.
+             Folder images(PublicFunction::ProductImage);
+             for (const auto& image : r.imagesTable) {
+                 if (!image) continue;
+                 images.remove(image->image_thumb_address);
+                 images.remove(image->image_full_address);
+             }
+             return true;
+         },
+         "Error on imageTable sync!"},
+        {r.categoryTable.size(), [&] { return data->saveToDatabaseCategory(r.categoryTable); }, "Error on category sync!"},
+        {r.productRelatedFilesTable.size(), [&] { return data->saveToDatabaseProductRelatedFile(r.productRelatedFilesTable); },
+         "Error on productRelatedFilesTable sync!"},
+        {r.productTagTable.size(), [&] { return data->saveToDatabaseProductTag(r.productTagTable); }, "Error on productTagTable sync!"},
+        {r.productRelateTagTable.size(), [&] { return data->saveToDatabaseProductRelatedTag(r.productRelateTagTable); },
+         "Error on productRelateTagTable sync!"},
+    });
+}
+
+void SyncModel::productTablesRespond(const SyncAllTableRst& reply) {
+    if (!reply.isStatus("200")) {
+        breakSync(replyText(reply));
+        return;
+    }
+    if (!storeProductTables(reply)) {
+        storeFailed();
+        return;
+    }
+    productStored_ = true;
+    markSynced("ProductSynced");
+    setReloadFlag("Needreloadcatelog");
+    // The library tables follow whatever the library module flag says.
+    state_ = State::LibraryTables;
+    sendTableRequest(RequestSyncFileTable::kCmdCode);
+}
+
+void SyncModel::iconTableRespond(const SyncIconTableRst& reply) {
+    if (!reply.isStatus("200")) return;
+    if (!DataAccessManager::sharedDataModel()->saveToDatabaseIcon(reply.iconTable)) {
+        fnd::Log("Error on icon sync!");
+        storeFailed();
+        return;
+    }
+    if (state_ == State::Images) return; // the stages run already
+    state_ = State::Images;
+    fillDownloadLists();
+    startDownloadProductImage(1);
+}
+
+void SyncModel::libraryTablesRespond(const SyncFileTableRst& reply) {
+    if (!reply.isStatus("200")) {
+        breakSync(replyText(reply));
+        return;
+    }
+    auto data = DataAccessManager::sharedDataModel();
+    // The files the user holds, as they were before this reply.
+    std::map<int, std::shared_ptr<vantorel_library_files_Entity>> held;
+    for (const auto& file : data->getAllLibFiles()) {
+        if (!file) continue;
+        std::string path = localPath(file->file_name, PublicFunction::getFileType(file->type));
+        if (!path.empty() && fnd::FileManager::fileExists(path)) held[file->id] = file;
+    }
+    bool stored = storeReply({
+        {reply.libFileTable.size(),
+         [&] {
+             if (!data->saveToDatabaseLibraryFiles(reply.libFileTable)) return false;
+             Folder covers(PublicFunction::LibraryImage);
+             for (const auto& file : reply.libFileTable)
+                 if (file) covers.remove(file->cover_image);
+             return true;
+         },
+         "Error on Files sync!"},
+        {reply.libCategoryTable.size(), [&] { return data->saveToDatabaseLibraryCategory(reply.libCategoryTable); },
+         "Error on libraryCategory sync!"},
+        {0,
+         [&] {
+             if (!reply.libFileUpdateTable.empty() && needSyncAll(std::string("FileSynced")) == "false")
+                 storePendingUpdates(reply, held);
+             return true;
+         },
+         ""},
+    });
+    if (!stored) {
+        storeFailed();
+        return;
+    }
+    fileStored_ = true;
+    setReloadFlag("Needreloadlibrary");
+    state_ = State::Images;
+    fillDownloadLists();
+    startDownloadProductImage(1);
+}
+
+void SyncModel::storePendingUpdates(const SyncFileTableRst& reply,
+                                    const std::map<int, std::shared_ptr<vantorel_library_files_Entity>>& held) {
+    auto data = DataAccessManager::sharedDataModel();
+    for (const auto& text : reply.libFileUpdateTable) {
+        int id = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (error != std::errc() || end != text.data() + text.size()) continue;
+        auto old = held.find(id);
+        if (old == held.end()) continue;
+        auto fresh = data->getFilesByFileId(id);
+        if (!fresh || fresh->file_name == old->second->file_name) continue;
+        auto update = std::make_shared<vantorel_library_files_update_Entity>();
+        update->fileID = old->second->id;
+        update->oldFileName = old->second->file_name;
+        update->oldFileType = old->second->type;
+        if (!data->saveToDatabaseLibraryUpdate(update)) fnd::Log("Failed to save to vantorel_update!");
+    }
+}
+
+bool SyncModel::storeCustomerTables(const SyncCustomerTableRst& r) {
+    auto data = DataAccessManager::sharedDataModel();
+    return storeReply({
+        {r.customerTable.size(), [&] { return data->saveToDatabaseCustomer(r.customerTable); }, "Error on Customer sync!"},
+        {r.customerAttributeTable.size(), [&] { return data->saveToDatabaseCustomerAttribute(r.customerAttributeTable); },
+         "Error on CustomerAttribute sync!"},
+        {r.fieldsAttributeTable.size(), [&] { return data->saveToDatabaseFieldsCustomerAttribute(r.fieldsAttributeTable); },
+         "Error on fieldsCustomerAttribute sync!"},
+        {r.customerAddressTable.size(), [&] { return data->saveToDatabaseCustomerAddress(r.customerAddressTable); },
+         "Error on customerAddressTable sync!"},
+        {r.customerContactTable.size(), [&] { return data->saveToDatabaseCustomerContact(r.customerContactTable); },
+         "Error on saveToDatabaseCustomerContact sync!"},
+    });
+}
+
+void SyncModel::customerTablesRespond(const SyncCustomerTableRst& reply) {
+    if (!reply.isStatus("200")) {
+        breakSync(replyText(reply));
+        return;
+    }
+    if (!storeCustomerTables(reply)) {
+        storeFailed();
+        return;
+    }
+    customerStored_ = true;
+    if (reply.resultCount() != 0) {
+        setReloadFlag("Needreloadcustomer");
+        if (reloadCustomerData) reloadCustomerData();
+    }
+    if (delegate) delegate->getCustomerFinished();
+    acknowledge("product");
+}
+
+// ---- image stages ----
+
+void SyncModel::fillDownloadLists() {
+    auto data = DataAccessManager::sharedDataModel();
+    auto images = data->getPublishImages(true);
+    productImgCount = static_cast<int>(images.size()) * 2;
+    std::vector<std::string> names;
+    names.reserve(images.size() * 2);
+    for (auto& pair : images) {
+        names.push_back(pair["imageFull"]); // the full image before its thumbnail
+        names.push_back(pair["imageThumb"]);
+    }
+    appendMissing(downloadRemotingPImgList, names, PublicFunction::ProductImage);
+    auto icons = data->getAllIconAddress();
+    iconImgCount = static_cast<int>(icons.size());
+    appendMissing(downloadRemotingPImgListIcon, icons, PublicFunction::ConfigImage);
+    auto covers = data->getAllFilesImg();
+    libImgCount = static_cast<int>(covers.size());
+    appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage);
+}
+
+std::vector<std::string>& SyncModel::listFor(int stage) {
+    if (stage == 3) return downloadRemotingPImgListIcon;
+    if (stage == 4) return downloadRemotingPImgListLibimg;
+    return downloadRemotingPImgList;
+}
+
+float& SyncModel::progressFor(int stage) {
+    if (stage == 3) return iconProgress;
+    if (stage == 4) return libProgress;
+    return productProgress;
+}
+
+void SyncModel::startDownloadProductImage(int stage) {
+    if (state_ != State::Images) return;
+    imageType = stage;
+    stageEnded_ = false;
+    auto& list = listFor(stage);
+    int total = stage == 1 ? productImgCount : stage == 3 ? iconImgCount : libImgCount;
+    if (!list.empty() && total >= 1) existFilesRat_ = 1.0f - static_cast<float>(list.size()) / static_cast<float>(total);
+    if (list.empty()) {
+        if (delegate) delegate->downloadimageFinished(stage);
+        if (stage == 1) {
+            productStageEnded_ = true;
+            makeThumbnailsWhenImagesAreIn();
+            startDownloadProductImage(3);
+        } else if (stage == 3) {
+            startDownloadProductImage(4);
+        } else {
+            afterImageStages();
+        }
+        return;
+    }
+    auto download = std::make_shared<RequestDownload>();
+    download->receiveDelegete = this;
+    download->imgType = stage;
+    download->progressType = 2;
+    download->fileNameList = list;
+    NetworkModel::sharedInstance()->sendRequest(download);
+}
+
+void SyncModel::startStageLater(int stage) {
+    std::uint64_t generation = generation_;
+    fnd::RunLoop::main().performAfter(
+        0.1,
+        [this, stage, generation] {
+            if (generation == generation_) startDownloadProductImage(stage);
+        },
+        this);
+}
+
+void SyncModel::afterImageStages() {
+    if (isCustomerOnShow_) {
+        state_ = State::CustomerTables;
+        sendTableRequest(RequestSyncCustomerTable::kCmdCode);
+    } else {
+        acknowledge("product");
+    }
+}
+
+void SyncModel::setProgress(float x) {
+    if (state_ != State::Images || stageEnded_ || x == 0) return;
+    fnd::TimeInterval now = fnd::Clock::current();
+    double elapsed = 0;
+    if (!lastTime) lastTime = now;
+    else elapsed = now - *lastTime;
+    float a = std::min(x, 1.0f);
+    int stage = imageType;
+    float& stored = progressFor(stage);
+    if (a == stored) return;
+    stored = a;
+    if (a == 1.0f) {
+        stageEnded_ = true;
+        listFor(stage).clear();
+        if (stage == 1) {
+            productStageEnded_ = true;
+            makeThumbnailsWhenImagesAreIn();
+            startStageLater(3);
+        } else if (stage == 3) {
+            startStageLater(4);
+        } else {
+            afterImageStages();
+        }
+    }
+    int remain = remainingSeconds(elapsed);
+    float r = existFilesRat_;
+    if (delegate) delegate->setProgress(r + a * (1 - r), stage, remain);
+}
+
+int SyncModel::remainingSeconds(double elapsed) const {
+    return remainingSeconds(elapsed,
+                            {downloadRemotingPImgList.size(), downloadRemotingPImgListIcon.size(),
+                             downloadRemotingPImgListLibimg.size()},
+                            {productProgress, iconProgress, libProgress});
+}
+
+int SyncModel::remainingSeconds(double elapsed, std::array<std::size_t, 3> lengths, std::array<float, 3> progress) {
+    // The files done, in single precision and cut to whole files.
+    float done = 0;
+    std::size_t files = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        done += progress[i] * static_cast<float>(lengths[i]);
+        files += lengths[i];
+    }
+    auto d = static_cast<long long>(done);
+    double all = elapsed * static_cast<double>(files);
+    if (d == 0) return all == 0 ? 0 : INT_MAX;
+    double left = std::trunc(all / static_cast<double>(d) - elapsed);
+    if (left >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (left <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(left);
+}
+
+void SyncModel::downloadRespond(const DownloadRst& reply) {
+    if (!reply.fileName) return;
+    const std::string& name = *reply.fileName;
+    if (auto retry = pendingRetries_.find(name); retry != pendingRetries_.end()) {
+        int type = retry->second;
+        pendingRetries_.erase(retry);
+        if (type == PublicFunction::ProductImage) makeThumbnailsWhenImagesAreIn();
+    }
+    if (reply.isStatus("200")) return;
+    if (std::find(retryImageArry.begin(), retryImageArry.end(), name) != retryImageArry.end()) {
+        fnd::Log("Download of %s failed again", name.c_str());
+        return;
+    }
+    retryImageArry.push_back(name);
+    pendingRetries_[name] = imageType;
+    auto again = std::make_shared<RequestDownload>();
+    again->receiveDelegete = this;
+    again->imgType = imageType;
+    again->progressType = 2;
+    again->fileNameList = std::vector<std::string>{name};
+    NetworkModel::sharedInstance()->sendRequest(again);
+}
+
+void SyncModel::makeThumbnailsWhenImagesAreIn() {
+    if (!productStageEnded_) return;
+    for (const auto& [name, type] : pendingRetries_)
+        if (type == PublicFunction::ProductImage) return;
+    makeThumbnails();
+}
+
+void SyncModel::makeThumbnails() {
+    if (thumbnailsRunning_) {
+        thumbnailsAgain_ = true;
+        return;
+    }
+    waitForThumbnails();
+    auto pairs = DataAccessManager::sharedDataModel()->getPublishImages(true);
+    if (pairs.empty()) return;
+    thumbnailsRunning_ = true;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    thumbnailStop_ = stop;
+    std::weak_ptr<SyncModel> weak = weak_from_this();
+    std::uint64_t generation = generation_;
+    thumbnailThread_ = std::thread([pairs = std::move(pairs), stop, weak, generation]() mutable {
+        for (auto& pair : pairs) {
+            if (stop->load()) break;
+            auto full = pair.find("imageFull"), thumb = pair.find("imageThumb");
+            if (full == pair.end() || thumb == pair.end()) continue;
+            PublicFunction::createImgThumbWithImgName(full->second, thumb->second, PublicFunction::ProductImage);
+        }
+        fnd::RunLoop::main().post([weak, generation] {
+            if (auto self = weak.lock()) self->thumbnailsMade(generation);
+        });
+    });
+}
+
+void SyncModel::thumbnailsMade(std::uint64_t generation) {
+    thumbnailsRunning_ = false;
+    waitForThumbnails();
+    if (generation != generation_) return;
+    ++thumbnailRunsFinished_;
+    // The grid shows the fresh thumbnails on its next reload.
+    setReloadFlag("Needreloadcatelog");
+    if (thumbnailsAgain_) {
+        thumbnailsAgain_ = false;
+        makeThumbnails();
+    }
+}
+
+// ---- acknowledgements and the end ----
+
+void SyncModel::acknowledge(const std::string& tableType) {
+    state_ = State::Acknowledging;
+    auto finish = std::make_shared<RequestSyncDataFinish>();
+    finish->tableType = tableType;
+    finish->receiveDelegete = this;
+    NetworkModel::sharedInstance()->sendRequest(finish);
+}
+
+void SyncModel::markSynced(const std::string& suffix) {
+    fnd::UserDefaults::standard().setString(clientKey(suffix), "synced");
+}
+
+void SyncModel::acknowledgementRespond(const SyncDataFinishRst& reply) {
+    const std::string type = reply.tableType.value_or("");
+    if (type == "product") {
+        setReloadFlag("Needreloadcatelog");
+        acknowledge("file");
+    } else if (type == "file") {
+        // A part that this sync did not store is not marked: its next request stays full.
+        if (fileStored_) markSynced("FileSynced");
+        setReloadFlag("Needreloadlibrary");
+        if (isCustomerOnShow_) acknowledge("customer");
+        else finishedSync();
+    } else if (type == "customer") {
+        if (customerStored_) markSynced("CustomerSynced");
+        finishedSync();
+    }
+}
+
+void SyncModel::finishedSync() {
+    state_ = State::Completed;
+    showUpdate = false;
+    fnd::UserDefaults::standard().setString(clientKey("lastsync"),
+                                            DateText::stringFromTime(fnd::Clock::current(), "HH:mm MM/dd/yy"));
+    if (delegate) delegate->finishedSync();
+}
+
+void SyncModel::breakSync(const std::string& text) {
+    state_ = State::Broken;
+    ++generation_;
+    fnd::RunLoop::main().cancelAll(this);
+    if (thumbnailStop_) thumbnailStop_->store(true);
+    if (delegate) delegate->breakSync(text);
+    NetworkModel::sharedInstance()->cancelAllRequests();
+}
+
+void SyncModel::resetDownloadProgress() {
+    productProgress = iconProgress = libProgress = 0;
+    lastTime.reset();
+    isDownloading = false;
+    downloadRemotingPImgList.clear();
+    downloadRemotingPImgListIcon.clear();
+    downloadRemotingPImgListLibimg.clear();
+    if (!isRunning()) state_ = State::Idle;
+}

@@ -1,0 +1,354 @@
+// A full sync of a large catalogue (20,000 products with attributes, prices,
+// category links and image records; 5,000 customers) from the test back end.
+//
+// BM_StoreVsBaseline: the time to decode the product and customer replies and to
+// store their tables the way the sync does, beside a baseline that inserts the
+// same rows into the same schema with one prepared statement per table in one
+// transaction; with the peak of heap memory over the size of the largest reply.
+// BM_FullSync: one whole sync over loopback, login to acknowledgements.
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Network/HttpNetworkCtrl.h"
+#include "Classes/Network/NetworkModel.h"
+#include "Classes/Network/RequestSyncAllTable.h"
+#include "Classes/Network/RequestSyncCustomerTable.h"
+#include "Classes/Sync/SyncModel.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "tools/test_backend/TestBackend.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <unistd.h>
+
+// ---- a counting allocator: the live heap bytes and their peak ----
+
+namespace {
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void counted(void* p) {
+    std::size_t now = liveBytes.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    std::size_t peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+void* allocate(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    counted(p);
+    return p;
+}
+void release(void* p) noexcept {
+    if (!p) return;
+    liveBytes.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+// Starts a measurement: the peak from here on, over what lives now.
+std::size_t startPeak() {
+    std::size_t now = liveBytes.load();
+    peakBytes.store(now);
+    return now;
+}
+} // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The generated catalogue, its back end and the replies as the server sends them.
+struct Catalogue {
+    std::string root = std::filesystem::temp_directory_path().string() + "/vantorel-bench-sync-" + std::to_string(::getpid());
+    std::string fixtures = root + "/fixtures";
+    std::string productsBody;
+    std::string customersBody;
+    testbackend::TestBackend backend;
+
+    Catalogue() {
+        fnd::FileManager::removeItem(root);
+        fnd::AppPaths::setHome(root + "/home");
+        fnd::AppPaths::ensureFolders();
+        testbackend::FixtureOptions options;
+        options.products = 20000;
+        options.customers = 5000;
+        options.categories = 50;
+        testbackend::writeFixtures(fixtures, options);
+        // Every image record is stored, a few are published: the benchmark is about
+        // the tables, not about 40,000 downloads.
+        auto tables = nlohmann::json::parse(readText(fixtures + "/ACME/products.json"));
+        int published = 0;
+        for (auto& product : tables[0])
+            for (auto& image : product["images"]) image["imagePublish"] = published++ < 20 ? 1 : 0;
+        std::ofstream(fixtures + "/ACME/products.json", std::ios::trunc) << tables.dump();
+        productsBody = envelope(tables.dump());
+        customersBody = envelope(readText(fixtures + "/ACME/customers.json"));
+
+        backend.start(fixtures);
+        auto& defaults = fnd::UserDefaults::standard();
+        defaults.setString("IP", "127.0.0.1");
+        defaults.setInteger("Port", backend.port());
+        defaults.setString("ImageIP", "127.0.0.1");
+        defaults.setInteger("ImagePort", backend.port());
+        auto session = LoginMode::sharedInstance();
+        session->clientID = "ACME";
+        session->acountID = "rep";
+        session->password = "secret";
+        session->deviceID = "dev-1";
+    }
+    ~Catalogue() {
+        NetworkModel::sharedInstance()->cancelAllRequests();
+        backend.stop();
+        fnd::FileManager::removeItem(root);
+    }
+
+    static std::string envelope(const std::string& content) {
+        return R"({"results":[{"status":"200"}],"content":)" + content + "}";
+    }
+
+    // A new client database from the template.
+    static void freshDatabase() {
+        SyncModel::freeInstance();
+        DataAccessManager::releaseDataModel();
+        fnd::FileManager::removeItem(DataAccessManager::clientFolderPath());
+        DataAccessManager::sharedDataModel();
+        // Every module shown, as the login's configuration step stores it.
+        auto row = std::make_shared<ConfigEntity>();
+        row->configType = "configuration";
+        row->desc = "1,1,1,1,1,1,1";
+        ConfigManager::sharedInstance()->syncConfigData(ConfigEntityList{row});
+    }
+};
+
+Catalogue& catalogue() {
+    static Catalogue instance;
+    return instance;
+}
+
+// ---- the baseline: the stored rows again, one prepared statement per table ----
+
+const char* kTables[] = {"vantorel_product", "vantorel_product_attribute", "vantorel_fields_product_attribute",
+                         "vantorel_product_category_xref", "vantorel_product_price", "vantorel_product_related",
+                         "vantorel_image", "vantorel_category", "vantorel_product_related_file",
+                         "vantorel_product_tag", "vantorel_product_related_tag", "vantorel_customer",
+                         "vantorel_customer_attribute", "vantorel_fields_customer_attribute",
+                         "vantorel_customer_address", "vantorel_customer_contact"};
+
+// One stored value, typed as SQLite gave it.
+struct Value {
+    int type;
+    sqlite3_int64 integer;
+    double real;
+    std::string text;
+};
+struct Table {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+std::vector<Table> readStoredRows(sqlite3* db) {
+    std::vector<Table> tables;
+    for (const char* name : kTables) {
+        Table table{name, {}, {}};
+        sqlite3_stmt* statement = nullptr;
+        std::string sql = std::string("SELECT * FROM ") + name; // names from the fixed list above
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) continue;
+        int count = sqlite3_column_count(statement);
+        for (int i = 0; i < count; ++i) table.columns.emplace_back(sqlite3_column_name(statement, i));
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::vector<Value> row;
+            for (int i = 0; i < count; ++i) {
+                Value v{sqlite3_column_type(statement, i), sqlite3_column_int64(statement, i),
+                        sqlite3_column_double(statement, i), {}};
+                if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB)
+                    v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+                row.push_back(std::move(v));
+            }
+            table.rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(statement);
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+bool insertBaseline(sqlite3* db, const std::vector<Table>& tables) {
+    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (const auto& table : tables) {
+        if (table.rows.empty()) continue;
+        std::string names, marks;
+        for (const auto& column : table.columns) {
+            names += (names.empty() ? "" : ",") + column;
+            marks += marks.empty() ? "?" : ",?";
+        }
+        std::string sql = "INSERT OR REPLACE INTO " + table.name + "(" + names + ") VALUES(" + marks + ")";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return false;
+        for (const auto& row : table.rows) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                int index = static_cast<int>(i) + 1;
+                const Value& v = row[i];
+                if (v.type == SQLITE_INTEGER) sqlite3_bind_int64(statement, index, v.integer);
+                else if (v.type == SQLITE_FLOAT) sqlite3_bind_double(statement, index, v.real);
+                else if (v.type == SQLITE_NULL) sqlite3_bind_null(statement, index);
+                else sqlite3_bind_text(statement, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+            }
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+double baselineMs(const std::vector<Table>& rows) {
+    DataAccessManager::releaseDataModel();
+    fnd::FileManager::removeItem(DataAccessManager::clientFolderPath());
+    fnd::FileManager::createDirectory(DataAccessManager::clientFolderPath(), true);
+    fnd::FileManager::copyItem(fnd::AppPaths::resourcePath("vantorel_lite", "sqlite"), DataAccessManager::dataFilePath());
+    sqlite3* db = nullptr;
+    sqlite3_open(DataAccessManager::dataFilePath().c_str(), &db);
+    auto start = Clock::now();
+    bool ok = insertBaseline(db, rows);
+    double ms = msSince(start);
+    sqlite3_close(db);
+    return ok ? ms : -1;
+}
+
+void BM_StoreVsBaseline(benchmark::State& state) {
+    auto& c = catalogue();
+    // Minimums over the iterations: a busy machine only ever adds time.
+    double decodeBest = 1e300, storeBest = 1e300, baselineBest = 1e300, peakRatio = 0;
+    std::size_t largest = std::max(c.productsBody.size(), c.customersBody.size());
+    for (auto _ : state) {
+        Catalogue::freshDatabase();
+        auto engine = SyncModel::sharedInstance();
+        std::size_t base = startPeak();
+
+        auto start = Clock::now();
+        RequestSyncAllTable productsRequest;
+        auto products = std::dynamic_pointer_cast<SyncAllTableRst>(
+            productsRequest.RequestDecode(nlohmann::json::parse(c.productsBody, nullptr, false)));
+        RequestSyncCustomerTable customersRequest;
+        auto customers = std::dynamic_pointer_cast<SyncCustomerTableRst>(
+            customersRequest.RequestDecode(nlohmann::json::parse(c.customersBody, nullptr, false)));
+        double decode = msSince(start);
+
+        start = Clock::now();
+        bool stored = products && customers && engine->storeProductTables(*products) &&
+                      engine->storeCustomerTables(*customers);
+        double store = msSince(start);
+        products.reset();
+        customers.reset();
+        double peak = static_cast<double>(peakBytes.load() - base);
+        if (!stored) {
+            state.SkipWithError("the sync's store failed");
+            break;
+        }
+
+        state.PauseTiming();
+        auto rows = readStoredRows(SharedDatabase::sharedDataBase()->handle());
+        double baseline = baselineMs(rows);
+        state.ResumeTiming();
+        if (baseline < 0) {
+            state.SkipWithError("the baseline failed");
+            break;
+        }
+        decodeBest = std::min(decodeBest, decode);
+        storeBest = std::min(storeBest, store);
+        baselineBest = std::min(baselineBest, baseline);
+        peakRatio = std::max(peakRatio, peak / static_cast<double>(largest));
+        state.SetIterationTime((decode + store) / 1000.0);
+    }
+    state.counters["decode_ms"] = decodeBest;
+    state.counters["store_ms"] = storeBest;
+    state.counters["baseline_ms"] = baselineBest;
+    state.counters["store_ratio"] = storeBest / baselineBest;
+    state.counters["largest_reply_MB"] = static_cast<double>(largest) / 1e6;
+    state.counters["peak_over_reply"] = peakRatio;
+    // The share of that peak the parsed JSON document alone takes.
+    std::size_t base = startPeak();
+    {
+        auto document = nlohmann::json::parse(c.productsBody, nullptr, false);
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["json_peak_over_reply"] =
+        static_cast<double>(peakBytes.load() - base) / static_cast<double>(c.productsBody.size());
+}
+BENCHMARK(BM_StoreVsBaseline)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+class Finish : public SyncModelDelegate {
+public:
+    void finishedSync() override { done = true; }
+    void breakSync(const std::string&) override { done = broken = true; }
+    bool done = false;
+    bool broken = false;
+};
+
+void BM_FullSync(benchmark::State& state) {
+    auto& c = catalogue();
+    std::size_t largest = std::max(c.productsBody.size(), c.customersBody.size());
+    double peakRatio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Catalogue::freshDatabase();
+        for (const char* suffix : {"ProductSynced", "FileSynced", "CustomerSynced"})
+            fnd::UserDefaults::standard().removeObjectForKey(std::string("ACME-") + suffix);
+        LoginMode::sharedInstance()->loginType = LoginMode::None;
+        auto engine = SyncModel::sharedInstance();
+        Finish screen;
+        engine->delegate = &screen;
+        std::size_t base = startPeak();
+        state.ResumeTiming();
+
+        engine->startSync();
+        auto& loop = fnd::RunLoop::main();
+        bool done = loop.runUntil([&] { return screen.done; }, 300);
+
+        state.PauseTiming();
+        peakRatio = std::max(peakRatio, static_cast<double>(peakBytes.load() - base) / static_cast<double>(largest));
+        engine->delegate = nullptr;
+        engine->waitForThumbnails();
+        state.ResumeTiming();
+        if (!done || screen.broken) {
+            state.SkipWithError("the sync did not complete");
+            break;
+        }
+    }
+    state.counters["peak_over_reply"] = peakRatio;
+}
+BENCHMARK(BM_FullSync)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
