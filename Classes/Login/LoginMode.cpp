@@ -5,7 +5,7 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/RememberedLogins.h"
-#include "Classes/Login/UnsentWork.h"
+#include "Classes/Sync/UnsentWork.h"
 #include "Classes/Network/DownloadRst.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckDeviceStatus.h"
@@ -232,23 +232,13 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
         userAccess = reply->userAccess;
 
         ConfigManager::sharedInstance()->resetUserData();
-        std::string keptWork;
         if (reply->needSyncAll) {
             // The resync must not lose what the representative has not sent yet.
-            bool keepFailed = false;
-            keptWork = UnsentWork::keep(keepFailed);
-            if (keepFailed) {
-                // Keep the folder rather than the loss: the next sync of every part is full anyway.
-                RememberedLogins::removeFirstOfUser(acountID);
-                removeAllSyncFlag();
-            } else {
-                removeBlockAccount();
-            }
+            UnsentWork::removeClientDataKeepingUnsentWork([this] { removeBlockAccount(); });
         }
         if (fromInput) refreshLastLogininfo();
         DataAccessManager::sharedDataModel()->saveUserInfo(loginInfo());
         versionCompare();
-        if (!keptWork.empty()) UnsentWork::restore(keptWork);
         if (reply->needSyncAll) {
             beginWait("LOGINSUCCESSANDBOUND");
             auto step = [this] {
