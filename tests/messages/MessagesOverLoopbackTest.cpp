@@ -194,9 +194,11 @@ TEST_F(MessagesOverLoopbackTest, UploadsCarryTheirTextAsOneString)
     ASSERT_EQ(backend.uploads().size(), 1u);
     EXPECT_EQ(backend.uploads()[0], orders);
 
+    // A customer's own texts may hold the word "order"; it is still a customer upload.
     const std::string newCustomer =
         R"({"vantorel_customer":[{"customer_id":"-1","customer_name":"New"}],"vantorel_customer_address":[],)"
-        R"("vantorel_customer_attribute":[],"vantorel_customer_contact":[{"contact_id":"-2","customer_id":"-1","first_name":"Li"}]})";
+        R"("vantorel_customer_attribute":[],"vantorel_customer_contact":[{"contact_id":"-2","customer_id":"-1",)"
+        R"("first_name":"Li","note":"order"}]})";
     auto customer = exchange<SubmitCustomerRst, RequestUploadCustomer>(
         std::make_shared<RequestUploadCustomer>(), [&](RequestUploadCustomer& r) { r.setSyncData(newCustomer); });
     ASSERT_NE(customer, nullptr);

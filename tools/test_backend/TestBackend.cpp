@@ -115,7 +115,12 @@ int commandOf(const std::string& head, const json& parameters) {
         if (method == "syncDataFinished") return 517;
         if (method == "syncFileFinished") return 519;
     } else if (head == "SyncClient;") {
-        if (method == "syncData") return text("syncData").find("\"order\"") != std::string::npos ? 518 : 520;
+        // Both uploads share head and method; the upload text's own top-level key
+        // tells quote orders ({"order": [...]}) from customers.
+        if (method == "syncData") {
+            auto upload = nlohmann::json::parse(text("syncData"), nullptr, false);
+            return upload.is_object() && upload.contains("order") ? 518 : 520;
+        }
     }
     return 0;
 }
