@@ -298,7 +298,10 @@ std::int32_t SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>&
             acknowledgementRespond(*finish);
         break;
     case RequestDownload::kCmdCode:
-        if (auto download = std::dynamic_pointer_cast<DownloadRst>(reply); download && state_ == State::Images)
+        // A stage's last answers may come after its progress was full and the next
+        // part began; they still count (a late 404 removes a thumbnail made meanwhile).
+        if (auto download = std::dynamic_pointer_cast<DownloadRst>(reply);
+            download && (isRunning() || (download->fileName && pendingRetries_.count(*download->fileName))))
             downloadRespond(*download);
         break;
     default:
@@ -636,10 +639,13 @@ void SyncModel::downloadRespond(const DownloadRst& reply) {
         return;
     }
     retryImageArry.push_back(name);
-    pendingRetries_[name] = imageType;
+    // A late answer may arrive when the next stage has begun: the retry keeps the
+    // file type of the download it answers, not the stage running now.
+    int fileType = reply.type > 0 ? reply.type : imageType;
+    pendingRetries_[name] = fileType;
     auto again = std::make_shared<RequestDownload>();
     again->receiveDelegete = this;
-    again->imgType = imageType;
+    again->imgType = fileType;
     again->progressType = 2;
     again->fileNameList = std::vector<std::string>{name};
     NetworkModel::sharedInstance()->sendRequest(again);

@@ -41,14 +41,20 @@ TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder
     for (const auto& [table, count] : expected) EXPECT_EQ(rows(table), count) << table;
 
     // Images: downloaded into their folders; the thumbnails the server lacks are made here.
-    engine->waitForThumbnails();
-    ASSERT_TRUE(drive([&] { return engine->thumbnailRunsFinished() >= 1; }));
+    // A thumbnail the server answers 404 for late (after the stage's progress was
+    // full) is removed by the transport and made again by a later run, so wait
+    // for the thumbnails themselves rather than for the first run.
+    auto thumbnail = [&](int p) {
+        return gfx::Image::imageWithContentsOfFile(clientFile("ProductImages", "p" + std::to_string(p) + "_t.png"));
+    };
+    ASSERT_TRUE(drive([&] {
+        engine->waitForThumbnails();
+        return engine->thumbnailRunsFinished() >= 1 && !thumbnail(1).isEmpty() && !thumbnail(2).isEmpty() &&
+               !thumbnail(3).isEmpty();
+    }));
     for (int p = 1; p <= 3; ++p) {
-        std::string id = std::to_string(p);
-        EXPECT_TRUE(fnd::FileManager::fileExists(clientFile("ProductImages", "p" + id + ".png"))) << p;
-        auto thumb = gfx::Image::imageWithContentsOfFile(clientFile("ProductImages", "p" + id + "_t.png"));
-        ASSERT_FALSE(thumb.isEmpty()) << "thumbnail " << p;
-        EXPECT_EQ(thumb.pixelHeight(), 110);
+        EXPECT_TRUE(fnd::FileManager::fileExists(clientFile("ProductImages", "p" + std::to_string(p) + ".png"))) << p;
+        EXPECT_EQ(thumbnail(p).pixelHeight(), 110) << "thumbnail " << p;
     }
     for (int f = 1; f <= 2; ++f)
         EXPECT_TRUE(fnd::FileManager::fileExists(clientFile("LibraryImages", "doc" + std::to_string(f) + ".png"))) << f;
