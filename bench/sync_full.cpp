@@ -116,6 +116,8 @@ struct Catalogue {
     testbackend::TestBackend backend;
 
     Catalogue() {
+        // Made first so that it outlives the catalogue, whose end cancels its requests.
+        NetworkModel::sharedInstance();
         fnd::FileManager::removeItem(root);
         fnd::AppPaths::setHome(root + "/home");
         fnd::AppPaths::ensureFolders();
