@@ -31,6 +31,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <pthread.h>
 #include <unistd.h>
 
 // ---- a counting allocator: the live heap bytes and their peak ----
@@ -38,28 +39,49 @@
 namespace {
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
+// The same for blocks made on the main loop's thread, where replies are decoded
+// and stored: the test back end runs in this process, on its own threads, and
+// builds each reply as a whole document, so the total alone tells little of
+// what the application holds.
+std::atomic<std::size_t> mainLiveBytes{0};
+std::atomic<std::size_t> mainPeakBytes{0};
+const pthread_t kMainThread = pthread_self();
+// Each block starts with a header that says where it was made; 16 bytes keep
+// the alignment malloc gives. The header itself is not counted.
+constexpr std::size_t kHeader = 16;
 
-void counted(void* p) {
-    std::size_t now = liveBytes.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-    std::size_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+void raisePeak(std::atomic<std::size_t>& peakOf, std::size_t now) {
+    std::size_t peak = peakOf.load();
+    while (now > peak && !peakOf.compare_exchange_weak(peak, now)) {
     }
 }
 void* allocate(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    counted(p);
-    return p;
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block) throw std::bad_alloc();
+    const std::size_t bytes = malloc_usable_size(block) - kHeader;
+    const bool onMain = pthread_equal(pthread_self(), kMainThread) != 0;
+    block[0] = onMain ? 1 : 0;
+    raisePeak(peakBytes, liveBytes.fetch_add(bytes) + bytes);
+    if (onMain) raisePeak(mainPeakBytes, mainLiveBytes.fetch_add(bytes) + bytes);
+    return block + kHeader;
 }
 void release(void* p) noexcept {
     if (!p) return;
-    liveBytes.fetch_sub(malloc_usable_size(p));
-    std::free(p);
+    auto* block = static_cast<unsigned char*>(p) - kHeader;
+    const std::size_t bytes = malloc_usable_size(block) - kHeader;
+    liveBytes.fetch_sub(bytes);
+    if (block[0]) mainLiveBytes.fetch_sub(bytes);
+    std::free(block);
 }
 // Starts a measurement: the peak from here on, over what lives now.
 std::size_t startPeak() {
     std::size_t now = liveBytes.load();
     peakBytes.store(now);
+    return now;
+}
+std::size_t startMainPeak() {
+    std::size_t now = mainLiveBytes.load();
+    mainPeakBytes.store(now);
     return now;
 }
 } // namespace
@@ -94,6 +116,8 @@ struct Catalogue {
     testbackend::TestBackend backend;
 
     Catalogue() {
+        // Made first so that it outlives the catalogue, whose end cancels its requests.
+        NetworkModel::sharedInstance();
         fnd::FileManager::removeItem(root);
         fnd::AppPaths::setHome(root + "/home");
         fnd::AppPaths::ensureFolders();
@@ -256,12 +280,12 @@ void BM_StoreVsBaseline(benchmark::State& state) {
         std::size_t base = startPeak();
 
         auto start = Clock::now();
+        // As the dispatcher decodes: the request is handed its own copy of the text.
         RequestSyncAllTable productsRequest;
-        auto products = std::dynamic_pointer_cast<SyncAllTableRst>(
-            productsRequest.RequestDecode(nlohmann::json::parse(c.productsBody, nullptr, false)));
+        auto products = std::dynamic_pointer_cast<SyncAllTableRst>(productsRequest.RequestDecodeText(c.productsBody));
         RequestSyncCustomerTable customersRequest;
-        auto customers = std::dynamic_pointer_cast<SyncCustomerTableRst>(
-            customersRequest.RequestDecode(nlohmann::json::parse(c.customersBody, nullptr, false)));
+        auto customers =
+            std::dynamic_pointer_cast<SyncCustomerTableRst>(customersRequest.RequestDecodeText(c.customersBody));
         double decode = msSince(start);
 
         start = Clock::now();
@@ -318,7 +342,7 @@ public:
 void BM_FullSync(benchmark::State& state) {
     auto& c = catalogue();
     std::size_t largest = std::max(c.productsBody.size(), c.customersBody.size());
-    double peakRatio = 0;
+    double peakRatio = 0, mainPeakRatio = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Catalogue::freshDatabase();
@@ -329,6 +353,7 @@ void BM_FullSync(benchmark::State& state) {
         Finish screen;
         engine->delegate = &screen;
         std::size_t base = startPeak();
+        std::size_t mainBase = startMainPeak();
         state.ResumeTiming();
 
         engine->startSync();
@@ -337,6 +362,8 @@ void BM_FullSync(benchmark::State& state) {
 
         state.PauseTiming();
         peakRatio = std::max(peakRatio, static_cast<double>(peakBytes.load() - base) / static_cast<double>(largest));
+        mainPeakRatio = std::max(mainPeakRatio,
+                                 static_cast<double>(mainPeakBytes.load() - mainBase) / static_cast<double>(largest));
         engine->delegate = nullptr;
         engine->waitForThumbnails();
         state.ResumeTiming();
@@ -346,6 +373,9 @@ void BM_FullSync(benchmark::State& state) {
         }
     }
     state.counters["peak_over_reply"] = peakRatio;
+    // Without the back end's threads (nor the transfer threads, whose reply
+    // buffer is at most twice the reply before it is handed to the main loop).
+    state.counters["main_thread_peak_over_reply"] = mainPeakRatio;
 }
 BENCHMARK(BM_FullSync)->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -264,7 +264,8 @@ void HttpNetworkCtrl::OperationFinished(fnd::HttpTransfer& transfer) {
         return;
     }
     dicRequestCount_.erase(static_cast<std::int32_t>(transfer.tag));
-    report(transfer, transfer.responseBody(), kFinished);
+    // Moved, not copied: the body of a table reply is large.
+    report(transfer, transfer.takeResponseBody(), kFinished);
 }
 
 void HttpNetworkCtrl::OperationFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure) {
@@ -334,7 +335,7 @@ void HttpNetworkCtrl::batchTransferEnded() {
     if (workQueueDownload_->operationCount() == 0 && batchProgressReceiver_) batchProgressReceiver_->setProgress(1.0f);
 }
 
-void HttpNetworkCtrl::report(const fnd::HttpTransfer& transfer, const std::string& answer, std::int32_t httpRsp) {
+void HttpNetworkCtrl::report(const fnd::HttpTransfer& transfer, std::string answer, std::int32_t httpRsp) {
     const auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
     std::shared_ptr<RequestInfoBase> record;
     if (info->requestType == 2) {
@@ -345,7 +346,7 @@ void HttpNetworkCtrl::report(const fnd::HttpTransfer& transfer, const std::strin
     } else {
         record = std::make_shared<RequestInfoBase>();
     }
-    record->recData = answer;
+    record->recData = std::move(answer);
     record->requestType = info->requestType;
     record->requestCode = static_cast<std::int32_t>(transfer.tag);
     record->cmdCode = getCmdcode(record->requestCode);

@@ -90,7 +90,7 @@ private:
     void downloadFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp);
     void messageFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp);
     void batchTransferEnded();
-    void report(const fnd::HttpTransfer& transfer, const std::string& answer, std::int32_t httpRsp);
+    void report(const fnd::HttpTransfer& transfer, std::string answer, std::int32_t httpRsp);
     void reportLater(const std::shared_ptr<RequestInfoBase>& record);
     static std::int32_t httpRspFor(fnd::HttpFailure failure);
 

@@ -65,10 +65,6 @@ std::int32_t NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBas
 
 std::int32_t NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBase>& record) {
     if (!record) return 0;
-    std::optional<nlohmann::json> answer;
-    nlohmann::json parsed = nlohmann::json::parse(record->recData, nullptr, false);
-    if (!parsed.is_discarded()) answer = std::move(parsed);
-
     std::shared_ptr<RequestInterfaceBase> request;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -77,9 +73,13 @@ std::int32_t NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBa
     }
     if (!request) return 0; // cancelled or forgotten: the answer reaches nobody
 
+    // The text goes to the decoder, which drops it (and anything parsed from it)
+    // before the reply is delivered: a table reply is tens of megabytes.
+    std::string text;
+    text.swap(record->recData);
     std::shared_ptr<NetBaseRst> reply;
     if (record->requestType == RequestInterfaceBase::FileDownload) {
-        reply = request->RequestDecode(answer);
+        reply = request->RequestDecodeText(std::move(text));
         auto download = std::dynamic_pointer_cast<DownloadRst>(reply);
         auto sent = std::dynamic_pointer_cast<RequestDownload>(request);
         auto info = std::dynamic_pointer_cast<DownLoadRequestInfo>(record);
@@ -92,7 +92,7 @@ std::int32_t NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBa
             download->downloadId = info->downloadId;
         }
     } else if (record->requestType == RequestInterfaceBase::Message || record->requestType == RequestInterfaceBase::Upload) {
-        reply = request->RequestDecode(answer);
+        reply = request->RequestDecodeText(std::move(text));
     }
     if (reply) {
         reply->cmdCode = record->cmdCode;

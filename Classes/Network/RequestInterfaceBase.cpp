@@ -10,6 +10,16 @@ std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const std::optio
     return reply;
 }
 
+std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecodeText(std::string text) {
+    std::optional<nlohmann::json> answer;
+    {
+        nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+        std::string().swap(text);
+        if (!parsed.is_discarded()) answer = std::move(parsed);
+    }
+    return RequestDecode(answer);
+}
+
 std::optional<std::string> RequestInterfaceBase::localisedText(const std::string& key) { return Language::stringWithName(key); }
 
 static std::optional<std::string> statusMessage(const std::string& status) {

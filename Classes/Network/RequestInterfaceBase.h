@@ -31,6 +31,11 @@ public:
     // The answer decoded as JSON (nothing when it was not JSON) to a new reply;
     // never null. The base reply carries only the status.
     virtual std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer);
+    // The answer text to a new reply, as the dispatcher decodes it; the text is
+    // handed over so that it can go as soon as it was read. By default it is
+    // parsed whole, dropped, and the document given to RequestDecode; replies
+    // too large for that read the text as it goes.
+    virtual std::shared_ptr<NetBaseRst> RequestDecodeText(std::string text);
 
     // The one status rule: the last object of "results" decides; no status, no
     // "results" or no JSON at all gives "115". The message is the localised text

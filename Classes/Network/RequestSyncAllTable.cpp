@@ -2,6 +2,7 @@
 
 #include "Classes/Network/NetValue.h"
 #include "Classes/Network/SyncTableBody.h"
+#include "Classes/Network/SyncTableStream.h"
 
 namespace {
 
@@ -51,6 +52,23 @@ void readProduct(const nlohmann::json& object, SyncAllTableRst& reply)
     });
 }
 
+// One object of the table at that position of "content": the whole document and
+// the streamed text are read through here alike.
+void readTableElement(SyncAllTableRst& r, std::size_t table, const nlohmann::json& o)
+{
+    switch (table) {
+    case 0: readProduct(o, r); break;
+    case 1: r.categoryTable.push_back(RequestSyncAllTable::getCategoryEntity(o)); break;
+    case 2: r.fieldsAttributeTable.push_back(RequestSyncAllTable::getFieldsProductAttributeEntity(o)); break;
+    case 3: r.productRelatedFilesTable.push_back(RequestSyncAllTable::getProductRelatedFilesEntity(o)); break;
+    case 4: r.productTagTable.push_back(RequestSyncAllTable::getProductTagEntity(o)); break;
+    case 5: r.productRelateTagTable.push_back(RequestSyncAllTable::getProductRelatedTagEntity(o)); break;
+    default: break;
+    }
+}
+
+constexpr std::size_t kTables = 6;
+
 } // namespace
 
 RequestSyncAllTable::RequestSyncAllTable()
@@ -72,13 +90,24 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::option
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
     if (!content)
         return reply;
-    auto& r = *reply;
-    forEachObject(position(*content, 0), [&](const nlohmann::json& o) { readProduct(o, r); });
-    forEachObject(position(*content, 1), [&](const nlohmann::json& o) { r.categoryTable.push_back(getCategoryEntity(o)); });
-    forEachObject(position(*content, 2), [&](const nlohmann::json& o) { r.fieldsAttributeTable.push_back(getFieldsProductAttributeEntity(o)); });
-    forEachObject(position(*content, 3), [&](const nlohmann::json& o) { r.productRelatedFilesTable.push_back(getProductRelatedFilesEntity(o)); });
-    forEachObject(position(*content, 4), [&](const nlohmann::json& o) { r.productTagTable.push_back(getProductTagEntity(o)); });
-    forEachObject(position(*content, 5), [&](const nlohmann::json& o) { r.productRelateTagTable.push_back(getProductRelatedTagEntity(o)); });
+    for (std::size_t table = 0; table < kTables; ++table)
+        forEachObject(position(*content, table), [&](const nlohmann::json& o) { readTableElement(*reply, table, o); });
+    return reply;
+}
+
+std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text)
+{
+    auto reply = std::make_shared<SyncAllTableRst>();
+    const auto answer = streamSyncTables(
+        text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
+        [&] { *reply = SyncAllTableRst(); });
+    std::string().swap(text);
+    DecodeResults(*reply, answer);
+    if (!successContent(*reply, answer, nlohmann::json::value_t::array)) {
+        // The records read belong to no usable answer.
+        reply = std::make_shared<SyncAllTableRst>();
+        DecodeResults(*reply, answer);
+    }
     return reply;
 }
 

@@ -39,6 +39,8 @@ public:
 
     std::optional<std::string> RequestEncode() override;
     std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer) override;
+    // Reads the tables record by record from the text, never holding its whole document.
+    std::shared_ptr<NetBaseRst> RequestDecodeText(std::string text) override;
 
     static std::shared_ptr<vantorel_product_Entity> getProductEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_product_attribute_Entity> getProductAttributeEntity(const nlohmann::json& object);

@@ -2,6 +2,7 @@
 
 #include "Classes/Network/NetValue.h"
 #include "Classes/Network/SyncTableBody.h"
+#include "Classes/Network/SyncTableStream.h"
 
 #include <limits>
 
@@ -30,6 +31,37 @@ void forEachObjectAt(const nlohmann::json& content, std::size_t index, Read read
             read(element);
 }
 
+void readCustomer(const nlohmann::json& customer, SyncCustomerTableRst& r)
+{
+    const int customerId = NetValue::integer(customer, "customerId");
+    r.customerTable.push_back(RequestSyncCustomerTable::getCustomerEntity(customer));
+    const auto* attributes = NetValue::member(customer, "attributes");
+    if (!attributes || !attributes->is_array())
+        return;
+    for (const auto& element : *attributes) {
+        if (!element.is_object())
+            continue;
+        auto attribute = RequestSyncCustomerTable::getCustomerAttributeEntity(element);
+        attribute->customer_id = customerId;
+        r.customerAttributeTable.push_back(std::move(attribute));
+    }
+}
+
+// One object of the table at that position of "content": the whole document and
+// the streamed text are read through here alike.
+void readTableElement(SyncCustomerTableRst& r, std::size_t table, const nlohmann::json& o)
+{
+    switch (table) {
+    case 0: readCustomer(o, r); break;
+    case 1: r.fieldsAttributeTable.push_back(RequestSyncCustomerTable::getFieldsCustomerAttributeEntity(o)); break;
+    case 2: r.customerAddressTable.push_back(RequestSyncCustomerTable::getCustomerAddressEntity(o)); break;
+    case 3: r.customerContactTable.push_back(RequestSyncCustomerTable::getCustomerContactEntity(o)); break;
+    default: break;
+    }
+}
+
+constexpr std::size_t kTables = 4;
+
 } // namespace
 
 RequestSyncCustomerTable::RequestSyncCustomerTable()
@@ -51,24 +83,24 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::o
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
     if (!content)
         return reply;
-    auto& r = *reply;
-    forEachObjectAt(*content, 0, [&](const nlohmann::json& customer) {
-        const int customerId = NetValue::integer(customer, "customerId");
-        r.customerTable.push_back(getCustomerEntity(customer));
-        const auto* attributes = NetValue::member(customer, "attributes");
-        if (!attributes || !attributes->is_array())
-            return;
-        for (const auto& element : *attributes) {
-            if (!element.is_object())
-                continue;
-            auto attribute = getCustomerAttributeEntity(element);
-            attribute->customer_id = customerId;
-            r.customerAttributeTable.push_back(std::move(attribute));
-        }
-    });
-    forEachObjectAt(*content, 1, [&](const nlohmann::json& o) { r.fieldsAttributeTable.push_back(getFieldsCustomerAttributeEntity(o)); });
-    forEachObjectAt(*content, 2, [&](const nlohmann::json& o) { r.customerAddressTable.push_back(getCustomerAddressEntity(o)); });
-    forEachObjectAt(*content, 3, [&](const nlohmann::json& o) { r.customerContactTable.push_back(getCustomerContactEntity(o)); });
+    for (std::size_t table = 0; table < kTables; ++table)
+        forEachObjectAt(*content, table, [&](const nlohmann::json& o) { readTableElement(*reply, table, o); });
+    return reply;
+}
+
+std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::string text)
+{
+    auto reply = std::make_shared<SyncCustomerTableRst>();
+    const auto answer = streamSyncTables(
+        text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
+        [&] { *reply = SyncCustomerTableRst(); });
+    std::string().swap(text);
+    DecodeResults(*reply, answer);
+    if (!successContent(*reply, answer, nlohmann::json::value_t::array)) {
+        // The records read belong to no usable answer.
+        reply = std::make_shared<SyncCustomerTableRst>();
+        DecodeResults(*reply, answer);
+    }
     return reply;
 }
 

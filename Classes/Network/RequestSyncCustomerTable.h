@@ -40,6 +40,8 @@ public:
 
     std::optional<std::string> RequestEncode() override;
     std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer) override;
+    // Reads the tables record by record from the text, never holding its whole document.
+    std::shared_ptr<NetBaseRst> RequestDecodeText(std::string text) override;
 
     static std::shared_ptr<vantorel_customer_Entity> getCustomerEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_customer_attribute_Entity> getCustomerAttributeEntity(const nlohmann::json& object);

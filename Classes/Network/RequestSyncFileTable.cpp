@@ -2,6 +2,29 @@
 
 #include "Classes/Network/NetValue.h"
 #include "Classes/Network/SyncTableBody.h"
+#include "Classes/Network/SyncTableStream.h"
+
+namespace {
+
+// One object of the table at that position of "content": the whole document and
+// the streamed text are read through here alike.
+void readTableElement(SyncFileTableRst& r, std::size_t table, const nlohmann::json& o)
+{
+    if (table == 0)
+        r.libFileTable.push_back(RequestSyncFileTable::getLibraryFilesEntity(o));
+    else if (table == 1)
+        r.libCategoryTable.push_back(RequestSyncFileTable::getLibraryCategoryEntity(o));
+}
+
+// The files changed since the last sync: an object, not a table, third in "content".
+void readChangedIds(SyncFileTableRst& r, const nlohmann::json& content)
+{
+    if (content.size() > 2 && content[2].is_object())
+        if (auto keyIds = NetValue::text(content[2], "keyIDS"))
+            r.libFileUpdateTable = RequestSyncFileTable::splitKeyIds(*keyIds);
+}
+
+} // namespace
 
 RequestSyncFileTable::RequestSyncFileTable()
 {
@@ -38,17 +61,31 @@ std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecode(const std::optio
     if (!content)
         return reply;
     const auto& c = *content;
-    if (c.size() > 0 && c[0].is_array())
-        for (const auto& element : c[0])
-            if (element.is_object())
-                reply->libFileTable.push_back(getLibraryFilesEntity(element));
-    if (c.size() > 1 && c[1].is_array())
-        for (const auto& element : c[1])
-            if (element.is_object())
-                reply->libCategoryTable.push_back(getLibraryCategoryEntity(element));
-    if (c.size() > 2 && c[2].is_object())
-        if (auto keyIds = NetValue::text(c[2], "keyIDS"))
-            reply->libFileUpdateTable = splitKeyIds(*keyIds);
+    for (std::size_t table = 0; table < 2; ++table)
+        if (c.size() > table && c[table].is_array())
+            for (const auto& element : c[table])
+                if (element.is_object())
+                    readTableElement(*reply, table, element);
+    readChangedIds(*reply, c);
+    return reply;
+}
+
+std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecodeText(std::string text)
+{
+    auto reply = std::make_shared<SyncFileTableRst>();
+    const auto answer = streamSyncTables(
+        text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
+        [&] { *reply = SyncFileTableRst(); });
+    std::string().swap(text);
+    DecodeResults(*reply, answer);
+    const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
+    if (!content) {
+        // The records read belong to no usable answer.
+        reply = std::make_shared<SyncFileTableRst>();
+        DecodeResults(*reply, answer);
+        return reply;
+    }
+    readChangedIds(*reply, *content);
     return reply;
 }
 

@@ -75,6 +75,8 @@ public:
     std::int64_t receivedBytes() const { return receivedBytes_.load(); }
     // The reply body of a message, or the first bytes of a download's error reply.
     const std::string& responseBody() const { return responseBody_; }
+    // Hands the reply body over, leaving none (main loop, once the transfer ended).
+    std::string takeResponseBody() { return std::exchange(responseBody_, std::string()); }
     // Reply headers with lower-case names (the last value of a repeated header).
     const std::map<std::string, std::string>& responseHeaders() const { return responseHeaders_; }
     bool sentRangeRequest() const { return rangeRequested_; }
