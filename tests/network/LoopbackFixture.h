@@ -11,6 +11,7 @@
 #include "Classes/Network/RequestInterfaceBase.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/ServerSettings.h"
 #include "tests/support/TestHome.h"
 #include "tools/test_backend/TestBackend.h"
 
@@ -77,13 +78,7 @@ protected:
         fixtures = testsupport::makeScratchFolder("backend-fixtures");
         ASSERT_TRUE(testbackend::writeFixtures(fixtures));
         ASSERT_TRUE(backend.start(fixtures, 0));
-        auto& defaults = fnd::UserDefaults::standard();
-        defaults.setString("IP", "127.0.0.1");
-        defaults.setInteger("Port", backend.port());
-        defaults.setString("Path", "VantorelSaas");
-        defaults.setString("ImageIP", "127.0.0.1");
-        defaults.setInteger("ImagePort", backend.port());
-        defaults.setString("ImagePath", "vantorel_saas");
+        testsupport::pointServerSettingsAt(backend.port());
         auto session = LoginMode::sharedInstance();
         session->clientID = "ACME";
         session->acountID = "rep";

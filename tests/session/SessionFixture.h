@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/ServerSettings.h"
 #include "tests/support/TestHome.h"
 #include "tools/test_backend/TestBackend.h"
 
@@ -76,13 +77,7 @@ protected:
         fixtures = testsupport::makeScratchFolder("session-fixtures");
         ASSERT_TRUE(testbackend::writeFixtures(fixtures));
         ASSERT_TRUE(backend.start(fixtures, 0));
-        auto& defaults = fnd::UserDefaults::standard();
-        defaults.setString("IP", "127.0.0.1");
-        defaults.setInteger("Port", backend.port());
-        defaults.setString("Path", "VantorelSaas");
-        defaults.setString("ImageIP", "127.0.0.1");
-        defaults.setInteger("ImagePort", backend.port());
-        defaults.setString("ImagePath", "vantorel_saas");
+        testsupport::pointServerSettingsAt(backend.port());
         ConfigManager::freeInstance();
         transport = HttpNetworkCtrl::sharedInstance();
         network = NetworkModel::sharedInstance();
