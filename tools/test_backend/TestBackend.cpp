@@ -226,6 +226,24 @@ struct TestBackend::Impl {
                                  [](size_t, size_t, httplib::DataSink&) { return false; });
     }
 
+    // The faults messages and downloads share: a pause (after which the answer goes
+    // on), a cut connection or an error page. Answers whether the reply is made.
+    bool answerSharedFault(const Fault& fault, httplib::Response& res, int index) {
+        switch (fault.kind) {
+        case Fault::Delay: pause(fault.delaySeconds); return false;
+        case Fault::Drop:
+            dropConnection(res);
+            noteReply(index, 200, false);
+            return true;
+        case Fault::Http500:
+            res.status = 500;
+            res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+            noteReply(index, 500, false);
+            return true;
+        default: return false;
+        }
+    }
+
     std::optional<std::pair<std::string, std::string>> sessionOf(const httplib::Request& req) {
         std::string cookies = req.get_header_value("Cookie");
         std::lock_guard<std::mutex> guard(mutex);
@@ -274,17 +292,8 @@ struct TestBackend::Impl {
         }
         auto fault = takeFault(command, "");
         if (fault) {
+            if (answerSharedFault(*fault, res, index)) return;
             switch (fault->kind) {
-            case Fault::Delay: pause(fault->delaySeconds); break;
-            case Fault::Drop:
-                dropConnection(res);
-                noteReply(index, 200, false);
-                return;
-            case Fault::Http500:
-                res.status = 500;
-                res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
-                noteReply(index, 500, false);
-                return;
             case Fault::NotJson:
                 res.status = 200;
                 res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
@@ -462,17 +471,8 @@ struct TestBackend::Impl {
 
         auto fault = takeFault(769, fileName);
         if (fault) {
+            if (answerSharedFault(*fault, res, index)) return;
             switch (fault->kind) {
-            case Fault::Delay: pause(fault->delaySeconds); break;
-            case Fault::Drop:
-                dropConnection(res);
-                noteReply(index, 200, false);
-                return;
-            case Fault::Http500:
-                res.status = 500;
-                res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
-                noteReply(index, 500, false);
-                return;
             case Fault::Http404Long:
                 res.status = 404;
                 res.set_content("<html><body>" + std::string(2000, '.') + "</body></html>", "text/html");
