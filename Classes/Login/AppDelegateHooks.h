@@ -19,6 +19,10 @@ struct AppDelegateHooks {
     std::function<void(const std::shared_ptr<CheckAppVersionRst>&)> CheckAppVersionReturn;
     // Whether the window's root screen is the login screen (default: no).
     std::function<bool()> loginScreenIsRoot;
+    // After a successful login: the main tabs become the window's root.
+    std::function<void()> showMainController;
+    // Selects the sync tab and starts a sync there.
+    std::function<void()> showSyncController;
 };
 
 // The shared wait box (MessageBox): texts arrive localised.

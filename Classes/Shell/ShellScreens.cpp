@@ -1,0 +1,6 @@
+#include "Classes/Shell/ShellScreens.h"
+
+ShellScreens& ShellScreens::shared() {
+    static ShellScreens screens;
+    return screens;
+}
