@@ -7,6 +7,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UrlEscape.h"
 
 #include <algorithm>
 #include <any>
@@ -33,20 +34,11 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-// Escapes what may not stand in an address; "/", ":", "?" and ";" stay.
+// A message address keeps the punctuation of a path and the "?" that ends
+// each command's head; everything else is escaped.
 std::string escapeAddress(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    static const std::string keep = std::string(fnd::kUrlPathCharacters) + "?";
+    return fnd::percentEscape(text, keep);
 }
 
 std::uint32_t randomChunkDraw() {
