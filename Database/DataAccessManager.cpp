@@ -4,6 +4,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,11 +17,6 @@ std::shared_ptr<DataAccessManager>& instance() {
     return manager;
 }
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 } // namespace
 
 std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel() {
@@ -41,7 +37,7 @@ std::string DataAccessManager::clientFolderPath() {
     std::string clientID = LoginMode::sharedInstance()->clientID;
     // The client id comes from the login form or the server and becomes a folder
     // name: only one plain name may pass.
-    return fnd::FileManager::childPath(fnd::AppPaths::documents(), lowercase(clientID));
+    return fnd::FileManager::childPath(fnd::AppPaths::documents(), fnd::lowercased(clientID));
 }
 
 std::string DataAccessManager::dataFilePath() {
