@@ -58,8 +58,8 @@ public:
     std::shared_ptr<LoginInfo> loginInfo() const;
 
     // ---- logins ----
-    // login:IsFromInput:IsAutoLogin: takes account, client, password and device id
-    // from the record and sends the login (258).
+    // Takes account, client, password and device id from the record and sends
+    // the login (258).
     void login(const LoginInfo& info, bool isFromInput, bool isAutoLogin);
     // One of the demo clients "quenlar_" and "brastim_"; no request. Answers NO
     // (and changes nothing) for any other id.
@@ -92,7 +92,7 @@ public:
     // ---- events ----
     std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
     void ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>& info) override;
-    // alertView:clickedButtonAtIndex: for the alert tagged 256 (stay offline or log in).
+    // The answer to the alert tagged 256 (stay offline or log in).
     void alertViewClickedButtonAtIndex(int tag, int buttonIndex);
     // "netconnect": a silent login again, unless on the login screen, offline-less or demo.
     void netConnected();
