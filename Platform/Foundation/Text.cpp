@@ -1,6 +1,7 @@
 #include "Platform/Foundation/Text.h"
 
 #include <glib.h>
+#include <iconv.h>
 
 namespace fnd {
 
@@ -32,6 +33,20 @@ std::size_t characterCount(std::string_view text) {
         ++count;
     }
     return count;
+}
+
+std::optional<std::string> toGB18030(std::string_view utf8) {
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(utf8.size() * 2 + 4, '\0'); // at most four bytes for every four-byte sequence
+    char* in = const_cast<char*>(utf8.data());
+    char* outp = out.data();
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 } // namespace fnd

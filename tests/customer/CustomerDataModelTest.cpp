@@ -49,7 +49,7 @@ CustomerListStructure fourCustomers() {
     acme.contact = {contact("Li", "Wei", "555 0101"), contact(std::nullopt, "Zhang")};
     acme.attribute = {cell("Region", "North Shore")};
     auto& bare = add(2, "Bare Goods"); // no contacts
-    bare.address = {address("1 Main St", "Lyon")};
+    bare.address = {address("1 Main St", "Lyon"), address("2 Side St", "\u00C5rhus")};
     auto& twoStreets = add(3, "Twin Halls");
     twoStreets.address = {address("Harbour Road", "Oslo"), address("Harbour Lane", "Oslo")};
     twoStreets.contact = {contact("Ann", "Berg")};
@@ -83,6 +83,7 @@ TEST(CustomerSearch, FindsCustomersByNameAttributesAddressesAndContacts) {
         {"acme", {1}},                // case does not matter
         {"north shore", {1}},         // a shown attribute value
         {"lyon", {2}},                // an address
+        {"\u00E5RHUS", {2}},          // non-ASCII letters fold too
         {"harbour", {3}},             // two matching addresses, listed once
         {"555 01", {1}},              // a contact's phone, blank included
         {"WeiLi", {}},                // joined names count only in the contact search
