@@ -30,7 +30,7 @@ std::optional<RecordList<vantorel_product_Entity>> ProductRelatedModel::getrelat
     auto rows = db->executeQuery("select * from vantorel_product where product_publish = 1 and product_sku in (" +
                                      placeholders + ") order by product_name",
                                  values);
-    while (rows.next()) products.push_back(RecordReaders::product(rows));
+    while (rows.next()) products.push_back(RecordReaders::product(rows, client().clientID));
     return products;
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/Login/LoginModelDelegate.h"
 #include "Classes/Network/LoginInfo.h"
 #include "Classes/Network/NetworkRecDelegate.h"
+#include "Database/ClientContext.h"
 #include "Platform/UI/AlertView.h"
 
 #include <cstdint>
@@ -56,6 +57,9 @@ public:
 
     // The current login as a new record; the session id is not part of it.
     std::shared_ptr<LoginInfo> loginInfo() const;
+    // The client, account and vendor of this session, for the data store and for
+    // work handed to other threads, which never read the session themselves.
+    ClientContext clientContext() const;
 
     // ---- logins ----
     // Takes account, client, password and device id from the record and sends
