@@ -3,6 +3,9 @@
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Network/NetworkModel.h"
+#include "Classes/Network/RequestLogin.h"
+#include "Classes/Network/RequestUploadQuoteOrder.h"
 #include "Database/DataAccessManager.h"
 
 #include <algorithm>
@@ -161,4 +164,83 @@ void QuoteOrderStore::updateOrderTable(const std::vector<std::shared_ptr<vantore
 void QuoteOrderStore::showLineCountBadge(bool animated) {
     const auto& setBadge = LoginMode::hooks().application.setBadgeValue;
     if (setBadge && curQuoteOrder_) setBadge(std::to_string(curQuoteOrder_->items.size()), kOrderBadgeTag, animated);
+}
+
+void QuoteOrderStore::startUploadQuoteOrder(int serial) {
+    switch (LoginMode::sharedInstance()->loginType) {
+    case LoginMode::Online:
+        requestUploadQuoteOrder(serial);
+        break;
+    case LoginMode::Offline:
+        needWork_ = 2;
+        currentQuoteOrderId_ = serial;
+        requestLogin();
+        break;
+    default:
+        break; // the demo and a failed login send nothing
+    }
+}
+
+void QuoteOrderStore::requestUploadQuoteOrder(int serial) {
+    submitting_ = true;
+    currentQuoteOrderId_ = serial;
+    auto upload = DataAccessManager::sharedDataModel()->fetchQuoteOrdersDicString(serial);
+    sentOrderIds_ = std::move(upload.orderIds);
+    auto request = std::make_shared<RequestUploadQuoteOrder>();
+    request->setSyncData(std::move(upload.text));
+    request->setReceiveDelegete(this);
+    NetworkModel::sharedInstance()->sendRequest(request);
+}
+
+void QuoteOrderStore::requestLogin() {
+    auto request = std::make_shared<RequestLogin>(); // account, password, client and device of the session
+    request->setReceiveDelegete(this);
+    NetworkModel::sharedInstance()->sendRequest(request);
+}
+
+std::int32_t QuoteOrderStore::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
+    if (!reply) return 0;
+    if (reply->isStatus("207")) {
+        NetworkModel::sharedInstance()->logoutWithLockedUser("207", reply->message);
+        return 0;
+    }
+    if (reply->cmdCode == RequestUploadQuoteOrder::kCmdCode) {
+        uploadQuoteOrdersFinished(*reply);
+    } else if (reply->cmdCode == RequestLogin::kCmdCode) {
+        loginFinished(*reply);
+    }
+    return 0;
+}
+
+void QuoteOrderStore::uploadQuoteOrdersFinished(const NetBaseRst& reply) {
+    submitting_ = false;
+    if (reply.isStatus("200")) DataAccessManager::sharedDataModel()->setQuoteOrdersToUploaded(sentOrderIds_);
+    sentOrderIds_.clear();
+    currentQuoteOrderId_ = -1;
+    tellDelegate(reply);
+}
+
+void QuoteOrderStore::loginFinished(const NetBaseRst& reply) {
+    auto session = LoginMode::sharedInstance();
+    if (reply.isStatus("200")) {
+        session->loginType = LoginMode::Online;
+        const auto* login = dynamic_cast<const LoginRst*>(&reply);
+        if (login && login->clientId && !login->clientId->empty()) session->clientID = *login->clientId;
+        DataAccessManager::sessionChanged();
+        if (needWork_ == 2) {
+            needWork_ = 0;
+            requestUploadQuoteOrder(currentQuoteOrderId_);
+        }
+        return;
+    }
+    session->loginType = reply.isStatus("999") ? LoginMode::Offline : LoginMode::None;
+    if (needWork_ == 2) {
+        needWork_ = 0;
+        submitting_ = false;
+        tellDelegate(reply);
+    }
+}
+
+void QuoteOrderStore::tellDelegate(const NetBaseRst& reply) {
+    if (auto* d = delegate.get()) d->finishedUploadQuoteOrders(reply.status.value_or(""), reply.message.value_or(""));
 }

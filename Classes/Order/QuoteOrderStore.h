@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Classes/Network/NetworkRecDelegate.h"
 #include "Database/Entities.h"
 #include "Database/QuoteOrderEntity.h"
 #include "Platform/UI/WeakRef.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +23,9 @@ public:
 
 // The one keeper of quote orders in memory from login to logout: the current
 // order that catalogue adds go into, and the pending order such an add starts
-// when no order is open (often the same object). Main thread only.
-class QuoteOrderStore {
+// when no order is open (often the same object). It also uploads the stored
+// orders (518), logging in again first after an offline login. Main thread only.
+class QuoteOrderStore : public NetworkRecDelegate {
 public:
     // The tag of the orders button of the main tab bar.
     static constexpr int kOrderBadgeTag = 5;
@@ -65,10 +68,17 @@ public:
     const std::shared_ptr<QuoteOrderEntity>& addQuoteOrder() const { return addQuoteOrder_; }
     void setAddQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) { addQuoteOrder_ = std::move(order); }
 
+    // Uploads the order of that serial, or every unsubmitted order for 0: at
+    // once online, after a new login when offline, not at all otherwise.
+    void startUploadQuoteOrder(int serial);
+    std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
+
     // An upload is under way; no sync starts meanwhile.
     bool submitting() const { return submitting_; }
     // Serial of the order under upload, 0 all unsubmitted, -1 none.
     int currentQuoteOrderId() const { return currentQuoteOrderId_; }
+    // 2 while the store's own login stands for an upload that follows it.
+    int needWork() const { return needWork_; }
 
     ui::WeakRef<QuoteOrderStoreDelegate> delegate;
     void setDelegate(QuoteOrderStoreDelegate* d) { delegate = d; }
@@ -77,6 +87,11 @@ private:
     // Drops the current order, then the pending one, or asks an open editor to close.
     void dropCurrentOrder();
     void showLineCountBadge(bool animated);
+    void requestUploadQuoteOrder(int serial);
+    void requestLogin();
+    void uploadQuoteOrdersFinished(const NetBaseRst& reply);
+    void loginFinished(const NetBaseRst& reply);
+    void tellDelegate(const NetBaseRst& reply);
 
     std::shared_ptr<QuoteOrderEntity> curQuoteOrder_;
     std::shared_ptr<QuoteOrderEntity> addQuoteOrder_;
@@ -84,4 +99,8 @@ private:
     bool isOrderOnShow_ = true;
     bool submitting_ = false;
     int currentQuoteOrderId_ = -1;
+    int needWork_ = 0;
+    // The orders that went into the upload text under way: only they are marked
+    // uploaded, never one saved after the text was made.
+    std::vector<int> sentOrderIds_;
 };
