@@ -1,9 +1,19 @@
 #include "Classes/Customer/CustomerDataModel.h"
 
 #include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Network/NetworkModel.h"
+#include "Classes/Network/RequestUploadCustomer.h"
+#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Database/DataAccessManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Text.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <initializer_list>
@@ -170,4 +180,133 @@ std::vector<int> CustomerDataModel::allLocalCustomers() const {
         if (id < 0 && data->isInUnsubmitOrder(id)) ids.push_back(id);
     }
     return ids;
+}
+
+// ---- Upload of the customers made on the device ----
+
+CustomerListStructure CustomerDataModel::uploadableCustomers() const {
+    return DataAccessManager::sharedDataModel()->getAllCustomers(true);
+}
+
+bool CustomerDataModel::submitCustomer(int customerId) {
+    if (uploading_) return false;
+    if (!uploadableCustomers().count(customerId)) {
+        fnd::Log("customer upload: no stored customer %d", customerId);
+        return false;
+    }
+    return submitCustomerInfo(getCustomerInfoById({customerId}));
+}
+
+bool CustomerDataModel::submitAllLocalCustomer() {
+    if (uploading_) return false;
+    auto data = DataAccessManager::sharedDataModel();
+    std::vector<int> ids;
+    for (const auto& [id, entry] : uploadableCustomers()) {
+        if (id < 0 && data->isInUnsubmitOrder(id)) ids.push_back(id);
+    }
+    return submitCustomerInfo(getCustomerInfoById(ids));
+}
+
+std::string CustomerDataModel::getCustomerInfoById(const std::vector<int>& customerIds) const {
+    using nlohmann::json;
+    auto data = DataAccessManager::sharedDataModel();
+    const CustomerListStructure all = uploadableCustomers();
+    std::optional<int> activeField;
+    for (const auto& field : allAttributes_) {
+        if (field->fieldName == "Active") {
+            activeField = field->field_id;
+            break;
+        }
+    }
+    auto text = [](const std::optional<std::string>& value) { return value.value_or(""); };
+    json customers = json::array(), addresses = json::array(), attributes = json::array(), contacts = json::array();
+    for (int id : customerIds) {
+        auto found = all.find(id);
+        if (found == all.end()) continue;
+        const CustomerListEntry& entry = *found->second;
+        customers.push_back({{"customer_id", id}, {"customer_info_id", ""}, {"customer_name", entry.customer_name},
+                             {"customer_publish", 1}, {"customer_ordering", 0}, {"discount", 0}});
+        for (const auto& a : entry.address) {
+            addresses.push_back({{"id", a->indexId}, {"customer_id", a->customerId},
+                                 {"address", text(a->customerAddress)}, {"city", text(a->customerCity)},
+                                 {"state", text(a->customerState)}, {"zip_code", text(a->customerZipCode)}});
+        }
+        for (const auto& a : data->getCustomerAttributes(id)) {
+            json value = text(a->attribute_value);
+            // The server keeps the "Active" field as a number.
+            if (activeField && a->attribute_fields_id == *activeField) value = a->attribute_value == "NO" ? 0 : 1;
+            attributes.push_back({{"attribute_id", a->attribute_id}, {"customer_id", a->customer_id},
+                                  {"attribute_fields_id", a->attribute_fields_id}, {"attribute_value", value}});
+        }
+        for (const auto& c : entry.contact) {
+            contacts.push_back({{"customer_id", c->customerID}, {"contact_id", c->contactID},
+                                {"first_name", text(c->first_name)}, {"last_name", text(c->last_name)},
+                                {"job_title", text(c->job_title)}, {"work_phone", text(c->work_phone)},
+                                {"mobile_phone", text(c->mobile_phone)}, {"email", text(c->email)},
+                                {"im", text(c->im)}, {"note", text(c->note)}});
+        }
+    }
+    json upload = {{"vantorel_customer", customers}, {"vantorel_customer_address", addresses},
+                   {"vantorel_customer_attribute", attributes}, {"vantorel_customer_contact", contacts}};
+    return upload.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool CustomerDataModel::submitCustomerInfo(const std::string& text) {
+    if (uploading_) return false;
+    auto request = std::make_shared<RequestUploadCustomer>();
+    request->setSyncData(text);
+    request->setReceiveDelegete(this);
+    uploading_ = true;
+    const std::int32_t tag = NetworkModel::sharedInstance()->sendRequest(request);
+    fnd::Log("submit customer rst is %d", tag);
+    return true;
+}
+
+std::int32_t CustomerDataModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
+    auto& waitBox = LoginMode::hooks().waitBox;
+    if (waitBox.EndBlockWait) {
+        waitBox.EndBlockWait();
+    } else {
+        MessageBox::sharedInstance().EndBlockWait();
+    }
+    if (!reply) return 0;
+    if (reply->cmdCode == RequestUploadCustomer::kCmdCode) uploading_ = false;
+    if (reply->isStatus("207")) {
+        NetworkModel::sharedInstance()->logoutWithLockedUser("207", reply->message);
+        return 0;
+    }
+    if (reply->cmdCode == RequestUploadCustomer::kCmdCode) uploadFinished(*reply);
+    return 0;
+}
+
+void CustomerDataModel::uploadFinished(const NetBaseRst& reply) {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    const auto* uploaded = dynamic_cast<const SubmitCustomerRst*>(&reply);
+    if (reply.isStatus("200") && uploaded) {
+        auto data = DataAccessManager::sharedDataModel();
+        data->updateCustomerTable(uploaded->customerArry);
+        data->updateCustomerAddressTable(uploaded->customerAddress);
+        data->updateCustomerAttributeTable(uploaded->customerAttributes);
+        data->updateContactIdAfterUpload(uploaded->customerContacts);
+        QuoteOrderStore::sharedQuoteOrderStore()->updateOrderTable(uploaded->customerArry);
+        center.post(kUploadCustomerRespond, nullptr, true);
+        return;
+    }
+    center.post(kUploadCustomerRespond, nullptr, false);
+    const std::string message = reply.message.value_or("");
+    std::shared_ptr<ui::AlertView> alert;
+    if (reply.isStatus("101")) {
+        alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, static_cast<ui::AlertViewDelegate*>(this),
+                                                Language::text("CANCEL"),
+                                                std::vector<std::string>{Language::text("LOGOUTSETTINGS")});
+        alert->setTag(kRelogin101AlertTag);
+    } else {
+        alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, Language::text("OK"));
+    }
+    alert->show();
+}
+
+void CustomerDataModel::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
+    if (!alert || alert->tag() != kRelogin101AlertTag || buttonIndex != alert->firstOtherButtonIndex()) return;
+    if (const auto& showLoginPage = LoginMode::hooks().application.showLoginPage) showLoginPage();
 }

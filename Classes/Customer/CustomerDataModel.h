@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Classes/Network/NetworkRecDelegate.h"
 #include "Database/CustomerModel.h"
+#include "Platform/UI/AlertView.h"
 
 #include <map>
 #include <memory>
@@ -30,10 +32,15 @@ public:
     std::shared_ptr<PersonInfo> personInfo;
 };
 
+// Posted when a customer upload ended; its userInfo is a bool, true when the
+// server took the customers ("200"). Not posted for a locked account.
+inline constexpr const char* kUploadCustomerRespond = "UPLOADCUSTOMERRESPOND";
+
 // The in-memory copy of every customer of the logged-in client, read by the
 // customer and quote screens. It never writes customer rows: the screens write
-// through the data store and ask it to reload. Main thread only.
-class CustomerDataModel {
+// through the data store and ask it to reload. It also uploads the customers
+// made on the device (520) and re-keys them to the server's ids. Main thread only.
+class CustomerDataModel : public NetworkRecDelegate, private ui::AlertViewDelegate {
 public:
     // Made on first use under a lock, loaded from the client's database.
     static std::shared_ptr<CustomerDataModel> sharedInstance();
@@ -64,7 +71,28 @@ public:
     // Customers made on the device that a quote order uses.
     std::vector<int> allLocalCustomers() const;
 
+    // Uploads one customer made on the device. Refused (false, nothing sent)
+    // for a customer the database does not hold or while an upload is under way.
+    bool submitCustomer(int customerId);
+    // Uploads every customer made on the device that a quote order uses, hidden
+    // ones included; refused while an upload is under way.
+    bool submitAllLocalCustomer();
+    // The upload text of those customers: customers, addresses, attributes and contacts.
+    std::string getCustomerInfoById(const std::vector<int>& customerIds) const;
+    bool submitCustomerInfo(const std::string& text);
+    bool isUploading() const { return uploading_; }
+
+    std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
+
+    static constexpr int kRelogin101AlertTag = 1000;
+
 private:
+    void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
+    void uploadFinished(const NetBaseRst& reply);
+    // Every published customer, hidden ones too: the upload never depends on what the list shows.
+    CustomerListStructure uploadableCustomers() const;
+
+    bool uploading_ = false;
     CustomerListStructure customerInfoDic_;
     std::vector<std::shared_ptr<PersonInfo>> allSearchPersonList_;
     CustomerAttributeCellList allAttributes_;
