@@ -33,7 +33,7 @@ private:
 class GridView;
 
 // Where a grid's tiles come from; tiles are asked for only while on screen.
-class GridViewDataSource {
+class GridViewDataSource : public Referable {
 public:
     virtual ~GridViewDataSource() = default;
     virtual int numberOfItemsInGridView(GridView*) = 0;
@@ -54,9 +54,9 @@ public:
     enum class ScrollPosition { None, Top, Middle, Bottom };
     explicit GridView(gfx::Rect frame = {});
 
-    GridViewDataSource* dataSource() const { return dataSource_; }
+    GridViewDataSource* dataSource() const { return dataSource_.get(); }
     void setDataSource(GridViewDataSource* dataSource);
-    GridViewDelegate* delegate() const { return gridDelegate_; }
+    GridViewDelegate* delegate() const { return gridDelegate_.get(); }
     void setDelegate(GridViewDelegate* delegate);
 
     // Room kept free left and right of the tiles (the columns fit between).
@@ -86,8 +86,8 @@ private:
     void enqueue(int index);
     gfx::Size slot() const;
 
-    GridViewDataSource* dataSource_ = nullptr;
-    GridViewDelegate* gridDelegate_ = nullptr;
+    WeakRef<GridViewDataSource> dataSource_;
+    WeakRef<GridViewDelegate> gridDelegate_;
     int count_ = 0;
     ReusableCells<int, GridViewCell> cells_;
     int touched_ = -1;

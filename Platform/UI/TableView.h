@@ -24,7 +24,7 @@ struct IndexPath {
 class TableView;
 
 // Where a table's rows come from. Cells are asked for only while their row is on screen.
-class TableViewDataSource {
+class TableViewDataSource : public Referable {
 public:
     enum class EditingStyle { None, Delete, Insert };
     virtual ~TableViewDataSource() = default;
@@ -68,9 +68,9 @@ public:
     ~TableView() override;
 
     Style style() const { return style_; }
-    TableViewDataSource* dataSource() const { return dataSource_; }
+    TableViewDataSource* dataSource() const { return dataSource_.get(); }
     void setDataSource(TableViewDataSource* dataSource);
-    TableViewDelegate* delegate() const { return tableDelegate_; }
+    TableViewDelegate* delegate() const { return tableDelegate_.get(); }
     void setDelegate(TableViewDelegate* delegate);
 
     double rowHeight = 44;
@@ -129,8 +129,8 @@ private:
     void hideDeleteButton();
 
     Style style_;
-    TableViewDataSource* dataSource_ = nullptr;
-    TableViewDelegate* tableDelegate_ = nullptr;
+    WeakRef<TableViewDataSource> dataSource_;
+    WeakRef<TableViewDelegate> tableDelegate_;
     std::vector<Section> sections_;
     ReusableCells<IndexPath, TableViewCell> cells_;
     std::optional<IndexPath> selected_;
