@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ private:
     WeakRef<GridViewDataSource> dataSource_;
     WeakRef<GridViewDelegate> gridDelegate_;
     int count_ = 0;
+    // The slot size, asked again only on a reload or a change of width.
+    mutable std::optional<gfx::Size> slot_;
+    mutable double slotWidth_ = -1;
     ReusableCells<int, GridViewCell> cells_;
     int touched_ = -1;
     bool needsReload_ = true;

@@ -116,12 +116,20 @@ protected:
 
 private:
     struct Section {
+        int rows = 0;
         double headerY = 0, headerHeight = 0, footerY = 0, footerHeight = 0;
-        std::vector<double> rowY, rowHeight;
+        std::vector<double> rowY, rowHeight; // sorted: each row starts where the one before ends
         std::shared_ptr<View> header, footer;
+        bool titledHeader = false, titledFooter = false; // the table's own title labels
     };
+    void loadSections();
     void rebuildGeometry();
+    bool geometryIsStale() const;
     void layoutVisibleRows();
+    // The section whose span (header to footer) holds y; -1 above the first.
+    int sectionAt(double y) const;
+    // The rows of some height that overlap [top, bottom), in order.
+    std::vector<IndexPath> rowsBetween(double top, double bottom) const;
     void enqueue(const IndexPath& indexPath);
     double margin() const;
     std::shared_ptr<View> makeSectionLabel(const std::string& title, bool header) const;
@@ -139,6 +147,10 @@ private:
     std::shared_ptr<Button> deleteButton_;
     std::optional<IndexPath> deleteRow_;
     bool needsReload_ = true;
+    bool needsGeometry_ = true;
+    // What the row geometry was built for; a change of any builds it again.
+    double geometryWidth_ = -1;
+    double headerViewHeight_ = 0, footerViewHeight_ = 0;
 };
 
 } // namespace ui

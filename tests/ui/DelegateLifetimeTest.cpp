@@ -132,6 +132,8 @@ TEST_F(DelegateLifetime, APoppedScreensAlertTableAndPopoverNeverCallIt) {
     table->setNeedsLayout();
     window->layoutIfNeeded();
     automation->tapAt({200, 80});
+    EXPECT_EQ(table->indexPathForSelectedRow(), table->indexPathForRowAtPoint({200, 380}));
+    EXPECT_TRUE(table->indexPathForSelectedRow().has_value());
     table->reloadData();
     EXPECT_EQ(table->numberOfSections(), 0);
     EXPECT_EQ(log, std::vector<std::string>{});
