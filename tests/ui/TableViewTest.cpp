@@ -200,6 +200,16 @@ struct Uneven : TableViewDataSource, TableViewDelegate {
     }
 };
 
+// A table or grid in the window with one object as its data source and delegate, laid out.
+template <class List, class Source> std::shared_ptr<List> showList(Window& window, Rect frame, Source& source) {
+    auto list = std::make_shared<List>(frame);
+    list->setDataSource(&source);
+    list->setDelegate(&source);
+    window.addSubview(list);
+    window.layoutIfNeeded();
+    return list;
+}
+
 std::string describe(const std::vector<IndexPath>& ips) {
     std::string s;
     for (auto& ip : ips) s += (s.empty() ? "" : " ") + std::to_string(ip.section) + "." + std::to_string(ip.row);
@@ -209,12 +219,8 @@ std::string describe(const std::vector<IndexPath>& ips) {
 
 TEST_F(Tables, RowsAtPointsAndVisibleRowsAtSectionBordersAndUnevenHeights) {
     Window window;
-    auto table = std::make_shared<TableView>(Rect{0, 0, 320, 100});
     Uneven rows;
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    window.addSubview(table);
-    window.layoutIfNeeded();
+    auto table = showList<TableView>(window, Rect{0, 0, 320, 100}, rows);
     ASSERT_EQ(table->contentSize().height, 345);
 
     struct PointCase {
@@ -257,14 +263,10 @@ TEST_F(Tables, RowsAtPointsAndVisibleRowsAtSectionBordersAndUnevenHeights) {
 TEST_F(Tables, ScrollingAndLayoutsAskNoHeightsAgainAndKeepHeaderViews) {
     Window window;
     window.makeKeyAndVisible();
-    auto table = std::make_shared<TableView>(Rect{0, 0, 320, 120});
     Uneven rows;
     rows.withHeaderViews = true;
     for (int i = 0; i < 30; ++i) rows.heights[3].push_back(30 + i % 4);
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    window.addSubview(table);
-    window.layoutIfNeeded();
+    auto table = showList<TableView>(window, Rect{0, 0, 320, 120}, rows);
     const int askedOnce = rows.heightCalls;
     ASSERT_EQ(askedOnce, 4 * 2 + 3 + 2 + 34);
 
@@ -309,13 +311,9 @@ TEST_F(Tables, GridFindsItsTilesAtRowBordersAndAsksTheSlotOnlyOnAReloadOrANewWid
         gfx::Size portraitGridCellSizeForGridView(GridView*) override { return ++slotCalls, gfx::Size{100, 100}; }
     };
     Window window;
-    auto grid = std::make_shared<GridView>(Rect{0, 0, 350, 100});
     Counted tiles;
     tiles.count = 10; // three columns, the last row holds one tile
-    grid->setDataSource(&tiles);
-    grid->setDelegate(&tiles);
-    window.addSubview(grid);
-    window.layoutIfNeeded();
+    auto grid = showList<GridView>(window, Rect{0, 0, 350, 100}, tiles);
     ASSERT_EQ(grid->numberOfColumns(), 3);
     const int slotAsks = tiles.slotCalls;
 
