@@ -1,7 +1,5 @@
-#include "Classes/Login/LoginMode.h"
-#include "Database/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"
-#include "tests/support/TestHome.h"
+#include "tests/catalog_tables/CatalogFixture.h"
 
 #include <functional>
 #include <string>
@@ -144,20 +142,11 @@ std::vector<Case> batchSaves() {
 
 } // namespace
 
-class BatchSaveTest : public testsupport::TestHome {
+class BatchSaveTest : public CatalogFixture {
 protected:
-    void SetUp() override {
-        TestHome::SetUp();
-        LoginMode::sharedInstance()->clientID = "acme";
-        manager = DataAccessManager::sharedDataModel();
-        ASSERT_TRUE(manager->hasModels());
-        db = SharedDatabase::sharedDataBase();
-    }
     void TearDown() override {
         fnd::setLogSink(nullptr);
-        manager.reset();
-        db.reset();
-        TestHome::TearDown();
+        CatalogFixture::TearDown();
     }
 
     // Every row of the table as text, in storage order. Names come from the
@@ -173,15 +162,13 @@ protected:
         return rows;
     }
 
-    std::shared_ptr<DataAccessManager> manager;
-    std::shared_ptr<SharedDatabase> db;
 };
 
 TEST_F(BatchSaveTest, ARefusedRowLeavesTheTableAsItWasAndTheSaveAnswersNo) {
     fnd::setLogSink([](const std::string&) {});
     for (const auto& c : batchSaves()) {
         SCOPED_TRACE(c.table);
-        ASSERT_TRUE(c.save(*manager, 1));
+        ASSERT_TRUE(c.save(*m, 1));
         auto before = rowsOf(c.table);
         ASSERT_EQ(before.size(), 2u);
 
@@ -193,13 +180,13 @@ TEST_F(BatchSaveTest, ARefusedRowLeavesTheTableAsItWasAndTheSaveAnswersNo) {
             c.table +
             " BEGIN INSERT INTO inserted VALUES (1);"
             " SELECT RAISE(ABORT, 'refused') WHERE (SELECT count(*) FROM inserted) > 1; END;"));
-        EXPECT_FALSE(c.save(*manager, 10));
+        EXPECT_FALSE(c.save(*m, 10));
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(rowsOf(c.table), before);
 
         // Without the refusal the same batch goes in whole.
         ASSERT_TRUE(db->executeStatements("DROP TRIGGER refuse_second; DROP TABLE inserted;"));
-        EXPECT_TRUE(c.save(*manager, 10));
+        EXPECT_TRUE(c.save(*m, 10));
         EXPECT_NE(rowsOf(c.table), before);
     }
 }
