@@ -211,8 +211,8 @@ bool CustomerModel::saveToDatabaseCustomer(const std::optional<CustomerList>& cu
                           "INSERT INTO vantorel_customer(customer_id,customer_info_id,customer_name,customer_publish,"
                           "customer_ordering,discount) VALUES(?,?,?,?,?,?) ON CONFLICT(customer_id) DO UPDATE SET "
                           "customer_info_id = excluded.customer_info_id, customer_name = excluded.customer_name, "
-                          "customer_publish = excluded.customer_publish, customer_ordering = excluded.customer_ordering, "
-                          "discount = excluded.discount",
+                          "customer_publish = excluded.customer_publish, "
+                          "customer_ordering = excluded.customer_ordering, discount = excluded.discount",
                           {c->customer_id, c->customer_info_id, c->customer_name, c->customer_publish,
                            c->customer_ordering, static_cast<double>(c->discount)},
                           "customer")) {
@@ -251,8 +251,9 @@ bool CustomerModel::saveToDatabaseCustomerContact(const std::optional<CustomerCo
         for (const auto& c : *contacts) {
             if (!c) continue;
             if (!storeRow(db,
-                          "INSERT OR REPLACE INTO vantorel_customer_contact(contact_id,customer_id,first_name,last_name,"
-                          "job_title,work_phone,mobile_phone,email,im,note,isDefault) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                          "INSERT OR REPLACE INTO vantorel_customer_contact(contact_id,customer_id,first_name,"
+                          "last_name,job_title,work_phone,mobile_phone,email,im,note,isDefault) "
+                          "VALUES(?,?,?,?,?,?,?,?,?,?,?)",
                           {c->contactID, c->customerID, c->first_name, c->last_name, c->job_title, c->work_phone,
                            c->mobile_phone, c->email, c->im, c->note, c->isDeful},
                           "customer contact")) {

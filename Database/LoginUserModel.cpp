@@ -40,7 +40,9 @@ MigrationResult LoginUserModel::createLoginUserTable() { return createTable("van
 
 MigrationResult LoginUserModel::alterLoginUserTable() {
     auto result = MigrationResult::Unchanged;
-    for (const auto& column : kAddedColumns) result &= addColumn("vantorel_login_user", column.name, column.declaration);
+    for (const auto& column : kAddedColumns) {
+        result &= addColumn("vantorel_login_user", column.name, column.declaration);
+    }
     return result;
 }
 

@@ -22,8 +22,8 @@ bool ProductMaterialModel::saveToDatabaseProductRelatedFile(
         if (!db.executeUpdate("delete from vantorel_product_related_file;")) return false;
         for (const auto& f : *files) {
             if (!f) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_file(file_id,product_sku,product_id) "
-                                  "VALUES(?,?,?);",
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_file(file_id,product_sku,"
+                                  "product_id) VALUES(?,?,?);",
                                   {f->file_id, f->product_sku, f->product_id})) {
                 return false;
             }
