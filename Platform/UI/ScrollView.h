@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/View.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <memory>
 
@@ -10,9 +11,8 @@ class ScrollView;
 class PanGestureRecognizer;
 
 // What a scroll view tells its delegate; every call is optional.
-class ScrollViewDelegate {
+class ScrollViewDelegate : public Referable {
 public:
-    virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView*) {}
     virtual void scrollViewWillBeginDragging(ScrollView*) {}
     virtual void scrollViewDidEndDragging(ScrollView*, bool /*willDecelerate*/) {}
