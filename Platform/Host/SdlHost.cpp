@@ -50,6 +50,10 @@ ui::KeyEvent keyEventFrom(const SDL_Keysym& keysym) {
     if (keysym.sym > 32 && keysym.sym < 127) {
         return ui::KeyEvent::shortcut(std::string(1, char(keysym.sym)), mods);
     }
+    // On a layout without Latin letters the shortcuts keep their keys' places.
+    if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+        return ui::KeyEvent::shortcut(std::string(1, char('a' + (keysym.scancode - SDL_SCANCODE_A))), mods);
+    }
     return {};
 }
 

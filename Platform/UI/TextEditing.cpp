@@ -64,6 +64,7 @@ TextEditor::~TextEditor() { stopBlinking(); }
 void TextEditor::changed(bool textChanged) {
     restartBlink();
     if (textChanged && didChange) didChange();
+    if (caretDidMove) caretDidMove();
     if (needsDisplay) needsDisplay();
 }
 
@@ -73,8 +74,7 @@ void TextEditor::setText(const std::string& text) {
     caret_ = anchor_ = length_;
     marked_.clear();
     markedCaret_ = 0;
-    restartBlink();
-    if (needsDisplay) needsDisplay();
+    changed(false);
 }
 
 TextRange TextEditor::selectedRange() const {
@@ -109,7 +109,7 @@ bool TextEditor::insertText(const std::string& text) {
     if (!marked_.empty()) {
         marked_.clear();
         markedCaret_ = 0;
-        if (needsDisplay) needsDisplay();
+        changed(false);
     }
     if (text.empty()) return false;
     return replaceSelection(text);

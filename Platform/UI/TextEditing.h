@@ -45,7 +45,9 @@ public:
     std::function<bool(TextRange, const std::string&)> shouldChange;
     // Told after the text changed.
     std::function<void()> didChange;
-    // Told when what is drawn changed (text, selection, marked text, the caret's blink).
+    // Told when the text, the selection or the marked text changed, before needsDisplay.
+    std::function<void()> caretDidMove;
+    // Told when what is drawn changed (any of the above, or the caret's blink).
     std::function<void()> needsDisplay;
     // One line: pasted line breaks become spaces.
     bool singleLine = false;

@@ -21,10 +21,8 @@ TextField::TextField(gfx::Rect frame) : Control(frame) {
         return !delegate || delegate->shouldChangeCharactersInRange(this, range, replacement);
     };
     editor_.didChange = [this] { textDidChange(); };
-    editor_.needsDisplay = [this] {
-        keepCaretInView();
-        setNeedsDisplay();
-    };
+    editor_.caretDidMove = [this] { keepCaretInView(); };
+    editor_.needsDisplay = [this] { setNeedsDisplay(); };
 }
 
 void TextField::setText(const std::string& text) { editor_.setText(text); }

@@ -21,7 +21,8 @@ TextView::TextView(gfx::Rect frame) : ScrollView(frame) {
     editor_.didChange = [this] {
         if (textViewDelegate_) textViewDelegate_->textViewDidChange(this);
     };
-    editor_.needsDisplay = [this] { editorDidRedraw(); };
+    editor_.caretDidMove = [this] { caretDidMove(); };
+    editor_.needsDisplay = [this] { setNeedsDisplay(); };
 }
 
 gfx::TextStyle TextView::style() const {
@@ -83,10 +84,9 @@ void TextView::updateContentSize() {
     setContentSize({bounds().width(), s.height + 2 * kTextInset});
 }
 
-void TextView::editorDidRedraw() {
+void TextView::caretDidMove() {
     updateContentSize();
     if (isFirstResponder()) scrollRectToVisible(caretRect(editor_.caret()), false);
-    setNeedsDisplay();
 }
 
 void TextView::layoutSubviews() { updateContentSize(); }

@@ -86,7 +86,7 @@ private:
     std::size_t textIndex(std::size_t shownIndex) const;
     gfx::TextStyle style() const;
     void updateContentSize();
-    void editorDidRedraw();
+    void caretDidMove();
     // The caret one line up or down, or to the ends of its line.
     bool moveAlongLines(const KeyEvent& event);
 
