@@ -1,5 +1,6 @@
 #include "Platform/UI/TextEditing.h"
 
+#include "Platform/UI/DrawingHelpers.h"
 #include "Platform/UI/Pasteboard.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ bool isWordCharacter(const std::string& c) {
 }
 
 constexpr double kBlinkInterval = 0.5;
+constexpr double kCaretWidth = 2;
+const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
+const gfx::Color kSelectionColor = gfx::Color::rgb255(181, 213, 255);
 } // namespace
 
 std::size_t byteOffsetOfCharacter(const std::string& text, std::size_t index) {
@@ -169,6 +173,23 @@ void TextEditor::setMarkedText(const std::string& text, std::size_t caret) {
     changed(false);
 }
 
+std::string TextEditor::shownText(const std::string& text) const {
+    if (marked_.empty()) return text;
+    std::string shown = text;
+    shown.insert(byteOffsetOfCharacter(shown, caret_), marked_);
+    return shown;
+}
+
+std::size_t TextEditor::shownIndex(std::size_t index) const {
+    return index <= caret_ ? index : index + characterCount(marked_);
+}
+
+std::size_t TextEditor::textIndex(std::size_t shown) const {
+    std::size_t marked = characterCount(marked_);
+    if (shown <= caret_) return shown;
+    return shown <= caret_ + marked ? caret_ : shown - marked;
+}
+
 std::size_t TextEditor::previousWordBoundary(std::size_t from) const {
     auto chars = splitCharacters(text_);
     std::size_t i = std::min(from, chars.size());
@@ -244,6 +265,32 @@ void TextEditor::restartBlink() {
     fnd::RunLoop::main().cancel(blinkTimer_);
     blinkTimer_ = 0;
     startBlinking();
+}
+
+gfx::Rect caretRectInLayout(const gfx::TextLayout& layout, gfx::Point origin, std::size_t shownIndex, double lineHeight) {
+    gfx::Rect c = layout.caretRect(shownIndex);
+    return {origin.x + c.x(), origin.y + c.y(), kCaretWidth, std::max(c.height(), lineHeight)};
+}
+
+void drawEditedText(gfx::DrawingContext& context, const gfx::TextLayout& layout, gfx::Point origin,
+                    const TextEditor& editor, bool editing, gfx::Color textColor, double lineHeight) {
+    TextRange selection = editor.selectedRange();
+    if (editing && selection.length > 0) {
+        for (gfx::Rect s : layout.rangeRects(editor.shownIndex(selection.location), editor.shownIndex(selection.end()))) {
+            draw::fillRect(context, s.offsetBy(origin.x, origin.y), kSelectionColor);
+        }
+    }
+    context.drawText(layout, origin);
+    if (std::size_t marked = characterCount(editor.markedText())) {
+        // The input method's text is underlined until it is committed.
+        for (gfx::Rect s : layout.rangeRects(editor.caret(), editor.caret() + marked)) {
+            s = s.offsetBy(origin.x, origin.y);
+            draw::fillRect(context, {s.x(), s.maxY() - 1, s.width(), 1}, textColor);
+        }
+    }
+    if (editing && editor.isCaretShown() && selection.length == 0) {
+        draw::fillRect(context, caretRectInLayout(layout, origin, editor.shownCaret(), lineHeight), kCaretColor);
+    }
 }
 
 } // namespace ui

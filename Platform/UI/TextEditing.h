@@ -1,12 +1,17 @@
 #pragma once
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/KeyEvent.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace gfx {
+class DrawingContext;
+}
 
 namespace ui {
 
@@ -87,6 +92,14 @@ public:
     std::size_t markedCaret() const { return markedCaret_; }
     void setMarkedText(const std::string& text, std::size_t caret);
 
+    // What is shown holds the marked text at the caret: the text (or the
+    // bullets standing for it) with it put in, and positions mapped between the two.
+    std::string shownText(const std::string& text) const;
+    std::size_t shownIndex(std::size_t textIndex) const;
+    std::size_t textIndex(std::size_t shownIndex) const;
+    // Where the caret is drawn, within the marked text while there is some.
+    std::size_t shownCaret() const { return shownIndex(caret_) + markedCaret_; }
+
     // Word boundaries around a character index.
     std::size_t previousWordBoundary(std::size_t from) const;
     std::size_t nextWordBoundary(std::size_t from) const;
@@ -115,5 +128,12 @@ private:
     fnd::TimerId blinkTimer_ = 0;
     bool caretOn_ = true;
 };
+
+// The caret's rect before a character of a laid-out text drawn at the origin.
+gfx::Rect caretRectInLayout(const gfx::TextLayout& layout, gfx::Point origin, std::size_t shownIndex, double lineHeight);
+// Draws a layout of the editor's shown text at the origin: the selection
+// behind it while editing, the marked text underlined, the caret while lit.
+void drawEditedText(gfx::DrawingContext& context, const gfx::TextLayout& layout, gfx::Point origin,
+                    const TextEditor& editor, bool editing, gfx::Color textColor, double lineHeight);
 
 } // namespace ui

@@ -11,8 +11,6 @@ namespace ui {
 namespace {
 constexpr double kClearButtonSize = 19;
 constexpr double kCaretWidth = 2;
-const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
-const gfx::Color kSelectionColor = gfx::Color::rgb255(181, 213, 255);
 } // namespace
 
 TextField::TextField(gfx::Rect frame) : Control(frame) {
@@ -100,15 +98,8 @@ gfx::Rect TextField::textRect() const {
     return {b.x() + inset, b.y(), std::max(0.0, b.width() - inset - right), b.height()};
 }
 
-std::size_t TextField::shownIndex(std::size_t textIndex) const {
-    return textIndex <= editor_.caret() ? textIndex : textIndex + characterCount(editor_.markedText());
-}
-
 TextField::Line TextField::layOutLine() const {
-    std::string shown = displayText();
-    if (!editor_.markedText().empty()) {
-        shown.insert(byteOffsetOfCharacter(shown, editor_.caret()), editor_.markedText());
-    }
+    std::string shown = editor_.shownText(displayText());
     gfx::TextStyle style;
     style.font = font_;
     style.color = textColor_;
@@ -126,20 +117,13 @@ TextField::Line TextField::layOutLine() const {
 
 gfx::Rect TextField::caretRect(std::size_t characterIndex) const {
     Line line = layOutLine();
-    std::size_t index = shownIndex(characterIndex);
-    if (characterIndex == editor_.caret()) index += editor_.markedCaret();
-    gfx::Rect c = line.layout.caretRect(index);
-    double height = std::max(c.height(), font_.lineHeight());
-    return {line.origin.x + c.x(), line.origin.y, kCaretWidth, height};
+    std::size_t index = characterIndex == editor_.caret() ? editor_.shownCaret() : editor_.shownIndex(characterIndex);
+    return caretRectInLayout(line.layout, line.origin, index, font_.lineHeight());
 }
 
 std::size_t TextField::characterIndexAtPoint(gfx::Point p) const {
     Line line = layOutLine();
-    std::size_t shown = line.layout.characterIndexAtPoint({p.x - line.origin.x, font_.lineHeight() / 2});
-    std::size_t caret = editor_.caret(), marked = characterCount(editor_.markedText());
-    if (shown <= caret) return shown;
-    if (shown <= caret + marked) return caret;
-    return shown - marked;
+    return editor_.textIndex(line.layout.characterIndexAtPoint({p.x - line.origin.x, font_.lineHeight() / 2}));
 }
 
 void TextField::keepCaretInView() {
@@ -149,7 +133,7 @@ void TextField::keepCaretInView() {
     Line line = layOutLine();
     double width = line.layout.size().width;
     if (width + kCaretWidth <= r.width()) return;
-    double caretX = line.origin.x - r.x() + line.layout.caretRect(shownIndex(editor_.caret()) + editor_.markedCaret()).x();
+    double caretX = line.origin.x - r.x() + line.layout.caretRect(editor_.shownCaret()).x();
     // Scroll only as far as needed, so the line does not jump while the caret stays in sight.
     double offset = std::clamp(saved, caretX + kCaretWidth - r.width(), caretX);
     scrollOffset_ = std::clamp(offset, 0.0, width + kCaretWidth - r.width());
@@ -284,21 +268,7 @@ void TextField::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
         style.lineBreakMode = gfx::LineBreakMode::TruncatingTail;
         context.drawText(placeholder_, {r.x(), r.midY() - lineHeight / 2, r.width(), lineHeight}, style);
     }
-    TextRange selection = editor_.selectedRange();
-    if (editing_ && selection.length > 0) {
-        for (gfx::Rect s : line.layout.rangeRects(shownIndex(selection.location), shownIndex(selection.end()))) {
-            draw::fillRect(context, s.offsetBy(line.origin.x, line.origin.y), kSelectionColor);
-        }
-    }
-    context.drawText(line.layout, line.origin);
-    if (size_t marked = characterCount(editor_.markedText())) {
-        // The input method's text is underlined until it is committed.
-        for (gfx::Rect s : line.layout.rangeRects(editor_.caret(), editor_.caret() + marked)) {
-            s = s.offsetBy(line.origin.x, line.origin.y);
-            draw::fillRect(context, {s.x(), s.maxY() - 1, s.width(), 1}, textColor_);
-        }
-    }
-    if (isCaretShown() && selection.length == 0) draw::fillRect(context, caretRect(editor_.caret()), kCaretColor);
+    drawEditedText(context, line.layout, line.origin, editor_, editing_, textColor_, lineHeight);
     context.restore();
     if (isClearButtonShown()) {
         gfx::Rect c = clearButtonRect();

@@ -116,8 +116,6 @@ private:
         gfx::Point origin;
     };
     Line layOutLine() const;
-    // Character positions of the text in the shown line, which holds the marked text too.
-    std::size_t shownIndex(std::size_t textIndex) const;
     void textDidChange();
     void keepCaretInView();
     void placeCaret(const Touch& touch, bool extend);

@@ -8,9 +8,6 @@
 namespace ui {
 
 namespace {
-constexpr double kCaretWidth = 2;
-const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
-const gfx::Color kSelectionColor = gfx::Color::rgb255(181, 213, 255);
 } // namespace
 
 TextView::TextView(gfx::Rect frame) : ScrollView(frame) {
@@ -52,31 +49,17 @@ void TextView::setTextAlignment(gfx::TextAlignment alignment) {
     setNeedsDisplay();
 }
 
-std::size_t TextView::shownIndex(std::size_t index) const {
-    return index <= editor_.caret() ? index : index + characterCount(editor_.markedText());
-}
-
-std::size_t TextView::textIndex(std::size_t shown) const {
-    std::size_t caret = editor_.caret(), marked = characterCount(editor_.markedText());
-    if (shown <= caret) return shown;
-    return shown <= caret + marked ? caret : shown - marked;
-}
-
 gfx::TextLayout TextView::layOut() const {
-    std::string shown = editor_.text();
-    if (!editor_.markedText().empty()) shown.insert(byteOffsetOfCharacter(shown, editor_.caret()), editor_.markedText());
-    return gfx::TextLayout(shown, style(), {bounds().width() - 2 * kTextInset, 0});
+    return gfx::TextLayout(editor_.shownText(editor_.text()), style(), {bounds().width() - 2 * kTextInset, 0});
 }
 
 gfx::Rect TextView::caretRect(std::size_t characterIndex) const {
-    std::size_t index = shownIndex(characterIndex);
-    if (characterIndex == editor_.caret()) index += editor_.markedCaret();
-    gfx::Rect c = layOut().caretRect(index);
-    return {kTextInset + c.x(), kTextInset + c.y(), kCaretWidth, std::max(c.height(), font_.lineHeight())};
+    std::size_t index = characterIndex == editor_.caret() ? editor_.shownCaret() : editor_.shownIndex(characterIndex);
+    return caretRectInLayout(layOut(), {kTextInset, kTextInset}, index, font_.lineHeight());
 }
 
 std::size_t TextView::characterIndexAtPoint(gfx::Point p) const {
-    return textIndex(layOut().characterIndexAtPoint({p.x - kTextInset, p.y - kTextInset}));
+    return editor_.textIndex(layOut().characterIndexAtPoint({p.x - kTextInset, p.y - kTextInset}));
 }
 
 void TextView::updateContentSize() {
@@ -179,22 +162,8 @@ void TextView::touchesEnded(const Touch& touch) {
 }
 
 void TextView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
-    gfx::TextLayout layout = layOut();
-    gfx::Point origin{kTextInset, kTextInset};
-    TextRange selection = editor_.selectedRange();
-    if (isFirstResponder() && selection.length > 0) {
-        for (gfx::Rect s : layout.rangeRects(shownIndex(selection.location), shownIndex(selection.end()))) {
-            draw::fillRect(context, s.offsetBy(origin.x, origin.y), kSelectionColor);
-        }
-    }
-    context.drawText(layout, origin);
-    if (std::size_t marked = characterCount(editor_.markedText())) {
-        for (gfx::Rect s : layout.rangeRects(editor_.caret(), editor_.caret() + marked)) {
-            s = s.offsetBy(origin.x, origin.y);
-            draw::fillRect(context, {s.x(), s.maxY() - 1, s.width(), 1}, textColor_);
-        }
-    }
-    if (isCaretShown() && selection.length == 0) draw::fillRect(context, caretRect(editor_.caret()), kCaretColor);
+    drawEditedText(context, layOut(), {kTextInset, kTextInset}, editor_, isFirstResponder(), textColor_,
+                   font_.lineHeight());
 }
 
 } // namespace ui

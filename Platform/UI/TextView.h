@@ -82,8 +82,6 @@ public:
 private:
     // The text as shown (with the marked text at the caret), laid out for the width.
     gfx::TextLayout layOut() const;
-    std::size_t shownIndex(std::size_t textIndex) const;
-    std::size_t textIndex(std::size_t shownIndex) const;
     gfx::TextStyle style() const;
     void updateContentSize();
     void caretDidMove();
