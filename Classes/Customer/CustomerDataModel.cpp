@@ -82,20 +82,22 @@ void CustomerDataModel::setCustomerInfoDic(CustomerListStructure customers) {
     customerInfoDic_ = std::move(customers);
     std::vector<std::shared_ptr<PersonInfo>> people;
     people.reserve(customerInfoDic_.size());
-    for (const auto& [id, entry] : customerInfoDic_) {
-        auto person = std::make_shared<PersonInfo>();
-        person->pid = id;
-        person->name = entry->customer_name;
-        person->customer_info_id = entry->customer_info_id;
-        person->discount = entry->discount;
-        person->attribute = entry->attribute;
-        person->address = entry->address;
-        person->contact = entry->contact;
-        person->hidden = entry->hidden;
-        people.push_back(std::move(person));
-    }
+    for (const auto& [id, entry] : customerInfoDic_) people.push_back(personFromEntry(id, *entry));
     // Whoever still holds a person of the old list keeps it unchanged.
     allSearchPersonList_ = std::move(people);
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::personFromEntry(int customerId, const CustomerListEntry& entry) {
+    auto person = std::make_shared<PersonInfo>();
+    person->pid = customerId;
+    person->name = entry.customer_name;
+    person->customer_info_id = entry.customer_info_id;
+    person->discount = entry.discount;
+    person->attribute = entry.attribute;
+    person->address = entry.address;
+    person->contact = entry.contact;
+    person->hidden = entry.hidden;
+    return person;
 }
 
 std::vector<std::shared_ptr<PersonInfo>> CustomerDataModel::customerSearch(const std::optional<std::string>& text) const {

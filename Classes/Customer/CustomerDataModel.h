@@ -53,6 +53,8 @@ public:
 
     const CustomerListStructure& customerInfoDic() const { return customerInfoDic_; }
     void setCustomerInfoDic(CustomerListStructure customers);
+    // A customer entry of the cache as the lists and searches pass it around.
+    static std::shared_ptr<PersonInfo> personFromEntry(int customerId, const CustomerListEntry& entry);
     const std::vector<std::shared_ptr<PersonInfo>>& allSearchPersonList() const { return allSearchPersonList_; }
     const CustomerAttributeCellList& allAttributes() const { return allAttributes_; }
 

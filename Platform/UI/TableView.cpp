@@ -431,4 +431,9 @@ void TableView::touchesCancelled(const Touch&) {
     touched_.reset();
 }
 
+View* TableView::headerViewForSection(int section) const {
+    if (section < 0 || section >= int(sections_.size()) || sections_[section].titledHeader) return nullptr;
+    return sections_[section].header.get();
+}
+
 } // namespace ui

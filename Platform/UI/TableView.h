@@ -97,6 +97,8 @@ public:
     TableViewCell* cellForRowAtIndexPath(IndexPath indexPath) const; // visible rows only
     std::vector<TableViewCell*> visibleCells() const;
     std::vector<IndexPath> indexPathsForVisibleRows() const;
+    // The header view the delegate gave the section, while the table holds it.
+    View* headerViewForSection(int section) const;
     void scrollToRowAtIndexPath(IndexPath indexPath, ScrollPosition position, bool animated);
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
