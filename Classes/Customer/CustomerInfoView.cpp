@@ -187,7 +187,10 @@ CustomerInfoView::CustomerInfoView(gfx::Rect frame) : ui::View(frame) {
         const bool* ok = std::any_cast<bool>(&n.userInfo);
         uploadCustomerFinish(ok && *ok);
     });
-    center.addObserver(this, ui::KeyboardDidShowNotification, [this](const fnd::Notification&) { keyboardWasShown(); });
+    // The keyboard is up once the field that called it has begun editing.
+    center.addObserver(this, ui::KeyboardDidShowNotification, [this](const fnd::Notification&) {
+        fnd::RunLoop::main().performAfter(0, [this] { keyboardWasShown(); }, this);
+    });
     center.addObserver(this, ui::KeyboardWillHideNotification, [this](const fnd::Notification&) { keyboardWasHidden(); });
     LanguageManager::sharedInstance().registerLanugageNotification(this);
 }

@@ -46,7 +46,7 @@ CustomerListView::CustomerListView(gfx::Rect frame) : ui::View(frame) {
     newCustomerCell = std::make_shared<ui::Button>(gfx::Rect{0, 133, 360, 60});
     newCustomerCell->titleLabel()->setFont(gfx::Font::italicSystemFontOfSize(20));
     newCustomerCell->setContentHorizontalAlignment(ui::Button::ContentHorizontalAlignment::Left);
-    newCustomerCell->setTitleEdgeInsets({0, 15, 0, 0});
+    newCustomerCell->setContentEdgeInsets({0, 15, 0, 0}); // the title keeps its whole width
     newCustomerCell->setBackgroundColor(gfx::Color::rgb255(53, 107, 168));
     newCustomerCell->setHidden(true);
     addSubview(newCustomerCell);

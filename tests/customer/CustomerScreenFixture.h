@@ -89,13 +89,24 @@ public:
         form().scrollToRowAtIndexPath({section, row}, ui::TableView::ScrollPosition::Middle, false);
         automation->runPending();
         auto* cell = dynamic_cast<CustomerAttributeCell*>(form().cellForRowAtIndexPath({section, row}));
+        if (!cell) ADD_FAILURE() << "no row " << section << "/" << row << " of " << form().numberOfSections()
+                                 << " sections, " << form().numberOfRowsInSection(section) << " rows";
         return cell && automation->type(cell->txtAttributeValue.get(), text);
     }
-    // Taps the editor's button in the header of that section.
-    bool tapHeaderButton(int section, const std::string& key) {
-        form().scrollToRowAtIndexPath({section > 0 ? section - 1 : 0, 0}, ui::TableView::ScrollPosition::Top, false);
+    // The header view of an editor section, scrolled into view.
+    ui::View* headerInView(int section) {
         automation->runPending();
         auto* header = form().headerViewForSection(section);
+        if (!header) return nullptr;
+        auto frame = header->frame();
+        form().scrollRectToVisible({frame.origin.x, frame.origin.y, frame.size.width, frame.size.height + 60}, false);
+        automation->runPending();
+        return form().headerViewForSection(section);
+    }
+    CustomerInfoGroupView* groupHeader(int section) { return dynamic_cast<CustomerInfoGroupView*>(headerInView(section)); }
+    // Taps the editor's button in the header of that section.
+    bool tapHeaderButton(int section, const std::string& key) {
+        auto* header = headerInView(section);
         if (!header) return false;
         for (auto* v : automation->viewsWithText(Language::text(key))) {
             if (v->isDescendantOf(header)) return automation->tap(v);

@@ -141,3 +141,158 @@ TEST_F(CustomerTabDemo, SearchShowsMatchesAndTheSearchKeyChoosesTheOnlyOne) {
 }
 
 } // namespace
+
+namespace {
+
+class CustomerTabEditing : public CustomerTabDemo {
+protected:
+    CustomerGroup companyGroup(std::size_t i) const { return editor().customerInfoGroupData().customerCompanyData.at(i); }
+    std::size_t companyGroups() const { return editor().customerInfoGroupData().customerCompanyData.size(); }
+    // Enters a new customer with two addresses (the second default) and a contact.
+    void enterNewCustomer(const std::string& name) {
+        ASSERT_TRUE(tapText("NEW"));
+        ASSERT_TRUE(tab->customerList()->isEditType());
+        ASSERT_EQ(editor().customerType(), 1);
+        ASSERT_TRUE(typeInForm(1, 0, name));
+        for (int added = 0; added < 2; ++added) {
+            const int addAddressSection = int(companyGroups()) + 1;
+            ASSERT_TRUE(tapHeaderButton(addAddressSection, "ADDADDRESS"));
+        }
+        const int n = int(companyGroups());
+        ASSERT_EQ(n, 4);
+        ASSERT_TRUE(typeInForm(3, 0, "1 Main St"));
+        ASSERT_TRUE(typeInForm(3, 1, "Lyon"));
+        ASSERT_TRUE(typeInForm(4, 0, "2 Side St"));
+        ASSERT_TRUE(tapHeaderButton(n + 2, "ADDCONTACTS"));
+        ASSERT_TRUE(typeInForm(n + 2, 0, "Ann"));
+        ASSERT_TRUE(typeInForm(n + 2, 1, "Berg"));
+        // The second further address becomes the default, in the form only.
+        auto* header = groupHeader(4);
+        ASSERT_NE(header, nullptr);
+        ASSERT_TRUE(automation->tap(header->btnSelect.get()));
+        EXPECT_TRUE(companyGroup(3)->isDefault);
+        EXPECT_FALSE(companyGroup(1)->isDefault);
+    }
+};
+
+TEST_F(CustomerTabEditing, MakesEditsHidesShowsAndDeletesALocalCustomer) {
+    ASSERT_FALSE(CustomerDataModel::sharedInstance()->allAttributes().empty());
+    const std::size_t before = data->getAllCustomers(true).size();
+
+    // The name is required: DONE with none stores nothing.
+    ASSERT_TRUE(tapText("NEW"));
+    ASSERT_TRUE(tapText("DONE"));
+    EXPECT_NE(shown(Language::text("NEEDINPUTNAME")), nullptr);
+    EXPECT_EQ(editor().customerType(), 1);
+    automation->advance(5); // the toast floats away
+    ASSERT_TRUE(tapText("CANCEL"));
+    EXPECT_FALSE(tab->customerList()->isEditType());
+    EXPECT_EQ(form().numberOfSections(), 0);
+
+    enterNewCustomer("Test Shop");
+    const auto formShot = gfx::Image::imageWithContentsOfFile(screenshot(home, "customer-editor.png"));
+    EXPECT_NE(shown("Ann"), nullptr);
+    ASSERT_TRUE(tapText("DONE"));
+    ASSERT_FALSE(tab->customerList()->isEditType());
+
+    auto all = data->getAllCustomers(true);
+    ASSERT_EQ(all.size(), before + 1);
+    const int id = all.begin()->first; // the new local id is the smallest
+    ASSERT_LT(id, 0);
+    const auto& stored = *all.at(id);
+    EXPECT_EQ(stored.customer_name, "Test Shop");
+    ASSERT_EQ(stored.address.size(), 2u);
+    int defaults = 0;
+    for (const auto& a : stored.address) defaults += a->isDefault && a->customerAddress == "2 Side St";
+    EXPECT_EQ(defaults, 1);
+    ASSERT_EQ(stored.contact.size(), 1u);
+    EXPECT_EQ(stored.contact[0]->last_name, "Berg");
+    // The list chose it and the editor shows it, with EDIT and SUBMIT.
+    ASSERT_TRUE(editor().personInfo());
+    EXPECT_EQ(editor().personInfo()->pid, id);
+    EXPECT_EQ(list().selectedPID(), id);
+    EXPECT_TRUE(automation->isShown(editor().editButton.get()));
+    auto* local = dynamic_cast<CustomerListCell*>(listRowOf(id));
+    ASSERT_NE(local, nullptr);
+    EXPECT_TRUE(automation->isShown(local->tagLocal.get()));
+    screenshot(home, "customer-editor-viewing.png");
+
+    // Editing keeps the id, so its quote orders still point at it.
+    auto order = std::make_shared<QuoteOrderEntity>();
+    order->customer->customer_id = id;
+    ASSERT_GT(data->saveQuoteOrder(order), 0);
+    ASSERT_TRUE(automation->tap(editor().editButton.get()));
+    ASSERT_TRUE(typeInForm(1, 0, " Two"));
+    // Return moves to the next row after a moment, and the table makes room for the keyboard.
+    automation->pressReturn();
+    automation->advance(0.4);
+    EXPECT_EQ(form().frame(), CustomerInfoView::tableFrameAboveKeyboard());
+    ASSERT_TRUE(tapText("DONE"));
+    all = data->getAllCustomers(true);
+    ASSERT_EQ(all.count(id), 1u);
+    EXPECT_EQ(all.at(id)->customer_name, "Test Shop Two");
+    EXPECT_EQ(all.size(), before + 1);
+    EXPECT_TRUE(data->isInUnsubmitOrder(id));
+
+    // Hidden with hidden customers not shown: it leaves the list; the switch brings it back.
+    ConfigManager::sharedInstance()->setIsShowAllCustomer(false);
+    auto* hiddenHeader = dynamic_cast<CustomerInfoViewHiddenCell*>(form().headerViewForSection(0));
+    ASSERT_NE(hiddenHeader, nullptr);
+    ASSERT_TRUE(automation->tap(hiddenHeader->switchView.get()));
+    EXPECT_TRUE(data->getAllCustomers(true).at(id)->hidden);
+    EXPECT_EQ(listRowOf(id), nullptr);
+    EXPECT_FALSE(editor().personInfo());
+    ConfigManager::sharedInstance()->setIsShowAllCustomer(true);
+    fnd::NotificationCenter::defaultCenter().post("SETTINGS_SWITCH_CHANGE_NOTIFATION");
+    auto* back = dynamic_cast<CustomerListCell*>(listRowOf(id));
+    ASSERT_NE(back, nullptr);
+    // Still the chosen customer of the list, so shown again, with its mark.
+    ASSERT_TRUE(editor().personInfo());
+    EXPECT_TRUE(editor().personInfo()->hidden);
+
+    // A swipe offers the delete button of a local customer; deleting removes its rows.
+    ASSERT_TRUE(automation->swipe(back, ui::SwipeGestureRecognizer::Left));
+    auto* deleteButton = listTable().deleteConfirmationButton();
+    ASSERT_NE(deleteButton, nullptr);
+    ASSERT_TRUE(automation->tap(deleteButton));
+    EXPECT_EQ(data->getAllCustomers(true).count(id), 0u);
+    EXPECT_EQ(listRowOf(id), nullptr);
+    // A customer from the server offers no deletion.
+    const int serverId = data->getAllCustomers(true).rbegin()->first;
+    ASSERT_GT(serverId, 0);
+    auto* synced = listRowOf(serverId);
+    ASSERT_NE(synced, nullptr);
+    automation->swipe(synced, ui::SwipeGestureRecognizer::Left);
+    EXPECT_TRUE(listTable().deleteConfirmationButton() == nullptr ||
+                !automation->isShown(listTable().deleteConfirmationButton()));
+}
+
+TEST_F(CustomerTabEditing, ACancelledEditStoresNeitherValuesNorDefaultMarks) {
+    enterNewCustomer("Kept Shop");
+    ASSERT_TRUE(tapText("DONE"));
+    const int id = editor().personInfo()->pid;
+    ASSERT_TRUE(automation->tap(editor().editButton.get()));
+    // Back to the primary address as default, and a new name, then CANCEL.
+    auto* header = groupHeader(2);
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(automation->tap(header->btnSelect.get()));
+    ASSERT_TRUE(typeInForm(1, 0, " Lost"));
+    ASSERT_TRUE(tapText("CANCEL"));
+    const auto stored = data->getAllCustomers(true).at(id);
+    EXPECT_EQ(stored->customer_name, "Kept Shop");
+    int defaults = 0;
+    for (const auto& a : stored->address) defaults += a->isDefault;
+    EXPECT_EQ(defaults, 1);
+    EXPECT_EQ(editor().customerInfoGroupData().customerCompanyData.at(0)->customerAttributes.at(0)->value(), "Kept Shop");
+
+    // Viewing, a default mark is stored at once.
+    header = groupHeader(2);
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(automation->tap(header->btnSelect.get()));
+    defaults = 0;
+    const auto marked = data->getAllCustomers(true).at(id);
+    for (const auto& a : marked->address) defaults += a->isDefault;
+    EXPECT_EQ(defaults, 0);
+}
+
+} // namespace
