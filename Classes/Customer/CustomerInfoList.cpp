@@ -27,12 +27,12 @@ std::string initialOf(const std::string& pinyin, bool keepDigits = false) {
     return std::string(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
 }
 
-std::shared_ptr<ContactMode> rowOf(const PersonInfo& person, std::optional<std::string> first = std::nullopt,
+std::shared_ptr<ContactMode> rowOf(std::shared_ptr<PersonInfo> copy, std::optional<std::string> first = std::nullopt,
                                    std::optional<std::string> last = std::nullopt) {
     auto row = std::make_shared<ContactMode>();
     row->fristName = std::move(first);
     row->lastName = std::move(last);
-    row->personInfo = std::make_shared<PersonInfo>(person);
+    row->personInfo = std::move(copy);
     return row;
 }
 
@@ -95,25 +95,28 @@ std::vector<std::shared_ptr<CustomerInfoList>> groupCustomers(const std::vector<
     GroupBuilder builder;
     for (const auto& person : persons) {
         if (!person) continue;
+        if (mode == CustomerGrouping::ByName && person->name.empty()) continue;
+        // Rows refer to the persons the list built for itself; copying each
+        // person's lists would cost more than the grouping.
+        const auto& copy = person;
         switch (mode) {
         case CustomerGrouping::ByName:
-            if (person->name.empty()) break;
             // A name starting with an ASCII digit is caught by its pinyin's first character.
-            builder.add(initialOf(pinyinOf(person->name)), rowOf(*person));
+            builder.add(initialOf(pinyinOf(person->name)), rowOf(copy));
             break;
         case CustomerGrouping::ByState:
-            builder.add(customerStateKey(*person), rowOf(*person));
+            builder.add(customerStateKey(*person), rowOf(copy));
             break;
         case CustomerGrouping::ByContact:
             if (person->contact.empty()) {
-                builder.add(kNoInitial, rowOf(*person, std::string(), person->name));
+                builder.add(kNoInitial, rowOf(copy, std::string(), person->name));
                 break;
             }
             for (const auto& contact : person->contact) {
                 if (!contact) continue;
                 const std::string first = contact->first_name.value_or("");
                 const std::string last = contact->last_name.value_or("");
-                builder.add(customerGroupKey(last), rowOf(*person, first, last));
+                builder.add(customerGroupKey(last), rowOf(copy, first, last));
             }
             break;
         }

@@ -12,8 +12,8 @@
 class GroupList {
 public:
     std::string prefex;
-    // Each row: a copy of the customer and, in contact grouping, the names of one
-    // of its contacts (no names in the other groupings).
+    // Each row: the customer (the list's own person, not the cache's) and, in
+    // contact grouping, the names of one of its contacts (no names otherwise).
     std::vector<std::shared_ptr<ContactMode>> arrayPersons;
 
 protected:
