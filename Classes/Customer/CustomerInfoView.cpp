@@ -153,6 +153,13 @@ CustomerInfoViewHiddenCell::CustomerInfoViewHiddenCell(gfx::Rect frame) : ui::Vi
     addSubview(submitButton);
 }
 
+void CustomerInfoViewHiddenCell::layoutSubviews() {
+    auto frame = submitButton->frame();
+    frame.origin.x = std::min(543.0, bounds().size.width - frame.size.width);
+    frame.origin.y = std::min(50.0, bounds().size.height - frame.size.height);
+    submitButton->setFrame(frame);
+}
+
 // ---- CustomerInfoView ----
 
 CustomerInfoView::CustomerInfoView(gfx::Rect frame) : ui::View(frame) {

@@ -82,6 +82,8 @@ public:
 class CustomerInfoViewHiddenCell : public ui::View {
 public:
     explicit CustomerInfoViewHiddenCell(gfx::Rect frame = {45, 15, 570, 70});
+    // SUBMIT stays inside the header when the table gives it less width.
+    void layoutSubviews() override;
     std::shared_ptr<ui::Label> hiddenFromLabel;
     std::shared_ptr<ui::Switch> switchView;
     std::shared_ptr<ui::Button> submitButton;

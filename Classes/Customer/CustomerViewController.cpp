@@ -7,6 +7,8 @@
 #include "Classes/Customer/CustomerWriter.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Shell/ShellScreens.h"
+#include "Classes/Sync/SyncModel.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -27,8 +29,14 @@ std::string trimmed(const std::string& text) {
 } // namespace
 
 std::function<std::shared_ptr<ui::ViewController>()> CustomerViewController::factory() {
-    return [] { return std::make_shared<CustomerViewController>(); };
+    return [] {
+        // Both live for one login: the customers a sync stored reach the cache at once.
+        SyncModel::sharedInstance()->reloadCustomerData = [] { CustomerDataModel::sharedInstance()->reloadCustomerData(); };
+        return std::make_shared<CustomerViewController>();
+    };
 }
+
+void CustomerViewController::registerWithShell() { ShellScreens::shared().customer = factory(); }
 
 CustomerViewController::~CustomerViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
@@ -221,9 +229,14 @@ void CustomerViewController::submitCustomer(const std::shared_ptr<PersonInfo>& p
 void CustomerViewController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
     if (alert->tag() == kSubmitAlertTag) {
         if (buttonIndex == 1 && submitPerson_) {
-            MessageBox::sharedInstance().BeginBlockWait(Language::text("UPLOADCUSTOMER"), 300);
+            // The same wait box the cache closes when the reply comes.
+            auto& box = LoginMode::hooks().waitBox;
+            if (box.BeginBlockWait) box.BeginBlockWait(Language::text("UPLOADCUSTOMER"), 300);
+            else MessageBox::sharedInstance().BeginBlockWait(Language::text("UPLOADCUSTOMER"), 300);
             if (!CustomerDataModel::sharedInstance()->submitCustomer(submitPerson_->pid)) {
-                MessageBox::sharedInstance().EndBlockWait();
+                // Refused (already uploading, or no such customer): nothing will close it.
+                if (box.EndBlockWait) box.EndBlockWait();
+                else MessageBox::sharedInstance().EndBlockWait();
             }
         }
         submitPerson_ = nullptr;

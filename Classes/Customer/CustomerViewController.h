@@ -23,8 +23,10 @@ public:
     static constexpr int kSubmitAlertTag = 1000;
     static constexpr int kDemoAlertTag = 1001;
 
-    // The tab root the shell puts in tab 2: ShellScreens::shared().customer = CustomerViewController::factory();
+    // Makes the tab root of each login; the sync engine's customer reload goes to the cache.
     static std::function<std::shared_ptr<ui::ViewController>()> factory();
+    // Puts the customer tab into the shell's table of screens (tab 2); one call at start-up.
+    static void registerWithShell();
 
     ~CustomerViewController() override;
     void viewDidLoad() override;
