@@ -3,6 +3,7 @@
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Login/LoginMode.h"
+#include "Database/ClientContext.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
@@ -42,12 +43,6 @@ constexpr TypeFolders kTypeFolders[] = {
 const TypeFolders* foldersOf(int fileType) {
     if (fileType < 1 || fileType > 7) return nullptr;
     return &kTypeFolders[fileType - 1];
-}
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // ASCII letters and digits only, whatever the locale says of other bytes.
@@ -113,8 +108,8 @@ bool isInsideRelativePath(const std::string& relative) {
 void moveEntriesToLowerCase(const std::string& from, bool onlyWhenNameChanges) {
     const std::string documents = fnd::AppPaths::documents();
     for (const std::string& name : fm::contentsOfDirectory(from)) {
-        std::string lower = lowercase(name);
-        if (onlyWhenNameChanges && lower == name) continue;
+        std::string lower = ClientContext::folderNameFor(name);
+        if (lower.empty() || (onlyWhenNameChanges && lower == name)) continue;
         std::string target = fm::childPath(documents, lower);
         if (target.empty()) continue;
         fm::moveItem(fm::appendingPathComponent(from, name), target);
