@@ -42,6 +42,7 @@ ImageView::ImageView(const gfx::Image& image) : ImageView(gfx::Rect{{0, 0}, imag
 // Images share their pixels, so a new image is taken as a change even when it
 // is a copy of the one shown: drawing into the pixels may have changed them.
 void ImageView::setImage(const gfx::Image& image) {
+    if (!image && !image_) return;
     image_ = image;
     scaled_ = {};
     setNeedsDisplay();
