@@ -238,6 +238,9 @@ void Window::touchDown(gfx::Point p) {
         r->touchBegan(t);
     }
     hit->touchesBegan(t);
+    // What a finger touches often changes how it looks (a field's clear
+    // button, a pressed look drawn by the view itself).
+    if (auto touched = tracking_.hitView.lock()) touched->setNeedsDisplay(); // unless the touch removed it
 }
 
 void Window::cancelViewTouch() {
@@ -295,7 +298,10 @@ void Window::touchUp(gfx::Point p) {
     }
     if (winner && winner->cancelsTouchesInView) cancelViewTouch();
     if (!tracking_.viewCancelled) {
-        if (auto hit = tracking_.hitView.lock()) hit->touchesEnded(t);
+        if (auto hit = tracking_.hitView.lock()) {
+            hit->touchesEnded(t);
+            hit->setNeedsDisplay();
+        }
     }
     if (!wasRecognized) {
         lastTapTime_ = t.timestamp;
