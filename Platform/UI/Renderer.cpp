@@ -79,11 +79,14 @@ void drawGradient(const View& view, gfx::DrawingContext& context, const gfx::Rec
     if (n == 0) return;
     std::vector<gfx::GradientStop> stops;
     for (size_t i = 0; i < n; ++i) {
-        double at = layer.gradientLocations().size() == n ? layer.gradientLocations()[i] : n == 1 ? 0 : double(i) / double(n - 1);
+        const std::vector<double>& locations = layer.gradientLocations();
+        double at = locations.size() == n ? locations[i] : n == 1 ? 0 : double(i) / double(n - 1);
         stops.push_back({at, layer.gradientColors()[i]});
     }
-    gfx::Point start{local.x() + layer.gradientStartPoint().x * local.width(), local.y() + layer.gradientStartPoint().y * local.height()};
-    gfx::Point end{local.x() + layer.gradientEndPoint().x * local.width(), local.y() + layer.gradientEndPoint().y * local.height()};
+    auto at = [&](gfx::Point unit) {
+        return gfx::Point{local.x() + unit.x * local.width(), local.y() + unit.y * local.height()};
+    };
+    gfx::Point start = at(layer.gradientStartPoint()), end = at(layer.gradientEndPoint());
     context.save();
     if (layer.cornerRadius() > 0) context.clipToRoundedRect(local, layer.cornerRadius());
     context.fillLinearGradient(local, start, end, stops);

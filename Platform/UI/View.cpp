@@ -130,6 +130,7 @@ void View::setAlpha(double alpha) {
         Animator::shared().settle(this, Animator::Property::Alpha);
     }
     if (alpha == alpha_) return;
+    invalidate(true); // a view fading out leaves its area
     alpha_ = alpha;
     invalidate(true);
 }
@@ -183,7 +184,8 @@ gfx::Rect View::drawnArea(bool withSubviews) const {
     }
     if (withSubviews && !clipsToBounds_) {
         for (auto& child : subviews_) {
-            if (!child->hidden_) area = area.unionWith(child->rectToSuperview(child->drawnArea(true), child->transform_));
+            if (child->hidden_) continue;
+            area = area.unionWith(child->rectToSuperview(child->drawnArea(true), child->transform_));
         }
     }
     return area;
@@ -191,7 +193,8 @@ gfx::Rect View::drawnArea(bool withSubviews) const {
 
 gfx::Rect View::rectToSuperview(const gfx::Rect& r, const gfx::AffineTransform& transform) const {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (gfx::Point p : {r.origin, gfx::Point{r.maxX(), r.y()}, gfx::Point{r.x(), r.maxY()}, gfx::Point{r.maxX(), r.maxY()}}) {
+    gfx::Point corners[] = {r.origin, {r.maxX(), r.y()}, {r.x(), r.maxY()}, {r.maxX(), r.maxY()}};
+    for (gfx::Point p : corners) {
         gfx::Point local{p.x - boundsOrigin_.x - frame_.width() / 2, p.y - boundsOrigin_.y - frame_.height() / 2};
         gfx::Point t = transform.apply(local);
         x0 = std::min(x0, frame_.midX() + t.x);

@@ -105,6 +105,11 @@ void Window::markRunningViews(double now) {
         }
         gfx::AffineTransform turned = presentationLayerTransform(*view, now);
         r.lastArea = view->drawnAreaInWindow(true, &turned);
+        if (r.lastArea.isEmpty()) {
+            // Not shown: showing it again marks it, and drawing it brings it back here.
+            running_.erase(running_.begin() + long(i));
+            continue;
+        }
         addDirtyRect(r.lastArea);
         ++i;
     }

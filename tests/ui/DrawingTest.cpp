@@ -137,6 +137,7 @@ TEST_F(Drawing, AChangeRedrawsWhatItTouchesAndTheKeptPictureStaysRight) {
         {"layer border", [&] { picture->layer().setBorderWidth(4); }, [&] { return inWindow(*picture); }},
         {"hidden", [&] { button->setHidden(true); }, [&] { return inWindow(*button); }},
         {"alpha", [&] { picture->setAlpha(0.5); }, [&] { return inWindow(*picture); }},
+        {"faded out", [&] { picture->setAlpha(0); }, [&] { return inWindow(*picture); }},
         {"moved", [&] { button->setFrame({300, 400, 160, 40}); },
          [&] { return Rect{40, 120, 160, 40}.unionWith(inWindow(*button)); }},
         {"removed", [&] { label->removeFromSuperview(); }, [&] { return Rect{40, 60, 300, 30}; }},
