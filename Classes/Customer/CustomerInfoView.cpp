@@ -4,6 +4,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
+#include "Classes/Customer/PanelTitleBar.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -164,15 +165,9 @@ void CustomerInfoViewHiddenCell::layoutSubviews() {
 
 CustomerInfoView::CustomerInfoView(gfx::Rect frame) : ui::View(frame) {
     setBackgroundColor(gfx::Color::rgb255(225, 228, 233));
-    titleBar = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 663, 44});
-    titleBar->setImage(SkinManager::skinFromImageName(std::string("topbar-right-bg.png")));
-    addSubview(titleBar);
-    titleLabel = std::make_shared<ui::Label>(gfx::Rect{231, 7, 200, 30});
-    titleLabel->setFont(gfx::Font::fontWithName("Helvetica-Bold", 20));
-    titleLabel->setTextColor(gfx::Color::whiteColor());
-    titleLabel->setTextAlignment(gfx::TextAlignment::Center);
-    titleLabel->setBackgroundColor(gfx::Color::clearColor());
-    addSubview(titleLabel);
+    PanelTitleBar title(*this, "topbar-right-bg.png", {231, 7, 200, 30});
+    titleBar = title.bar;
+    titleLabel = title.title;
     cancelButton = skinnedButton({15, 5, 60, 34}, true);
     cancelButton->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& c) { customerInfoViewCancel(&c); });
     doneButton = skinnedButton({588, 5, 60, 34}, true);

@@ -4,6 +4,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
+#include "Classes/Customer/PanelTitleBar.h"
 
 namespace {
 
@@ -17,15 +18,9 @@ void move(const std::function<void()>& changes) { ui::View::animate(0.3, 0, ui::
 
 CustomerListView::CustomerListView(gfx::Rect frame) : ui::View(frame) {
     setBackgroundColor(gfx::Color::rgb255(225, 228, 233));
-    titleBar = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 360, 44});
-    titleBar->setImage(SkinManager::skinFromImageName(std::string("topbar-left-bg.png")));
-    addSubview(titleBar);
-    lblCustomer = std::make_shared<ui::Label>(gfx::Rect{100, 7, 160, 30});
-    lblCustomer->setFont(gfx::Font::fontWithName("Helvetica-Bold", 20));
-    lblCustomer->setTextColor(gfx::Color::whiteColor());
-    lblCustomer->setTextAlignment(gfx::TextAlignment::Center);
-    lblCustomer->setBackgroundColor(gfx::Color::clearColor());
-    addSubview(lblCustomer);
+    PanelTitleBar title(*this, "topbar-left-bg.png", {100, 7, 160, 30});
+    titleBar = title.bar;
+    lblCustomer = title.title;
     addNewCustomerButton = std::make_shared<ui::Button>(gfx::Rect{290, 5, 60, 34});
     PublicFunction::initializeToButtonHeight34(addNewCustomerButton.get());
     addNewCustomerButton->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& c) { addNewCustomer(&c); });

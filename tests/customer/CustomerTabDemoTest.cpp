@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Text.h"
 #include "Platform/Graphics/Image.h"
 #include "tests/support/TestHome.h"
+#include "tests/ui/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,22 @@ TEST_F(CustomerTabEditing, ACancelledEditStoresNeitherValuesNorDefaultMarks) {
     const auto marked = data->getAllCustomers(true).at(id);
     for (const auto& a : marked->address) defaults += a->isDefault;
     EXPECT_EQ(defaults, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomerTabDemo, ShowsTheGroupedListInARealWindow) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    const std::string path = home + "/customer-window.png";
+    ASSERT_TRUE(testsupport::pictureFromRealWindow(*window, "Vantorel customers", path));
+    customertest::keepScreenshot(path);
+    auto shown = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    EXPECT_GT(pixelsNear(shown, {0, 64, 360, 90}, gfx::Color::rgb255(225, 228, 233)), 5000); // the panel
+    EXPECT_GT(pixelsNear(shown, {0, 153, 360, 549}, CustomerTable::nameColor()), 200);         // the names
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/Host/SdlHost.h"
+#include "Platform/UI/Window.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -46,5 +49,25 @@ private:
     pid_t pid_ = -1;
     bool ready_ = false;
 };
+
+// Shows the window in a real SDL window for a moment and writes what the screen
+// showed as a PNG. The window runs in a child process: the X and D-Bus client
+// libraries keep allocations to the end of the process, which the leak checker
+// would count.
+inline bool pictureFromRealWindow(ui::Window& window, const std::string& title, const std::string& path,
+                                  double seconds = 0.3) {
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        host::SdlHost sdl(window, title);
+        bool ok = sdl.open();
+        if (ok) sdl.runFor(seconds);
+        ok = ok && sdl.readScreen().writePNG(path);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 } // namespace testsupport
