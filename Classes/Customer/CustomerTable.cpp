@@ -225,6 +225,7 @@ std::shared_ptr<ui::TableViewCell> CustomerTable::cellForRowAtIndexPath(ui::Tabl
     if (colour != gfx::Color::whiteColor()) cell->normalColor = colour;
     cell->setFristNameLastNameColor(colour);
     const bool local = row->personInfo->pid < 0;
+    cell->tagLocal->setFrame(CustomerListCell::localBadgeFrame());
     cell->tagLocal->setHidden(!local);
     if (local) cell->tagLocal->setTitle(Language::text("LOCAL"));
     return cell;
@@ -260,6 +261,21 @@ void CustomerTable::didSelectRowAtIndexPath(ui::TableView*, ui::IndexPath indexP
 void CustomerTable::didDeselectRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) {
     if (auto* row = rowAt(indexPath)) recolour(indexPath, restingColor(*row));
     chosen_.reset();
+}
+
+void CustomerTable::willBeginEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+    if (chosen_) recolour(*chosen_, nameColor());
+    if (auto* cell = dynamic_cast<CustomerListCell*>(table->cellForRowAtIndexPath(indexPath))) {
+        ui::View::animate(0.3, 0, ui::View::Curve::EaseOut,
+                          [cell] { cell->tagLocal->setFrame(CustomerListCell::localBadgeFrameBesideDelete()); });
+    }
+}
+
+void CustomerTable::didEndEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+    if (auto* cell = dynamic_cast<CustomerListCell*>(table->cellForRowAtIndexPath(indexPath))) {
+        ui::View::animate(0.3, 0, ui::View::Curve::EaseOut,
+                          [cell] { cell->tagLocal->setFrame(CustomerListCell::localBadgeFrame()); });
+    }
 }
 
 void CustomerTable::sectionHeaderViewSectionClosed(SectionHeaderView* header, int section) {

@@ -64,6 +64,8 @@ public:
     gfx::Color normalColor;
 
     static gfx::Rect localBadgeFrame() { return {280, 17, 68, 30}; }
+    // Where the badge moves while the row's delete button is shown.
+    static gfx::Rect localBadgeFrameBesideDelete() { return {180, 17, 68, 30}; }
 };
 
 // The grouped customer list of the customer tab: by name, contact or state,
@@ -109,6 +111,8 @@ public:
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView*, int section) override;
     void didSelectRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
     void didDeselectRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    void willBeginEditingRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    void didEndEditingRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
     void sectionHeaderViewSectionOpened(SectionHeaderView* header, int section) override;
     void sectionHeaderViewSectionClosed(SectionHeaderView* header, int section) override;
 

@@ -383,15 +383,18 @@ void TableView::showDeleteButton(IndexPath ip) {
         if (row && dataSource_) dataSource_->commitEditingStyle(this, TableViewDataSource::EditingStyle::Delete, *row);
     });
     addSubview(deleteButton_);
+    if (tableDelegate_) tableDelegate_->willBeginEditingRowAtIndexPath(this, ip);
 }
 
 void TableView::hideDeleteButton() {
     if (!deleteButton_) return;
     // Dropped on the next turn: the button may be running its own action.
     auto button = deleteButton_;
+    auto row = deleteRow_;
     deleteButton_.reset();
     deleteRow_.reset();
     button->removeFromSuperview();
+    if (row && tableDelegate_) tableDelegate_->didEndEditingRowAtIndexPath(this, *row);
 }
 
 void TableView::touchesBegan(const Touch& touch) {

@@ -53,6 +53,9 @@ public:
     virtual void didSelectRowAtIndexPath(TableView*, IndexPath) {}
     virtual void didDeselectRowAtIndexPath(TableView*, IndexPath) {}
     virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView*, IndexPath) { return "Delete"; }
+    // A swipe showed the row's delete button, and the button went away again.
+    virtual void willBeginEditingRowAtIndexPath(TableView*, IndexPath) {}
+    virtual void didEndEditingRowAtIndexPath(TableView*, IndexPath) {}
 };
 
 // Rows in sections, scrolling vertically. Only the rows on screen have cells;

@@ -255,6 +255,8 @@ TEST_F(CustomerTabEditing, MakesEditsHidesShowsAndDeletesALocalCustomer) {
     ASSERT_TRUE(automation->swipe(back, ui::SwipeGestureRecognizer::Left));
     auto* deleteButton = listTable().deleteConfirmationButton();
     ASSERT_NE(deleteButton, nullptr);
+    automation->advance(0.5);
+    EXPECT_EQ(back->tagLocal->frame(), CustomerListCell::localBadgeFrameBesideDelete()); // out of the button's way
     ASSERT_TRUE(automation->tap(deleteButton));
     EXPECT_EQ(data->getAllCustomers(true).count(id), 0u);
     EXPECT_EQ(listRowOf(id), nullptr);
