@@ -114,4 +114,39 @@ TEST_F(CustomerTabUpload, SubmitSendsTheLocalCustomerAndReKeysItsRowsAndOrders) 
     screenshot(home, "customer-uploaded.png");
 }
 
+TEST_F(CustomerTabUpload, TheReturnKeyWalksTheFormOverTheActiveSwitchAndEndsWithDone) {
+    ASSERT_TRUE(tapText("NEW"));
+    // Base info: NAME, PHONE, ACTIVE (a switch); primary address: STREETADDRESS, CITY.
+    ASSERT_EQ(form().numberOfRowsInSection(1), 3);
+    ASSERT_TRUE(typeInForm(1, 0, "Quay Shop"));
+    automation->pressReturn();
+    automation->advance(0.4);
+    auto fieldAt = [&](int section, int row) {
+        auto* cell = dynamic_cast<CustomerAttributeCell*>(form().cellForRowAtIndexPath({section, row}));
+        return cell ? cell->txtAttributeValue.get() : nullptr;
+    };
+    ASSERT_NE(fieldAt(1, 1), nullptr);
+    EXPECT_TRUE(fieldAt(1, 1)->isFirstResponder());
+    automation->typeText("555");
+    automation->pressReturn(); // jumps over the Active switch to the primary address
+    automation->advance(0.4);
+    ASSERT_NE(fieldAt(2, 0), nullptr);
+    EXPECT_TRUE(fieldAt(2, 0)->isFirstResponder());
+    ASSERT_TRUE(tapHeaderButton(4, "ADDCONTACTS"));
+    ASSERT_TRUE(typeInForm(4, 0, "Ann"));
+    ASSERT_TRUE(typeInForm(4, 1, "Berg"));
+    ASSERT_TRUE(typeInForm(4, 7, "call first"));
+    EXPECT_EQ(fieldAt(4, 7)->returnKeyType, ui::TextField::ReturnKeyType::Done);
+    automation->pressReturn(); // the last row of the form stores the customer
+    auto all = data->getAllCustomers(true);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.begin()->second->customer_name, "Quay Shop");
+    ASSERT_EQ(all.begin()->second->contact.size(), 1u);
+    EXPECT_EQ(all.begin()->second->contact[0]->note, "call first");
+    std::map<int, std::string> values;
+    for (const auto& v : data->getCustomerAttributes(all.begin()->first)) values[v->attribute_fields_id] = *v->attribute_value;
+    EXPECT_EQ(values[1], "555"); // Phone
+    EXPECT_EQ(values[2], "YES"); // Active, as the switch stood
+}
+
 } // namespace
