@@ -92,6 +92,23 @@ TEST_F(CustomerTabDemo, GroupsTheDemoCustomersByPinyinContactAndStateAndFoldsGro
     ASSERT_TRUE(automation->tap(listTable().headerViewForSection(0)));
     EXPECT_EQ(listTable().numberOfRowsInSection(0), rows);
 
+    // A group whose first row is scrolled away comes back into view instead of folding.
+    int section = -1;
+    for (int s = 0; s < listTable().numberOfSections() && section < 0; ++s) {
+        if (listTable().numberOfRowsInSection(s) >= 2) section = s;
+    }
+    ASSERT_GE(section, 0);
+    const auto firstRow = listTable().rectForRowAtIndexPath({section, 0});
+    listTable().setContentOffset({0, firstRow.origin.y + firstRow.size.height / 2});
+    automation->runPending();
+    auto* header = listTable().headerViewForSection(section);
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(automation->tap(header));
+    automation->advance(0.5);
+    EXPECT_EQ(listTable().numberOfRowsInSection(section), int(list().customerlist()[section]->arrayPersons.size()));
+    EXPECT_LE(listTable().contentOffset().y, firstRow.origin.y);
+    listTable().setContentOffset({0, 0});
+
     // By contact: a row per contact, keyed by its last name's pinyin.
     chooseSegment(1);
     EXPECT_EQ(list().currentSoryByType(), 1);
