@@ -145,7 +145,7 @@ bool SkinManager::initializeSkinImage() {
     if (!fm::fileExists(archive)) return false;
     // The archive comes from the server: it may fill the skin folder and nothing
     // else of the client folder (never the database).
-    return ZipArchive::unpack(archive, clientFolder, {kSkinFolder});
+    return ZipArchive::unpack(archive, clientFolder, {kSkinFolder}, ZipArchive::kSkinLimits);
 }
 
 bool SkinManager::needInitializeDemo() {
@@ -160,5 +160,5 @@ bool SkinManager::initializeDemoZip() {
     for (const char* folder : kDemoFolders) fm::removeItem(fm::appendingPathComponent(documents, folder));
     std::string archive = fnd::AppPaths::resourcePath("DEMO_Zh", "zip");
     if (archive.empty()) return false;
-    return ZipArchive::unpack(archive, documents, {kDemoFolders[0], kDemoFolders[1]});
+    return ZipArchive::unpack(archive, documents, {kDemoFolders[0], kDemoFolders[1]}, ZipArchive::kDemoLimits);
 }
