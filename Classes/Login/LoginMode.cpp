@@ -396,14 +396,15 @@ void LoginMode::configRespond(const std::shared_ptr<ConfigRst>& reply) {
 }
 
 void LoginMode::skinDownloadRespond(const std::shared_ptr<DownloadRst>& reply) {
-    if (reply->isStatus("200")) {
+    // Acknowledged only once installed: the server sends an acknowledged skin
+    // never again.
+    if (reply->isStatus("200") && SkinManager::sharedInstance().installSkinArchive()) {
         needUpdateSkin = false;
         syncFinishedtype("skin");
-        std::string skins = skinFolderPath();
-        if (!skins.empty() && fm::fileExists(skins)) fm::removeItem(skins);
+    } else {
+        SkinManager::sharedInstance().initializeSkinImage();
     }
     if (!delegate) endWait();
-    SkinManager::sharedInstance().initializeSkinImage();
     // A client without a stored configuration is told so rather than left waiting.
     if (!applyStoredModuleFlags(false)) return;
     tellSuccess();

@@ -281,3 +281,30 @@ TEST_F(Skins, ArchivesPastTheirLimitsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(SkinManager::sharedInstance().initializeSkinImage());
     EXPECT_FALSE(fm::fileExists(skin));
 }
+
+TEST_F(Skins, ADownloadedSkinReplacesTheOldOneOnlyWhenItUnpacksWhole) {
+    put(skin + "/homelogo.png", "old logo");
+    put(skin + "/gone.png", "old");
+    const std::string archive = client + "/SkinImages.zip";
+    EXPECT_FALSE(SkinManager::sharedInstance().installSkinArchive()); // nothing downloaded
+
+    const std::vector<std::vector<ZipEntry>> refused = {
+        {{"SkinImages/homelogo.png", "new logo"}, {"SkinImages/bad.png", "bad data", true}},
+        {{"SkinImages/homelogo.png", "new logo"}, {"../escaped.png", "x"}},
+        {{"SkinImages/homelogo.png", "new logo"}, {"SkinImages/bomb.png", std::string(20 << 20, '\0')}},
+        {{"Elsewhere/homelogo.png", "new logo"}},
+    };
+    for (const auto& entries : refused) {
+        writeZip(archive, entries);
+        EXPECT_FALSE(SkinManager::sharedInstance().installSkinArchive());
+        EXPECT_EQ(contents(skin + "/homelogo.png"), "old logo");
+        EXPECT_EQ(contents(skin + "/gone.png"), "old");
+    }
+
+    writeZip(archive, {{"SkinImages/homelogo.png", "new logo"}, {"SkinImages/extra.png", "x"}});
+    EXPECT_TRUE(SkinManager::sharedInstance().installSkinArchive());
+    EXPECT_EQ(contents(skin + "/homelogo.png"), "new logo");
+    EXPECT_EQ(contents(skin + "/extra.png"), "x");
+    EXPECT_FALSE(fm::fileExists(skin + "/gone.png"));
+    EXPECT_EQ(fm::contentsOfDirectory(client), std::vector<std::string>{"SkinImages"});
+}
