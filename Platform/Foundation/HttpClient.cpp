@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -454,6 +455,8 @@ private:
 
     static bool moveIntoPlace(HttpTransfer& t) {
         FileManager::createDirectory(FileManager::deletingLastPathComponent(t.destinationPath), true);
+        // A rename replaces an older version at once: readers see the old file or the new one.
+        if (std::rename(t.temporaryPath.c_str(), t.destinationPath.c_str()) == 0) return true;
         if (FileManager::fileExists(t.destinationPath) && !FileManager::removeItem(t.destinationPath)) return false;
         if (FileManager::moveItem(t.temporaryPath, t.destinationPath)) return true;
         // Different file systems: copy, then drop the temporary file.
