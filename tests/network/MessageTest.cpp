@@ -102,6 +102,31 @@ TEST_F(MessageTest, TimedOutMessageIsSentOnceMoreAfterThreeSecondsWithTheSameTag
     EXPECT_FALSE(model->isPending(tag));
 }
 
+// The server may have stored an upload whose connection was cut after its body
+// went out: it is reported as failed, never sent again on its own.
+TEST_F(MessageTest, AnUploadWhoseBodyWentOutIsNeverSentAgain) {
+    struct Case {
+        int command;
+        const char* syncData;
+    };
+    const Case cases[] = {{518, R"({"order":[{"order_id":"Q-1"}]})"}, {520, R"({"customer":[{"id":"C-1"}]})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        backend.clearRequests();
+        backend.injectFault(Fault::of(Fault::Drop, c.command));
+        auto upload = std::make_shared<Probe>(c.command, "SyncClient;", "syncData");
+        upload->parameters = {{"syncData", std::string(c.syncData)}};
+        Recorder recorder;
+        auto reply = roundTrip(upload, recorder);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, "999");
+        advance(3);
+        fnd::RunLoop::main().runFor(0.3);
+        EXPECT_EQ(backend.requestsFor(c.command).size(), 1u);
+        EXPECT_EQ(recorder.replies.size(), 1u);
+    }
+}
+
 TEST_F(MessageTest, ARetriedMessageThatSucceedsIsDeliveredOnce) {
     backend.injectFault(Fault::of(Fault::Drop, 258));
     Recorder recorder;
