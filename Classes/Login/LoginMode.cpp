@@ -149,12 +149,8 @@ void LoginMode::login(const LoginInfo& info, bool isFromInput, bool isAutoLogin)
 }
 
 void LoginMode::sendLogin() {
-    auto request = std::make_shared<RequestLogin>();
-    request->setUserName(sessionvalue::present(acountID));
-    request->setPassWord(password);
-    request->setClientID(sessionvalue::present(clientID));
-    request->setDeviceID(sessionvalue::present(deviceID));
-    send(request, this);
+    // The request takes its values from this session.
+    send(std::make_shared<RequestLogin>(), this);
 }
 
 bool LoginMode::loginWithDemo(const std::string& demoClientId) {

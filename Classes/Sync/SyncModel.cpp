@@ -198,12 +198,8 @@ void SyncModel::startSync() {
     }
     needWork = 1;
     state_ = State::LoggingIn;
-    auto info = session->loginInfo();
+    // Built from the session the way the session model builds its own login.
     auto login = std::make_shared<RequestLogin>();
-    login->setUserName(info->accountId);
-    login->setPassWord(info->passWord);
-    login->setClientID(info->clientId);
-    login->setDeviceID(info->deviceId);
     login->setReceiveDelegete(this);
     NetworkModel::sharedInstance()->sendRequest(login);
 }

@@ -258,3 +258,16 @@ TEST_F(SyncTest, AResentImageKeepsTheOldFileUntilTheNewOneHasArrived) {
     EXPECT_TRUE(fnd::FileManager::readFile(local, replaced));
     EXPECT_EQ(replaced, fresh);
 }
+
+// The sync's own login leaves out a session text the session lacks, as the
+// session's login does: never an empty value.
+TEST_F(SyncTest, TheSyncsLoginLeavesOutEmptySessionTexts) {
+    LoginMode::sharedInstance()->deviceID = "";
+    engine->startSync();
+    ASSERT_TRUE(drive([&] { return !backend.requestsFor(258).empty(); }));
+    const auto login = backend.requestsFor(258).at(0);
+    EXPECT_FALSE(login.parameters.contains("deviceId")) << login.body;
+    EXPECT_EQ(login.parameters.value("accountId", ""), "rep");
+    EXPECT_EQ(login.parameters.value("clientId", ""), "ACME");
+    drive([&] { return screen.ended(); });
+}
