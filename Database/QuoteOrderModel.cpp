@@ -101,7 +101,7 @@ bool writeLine(SharedDatabase& db, const QuoteOrderItemEntity& item, bool replac
                                   item.product ? item.product->product_id : 0, text(item.sku), text(item.name),
                                   item.quantity, item.price, item.finalPrice, text(item.currency), item.subtotal(),
                                   static_cast<int>(item.status), text(item.cdate), text(item.mdate),
-                                  text(item.attributes), static_cast<double>(item.discontRat())});
+                                  text(item.attributes), item.discountRate()});
 }
 
 bool writeOrder(SharedDatabase& db, const QuoteOrderEntity& order) {

@@ -237,6 +237,24 @@ TEST_F(QuoteOrderModelTest, RemovingOrdersAndLines) {
     EXPECT_EQ(count("FROM vantorel_quote_order_item"), 0);
 }
 
+// The rate goes out as the user set it, or as computed in full precision.
+TEST_F(QuoteOrderModelTest, TheUploadTextCarriesALinesRateWithoutSinglePrecisionArtefacts) {
+    auto order = newOrder(12, "Rates");
+    ASSERT_GE(order->items.size(), 2u);
+    order->items[0]->price = 13;
+    order->items[0]->finalPrice = 10;
+    order->items[0]->setDiscontRat(76.9);
+    order->items[1]->price = 3;
+    order->items[1]->finalPrice = 1;
+    order->items[1]->setDiscontRat(0);
+    ASSERT_EQ(manager->saveQuoteOrder(order), 1);
+    auto text = nlohmann::json::parse(manager->fetchQuoteOrdersDicString(0).text);
+    const auto& items = text["order"][0]["order_item"]["order_items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["discount_rat"].get<double>(), 76.9);
+    EXPECT_EQ(items[1]["discount_rat"].get<double>(), 100.0 / 3);
+}
+
 TEST_F(QuoteOrderModelTest, TheUploadTextCarriesTheOrdersNotYetUploaded) {
     auto empty = nlohmann::json::parse(manager->fetchQuoteOrdersDicString(0).text);
     EXPECT_EQ(empty, (nlohmann::json{{"order", nlohmann::json::array()}}));
