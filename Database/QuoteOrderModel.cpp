@@ -398,8 +398,8 @@ QuoteOrderList QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<s
     if (kind == NotUploaded) sql += " AND uploaded = 0";
     if (kind == Uploaded) sql += " AND uploaded = 1";
     if (searchText && !searchText->empty()) {
-        sql += " AND (lower(customer_name) LIKE ? OR lower(order_number) LIKE ?)";
-        std::string pattern = "%" + asciiLower(*searchText) + "%";
+        sql += " AND (lower(customer_name) LIKE ? ESCAPE '\\' OR lower(order_number) LIKE ? ESCAPE '\\')";
+        std::string pattern = likeContaining(asciiLower(*searchText));
         values = {pattern, pattern};
     }
     // cdate is "MM/dd/yyyy HH:mm:ss": newest first means year, month, day, time.

@@ -189,6 +189,17 @@ TEST_F(QuoteOrderModelTest, KindsAndSearchSelectTheOrdersNewestFirst) {
               (std::vector<std::string>{"ACME corp"}));
 }
 
+TEST_F(QuoteOrderModelTest, SearchFindsWildcardCharactersAsTyped) {
+    for (const char* name : {"50% off", "NEW-50", "Under_score", "UnderXscore"}) ASSERT_GT(manager->saveQuoteOrder(newOrder(0, name)), 0);
+    auto names = [&](const std::string& typed) {
+        std::vector<std::string> out;
+        for (const auto& o : manager->fetchQuoteOrders(QuoteOrderModel::All, typed)) out.push_back(o->customer->customer_name.value_or("?"));
+        return out;
+    };
+    EXPECT_EQ(names("50%"), std::vector<std::string>{"50% off"});
+    EXPECT_EQ(names("r_s"), std::vector<std::string>{"Under_score"});
+}
+
 TEST_F(QuoteOrderModelTest, OrdersReadBackWithTheirCustomerAndProducts) {
     ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{[] {
         auto c = std::make_shared<vantorel_customer_Entity>();
