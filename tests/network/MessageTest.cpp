@@ -210,6 +210,46 @@ TEST_F(MessageTest, CancellingDuringTheRetryDelaySendsNothingMore) {
     EXPECT_TRUE(recorder.replies.empty());
 }
 
+// Answers go by tag: two requests of one command, the later answered first, each
+// get their own; a late answer to a forgotten request reaches nobody, not the
+// other request of its command still waiting.
+TEST_F(MessageTest, AnswersReachTheRequestTheirTagAnswersNotTheFirstOfTheirCommand) {
+    transport->messageTimeout = 5;
+    backend.injectFault(Fault::of(Fault::Delay, 264).wait(1));
+    Recorder first, second;
+    auto early = userInfoProbe();
+    early->receiveDelegete = &first;
+    const std::int32_t earlyTag = model->sendRequest(early);
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(264).size() == 1; }));
+    auto late = userInfoProbe();
+    late->receiveDelegete = &second;
+    const std::int32_t lateTag = model->sendRequest(late);
+    ASSERT_TRUE(waitFor([&] { return !second.replies.empty(); }));
+    EXPECT_TRUE(first.replies.empty());
+    EXPECT_EQ(second.replies[0]->requestCode, lateTag);
+    ASSERT_TRUE(waitFor([&] { return !first.replies.empty(); }));
+    EXPECT_EQ(first.replies[0]->requestCode, earlyTag);
+    EXPECT_EQ(second.replies.size(), 1u);
+
+    // A third request of the command waits; an answer under a tag no longer pending arrives.
+    backend.injectFault(Fault::of(Fault::Delay, 264).wait(1));
+    Recorder waiting;
+    auto third = userInfoProbe();
+    third->receiveDelegete = &waiting;
+    const std::int32_t thirdTag = model->sendRequest(third);
+    auto stray = std::make_shared<RequestInfoBase>();
+    stray->requestType = RequestInterfaceBase::Message;
+    stray->cmdCode = 264;
+    stray->requestCode = earlyTag;
+    stray->recData = R"({"results":[{"status":"200"}],"content":{"email":"someone@else"}})";
+    model->ReciveHttpRespond(stray);
+    EXPECT_TRUE(waiting.replies.empty());
+    EXPECT_EQ(first.replies.size(), 1u);
+    EXPECT_TRUE(model->isPending(thirdTag));
+    ASSERT_TRUE(waitFor([&] { return !waiting.replies.empty(); }));
+    EXPECT_EQ(waiting.replies[0]->requestCode, thirdTag);
+}
+
 TEST_F(MessageTest, ARequesterThatGoesAwayIsNotCalled) {
     auto login = loginProbe();
     {
