@@ -15,10 +15,7 @@ class CustomerTabUpload : public sessiontest::SessionTest, public customertest::
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        sessiontest::DelegateRecorder recorder;
-        loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
-        data = DataAccessManager::sharedDataModel();
+        data = loggedInOnline();
         CustomerFieldList fields;
         int id = 0;
         for (const char* name : {"Phone", "Active", "Address", "City"}) {
