@@ -372,4 +372,9 @@ void CustomerTable::unfold(int section) {
     sectionHeaderViewSectionOpened(nullptr, section);
 }
 
-void CustomerTable::forgetChoice() { chosen_.reset(); }
+void CustomerTable::forgetChoice() {
+    chosen_.reset();
+    // The table's own selection goes too: its row may show another customer after regrouping.
+    auto* table = tableView();
+    if (auto selected = table->indexPathForSelectedRow()) table->deselectRowAtIndexPath(*selected, false);
+}

@@ -76,8 +76,10 @@ void CustomerViewController::viewWillAppear(bool animated) {
     auto& flags = ConfigManager::sharedInstance()->flagDic();
     auto flag = flags.find(kNeedReloadCustomer);
     if (flag != flags.end() && flag->second == "YES") {
-        customerInfo_->setPersonInfo(nullptr);
+        // Fresh customers: nothing stays chosen, or the list would show the old choice again.
+        customerList_->tableCustomer->setSelectedPID(0);
         customerList_->setAllCustomerdic(CustomerDataModel::sharedInstance()->customerInfoDic());
+        customerInfo_->setPersonInfo(nullptr);
         flags[kNeedReloadCustomer] = "NO";
     }
 }

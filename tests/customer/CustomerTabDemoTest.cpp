@@ -332,3 +332,32 @@ TEST_F(CustomerTabDemo, ShowsTheGroupedListInARealWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomerTabDemo, ASyncWhileAwayAndALanguageChangeRefreshTheTab) {
+    const int someone = list().arraypersons().front()->pid;
+    ASSERT_TRUE(automation->tap(listRowOf(someone)));
+    ASSERT_TRUE(editor().personInfo());
+    chooseSegment(2);
+
+    // The sync stored customers while another tab was shown.
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "YES";
+    tab->viewWillAppear(false);
+    EXPECT_FALSE(editor().personInfo());
+    EXPECT_EQ(ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"], "NO");
+
+    LanguageManager::sharedInstance().setCurrentLanguage(2);
+    auto* panel = tab->customerList();
+    EXPECT_EQ(panel->addNewCustomerButton->currentTitle(), Language::text("NEW"));
+    EXPECT_EQ(panel->lblCustomer->text(), Language::text("CUSTOMER"));
+    EXPECT_EQ(panel->sortSegmentedCtrl->titleForSegmentAtIndex(1), Language::text("BYCONTACT"));
+    EXPECT_EQ(panel->searchBar->placeholder(), Language::text("CUSTOMERSEARCHHOLD"));
+    EXPECT_EQ(panel->sortSegmentedCtrl->selectedSegmentIndex(), 2);
+    EXPECT_EQ(editor().titleLabel->text(), Language::text("CUSTOMERDETAIL"));
+    EXPECT_FALSE(listTable().indexPathForSelectedRow()); // nothing chosen, nothing highlighted
+    screenshot(home, "customer-list-chinese.png");
+    LanguageManager::sharedInstance().setCurrentLanguage(1);
+}
+
+} // namespace
