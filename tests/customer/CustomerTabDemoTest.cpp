@@ -235,6 +235,18 @@ TEST_F(CustomerTabEditing, MakesEditsHidesShowsAndDeletesALocalCustomer) {
     EXPECT_TRUE(automation->isShown(local->tagLocal.get()));
     screenshot(home, "customer-editor-viewing.png");
 
+    // The demo uploads nothing: SUBMIT offers the sign-up instead.
+    auto* submitHeader = dynamic_cast<CustomerInfoViewHiddenCell*>(headerInView(0));
+    ASSERT_NE(submitHeader, nullptr);
+    ASSERT_TRUE(automation->tap(submitHeader->submitButton.get()));
+    auto* demoAlert = ui::AlertView::currentAlert();
+    ASSERT_NE(demoAlert, nullptr);
+    EXPECT_EQ(demoAlert->message(), Language::text("DEMOMODELOGIN"));
+    EXPECT_EQ(demoAlert->tag(), CustomerViewController::kDemoAlertTag);
+    ASSERT_TRUE(automation->tap(demoAlert->buttonAtIndex(0)));
+    automation->advance(1);
+    EXPECT_FALSE(CustomerDataModel::sharedInstance()->isUploading());
+
     // Editing keeps the id, so its quote orders still point at it.
     auto order = std::make_shared<QuoteOrderEntity>();
     order->customer->customer_id = id;
