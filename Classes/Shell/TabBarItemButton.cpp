@@ -21,8 +21,8 @@ TabBarItemButton::TabBarItemButton(gfx::Rect frame) : ui::View(frame) {
 
     lableTitle = std::make_shared<ui::Label>(gfx::Rect{-4, 34, 72, 22});
     lableTitle->setFont(gfx::Font::systemFontOfSize(12));
-    lableTitle->textAlignment = gfx::TextAlignment::Center;
-    lableTitle->textColor = kTitleNormal;
+    lableTitle->setTextAlignment(gfx::TextAlignment::Center);
+    lableTitle->setTextColor(kTitleNormal);
     addSubview(lableTitle);
 
     badgeView = std::make_shared<ui::ImageView>(gfx::Rect{38, 0, 26, 26});
@@ -32,8 +32,8 @@ TabBarItemButton::TabBarItemButton(gfx::Rect frame) : ui::View(frame) {
 
     badgeLabel = std::make_shared<ui::Label>();
     badgeLabel->setFont(badgeFont());
-    badgeLabel->textColor = gfx::Color::whiteColor();
-    badgeLabel->textAlignment = gfx::TextAlignment::Center;
+    badgeLabel->setTextColor(gfx::Color::whiteColor());
+    badgeLabel->setTextAlignment(gfx::TextAlignment::Center);
     badgeView->addSubview(badgeLabel);
 }
 
@@ -56,7 +56,7 @@ void TabBarItemButton::setImgFocus(const gfx::Image& image) {
 
 void TabBarItemButton::setSelected(bool selected) {
     btn->setSelected(selected);
-    lableTitle->textColor = selected ? kTitleSelected : kTitleNormal;
+    lableTitle->setTextColor(selected ? kTitleSelected : kTitleNormal);
 }
 
 bool TabBarItemButton::isSelected() const { return btn->isSelected(); }

@@ -223,7 +223,13 @@ void VantorelAppDelegate::logoutWithLockedUser(const std::string& status, const 
     deviceStatus = status;
     if (!message) return;
     if (status != "114" && status != "207" && status != "11411") return;
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), *message, this,
+    // A login answered with a lock status is still waiting. Alerts here show one
+    // after another, so the wait box would hide the lock alert until it timed
+    // out: the login is answered, its wait box closes now.
+    if (loginScreenIsRoot() && MessageBox::sharedInstance().waitMsgBoxtag() != 0) {
+        MessageBox::sharedInstance().EndBlockWait();
+    }
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), *message, self(),
                                                  Language::text("OK"));
     alert->setTag(kLockAlertTag);
     alert->show();
@@ -289,10 +295,10 @@ void VantorelAppDelegate::CheckAppVersionReturn(const std::shared_ptr<CheckAppVe
     std::string title = Language::text("NEWVERSIONFOUND") + " " + reply->appVersion.value_or("");
     std::shared_ptr<ui::AlertView> offer;
     if (type == 3) {
-        offer = std::make_shared<ui::AlertView>(title, reply->updateMessage(), this, Language::text("UPDATENOW"));
+        offer = std::make_shared<ui::AlertView>(title, reply->updateMessage(), self(), Language::text("UPDATENOW"));
         offer->setTag(kUpdateForcedAlertTag);
     } else {
-        offer = std::make_shared<ui::AlertView>(title, reply->updateMessage(), this, Language::text("LATER"),
+        offer = std::make_shared<ui::AlertView>(title, reply->updateMessage(), self(), Language::text("LATER"),
                                                 std::vector<std::string>{Language::text("UPDATENOW")});
         offer->setTag(type == 2 ? kUpdateSuggestAlertTag : kUpdateSignAlertTag);
     }

@@ -62,6 +62,7 @@ public:
     static constexpr double kSyncStartDelay = 0.1;
 
 private:
+    ui::AlertViewDelegate* self() { return this; }
     void fillHooks();
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
     void lockAlertClosed();

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Window.h"
 
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -36,6 +37,9 @@ public:
     // What the SDL window shows, read back from it.
     gfx::Image readScreen() const;
 
+    // The window comes back from being minimised: the program returns to the foreground.
+    std::function<void()> onEnterForeground;
+
 private:
     void handle(const SDL_Event& event);
     void draw();
@@ -49,6 +53,7 @@ private:
     bool mouseDown_ = false;
     bool textInput_ = false;
     bool quit_ = false;
+    bool minimised_ = false;
 };
 
 } // namespace host

@@ -18,7 +18,7 @@ TableView* TableViewController::tableView() {
 
 void TableViewController::loadView() {
     table_ = std::make_shared<TableView>(gfx::Rect{0, 0, 320, 480}, style_);
-    table_->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
+    table_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     table_->setDataSource(this);
     table_->setDelegate(this);
     setView(table_);
