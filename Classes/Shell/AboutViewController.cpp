@@ -34,8 +34,8 @@ void AboutViewController::viewDidLoad() {
                             gfx::TextAlignment::Right, grey);
     auto* app = VantorelAppDelegate::sharedAppDelegate();
     versionLabel->setText(app ? app->currentVersion : std::string());
-    companyLabel = addLabel(view(), {(w - 280) / 2, 430, 280, 30}, gfx::Font::systemFontOfSize(17), center);
-    rightsLabel = addLabel(view(), {(w - 280) / 2, 460, 280, 30}, gfx::Font::systemFontOfSize(17), center);
+    companyLabel = addLabel(view(), {(w - 280) / 2, 430, 280, 30}, gfx::Font::systemFontOfSize(14), center);
+    rightsLabel = addLabel(view(), {(w - 280) / 2, 460, 280, 30}, gfx::Font::systemFontOfSize(14), center);
     updateLanguage(this);
 }
 
