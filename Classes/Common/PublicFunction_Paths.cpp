@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UrlEscape.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/Text.h"
 
 #include <sys/utsname.h>
 #include <sys/xattr.h>
@@ -45,11 +46,6 @@ const TypeFolders* foldersOf(int fileType) {
     return &kTypeFolders[fileType - 1];
 }
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // A URL keeps its punctuation; "?", "#" and "%" are escaped so that a file name
 // holding them cannot start a query or fragment or fake an escape.
@@ -92,7 +88,7 @@ bool isInsideRelativePath(const std::string& relative) {
 void moveEntriesToLowerCase(const std::string& from, bool onlyWhenNameChanges) {
     const std::string documents = fnd::AppPaths::documents();
     for (const std::string& name : fm::contentsOfDirectory(from)) {
-        std::string lower = lowercase(name);
+        std::string lower = fnd::lowercased(name);
         if (onlyWhenNameChanges && lower == name) continue;
         std::string target = fm::childPath(documents, lower);
         if (target.empty()) continue;

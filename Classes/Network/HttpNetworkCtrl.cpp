@@ -8,6 +8,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlEscape.h"
+#include "Platform/Foundation/Text.h"
 
 #include <algorithm>
 #include <any>
@@ -29,10 +30,6 @@ constexpr int kSingleDownloadRetries = 3;
 
 HttpNetworkCtrl* gInstance = nullptr; // the live transport, for delegates that go away
 
-std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // A message address keeps the punctuation of a path and the "?" that ends
 // each command's head; everything else is escaped.
@@ -118,7 +115,7 @@ std::string HttpNetworkCtrl::GetMsgURLWithHeader(const std::string& requestHead)
 
 std::string HttpNetworkCtrl::temporaryPathFor(const std::string& clientID, std::int32_t imgType,
                                               const std::string& fileName) {
-    std::string client = lowercase(clientID);
+    std::string client = fnd::lowercased(clientID);
     if (!fnd::FileManager::isPlainName(fileName) || !fnd::FileManager::isPlainName(client)) return {};
     std::string folder = fnd::FileManager::appendingPathComponent(fnd::AppPaths::tmp(), "partial");
     folder = fnd::FileManager::appendingPathComponent(folder, client);
