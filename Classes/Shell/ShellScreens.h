@@ -22,11 +22,5 @@ struct ShellScreens {
     Factory orders;    // 5
     Factory sync;      // 6
 
-    // Services of other subsystems that live for one session; the logout frees
-    // them at their place in its order. An empty entry is skipped.
-    std::function<void()> freeSaleslibraryModel; // cancels its unfinished downloads first
-    std::function<void()> freeQuoteOrderStore;
-    std::function<void()> freeCustomerDataModel;
-
     static ShellScreens& shared();
 };

@@ -1,6 +1,9 @@
 #include "Classes/Shell/VantorelAppDelegate.h"
 
 #include "Classes/Common/ConfigManager.h"
+#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
@@ -141,6 +144,9 @@ void VantorelAppDelegate::fillHooks() {
     hooks.application.loginScreenIsRoot = [this] { return loginScreenIsRoot(); };
     hooks.application.showMainController = [this] { showMainController(); };
     hooks.application.showSyncController = [this] { showSyncController(); };
+    hooks.application.setBadgeValue = [this](const std::string& value, int tag, bool animated) {
+        if (tabBarController) tabBarController->setBadgeValue(value, tag, animated);
+    };
     hooks.waitBox.BeginBlockWait = [](const std::string& text, double timeout) {
         MessageBox::sharedInstance().BeginBlockWait(text, timeout);
     };
@@ -203,15 +209,14 @@ void VantorelAppDelegate::showSyncController() {
 
 void VantorelAppDelegate::showLoginPage() {
     fnd::RunLoop::main().cancelAll(this);
-    auto& services = ShellScreens::shared();
     LoginMode::freeInstance();
-    if (services.freeSaleslibraryModel) services.freeSaleslibraryModel();
+    SaleslibraryModel::freeInstance(); // cancels its unfinished downloads first
     NetworkModel::sharedInstance()->cancelAllRequests();
     SyncModel::freeInstance();
     DataAccessManager::releaseDataModel();
     ConfigManager::freeInstance();
-    if (services.freeQuoteOrderStore) services.freeQuoteOrderStore();
-    if (services.freeCustomerDataModel) services.freeCustomerDataModel();
+    QuoteOrderStore::freeInstance();
+    CustomerDataModel::freeInstance();
     LanguageManager::sharedInstance().removeAllLanugageNotification();
     // The tab controller stays referenced until the next login replaces it.
     window->setRootViewController(makeLoginScreen());
