@@ -32,6 +32,8 @@ ResourceUpdateView::ResourceUpdateView(gfx::Rect frame) : SyncItemView(frame) {
     btnsync = std::make_shared<ui::Button>(gfx::Rect{450, 260, 127, 34});
     PublicFunction::initializeToButtonHeight34(btnsync.get());
     btnsync->setTitleColor(gfx::Color::whiteColor());
+    // While a sync runs the button is off, and looks it.
+    btnsync->setTitleColor(gfx::Color::gray(0.75), ui::Control::Disabled);
     btnsync->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) {
         if (delegate) delegate->btnSyncClick(btnsync.get());
     });

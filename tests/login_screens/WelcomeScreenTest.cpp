@@ -5,7 +5,12 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
+#include "Platform/Host/SdlHost.h"
 #include "Platform/UI/TableView.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace screentest {
 namespace {
@@ -292,6 +297,39 @@ TEST_F(WelcomeScreen, TheLinksOpenTheirPagesAndTheLanguageChangeRelabelsTheForm)
     EXPECT_EQ(form()->userNameInputText->placeholder, Language::text("USERNAMEINPUT"));
     EXPECT_NE(form()->loginBut->currentTitle(), "Log In");
     screenshot("login-chinese");
+}
+
+// The window runs in a child process: the X and D-Bus client libraries keep
+// allocations to the end of the process, which the leak checker would count.
+TEST_F(WelcomeScreen, ShowsInARealWindow) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    pretendDemoUnpacked();
+    showWelcome();
+    waitFor([&] { return idle(); }, 5);
+    std::string path = home + "/login-window.png";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        host::SdlHost sdl(*window, "Vantorel");
+        bool ok = sdl.open();
+        if (ok) sdl.runFor(0.3);
+        ok = ok && sdl.readScreen().writePNG(path);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    // What the headless picture shows, the window shows: the white fields and tiles on the blue.
+    gfx::Image headless = automation->screenshot();
+    for (gfx::Point p : {gfx::Point{640, 310}, gfx::Point{435, 680}, gfx::Point{100, 400}, gfx::Point{500, 533}}) {
+        gfx::Color a = shown.pixelAt(int(p.x), int(p.y)), b = headless.pixelAt(int(p.x), int(p.y));
+        EXPECT_LT(std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue), 0.1)
+            << "at " << p.x << "," << p.y;
+    }
+    EXPECT_EQ(pixelsUnlike(shown, {640, 20 + 275, 20, 30}, gfx::Color::whiteColor()), 0);
 }
 
 } // namespace
