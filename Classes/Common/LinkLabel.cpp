@@ -4,12 +4,12 @@
 #include "Platform/Graphics/TextLayout.h"
 
 LinkLabel::LinkLabel(gfx::Rect frame) : ui::Label(frame) {
-    lineBreakMode = gfx::LineBreakMode::TruncatingTail;
+    setLineBreakMode(gfx::LineBreakMode::TruncatingTail);
     setFont(gfx::Font::fontWithName("Verdana-Italic", 18));
     setBackgroundColor(gfx::Color::clearColor());
     setUserInteractionEnabled(true);
-    numberOfLines = 0;
-    highlightedTextColor = gfx::Color::blueColor();
+    setNumberOfLines(0);
+    setHighlightedTextColor(gfx::Color::blueColor());
 }
 
 void LinkLabel::setText(const std::string& text) {
@@ -24,25 +24,25 @@ gfx::Rect LinkLabel::underlineRect() const {
     oneLine.numberOfLines = 1;
     oneLine.lineBreakMode = gfx::LineBreakMode::TruncatingTail;
     double length = text().empty() ? 0 : gfx::TextLayout(text(), oneLine, {b.width(), 0}).size().width;
-    double x = textAlignment == gfx::TextAlignment::Right ? b.maxX() - length : b.minX();
+    double x = textAlignment() == gfx::TextAlignment::Right ? b.maxX() - length : b.minX();
     return {x, b.maxY() - 10 - 0.5, length, 1};
 }
 
 void LinkLabel::drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) {
     ui::Label::drawRect(context, rect);
     gfx::Rect line = underlineRect();
-    context.setStrokeColor(highlighted ? highlightedTextColor : textColor);
+    context.setStrokeColor(isHighlighted() ? highlightedTextColor() : textColor());
     context.setLineWidth(1);
     context.strokeLine({line.minX(), line.midY()}, {line.maxX(), line.midY()});
 }
 
-void LinkLabel::touchesBegan(const ui::Touch&) { highlighted = true; }
+void LinkLabel::touchesBegan(const ui::Touch&) { setHighlighted(true); }
 
 void LinkLabel::touchesEnded(const ui::Touch&) { touchFinished(); }
 
 void LinkLabel::touchesCancelled(const ui::Touch&) { touchFinished(); }
 
 void LinkLabel::touchFinished() {
-    highlighted = false;
+    setHighlighted(false);
     if (delegate_) delegate_->linkLabelTouche(this, tag());
 }

@@ -63,9 +63,9 @@ void MessageBox::showBox(int tag) {
     alert->addSubview(spinner);
     auto label = std::make_shared<ui::Label>(gfx::Rect{0, 56.5, 280, 44});
     label->setFont(gfx::Font::boldSystemFontOfSize(14));
-    label->textAlignment = gfx::TextAlignment::Center;
-    label->numberOfLines = 2;
-    label->textColor = gfx::Color::whiteColor();
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    label->setNumberOfLines(2);
+    label->setTextColor(gfx::Color::whiteColor());
     label->setBackgroundColor(gfx::Color::clearColor());
     label->setTag(childMsgBox::kTextLabelTag);
     label->setText(it->second->waitText_);

@@ -19,7 +19,7 @@ void styleButton(ui::Button* button, const char* skinImage, gfx::EdgeInsets capI
     if (!button) return;
     button->setTitleColor(gfx::Color::whiteColor(), ui::Control::Normal);
     button->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(15));
-    button->titleLabel()->textAlignment = gfx::TextAlignment::Center;
+    button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
     button->setBackgroundColor(gfx::Color::clearColor());
     button->setBackgroundImage(PublicFunction::resizeImage(SkinManager::skinFromImageName(skinImage), capInsets),
                                ui::Control::Normal);
@@ -43,12 +43,12 @@ void PublicFunction::initializeToButtonHeight34(ui::Button* button) {
 
 void PublicFunction::initializeToBackButtonHeight34(ui::Button* button) {
     styleButton(button, "Button-backward_H34.png", {0, 16, 0, 5});
-    if (button) button->titleEdgeInsets = {0, 10, 0, 0};
+    if (button) button->setTitleEdgeInsets({0, 10, 0, 0});
 }
 
 void PublicFunction::initializeToForwardButtonHeight34(ui::Button* button) {
     styleButton(button, "Button-forward_H34.png", {0, 5, 0, 16});
-    if (button) button->titleEdgeInsets = {0, 0, 0, 10};
+    if (button) button->setTitleEdgeInsets({0, 0, 0, 10});
 }
 
 void PublicFunction::ImageViewSetImg(ui::View* view, const gfx::Image& image) {
@@ -78,7 +78,7 @@ void PublicFunction::ImageViewFitImg(ui::ImageView* imageView, const gfx::Image&
     const gfx::Size size = image.size();
     ui::ContentMode mode = (size.width < box.width && size.height < box.height) ? ui::ContentMode::Center
                                                                                 : ui::ContentMode::ScaleAspectFit;
-    if (imageView->contentMode != mode) imageView->contentMode = mode;
+    if (imageView->contentMode() != mode) imageView->setContentMode(mode);
 }
 
 void PublicFunction::addDeletionLineToLabel(ui::Label* label) {
@@ -116,5 +116,5 @@ void PublicFunction::hideDial(ui::View* view, const std::shared_ptr<ui::Activity
 }
 
 void PublicFunction::setTextAlignment(gfx::TextAlignment alignment, ui::AlertView* alert) {
-    if (ui::Label* message = findSubViewIn<ui::Label>(alert, 1)) message->textAlignment = alignment;
+    if (ui::Label* message = findSubViewIn<ui::Label>(alert, 1)) message->setTextAlignment(alignment);
 }

@@ -70,12 +70,12 @@ void UIToast::show(const std::string& text, int gravity, int length) {
     animationView->setFont(toastFont());
     animationView->textAlignment = gfx::TextAlignment::Center;
     animationView->setText(text);
-    animationView->layer().cornerRadius = 8;
+    animationView->layer().setCornerRadius(8);
     animationView->setClipsToBounds(true);
-    animationView->layer().shadowColor = gfx::Color::blackColor();
-    animationView->layer().shadowOpacity = 0.6;
-    animationView->layer().shadowRadius = 5;
-    animationView->layer().shadowOffset = {5, 3};
+    animationView->layer().setShadowColor(gfx::Color::blackColor());
+    animationView->layer().setShadowOpacity(0.6);
+    animationView->layer().setShadowRadius(5);
+    animationView->layer().setShadowOffset({5, 3});
     addSubview(animationView);
     animationStep();
 }

@@ -42,10 +42,10 @@ std::shared_ptr<ui::View> makeGlow(gfx::Rect backgroundFrame) {
     glow->setBackgroundColor(gfx::Color::clearColor());
     glow->setUserInteractionEnabled(false);
     ui::Layer& layer = glow->layer();
-    layer.shadowColor = gfx::Color::rgb255(48, 121, 185);
-    layer.shadowOpacity = 0.8;
-    layer.shadowOffset = {0, 2};
-    layer.shadowPath = gfx::Rect{-2, -4, backgroundFrame.width() + 4, backgroundFrame.height() + 4};
+    layer.setShadowColor(gfx::Color::rgb255(48, 121, 185));
+    layer.setShadowOpacity(0.8);
+    layer.setShadowOffset({0, 2});
+    layer.setShadowPath(gfx::Rect{-2, -4, backgroundFrame.width() + 4, backgroundFrame.height() + 4});
     glow->setAlpha(0);
     return glow;
 }
@@ -115,20 +115,20 @@ void LoginCheckBox::buildControls() {
     btnAutologin->setTitleColor(gfx::Color::whiteColor());
     btnAutologin->titleLabel()->setFont(gfx::Font::fontWithName("Helvetica-Bold", 16));
     // The box at the left edge, its title right after it.
-    btnAutologin->contentHorizontalAlignment = ui::Button::ContentHorizontalAlignment::Left;
-    btnAutologin->titleEdgeInsets = {0, 4, 0, 0};
+    btnAutologin->setContentHorizontalAlignment(ui::Button::ContentHorizontalAlignment::Left);
+    btnAutologin->setTitleEdgeInsets({0, 4, 0, 0});
     // A long title shrinks rather than run into the link beside it.
-    btnAutologin->titleLabel()->adjustsFontSizeToFitWidth = true;
-    btnAutologin->titleLabel()->minimumFontSize = 12;
+    btnAutologin->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    btnAutologin->titleLabel()->setMinimumFontSize(12);
     btnAutologin->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { setAutoLogin(); });
     addSubview(btnAutologin);
 
     forgotPasswordLink = std::make_shared<LinkLabel>(gfx::Rect{525, 427, 150, 35});
-    forgotPasswordLink->textAlignment = gfx::TextAlignment::Right;
+    forgotPasswordLink->setTextAlignment(gfx::TextAlignment::Right);
     forgotPasswordLink->setFont(gfx::Font::fontWithName("Helvetica-Bold", 16));
-    forgotPasswordLink->textColor = gfx::Color::whiteColor();
-    forgotPasswordLink->highlightedTextColor = gfx::Color::blueColor();
-    forgotPasswordLink->numberOfLines = 1;
+    forgotPasswordLink->setTextColor(gfx::Color::whiteColor());
+    forgotPasswordLink->setHighlightedTextColor(gfx::Color::blueColor());
+    forgotPasswordLink->setNumberOfLines(1);
     forgotPasswordLink->setTag(kForgotPasswordTag);
     forgotPasswordLink->setDelegate(this);
     addSubview(forgotPasswordLink);
@@ -143,7 +143,7 @@ void LoginCheckBox::buildControls() {
     btnFreeTrial->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(16));
     btnFreeTrial->setBackgroundImage(SkinManager::resourceImageNamed("free_trial.png"));
     // The arrow of the image takes the right 25 points.
-    btnFreeTrial->contentEdgeInsets = {0, 5, 0, 25};
+    btnFreeTrial->setContentEdgeInsets({0, 5, 0, 25});
     btnFreeTrial->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { openSignUpPage(); });
     addSubview(btnFreeTrial);
 
@@ -153,9 +153,9 @@ void LoginCheckBox::buildControls() {
     addSubview(loginItemList);
 
     pageControl = std::make_shared<ui::PageControl>();
-    pageControl->hidesForSinglePage = true;
-    pageControl->currentPageIndicatorTintColor = gfx::Color::rgb255(53, 107, 168);
-    pageControl->pageIndicatorTintColor = gfx::Color::gray(0.83);
+    pageControl->setHidesForSinglePage(true);
+    pageControl->setCurrentPageIndicatorTintColor(gfx::Color::rgb255(53, 107, 168));
+    pageControl->setPageIndicatorTintColor(gfx::Color::gray(0.83));
     pageControl->addTarget(ui::Control::Event::ValueChanged, [this](ui::Control&) { changePage(); });
     addSubview(pageControl);
 

@@ -18,16 +18,16 @@ LoginItem::LoginItem(gfx::Rect frame) : ui::Button(frame) {
     setBackgroundImage(on, Selected | Highlighted);
 
     logo_ = std::make_shared<ui::ImageView>(bounds());
-    logo_->contentMode = ui::ContentMode::ScaleAspectFit;
+    logo_->setContentMode(ui::ContentMode::ScaleAspectFit);
     addSubview(logo_);
 
     caption_ = std::make_shared<ui::Label>(kCaptionFrame);
-    caption_->textAlignment = gfx::TextAlignment::Center;
+    caption_->setTextAlignment(gfx::TextAlignment::Center);
     caption_->setFont(gfx::Font::boldSystemFontOfSize(20));
-    caption_->adjustsFontSizeToFitWidth = true;
-    caption_->minimumFontSize = 15;
-    caption_->lineBreakMode = gfx::LineBreakMode::TruncatingTail;
-    caption_->textColor = gfx::Color::rgb255(46, 109, 173);
+    caption_->setAdjustsFontSizeToFitWidth(true);
+    caption_->setMinimumFontSize(15);
+    caption_->setLineBreakMode(gfx::LineBreakMode::TruncatingTail);
+    caption_->setTextColor(gfx::Color::rgb255(46, 109, 173));
     caption_->setHidden(true);
     addSubview(caption_);
 

@@ -22,7 +22,7 @@ ResourceUpdateView::ResourceUpdateView(gfx::Rect frame) : SyncItemView(frame) {
 
     remainTimeLabel = std::make_shared<ui::Label>(gfx::Rect{20, 260, 300, 45});
     remainTimeLabel->setFont(gfx::Font::fontWithName("Helvetica", 14));
-    remainTimeLabel->textAlignment = gfx::TextAlignment::Center;
+    remainTimeLabel->setTextAlignment(gfx::TextAlignment::Center);
     remainTimeLabel->setHidden(true);
     remainIndicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::Gray);
     remainIndicator->setFrame({0, 12, 20, 20});

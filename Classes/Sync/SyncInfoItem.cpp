@@ -6,7 +6,7 @@ namespace {
 std::shared_ptr<ui::Label> makeLabel(gfx::Rect frame, const char* font, double size) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setFont(gfx::Font::fontWithName(font, size));
-    label->textColor = gfx::Color::blackColor();
+    label->setTextColor(gfx::Color::blackColor());
     return label;
 }
 } // namespace
@@ -17,7 +17,7 @@ SyncInfoItem::SyncInfoItem(gfx::Rect frame) : ui::View(frame) {
     lbDatevalue = makeLabel({890, 0, 100, 20}, "Helvetica", 12);
     progress = std::make_shared<ui::ProgressView>(ui::ProgressView::Style::Default, gfx::Rect{0, 30, 800, 30});
     lbprogressTxt = makeLabel({820, 23, 180, 20}, "Helvetica", 14);
-    lbprogressTxt->textColor = gfx::Color::rgb255(36, 115, 211);
+    lbprogressTxt->setTextColor(gfx::Color::rgb255(36, 115, 211));
     for (auto view : std::initializer_list<std::shared_ptr<ui::View>>{lbTittle, lbDateTag, lbDatevalue, progress,
                                                                       lbprogressTxt}) {
         addSubview(view);

@@ -10,7 +10,7 @@ SyncItemView::SyncItemView(gfx::Rect frame) : ui::View(frame) {
     addSubview(titleBar_);
     titleLabel_ = std::make_shared<ui::Label>(gfx::Rect{20, 10, width - 40, 35});
     titleLabel_->setFont(gfx::Font::fontWithName("Helvetica-Bold", 18));
-    titleLabel_->textColor = gfx::Color::blackColor();
-    titleLabel_->textAlignment = gfx::TextAlignment::Center;
+    titleLabel_->setTextColor(gfx::Color::blackColor());
+    titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     addSubview(titleLabel_);
 }

@@ -45,7 +45,7 @@ void SyncViewController::viewDidLoad() {
     view()->addSubview(topBar);
     titleLabel = std::make_shared<ui::Label>(gfx::Rect{490, 7, 300, 30});
     titleLabel->setFont(gfx::Font::fontWithName("Helvetica-Bold", 20));
-    titleLabel->textColor = gfx::Color::whiteColor();
+    titleLabel->setTextColor(gfx::Color::whiteColor());
     view()->addSubview(titleLabel);
 
     syncMainView_ = std::make_shared<ui::View>(gfx::Rect{-2, 44, 1030, 620});
@@ -65,7 +65,7 @@ void SyncViewController::viewDidLoad() {
 
 void SyncViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
-    indicatorView->hidesWhenStopped = false;
+    indicatorView->setHidesWhenStopped(false);
     loadByConfig();
     getsyncdate();
     SyncModel::sharedInstance()->delegate = this;

@@ -38,14 +38,14 @@ ActionSheet::ActionSheet(const std::string& title, ActionSheetDelegate* d, const
     }
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(gfx::Font::systemFontOfSize(14));
-    titleLabel_->textColor = gfx::Color::gray(0.45);
-    titleLabel_->textAlignment = gfx::TextAlignment::Center;
-    titleLabel_->numberOfLines = 0;
+    titleLabel_->setTextColor(gfx::Color::gray(0.45));
+    titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    titleLabel_->setNumberOfLines(0);
     addSubview(titleLabel_);
     setBackgroundColor(gfx::Color::rgb255(230, 232, 236));
-    layer().cornerRadius = 8;
-    layer().shadowOpacity = 0.5;
-    layer().shadowRadius = 10;
+    layer().setCornerRadius(8);
+    layer().setShadowOpacity(0.5);
+    layer().setShadowRadius(10);
     rebuild();
 }
 

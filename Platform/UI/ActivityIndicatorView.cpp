@@ -9,8 +9,8 @@
 namespace ui {
 
 ActivityIndicatorView::ActivityIndicatorView(Style s)
-    : View(s == Style::WhiteLarge ? gfx::Rect{0, 0, 37, 37} : gfx::Rect{0, 0, 20, 20}), style(s),
-      color(s == Style::Gray ? gfx::Color::grayColor() : gfx::Color::whiteColor()) {
+    : View(s == Style::WhiteLarge ? gfx::Rect{0, 0, 37, 37} : gfx::Rect{0, 0, 20, 20}), style_(s),
+      color_(s == Style::Gray ? gfx::Color::grayColor() : gfx::Color::whiteColor()) {
     setUserInteractionEnabled(false);
     setHidden(true);
 }
@@ -23,7 +23,7 @@ void ActivityIndicatorView::startAnimating() {
 
 void ActivityIndicatorView::stopAnimating() {
     animating_ = false;
-    if (hidesWhenStopped) setHidden(true);
+    if (hidesWhenStopped_) setHidden(true);
 }
 
 void ActivityIndicatorView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
@@ -36,7 +36,7 @@ void ActivityIndicatorView::drawRect(gfx::DrawingContext& context, const gfx::Re
         double fade = 1.0 - double((lead - i + 12) % 12) / 12.0;
         gfx::Point from{b.midX() + std::cos(angle) * radius * 0.45, b.midY() + std::sin(angle) * radius * 0.45};
         gfx::Point to{b.midX() + std::cos(angle) * radius * 0.95, b.midY() + std::sin(angle) * radius * 0.95};
-        draw::strokeLine(context, from, to, color.withAlpha(color.alpha * (0.25 + 0.75 * fade)), radius * 0.18);
+        draw::strokeLine(context, from, to, color_.withAlpha(color_.alpha * (0.25 + 0.75 * fade)), radius * 0.18);
     }
 }
 

@@ -13,13 +13,18 @@ public:
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return animating_; }
-    bool hidesWhenStopped = true;
-    Style style;
-    gfx::Color color;
+    bool hidesWhenStopped() const { return hidesWhenStopped_; }
+    void setHidesWhenStopped(bool hides) { hidesWhenStopped_ = hides; }
+    Style style() const { return style_; }
+    gfx::Color color() const { return color_; }
+    void setColor(const gfx::Color& color) { changeShown(color_, color); }
 
     void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
 
 private:
+    bool hidesWhenStopped_ = true;
+    Style style_;
+    gfx::Color color_;
     bool animating_ = false;
     double startTime_ = 0;
 };

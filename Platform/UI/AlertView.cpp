@@ -87,22 +87,22 @@ AlertView::AlertView(const std::string& title, const std::string& message, Alert
     for (auto& t : otherButtonTitles) buttonTitles_.push_back(t);
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(gfx::Font::boldSystemFontOfSize(18));
-    titleLabel_->textColor = gfx::Color::whiteColor();
-    titleLabel_->textAlignment = gfx::TextAlignment::Center;
-    titleLabel_->numberOfLines = 0;
+    titleLabel_->setTextColor(gfx::Color::whiteColor());
+    titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    titleLabel_->setNumberOfLines(0);
     messageLabel_ = std::make_shared<Label>();
     messageLabel_->setFont(gfx::Font::systemFontOfSize(16));
-    messageLabel_->textColor = gfx::Color::whiteColor();
-    messageLabel_->textAlignment = gfx::TextAlignment::Center;
-    messageLabel_->numberOfLines = 0;
+    messageLabel_->setTextColor(gfx::Color::whiteColor());
+    messageLabel_->setTextAlignment(gfx::TextAlignment::Center);
+    messageLabel_->setNumberOfLines(0);
     addSubview(titleLabel_);
     addSubview(messageLabel_);
-    layer().cornerRadius = 10;
-    layer().borderWidth = 2;
-    layer().borderColor = gfx::Color::gray(1, 0.8);
-    layer().shadowOpacity = 0.6;
-    layer().shadowRadius = 8;
-    layer().shadowOffset = {0, 4};
+    layer().setCornerRadius(10);
+    layer().setBorderWidth(2);
+    layer().setBorderColor(gfx::Color::gray(1, 0.8));
+    layer().setShadowOpacity(0.6);
+    layer().setShadowRadius(8);
+    layer().setShadowOffset({0, 4});
     rebuild();
 }
 
@@ -143,9 +143,9 @@ void AlertView::rebuild() {
         b->titleLabel()->setFont(i == cancelIndex_ && numberOfButtons() > 1 ? gfx::Font::systemFontOfSize(18)
                                                                              : gfx::Font::boldSystemFontOfSize(18));
         b->setBackgroundColor(gfx::Color::gray(1, 0.18));
-        b->layer().cornerRadius = 6;
-        b->layer().borderWidth = 1;
-        b->layer().borderColor = gfx::Color::gray(0, 0.5);
+        b->layer().setCornerRadius(6);
+        b->layer().setBorderWidth(1);
+        b->layer().setBorderColor(gfx::Color::gray(0, 0.5));
         b->addTarget(Control::Event::TouchUpInside, [this, i](Control&) { tapped(i); });
         addSubview(b);
         buttons_.push_back(b);
@@ -206,7 +206,7 @@ void AlertView::layoutSubviews() {
 void AlertView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     gfx::Rect b = bounds();
     context.save();
-    context.clipToRoundedRect(b, layer().cornerRadius);
+    context.clipToRoundedRect(b, layer().cornerRadius());
     context.fillLinearGradient(b, {0, 0}, {0, b.height()},
                                {{0, gfx::Color::rgb255(60, 82, 128, 0.95)}, {1, gfx::Color::rgb255(15, 30, 70, 0.95)}});
     context.restore();

@@ -172,12 +172,13 @@ static double keyframeValue(const LayerAnimation& a, double phase) {
 void Layer::addAnimation(const LayerAnimation& animation, const std::string& key) {
     LayerAnimation a = animation;
     a.beginTime = fnd::Clock::current();
-    animations[key] = a;
+    animations_[key] = a;
+    owner_.setNeedsDisplay();
 }
 
 double Layer::presentationValue(LayerAnimation::KeyPath keyPath, double base, double now) const {
     double value = base;
-    for (auto& [key, a] : animations) {
+    for (auto& [key, a] : animations_) {
         if (a.keyPath != keyPath || a.duration <= 0) continue;
         double cycle = a.autoreverses ? 2 * a.duration : a.duration;
         double elapsed = now - a.beginTime - a.timeOffset;

@@ -9,15 +9,15 @@ namespace ui {
 Button::Button(gfx::Rect frame, Type type) : Control(frame), type_(type) {
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(gfx::Font::boldSystemFontOfSize(15));
-    titleLabel_->textAlignment = gfx::TextAlignment::Center;
+    titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     imageView_ = std::make_shared<ImageView>();
     addSubview(imageView_);
     addSubview(titleLabel_);
     if (type == Type::RoundedRect) {
         setBackgroundColor(gfx::Color::whiteColor());
-        layer().cornerRadius = 8;
-        layer().borderWidth = 1;
-        layer().borderColor = gfx::Color::gray(0.6);
+        layer().setCornerRadius(8);
+        layer().setBorderWidth(1);
+        layer().setBorderColor(gfx::Color::gray(0.6));
         titleColors_[Normal] = gfx::Color::rgb255(50, 79, 133);
         titleColors_[Highlighted] = gfx::Color::whiteColor();
     } else {
@@ -67,19 +67,20 @@ void Button::stateDidChange() { refresh(); }
 
 void Button::refresh() {
     titleLabel_->setText(currentTitle());
-    titleLabel_->textColor = currentTitleColor();
+    titleLabel_->setTextColor(currentTitleColor());
     imageView_->setImage(currentImage());
+    setNeedsDisplay(); // the background image and the highlight follow the state
     setNeedsLayout();
 }
 
 void Button::layoutSubviews() {
-    gfx::Rect content = gfx::insetRect(bounds(), contentEdgeInsets);
+    gfx::Rect content = gfx::insetRect(bounds(), contentEdgeInsets_);
     gfx::Size imageSize = imageView_->image() ? imageView_->image().size() : gfx::Size{};
     gfx::Size titleSize = titleLabel_->text().empty() ? gfx::Size{} : titleLabel_->sizeThatFits({0, 0});
     titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
     double total = imageSize.width + titleSize.width;
     double x = content.x();
-    switch (contentHorizontalAlignment) {
+    switch (contentHorizontalAlignment_) {
     case ContentHorizontalAlignment::Center:
     case ContentHorizontalAlignment::Fill: x = content.midX() - total / 2; break;
     case ContentHorizontalAlignment::Left: break;
@@ -87,8 +88,8 @@ void Button::layoutSubviews() {
     }
     gfx::Rect imageRect{x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height};
     gfx::Rect titleRect{x + imageSize.width, content.midY() - titleSize.height / 2, titleSize.width, titleSize.height};
-    imageView_->setFrame(gfx::insetRect(imageRect, imageEdgeInsets));
-    titleLabel_->setFrame(gfx::insetRect(titleRect, titleEdgeInsets));
+    imageView_->setFrame(gfx::insetRect(imageRect, imageEdgeInsets_));
+    titleLabel_->setFrame(gfx::insetRect(titleRect, titleEdgeInsets_));
 }
 
 gfx::Size Button::sizeThatFits(gfx::Size) const {
@@ -97,15 +98,15 @@ gfx::Size Button::sizeThatFits(gfx::Size) const {
     gfx::Size s{imageSize.width + titleSize.width, std::max(imageSize.height, titleSize.height)};
     gfx::Image bg = currentBackgroundImage();
     if (bg) s = {std::max(s.width, bg.size().width), std::max(s.height, bg.size().height)};
-    return {s.width + contentEdgeInsets.left + contentEdgeInsets.right,
-            s.height + contentEdgeInsets.top + contentEdgeInsets.bottom};
+    return {s.width + contentEdgeInsets_.left + contentEdgeInsets_.right,
+            s.height + contentEdgeInsets_.top + contentEdgeInsets_.bottom};
 }
 
 void Button::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     gfx::Image bg = currentBackgroundImage();
     if (bg) context.drawImage(bg, bounds());
     else if (type_ == Type::RoundedRect && isHighlighted()) {
-        draw::fillRoundedRect(context, bounds(), layer().cornerRadius, gfx::Color::rgb255(20, 110, 230));
+        draw::fillRoundedRect(context, bounds(), layer().cornerRadius(), gfx::Color::rgb255(20, 110, 230));
     }
 }
 

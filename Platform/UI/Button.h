@@ -40,10 +40,16 @@ public:
     Label* titleLabel() const { return titleLabel_.get(); }
     ImageView* imageView() const { return imageView_.get(); }
 
-    gfx::EdgeInsets contentEdgeInsets;
-    gfx::EdgeInsets titleEdgeInsets;
-    gfx::EdgeInsets imageEdgeInsets;
-    ContentHorizontalAlignment contentHorizontalAlignment = ContentHorizontalAlignment::Center;
+    gfx::EdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
+    void setContentEdgeInsets(gfx::EdgeInsets insets) { changeShown(contentEdgeInsets_, insets, true); }
+    gfx::EdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
+    void setTitleEdgeInsets(gfx::EdgeInsets insets) { changeShown(titleEdgeInsets_, insets, true); }
+    gfx::EdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
+    void setImageEdgeInsets(gfx::EdgeInsets insets) { changeShown(imageEdgeInsets_, insets, true); }
+    ContentHorizontalAlignment contentHorizontalAlignment() const { return contentHorizontalAlignment_; }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
+        changeShown(contentHorizontalAlignment_, alignment, true);
+    }
     Type buttonType() const { return type_; }
 
     void layoutSubviews() override;
@@ -65,6 +71,10 @@ private:
     std::map<unsigned, gfx::Image> backgrounds_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
+    gfx::EdgeInsets contentEdgeInsets_;
+    gfx::EdgeInsets titleEdgeInsets_;
+    gfx::EdgeInsets imageEdgeInsets_;
+    ContentHorizontalAlignment contentHorizontalAlignment_ = ContentHorizontalAlignment::Center;
 };
 
 } // namespace ui

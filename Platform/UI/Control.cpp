@@ -23,15 +23,18 @@ void Control::sendActionsForControlEvents(Event event) {
 void Control::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) highlighted_ = false;
+    setNeedsDisplay();
     stateDidChange();
 }
 
 void Control::setSelected(bool selected) {
     selected_ = selected;
+    setNeedsDisplay();
     stateDidChange();
 }
 
 void Control::setHighlighted(bool highlighted) {
+    if (highlighted_ != highlighted) setNeedsDisplay();
     highlighted_ = highlighted;
     stateDidChange();
 }

@@ -36,10 +36,22 @@ ImageView::ImageView(gfx::Rect frame) : View(frame) { setUserInteractionEnabled(
 
 ImageView::ImageView(const gfx::Image& image) : ImageView(gfx::Rect{{0, 0}, image.size()}) { image_ = image; }
 
+// Images share their pixels, so a new image is taken as a change even when it
+// is a copy of the one shown: drawing into the pixels may have changed them.
+void ImageView::setImage(const gfx::Image& image) {
+    image_ = image;
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(const gfx::Image& image) {
+    highlightedImage_ = image;
+    setNeedsDisplay();
+}
+
 void ImageView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
-    const gfx::Image& shown = highlighted && highlightedImage ? highlightedImage : image_;
+    const gfx::Image& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
     if (!shown) return;
-    context.drawImage(shown, imageRectForContentMode(contentMode, shown.size(), bounds()));
+    context.drawImage(shown, imageRectForContentMode(contentMode_, shown.size(), bounds()));
 }
 
 } // namespace ui

@@ -31,16 +31,22 @@ public:
     explicit ImageView(const gfx::Image& image);
 
     const gfx::Image& image() const { return image_; }
-    void setImage(const gfx::Image& image) { image_ = image; }
-    gfx::Image highlightedImage;
-    bool highlighted = false;
-    ContentMode contentMode = ContentMode::ScaleToFill;
+    void setImage(const gfx::Image& image);
+    const gfx::Image& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(const gfx::Image& image);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { changeShown(highlighted_, highlighted); }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode) { changeShown(contentMode_, mode); }
 
     gfx::Size sizeThatFits(gfx::Size size) const override { return image_ ? image_.size() : size; }
     void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
 
 private:
     gfx::Image image_;
+    gfx::Image highlightedImage_;
+    bool highlighted_ = false;
+    ContentMode contentMode_ = ContentMode::ScaleToFill;
 };
 
 } // namespace ui

@@ -14,19 +14,29 @@ public:
     explicit Label(gfx::Rect frame = {});
 
     const std::string& text() const { return text_; }
-    virtual void setText(const std::string& text) { text_ = text; }
+    virtual void setText(const std::string& text);
     gfx::Font font() const { return font_; }
-    void setFont(const gfx::Font& font) { font_ = font; }
-    gfx::Color textColor = gfx::Color::blackColor();
-    gfx::Color highlightedTextColor = gfx::Color::whiteColor();
-    bool highlighted = false;
-    gfx::TextAlignment textAlignment = gfx::TextAlignment::Left;
-    gfx::LineBreakMode lineBreakMode = gfx::LineBreakMode::TruncatingTail;
-    int numberOfLines = 1; // 0: as many as fit
-    bool adjustsFontSizeToFitWidth = false;
-    double minimumFontSize = 0;
-    gfx::Color shadowColor = gfx::Color::clearColor();
-    gfx::Size shadowOffset{0, -1};
+    void setFont(const gfx::Font& font);
+    gfx::Color textColor() const { return textColor_; }
+    void setTextColor(const gfx::Color& color) { changeShown(textColor_, color); }
+    gfx::Color highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(const gfx::Color& color) { changeShown(highlightedTextColor_, color); }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { changeShown(highlighted_, highlighted); }
+    gfx::TextAlignment textAlignment() const { return textAlignment_; }
+    void setTextAlignment(gfx::TextAlignment alignment);
+    gfx::LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(gfx::LineBreakMode mode);
+    int numberOfLines() const { return numberOfLines_; } // 0: as many as fit
+    void setNumberOfLines(int lines);
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumFontSize() const { return minimumFontSize_; }
+    void setMinimumFontSize(double size);
+    gfx::Color shadowColor() const { return shadowColor_; }
+    void setShadowColor(const gfx::Color& color) { changeShown(shadowColor_, color); }
+    gfx::Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(gfx::Size offset) { changeShown(shadowOffset_, offset); }
 
     // The style the text is laid out in right now.
     gfx::TextStyle textStyle() const;
@@ -40,6 +50,16 @@ public:
 private:
     std::string text_;
     gfx::Font font_ = gfx::Font::systemFontOfSize(17);
+    gfx::Color textColor_ = gfx::Color::blackColor();
+    gfx::Color highlightedTextColor_ = gfx::Color::whiteColor();
+    bool highlighted_ = false;
+    gfx::TextAlignment textAlignment_ = gfx::TextAlignment::Left;
+    gfx::LineBreakMode lineBreakMode_ = gfx::LineBreakMode::TruncatingTail;
+    int numberOfLines_ = 1;
+    bool adjustsFontSizeToFitWidth_ = false;
+    double minimumFontSize_ = 0;
+    gfx::Color shadowColor_ = gfx::Color::clearColor();
+    gfx::Size shadowOffset_{0, -1};
 };
 
 } // namespace ui

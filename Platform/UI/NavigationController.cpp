@@ -14,8 +14,33 @@ constexpr double kSlideDuration = 0.35;
 
 NavigationBar::NavigationBar(gfx::Rect frame) : View(frame) {
     title_ = std::make_shared<Label>();
-    title_->textAlignment = gfx::TextAlignment::Center;
+    title_->setTextAlignment(gfx::TextAlignment::Center);
+    title_->setFont(titleFont_);
+    title_->setTextColor(titleColor_);
     addSubview(title_);
+}
+
+// The bar's buttons take its tint as their background.
+void NavigationBar::setTintColor(const gfx::Color& color) {
+    changeShown(tintColor_, color);
+    for (View* v : {left_.get(), right_.get(), static_cast<View*>(back_.get())}) {
+        if (dynamic_cast<Button*>(v)) v->setBackgroundColor(color);
+    }
+}
+
+void NavigationBar::setBackgroundImage(const gfx::Image& image) {
+    backgroundImage_ = image;
+    setNeedsDisplay();
+}
+
+void NavigationBar::setTitleFont(const gfx::Font& font) {
+    titleFont_ = font;
+    title_->setFont(font);
+}
+
+void NavigationBar::setTitleColor(const gfx::Color& color) {
+    titleColor_ = color;
+    title_->setTextColor(color);
 }
 
 std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
@@ -25,13 +50,13 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
     b->setTitle(item->title);
     if (item->image) b->setImage(item->image);
     b->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(12));
-    b->setBackgroundColor(tintColor);
-    b->layer().cornerRadius = 5;
-    b->layer().borderWidth = 1;
-    b->layer().borderColor = gfx::Color::gray(0, 0.35);
+    b->setBackgroundColor(tintColor_);
+    b->layer().setCornerRadius(5);
+    b->layer().setBorderWidth(1);
+    b->layer().setBorderColor(gfx::Color::gray(0, 0.35));
     b->setTag(item->tag);
     b->setEnabled(item->enabled);
-    b->contentEdgeInsets = {0, 10, 0, 10};
+    b->setContentEdgeInsets({0, 10, 0, 10});
     gfx::Size s = b->sizeThatFits({0, 0});
     b->setFrame({0, 0, std::max(50.0, s.width), 30});
     std::weak_ptr<BarButtonItem> weak = item;
@@ -52,11 +77,11 @@ void NavigationBar::showItem(NavigationItem& item, const std::string* backTitle,
         back_ = std::make_shared<Button>(gfx::Rect{0, 0, 0, 30});
         back_->setTitle(backTitle->empty() ? "Back" : *backTitle);
         back_->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(12));
-        back_->setBackgroundColor(tintColor);
-        back_->layer().cornerRadius = 5;
-        back_->layer().borderWidth = 1;
-        back_->layer().borderColor = gfx::Color::gray(0, 0.35);
-        back_->contentEdgeInsets = {0, 12, 0, 8};
+        back_->setBackgroundColor(tintColor_);
+        back_->layer().setCornerRadius(5);
+        back_->layer().setBorderWidth(1);
+        back_->layer().setBorderColor(gfx::Color::gray(0, 0.35));
+        back_->setContentEdgeInsets({0, 12, 0, 8});
         gfx::Size s = back_->sizeThatFits({0, 0});
         back_->setFrame({0, 0, std::min(120.0, std::max(50.0, s.width)), 30});
         back_->addTarget(Control::Event::TouchUpInside, [back](Control&) {
@@ -68,8 +93,6 @@ void NavigationBar::showItem(NavigationItem& item, const std::string* backTitle,
     if (right_) addSubview(right_);
     titleView_ = item.titleView;
     title_->setText(item.title);
-    title_->setFont(titleFont);
-    title_->textColor = titleColor;
     title_->setHidden(titleView_ != nullptr);
     if (titleView_) addSubview(titleView_);
     setNeedsLayout();
@@ -99,12 +122,12 @@ void NavigationBar::layoutSubviews() {
 
 void NavigationBar::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     gfx::Rect b = bounds();
-    if (backgroundImage) {
-        context.drawImage(backgroundImage, b);
+    if (backgroundImage_) {
+        context.drawImage(backgroundImage_, b);
         return;
     }
     context.fillLinearGradient(b, {0, 0}, {0, b.height()},
-                               {{0, gfx::Color::rgb255(176, 188, 205)}, {1, tintColor}});
+                               {{0, gfx::Color::rgb255(176, 188, 205)}, {1, tintColor_}});
     draw::strokeLine(context, {0, b.maxY() - 0.5}, {b.maxX(), b.maxY() - 0.5}, gfx::Color::gray(0.2), 1);
 }
 

@@ -16,10 +16,14 @@ namespace ui {
 class NavigationBar : public View {
 public:
     explicit NavigationBar(gfx::Rect frame = {});
-    gfx::Color tintColor = gfx::Color::rgb255(109, 132, 162);
-    gfx::Image backgroundImage;
-    gfx::Font titleFont = gfx::Font::boldSystemFontOfSize(20);
-    gfx::Color titleColor = gfx::Color::whiteColor();
+    gfx::Color tintColor() const { return tintColor_; }
+    void setTintColor(const gfx::Color& color);
+    const gfx::Image& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(const gfx::Image& image);
+    gfx::Font titleFont() const { return titleFont_; }
+    void setTitleFont(const gfx::Font& font);
+    gfx::Color titleColor() const { return titleColor_; }
+    void setTitleColor(const gfx::Color& color);
 
     // Shows an item; the back button appears when a back title is given.
     void showItem(NavigationItem& item, const std::string* backTitle, std::function<void()> back);
@@ -37,6 +41,10 @@ private:
     std::shared_ptr<View> titleView_;
     std::shared_ptr<Button> back_;
     std::shared_ptr<View> left_, right_;
+    gfx::Color tintColor_ = gfx::Color::rgb255(109, 132, 162);
+    gfx::Image backgroundImage_;
+    gfx::Font titleFont_ = gfx::Font::boldSystemFontOfSize(20);
+    gfx::Color titleColor_ = gfx::Color::whiteColor();
 };
 
 class NavigationController;

@@ -16,11 +16,11 @@ PageControl::PageControl(gfx::Rect frame) : Control(frame) {}
 gfx::Size PageControl::sizeForNumberOfPages(int pages) { return {std::max(0, pages) * kPitch, 36}; }
 
 void PageControl::setNumberOfPages(int pages) {
-    pages_ = std::max(0, pages);
-    current_ = std::clamp(current_, 0, std::max(0, pages_ - 1));
+    changeShown(pages_, std::max(0, pages));
+    changeShown(current_, std::clamp(current_, 0, std::max(0, pages_ - 1)));
 }
 
-void PageControl::setCurrentPage(int page) { current_ = std::clamp(page, 0, std::max(0, pages_ - 1)); }
+void PageControl::setCurrentPage(int page) { changeShown(current_, std::clamp(page, 0, std::max(0, pages_ - 1))); }
 
 void PageControl::touchesEnded(const Touch& touch) {
     gfx::Point p = touch.locationInView(this);
@@ -32,12 +32,12 @@ void PageControl::touchesEnded(const Touch& touch) {
 }
 
 void PageControl::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
-    if (pages_ == 0 || (hidesForSinglePage && pages_ == 1)) return;
+    if (pages_ == 0 || (hidesForSinglePage_ && pages_ == 1)) return;
     gfx::Rect b = bounds();
     double x = b.midX() - pages_ * kPitch / 2 + (kPitch - kDot) / 2;
     for (int i = 0; i < pages_; ++i, x += kPitch) {
         draw::fillEllipse(context, {x, b.midY() - kDot / 2, kDot, kDot},
-                            i == current_ ? currentPageIndicatorTintColor : pageIndicatorTintColor);
+                            i == current_ ? currentPageIndicatorTintColor_ : pageIndicatorTintColor_);
     }
 }
 

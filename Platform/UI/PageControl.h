@@ -14,9 +14,14 @@ public:
     void setNumberOfPages(int pages);
     int currentPage() const { return current_; }
     void setCurrentPage(int page);
-    bool hidesForSinglePage = false;
-    gfx::Color pageIndicatorTintColor = gfx::Color::gray(1, 0.3);
-    gfx::Color currentPageIndicatorTintColor = gfx::Color::whiteColor();
+    bool hidesForSinglePage() const { return hidesForSinglePage_; }
+    void setHidesForSinglePage(bool hides) { changeShown(hidesForSinglePage_, hides); }
+    gfx::Color pageIndicatorTintColor() const { return pageIndicatorTintColor_; }
+    void setPageIndicatorTintColor(const gfx::Color& color) { changeShown(pageIndicatorTintColor_, color); }
+    gfx::Color currentPageIndicatorTintColor() const { return currentPageIndicatorTintColor_; }
+    void setCurrentPageIndicatorTintColor(const gfx::Color& color) {
+        changeShown(currentPageIndicatorTintColor_, color);
+    }
 
     // The size the dots of a page count need.
     static gfx::Size sizeForNumberOfPages(int pages);
@@ -28,6 +33,9 @@ public:
 private:
     int pages_ = 0;
     int current_ = 0;
+    bool hidesForSinglePage_ = false;
+    gfx::Color pageIndicatorTintColor_ = gfx::Color::gray(1, 0.3);
+    gfx::Color currentPageIndicatorTintColor_ = gfx::Color::whiteColor();
 };
 
 } // namespace ui

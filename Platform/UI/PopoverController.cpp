@@ -98,9 +98,9 @@ void PopoverController::presentPopoverFromRect(const gfx::Rect& rect, View* inVi
     allowed_ = arrowDirections & Any ? arrowDirections & Any : Any;
     overlay_ = std::make_shared<Overlay>(this, window->bounds());
     box_ = std::make_shared<Box>();
-    box_->layer().shadowOpacity = 0.5;
-    box_->layer().shadowRadius = 10;
-    box_->layer().shadowOffset = {0, 4};
+    box_->layer().setShadowOpacity(0.5);
+    box_->layer().setShadowRadius(10);
+    box_->layer().setShadowOffset({0, 4});
     overlay_->addSubview(box_);
     content_->beginAppearance(true, false);
     box_->addSubview(content_->viewPtr());
@@ -156,7 +156,7 @@ void PopoverController::place() {
     gfx::Rect content = box_->body.insetBy(kBorder, kBorder);
     content_->view()->setFrame(content);
     content_->view()->setClipsToBounds(true);
-    content_->view()->layer().cornerRadius = 4;
+    content_->view()->layer().setCornerRadius(4);
 }
 
 void PopoverController::dismissPopoverAnimated(bool) {

@@ -12,13 +12,19 @@ public:
 
     double progress() const { return progress_; }
     void setProgress(double progress, bool animated = false);
-    Style style;
-    gfx::Color progressTintColor = gfx::Color::rgb255(0, 122, 255);
-    gfx::Color trackTintColor = gfx::Color::gray(0.85);
+    Style style() const { return style_; }
+    void setStyle(Style style) { changeShown(style_, style); }
+    gfx::Color progressTintColor() const { return progressTintColor_; }
+    void setProgressTintColor(const gfx::Color& color) { changeShown(progressTintColor_, color); }
+    gfx::Color trackTintColor() const { return trackTintColor_; }
+    void setTrackTintColor(const gfx::Color& color) { changeShown(trackTintColor_, color); }
 
     void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
 
 private:
+    Style style_;
+    gfx::Color progressTintColor_ = gfx::Color::rgb255(0, 122, 255);
+    gfx::Color trackTintColor_ = gfx::Color::gray(0.85);
     double progress_ = 0;
 };
 

@@ -16,7 +16,7 @@ gfx::AffineTransform layerTransform(const View& view, double now) {
     using K = LayerAnimation::KeyPath;
     const Layer& layer = view.layer();
     gfx::AffineTransform t = view.presentationTransform();
-    if (layer.animations.empty()) return t;
+    if (layer.animations().empty()) return t;
     double rotation = layer.presentationValue(K::Rotation, 0, now);
     double scale = layer.presentationValue(K::Scale, 1, now);
     double tx = layer.presentationValue(K::TranslationX, 0, now);
@@ -31,11 +31,11 @@ gfx::AffineTransform layerTransform(const View& view, double now) {
 // drawing the shape itself: the shape's own area is clipped out.
 void drawShadow(const View& view, gfx::DrawingContext& context) {
     const Layer& layer = view.layer();
-    if (layer.shadowOpacity <= 0 || view.clipsToBounds()) return;
-    bool hasPath = layer.shadowPath.has_value();
+    if (layer.shadowOpacity() <= 0 || view.clipsToBounds()) return;
+    bool hasPath = layer.shadowPath().has_value();
     if (!hasPath && view.backgroundColor().isClear()) return;
-    gfx::Rect shape = hasPath ? *layer.shadowPath : view.bounds();
-    double radius = hasPath ? 0 : layer.cornerRadius;
+    gfx::Rect shape = hasPath ? *layer.shadowPath() : view.bounds();
+    double radius = hasPath ? 0 : layer.cornerRadius();
     context.save();
     cairo_t* cr = context.cairo();
     gfx::Rect big = shape.insetBy(-4000, -4000);
@@ -47,8 +47,8 @@ void drawShadow(const View& view, gfx::DrawingContext& context) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    gfx::Color c = layer.shadowColor;
-    context.setShadow(layer.shadowOffset, layer.shadowRadius, c.withAlpha(c.alpha * layer.shadowOpacity));
+    gfx::Color c = layer.shadowColor();
+    context.setShadow(layer.shadowOffset(), layer.shadowRadius(), c.withAlpha(c.alpha * layer.shadowOpacity()));
     draw::fillRoundedRect(context, shape, radius, gfx::Color::blackColor());
     context.restore();
 }
@@ -74,17 +74,17 @@ void renderTree(View& view, gfx::DrawingContext& context, double now);
 
 void drawGradient(const View& view, gfx::DrawingContext& context, const gfx::Rect& local) {
     const Layer& layer = view.layer();
-    size_t n = layer.gradientColors.size();
+    size_t n = layer.gradientColors().size();
     if (n == 0) return;
     std::vector<gfx::GradientStop> stops;
     for (size_t i = 0; i < n; ++i) {
-        double at = layer.gradientLocations.size() == n ? layer.gradientLocations[i] : n == 1 ? 0 : double(i) / double(n - 1);
-        stops.push_back({at, layer.gradientColors[i]});
+        double at = layer.gradientLocations().size() == n ? layer.gradientLocations()[i] : n == 1 ? 0 : double(i) / double(n - 1);
+        stops.push_back({at, layer.gradientColors()[i]});
     }
-    gfx::Point start{local.x() + layer.gradientStartPoint.x * local.width(), local.y() + layer.gradientStartPoint.y * local.height()};
-    gfx::Point end{local.x() + layer.gradientEndPoint.x * local.width(), local.y() + layer.gradientEndPoint.y * local.height()};
+    gfx::Point start{local.x() + layer.gradientStartPoint().x * local.width(), local.y() + layer.gradientStartPoint().y * local.height()};
+    gfx::Point end{local.x() + layer.gradientEndPoint().x * local.width(), local.y() + layer.gradientEndPoint().y * local.height()};
     context.save();
-    if (layer.cornerRadius > 0) context.clipToRoundedRect(local, layer.cornerRadius);
+    if (layer.cornerRadius() > 0) context.clipToRoundedRect(local, layer.cornerRadius());
     context.fillLinearGradient(local, start, end, stops);
     context.restore();
 }
@@ -95,22 +95,22 @@ void drawContent(View& view, gfx::DrawingContext& context, const gfx::Rect& loca
     const Layer& layer = view.layer();
     drawShadow(view, context);
     if (!view.backgroundColor().isClear()) {
-        draw::fillRoundedRect(context, local, layer.cornerRadius, view.backgroundColor());
+        draw::fillRoundedRect(context, local, layer.cornerRadius(), view.backgroundColor());
     }
     drawGradient(view, context, local);
     context.save();
     if (view.clipsToBounds()) {
-        if (layer.cornerRadius > 0) context.clipToRoundedRect(local, layer.cornerRadius);
+        if (layer.cornerRadius() > 0) context.clipToRoundedRect(local, layer.cornerRadius());
         else context.clipToRect(local);
     }
     view.drawRect(context, local);
     for (auto& child : std::vector<std::shared_ptr<View>>(view.subviews())) renderTree(*child, context, now);
     if (auto* scroll = dynamic_cast<ScrollView*>(&view)) drawScrollIndicators(*scroll, context);
     context.restore();
-    if (layer.borderWidth > 0) {
-        double w = layer.borderWidth;
-        draw::strokeRoundedRect(context, local.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius - w / 2),
-                                layer.borderColor, w);
+    if (layer.borderWidth() > 0) {
+        double w = layer.borderWidth();
+        draw::strokeRoundedRect(context, local.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius() - w / 2),
+                                layer.borderColor(), w);
     }
 }
 

@@ -11,7 +11,7 @@ SegmentedControl::SegmentedControl(const std::vector<std::string>& items, gfx::R
     : Control(frame.isEmpty() ? gfx::Rect{frame.origin, {items.size() * 80.0, 44}} : frame), titles_(items) {}
 
 void SegmentedControl::setTitle(const std::string& title, int segment) {
-    if (segment >= 0 && segment < numberOfSegments()) titles_[size_t(segment)] = title;
+    if (segment >= 0 && segment < numberOfSegments()) changeShown(titles_[size_t(segment)], title);
 }
 
 std::string SegmentedControl::titleForSegmentAtIndex(int segment) const {
@@ -22,15 +22,17 @@ void SegmentedControl::insertSegmentWithTitle(const std::string& title, int segm
     segment = std::clamp(segment, 0, numberOfSegments());
     titles_.insert(titles_.begin() + segment, title);
     if (selected_ >= segment) ++selected_;
+    setNeedsDisplay();
 }
 
 void SegmentedControl::removeAllSegments() {
     titles_.clear();
     selected_ = NoSegment;
+    setNeedsDisplay();
 }
 
 void SegmentedControl::setSelectedSegmentIndex(int index) {
-    selected_ = index >= 0 && index < numberOfSegments() ? index : NoSegment;
+    changeShown(selected_, index >= 0 && index < numberOfSegments() ? index : NoSegment);
 }
 
 gfx::Rect SegmentedControl::rectForSegment(int segment) const {
@@ -45,10 +47,10 @@ void SegmentedControl::touchesEnded(const Touch& touch) {
     if (!bounds().contains(p)) return;
     for (int i = 0; i < numberOfSegments(); ++i) {
         if (!rectForSegment(i).contains(p)) continue;
-        if (i != selected_ || momentary) {
-            selected_ = i;
+        if (i != selected_ || momentary_) {
+            changeShown(selected_, i);
             sendActionsForControlEvents(Event::ValueChanged);
-            if (momentary) selected_ = NoSegment;
+            if (momentary_) changeShown(selected_, int(NoSegment));
         }
         return;
     }
@@ -60,18 +62,18 @@ void SegmentedControl::drawRect(gfx::DrawingContext& context, const gfx::Rect&) 
     for (int i = 0; i < numberOfSegments(); ++i) {
         gfx::Rect r = rectForSegment(i);
         bool on = i == selected_;
-        if (on) draw::fillRect(context, r, tintColor);
-        if (i > 0) draw::strokeLine(context, {r.x(), r.y()}, {r.x(), r.maxY()}, tintColor, 1);
+        if (on) draw::fillRect(context, r, tintColor_);
+        if (i > 0) draw::strokeLine(context, {r.x(), r.y()}, {r.x(), r.maxY()}, tintColor_, 1);
         gfx::TextStyle style;
-        style.font = font;
-        style.color = on ? gfx::Color::whiteColor() : tintColor;
+        style.font = font_;
+        style.color = on ? gfx::Color::whiteColor() : tintColor_;
         style.alignment = gfx::TextAlignment::Center;
         style.numberOfLines = 1;
         style.lineBreakMode = gfx::LineBreakMode::TruncatingTail;
-        double h = font.lineHeight();
+        double h = font_.lineHeight();
         context.drawText(titles_[size_t(i)], gfx::Rect{r.x() + 4, r.midY() - h / 2, r.width() - 8, h}, style);
     }
-    draw::strokeRoundedRect(context, b.insetBy(0.5, 0.5), 5, tintColor, 1);
+    draw::strokeRoundedRect(context, b.insetBy(0.5, 0.5), 5, tintColor_, 1);
 }
 
 } // namespace ui

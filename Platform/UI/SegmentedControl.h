@@ -22,9 +22,12 @@ public:
     void removeAllSegments();
     int selectedSegmentIndex() const { return selected_; }
     void setSelectedSegmentIndex(int index);
-    bool momentary = false;
-    gfx::Color tintColor = gfx::Color::rgb255(0, 122, 255);
-    gfx::Font font = gfx::Font::boldSystemFontOfSize(13);
+    bool isMomentary() const { return momentary_; }
+    void setMomentary(bool momentary) { momentary_ = momentary; }
+    gfx::Color tintColor() const { return tintColor_; }
+    void setTintColor(const gfx::Color& color) { changeShown(tintColor_, color); }
+    gfx::Font font() const { return font_; }
+    void setFont(const gfx::Font& font) { changeShown(font_, font); }
 
     gfx::Rect rectForSegment(int segment) const;
     void touchesEnded(const Touch& touch) override;
@@ -33,6 +36,9 @@ public:
 private:
     std::vector<std::string> titles_;
     int selected_ = NoSegment;
+    bool momentary_ = false;
+    gfx::Color tintColor_ = gfx::Color::rgb255(0, 122, 255);
+    gfx::Font font_ = gfx::Font::boldSystemFontOfSize(13);
 };
 
 } // namespace ui

@@ -10,13 +10,15 @@ public:
     explicit Switch(gfx::Rect frame = {});
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
-    gfx::Color onTintColor = gfx::Color::rgb255(0, 127, 234);
+    gfx::Color onTintColor() const { return onTintColor_; }
+    void setOnTintColor(const gfx::Color& color) { changeShown(onTintColor_, color); }
 
     void touchesEnded(const Touch& touch) override;
     void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
 
 private:
     bool on_ = false;
+    gfx::Color onTintColor_ = gfx::Color::rgb255(0, 127, 234);
 };
 
 } // namespace ui

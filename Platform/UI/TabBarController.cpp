@@ -12,6 +12,11 @@ constexpr double kBarHeight = 49;
 
 TabBar::TabBar(gfx::Rect frame) : View(frame) {}
 
+void TabBar::setBackgroundImage(const gfx::Image& image) {
+    backgroundImage_ = image;
+    setNeedsDisplay();
+}
+
 gfx::Rect TabBar::rectForTab(int index) const {
     if (items_.empty()) return {};
     gfx::Rect b = bounds();
@@ -32,8 +37,8 @@ void TabBar::touchesEnded(const Touch& touch) {
 
 void TabBar::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     gfx::Rect b = bounds();
-    if (backgroundImage) context.drawImage(backgroundImage, b);
-    else draw::fillRect(context, b, tintColor);
+    if (backgroundImage_) context.drawImage(backgroundImage_, b);
+    else draw::fillRect(context, b, tintColor_);
     for (int i = 0; i < int(items_.size()); ++i) {
         const TabBarItem& item = *items_[size_t(i)];
         gfx::Rect r = rectForTab(i);
@@ -46,7 +51,7 @@ void TabBar::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
         }
         gfx::TextStyle style;
         style.font = gfx::Font::boldSystemFontOfSize(10);
-        style.color = on ? selectedTintColor : gfx::Color::gray(0.6);
+        style.color = on ? selectedTintColor_ : gfx::Color::gray(0.6);
         style.alignment = gfx::TextAlignment::Center;
         style.numberOfLines = 1;
         style.lineBreakMode = gfx::LineBreakMode::TruncatingTail;
@@ -111,6 +116,7 @@ void TabBarController::refreshBar() {
     bar_->items_.clear();
     for (auto& c : children_) bar_->items_.push_back(&c->tabBarItem);
     bar_->selected_ = selected_;
+    bar_->setNeedsDisplay();
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool) {

@@ -16,9 +16,12 @@ namespace ui {
 class TabBar : public View {
 public:
     explicit TabBar(gfx::Rect frame = {});
-    gfx::Color tintColor = gfx::Color::gray(0.1);
-    gfx::Color selectedTintColor = gfx::Color::rgb255(49, 122, 181);
-    gfx::Image backgroundImage;
+    gfx::Color tintColor() const { return tintColor_; }
+    void setTintColor(const gfx::Color& color) { changeShown(tintColor_, color); }
+    gfx::Color selectedTintColor() const { return selectedTintColor_; }
+    void setSelectedTintColor(const gfx::Color& color) { changeShown(selectedTintColor_, color); }
+    const gfx::Image& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(const gfx::Image& image);
 
     int selectedIndex() const { return selected_; }
     // The button of a tab, in the bar's coordinates.
@@ -33,6 +36,9 @@ private:
     std::vector<const TabBarItem*> items_;
     int selected_ = -1;
     std::function<void(int)> onSelect_;
+    gfx::Color tintColor_ = gfx::Color::gray(0.1);
+    gfx::Color selectedTintColor_ = gfx::Color::rgb255(49, 122, 181);
+    gfx::Image backgroundImage_;
 };
 
 class TabBarController;

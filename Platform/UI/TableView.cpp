@@ -59,11 +59,11 @@ std::shared_ptr<View> TableView::makeSectionLabel(const std::string& title, bool
     label->setText(title);
     if (style_ == Style::Grouped) {
         label->setFont(header ? gfx::Font::boldSystemFontOfSize(17) : gfx::Font::systemFontOfSize(15));
-        label->textColor = gfx::Color::rgb255(76, 86, 108);
-        label->textAlignment = header ? gfx::TextAlignment::Left : gfx::TextAlignment::Center;
+        label->setTextColor(gfx::Color::rgb255(76, 86, 108));
+        label->setTextAlignment(header ? gfx::TextAlignment::Left : gfx::TextAlignment::Center);
     } else {
         label->setFont(gfx::Font::boldSystemFontOfSize(18));
-        label->textColor = gfx::Color::whiteColor();
+        label->setTextColor(gfx::Color::whiteColor());
         label->setBackgroundColor(gfx::Color::rgb255(144, 159, 170));
     }
     return label;
@@ -202,8 +202,8 @@ void TableView::layoutVisibleRows() {
             cell->setFrame(rect);
             cell->separatorColor_ = separatorStyle == SeparatorStyle::SingleLine ? separatorColor : gfx::Color::clearColor();
             if (grouped) {
-                cell->layer().borderWidth = 0;
-                cell->layer().cornerRadius = 0;
+                cell->layer().setBorderWidth(0);
+                cell->layer().setCornerRadius(0);
             }
             cell->setSelected(selected_ == ip);
             insertSubview(cell, 0);
@@ -300,7 +300,7 @@ void TableView::showDeleteButton(IndexPath ip) {
     gfx::Rect r = rectForRowAtIndexPath(ip);
     deleteButton_ = std::make_shared<Button>(gfx::Rect{r.maxX() - 82, r.midY() - 16, 72, 32});
     deleteButton_->setBackgroundColor(gfx::Color::rgb255(204, 31, 38));
-    deleteButton_->layer().cornerRadius = 5;
+    deleteButton_->layer().setCornerRadius(5);
     deleteButton_->setTitle(tableDelegate_ ? tableDelegate_->titleForDeleteConfirmationButtonForRowAtIndexPath(this, ip)
                                            : "Delete");
     deleteButton_->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(15));

@@ -19,8 +19,8 @@ TableViewCell::TableViewCell(Style style, const std::string& reuseIdentifier)
     if (style != Style::Default) {
         detailTextLabel_ = std::make_shared<Label>();
         detailTextLabel_->setFont(gfx::Font::systemFontOfSize(style == Style::Subtitle ? 14 : 17));
-        detailTextLabel_->textColor = style == Style::Subtitle ? gfx::Color::grayColor() : gfx::Color::rgb255(56, 84, 135);
-        if (style == Style::Value1) detailTextLabel_->textAlignment = gfx::TextAlignment::Right;
+        detailTextLabel_->setTextColor(style == Style::Subtitle ? gfx::Color::grayColor() : gfx::Color::rgb255(56, 84, 135));
+        if (style == Style::Value1) detailTextLabel_->setTextAlignment(gfx::TextAlignment::Right);
         contentView_->addSubview(detailTextLabel_);
     }
 }
@@ -59,8 +59,8 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
 
 void TableViewCell::updateLook() {
     bool on = (selected_ || highlighted_) && selectionStyle != SelectionStyle::None;
-    textLabel_->highlighted = on;
-    if (detailTextLabel_) detailTextLabel_->highlighted = on;
+    textLabel_->setHighlighted(on);
+    if (detailTextLabel_) detailTextLabel_->setHighlighted(on);
     if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!on);
 }
 

@@ -79,9 +79,9 @@ void View::setFrameNow(const gfx::Rect& frame) {
     gfx::Size old = frame_.size;
     if (frame.size != old) needsLayout_ = true;
     frame_ = frame;
-    if (frame.size == old || !autoresizesSubviews) return;
+    if (frame.size == old || !autoresizesSubviews_) return;
     for (auto& child : subviews_) {
-        unsigned m = child->autoresizingMask;
+        unsigned m = child->autoresizingMask_;
         if (m == AutoresizingNone) continue;
         gfx::Rect f = child->frame_;
         double x = f.x(), y = f.y(), w = f.width(), h = f.height();
@@ -131,7 +131,11 @@ void View::setHidden(bool hidden) {
     hidden_ = hidden;
 }
 
-void View::setBackgroundColor(const gfx::Color& c) { backgroundColor_ = c; }
+void View::setBackgroundColor(const gfx::Color& c) { changeShown(backgroundColor_, c); }
+
+void View::setClipsToBounds(bool clips) { changeShown(clipsToBounds_, clips); }
+
+void View::setNeedsDisplay() { needsDisplay_ = true; }
 
 gfx::Rect View::presentationFrame() const { return Animator::shared().frame(this, frame_); }
 double View::presentationAlpha() const { return Animator::shared().alpha(this, alpha_); }

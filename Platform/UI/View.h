@@ -78,7 +78,7 @@ public:
     gfx::Color backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const gfx::Color& c);
     bool clipsToBounds() const { return clipsToBounds_; }
-    void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+    void setClipsToBounds(bool clips);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     // Corner radius, border, shadow and repeating animations.
@@ -100,8 +100,10 @@ public:
     virtual Window* window() const;
 
     // A size change of this view moves and sizes its subviews by their masks.
-    unsigned autoresizingMask = AutoresizingNone;
-    bool autoresizesSubviews = true;
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool resizes) { autoresizesSubviews_ = resizes; }
 
     // Layout: layoutSubviews runs on the next layout pass after setNeedsLayout
     // (and after a size change).
@@ -114,7 +116,9 @@ public:
 
     // Drawing: the view's own content inside its bounds; subviews draw after.
     virtual void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect);
-    void setNeedsDisplay() {}
+    // Marks what the view shows as changed: the window draws it again on its
+    // next frame. Setters of what a view shows call it themselves.
+    void setNeedsDisplay();
 
     // Coordinates.
     gfx::Point convertPointToView(gfx::Point p, const View* view) const;
@@ -183,6 +187,15 @@ public:
     ViewController* viewController() const { return controller_; }
 
 protected:
+    // Stores a new value of something the view shows; when it differs, marks
+    // the view for drawing (and for layout when asked).
+    template <class T> void changeShown(T& field, const T& value, bool layout = false) {
+        if (field == value) return;
+        field = value;
+        setNeedsDisplay();
+        if (layout) setNeedsLayout();
+    }
+
     // Called when moved into or out of a window.
     virtual void didMoveToWindow() {}
     virtual void didMoveToSuperview() {}
@@ -207,7 +220,10 @@ private:
     bool clipsToBounds_ = false;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
-    Layer layer_;
+    bool needsDisplay_ = true;
+    unsigned autoresizingMask_ = AutoresizingNone;
+    bool autoresizesSubviews_ = true;
+    Layer layer_{*this};
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;

@@ -57,9 +57,9 @@ TEST_F(ViewHelpers, SkinnedButtonsTakeTheirLookFromTheSkin) {
         EXPECT_EQ(button.currentTitleColor(), gfx::Color::whiteColor());
         EXPECT_TRUE(button.titleLabel()->font().isBold());
         EXPECT_EQ(button.titleLabel()->font().pointSize(), 15);
-        EXPECT_EQ(button.titleLabel()->textAlignment, gfx::TextAlignment::Center);
+        EXPECT_EQ(button.titleLabel()->textAlignment(), gfx::TextAlignment::Center);
         EXPECT_EQ(button.backgroundColor(), gfx::Color::clearColor());
-        EXPECT_EQ(button.titleEdgeInsets, c.title);
+        EXPECT_EQ(button.titleEdgeInsets(), c.title);
         gfx::Image background = button.backgroundImageForState(ui::Control::Normal);
         EXPECT_EQ(background.isEmpty(), !c.hasImage);
         if (c.hasImage) {
@@ -100,7 +100,7 @@ TEST_F(ViewHelpers, FitImageChoosesCentreOnlyForSmallerImages) {
                  {{99, 99}, ui::ContentMode::Center}};
     for (const auto& c : cases) {
         PublicFunction::ImageViewFitImg(&view, gfx::Image::blank(c.image));
-        EXPECT_EQ(view.contentMode, c.mode);
+        EXPECT_EQ(view.contentMode(), c.mode);
         EXPECT_EQ(view.image().size(), c.image);
     }
 }
@@ -164,8 +164,8 @@ TEST(AlertMessage, AlignmentReachesTheMessageNotTheTitle) {
     auto* message = PublicFunction::findSubViewIn<ui::Label>(alert.get(), 1);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), "- faster sync\n- new catalogue");
-    EXPECT_EQ(message->textAlignment, gfx::TextAlignment::Left);
-    EXPECT_EQ(title->textAlignment, gfx::TextAlignment::Center);
+    EXPECT_EQ(message->textAlignment(), gfx::TextAlignment::Left);
+    EXPECT_EQ(title->textAlignment(), gfx::TextAlignment::Center);
     PublicFunction::setTextAlignment(gfx::TextAlignment::Left, nullptr); // harmless
 }
 

@@ -170,8 +170,8 @@ TEST_F(BaseScreen, LinkLabelUnderlinesItsTextAndReportsTaps) {
     auto link = std::make_shared<LinkLabel>(gfx::Rect{100, 100, 400, 35});
     link->setText("Forgotten password?");
     link->setTag(1001);
-    link->textColor = gfx::Color::whiteColor();
-    link->textAlignment = gfx::TextAlignment::Right;
+    link->setTextColor(gfx::Color::whiteColor());
+    link->setTextAlignment(gfx::TextAlignment::Right);
     window->addSubview(link);
     double width = gfx::sizeWithFont("Forgotten password?", link->font()).width;
     ASSERT_LT(width, 400);
@@ -190,20 +190,20 @@ TEST_F(BaseScreen, LinkLabelUnderlinesItsTextAndReportsTaps) {
     EXPECT_TRUE(lit(398));
     EXPECT_TRUE(lit(int(400 - width) + 2));
     EXPECT_FALSE(lit(int(400 - width) - 4));
-    link->textAlignment = gfx::TextAlignment::Left;
+    link->setTextAlignment(gfx::TextAlignment::Left);
     EXPECT_EQ(link->underlineRect().minX(), 0);
 
     LinkWatcher watcher;
     link->setDelegate(&watcher);
     gfx::Point p = link->convertPointToView(link->bounds().center(), nullptr);
     window->touchDown(p);
-    EXPECT_TRUE(link->highlighted);
+    EXPECT_TRUE(link->isHighlighted());
     window->touchUp(p);
-    EXPECT_FALSE(link->highlighted);
+    EXPECT_FALSE(link->isHighlighted());
     // A cancelled touch still reports the tap.
     window->touchDown(p);
     window->touchCancel();
     EXPECT_EQ(watcher.tags, (std::vector<int>{1001, 1001}));
     EXPECT_EQ(link->font().fontName(), "Verdana-Italic");
-    EXPECT_EQ(link->numberOfLines, 0);
+    EXPECT_EQ(link->numberOfLines(), 0);
 }

@@ -159,7 +159,7 @@ TEST_F(Toast, SizeAndPlace) {
     EXPECT_EQ(toast->animationView->frame(), (gfx::Rect{0, 0, w, shortOne.height}));
     EXPECT_EQ(toast->animationView->text(), "Saved");
     EXPECT_FALSE(toast->animationView->editable);
-    EXPECT_EQ(toast->animationView->layer().cornerRadius, 8);
+    EXPECT_EQ(toast->animationView->layer().cornerRadius(), 8);
     // It starts tiny and pops to 1.15 in 0.2 s.
     EXPECT_NEAR(toast->presentationTransform().a, 0.01, 1e-9);
     EXPECT_NEAR(toast->transform().a, 1.15, 1e-9);

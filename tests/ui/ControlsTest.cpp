@@ -59,7 +59,7 @@ TEST_F(Controls, LabelDrawsWithinWhatItMeasures) {
         auto label = std::make_shared<Label>(Rect{0, 0, 200, 200});
         label->setText(c.text);
         label->setFont(c.font);
-        label->numberOfLines = c.lines;
+        label->setNumberOfLines(c.lines);
         label->setBackgroundColor(gfx::Color::whiteColor());
         gfx::Size measured = label->sizeThatFits({200, 0});
         gfx::Rect inkRect = ink(snapshotView(*label), gfx::Color::whiteColor());
@@ -206,7 +206,7 @@ TEST_F(Controls, TextViewGrowsItsContentWithTheText) {
 TEST_F(Controls, GradientsAndTransitionsAreDrawnAsTheyStand) {
     Window window;
     auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
-    v->layer().gradientColors = {gfx::Color::gray(0.5), gfx::Color::gray(0.3)};
+    v->layer().setGradientColors({gfx::Color::gray(0.5), gfx::Color::gray(0.3)});
     window.addSubview(v);
     gfx::Image shot = snapshotView(*v);
     EXPECT_NEAR(shot.pixelAt(50, 0).red, 0.5, 0.02);

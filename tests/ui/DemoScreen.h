@@ -31,7 +31,7 @@ public:
         title = std::make_shared<ui::Label>(gfx::Rect{40, 30, 600, 40});
         title->setText("Demonstration");
         title->setFont(gfx::Font::fontWithName("Helvetica-Bold", 30));
-        title->textColor = gfx::Color::rgb255(30, 40, 90);
+        title->setTextColor(gfx::Color::rgb255(30, 40, 90));
         view()->addSubview(title);
 
         field = std::make_shared<ui::TextField>(gfx::Rect{40, 100, 328, 40});
@@ -44,7 +44,7 @@ public:
         button = std::make_shared<ui::Button>(gfx::Rect{40, 170, 200, 44});
         button->setTitle("Say hello");
         button->setBackgroundColor(gfx::Color::rgb255(53, 107, 168));
-        button->layer().cornerRadius = 6;
+        button->layer().setCornerRadius(6);
         button->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(20));
         button->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { sayHello(); });
         view()->addSubview(button);
@@ -52,8 +52,8 @@ public:
         table = std::make_shared<ui::TableView>(gfx::Rect{500, 100, 480, 600});
         table->setDataSource(this);
         table->setDelegate(this);
-        table->layer().borderWidth = 1;
-        table->layer().borderColor = gfx::Color::gray(0.6);
+        table->layer().setBorderWidth(1);
+        table->layer().setBorderColor(gfx::Color::gray(0.6));
         view()->addSubview(table);
     }
 

@@ -306,15 +306,15 @@ TEST_F(ViewTree, AutoresizingFollowsTheSuperviewsSize) {
         SCOPED_TRACE(c.mask);
         auto parent = std::make_shared<View>(Rect{0, 0, 100, 50});
         auto child = std::make_shared<View>(Rect{10, 10, 80, 30});
-        child->autoresizingMask = c.mask;
+        child->setAutoresizingMask(c.mask);
         parent->addSubview(child);
         parent->setFrame({0, 0, 200, 150});
         EXPECT_EQ(child->frame(), c.after);
     }
     auto parent = std::make_shared<View>(Rect{0, 0, 100, 50});
     auto child = std::make_shared<View>(Rect{10, 10, 80, 30});
-    child->autoresizingMask = AutoresizingFlexibleWidth;
-    parent->autoresizesSubviews = false;
+    child->setAutoresizingMask(AutoresizingFlexibleWidth);
+    parent->setAutoresizesSubviews(false);
     parent->addSubview(child);
     parent->setFrame({0, 0, 200, 150});
     EXPECT_EQ(child->frame(), (Rect{10, 10, 80, 30}));
