@@ -28,7 +28,7 @@ RecordList<vantorel_compare_Entity> CompareModel::getCompares() {
         if (rows.next()) publish = rows.intForColumn("product_publish");
         // -1: deleted on the server.
         if (publish == -1) continue;
-        entry->product_sku = RecordReaders::shownSku(entry->product_sku, entry->product_id);
+        entry->product_sku = RecordReaders::shownSku(entry->product_sku, entry->product_id, client().clientID);
         entries.push_back(entry);
     }
     return entries;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseDataModel.h"
+#include "ClientContext.h"
 #include "CatalogEntities.h"
 #include "RecordList.h"
 
@@ -8,8 +9,10 @@
 #include <string>
 
 // Owns the comparison list, kept on the device only.
-class CompareModel : public BaseDataModel {
+class CompareModel : public BaseDataModel, private ClientScopedModel {
 public:
+    using ClientScopedModel::ClientScopedModel;
+
     // Every entry whose product was not deleted on the server (hidden and missing
     // products stay), in table order.
     RecordList<vantorel_compare_Entity> getCompares();

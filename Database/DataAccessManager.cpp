@@ -1,34 +1,40 @@
 #include "DataAccessManager.h"
 
-#include "Classes/Login/LoginMode.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace {
-const char* const kDatabaseFileName = "vantorel_lite.sqlite";
-
 std::shared_ptr<DataAccessManager>& instance() {
     static std::shared_ptr<DataAccessManager> manager;
     return manager;
 }
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+DataAccessManager::ContextSource& contextSource() {
+    static DataAccessManager::ContextSource source;
+    return source;
+}
+
+// Without a session there is no client: a manager without models.
+ClientContext currentContext() {
+    auto& source = contextSource();
+    return source ? source() : ClientContext{};
 }
 } // namespace
 
+void DataAccessManager::setContextSource(ContextSource source) { contextSource() = std::move(source); }
+
 std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel() {
     auto& slot = instance();
-    if (!slot) {
-        slot.reset(new DataAccessManager());
-        slot->open();
-    }
+    if (!slot) return openDataModel(currentContext());
+    return slot;
+}
+
+std::shared_ptr<DataAccessManager> DataAccessManager::openDataModel(const ClientContext& context) {
+    auto& slot = instance();
+    if (slot) releaseDataModel();
+    slot.reset(new DataAccessManager(context));
+    slot->open();
     return slot;
 }
 
@@ -37,25 +43,28 @@ void DataAccessManager::releaseDataModel() {
     SharedDatabase::releaseDataBase();
 }
 
-std::string DataAccessManager::clientFolderPath() {
-    std::string clientID = LoginMode::sharedInstance()->clientID;
-    // The client id comes from the login form or the server and becomes a folder
-    // name: only one plain name may pass.
-    return fnd::FileManager::childPath(fnd::AppPaths::documents(), lowercase(clientID));
+void DataAccessManager::sessionChanged() {
+    auto& slot = instance();
+    if (!slot) return;
+    ClientContext now = currentContext();
+    if (now.clientFolder != slot->context_->clientFolder) {
+        releaseDataModel();
+        return;
+    }
+    *slot->context_ = std::move(now);
 }
 
-std::string DataAccessManager::dataFilePath() {
-    std::string folder = clientFolderPath();
-    return folder.empty() ? std::string() : fnd::FileManager::appendingPathComponent(folder, kDatabaseFileName);
-}
+std::string DataAccessManager::clientFolderPath() { return currentContext().clientFolder; }
+
+std::string DataAccessManager::dataFilePath() { return currentContext().dataFilePath(); }
 
 void DataAccessManager::createEditableDatabaseOfDataCacheStoreIfNeeded() {
-    std::string folder = clientFolderPath();
+    const std::string& folder = context_->clientFolder;
     if (folder.empty()) return;
     if (!fnd::FileManager::isDirectory(folder)) {
         fnd::FileManager::createDirectory(folder, true);
     }
-    std::string path = dataFilePath();
+    std::string path = context_->dataFilePath();
     if (fnd::FileManager::fileExists(path)) return;
     std::string templatePath = fnd::AppPaths::resourcePath("vantorel_lite", "sqlite");
     if (templatePath.empty() || !fnd::FileManager::copyItem(templatePath, path)) {
@@ -64,14 +73,13 @@ void DataAccessManager::createEditableDatabaseOfDataCacheStoreIfNeeded() {
 }
 
 void DataAccessManager::open() {
-    std::string path = dataFilePath();
+    std::string path = context_->dataFilePath();
     if (path.empty()) {
-        fnd::Log("refused client id \"%s\": it cannot name a client folder",
-                 LoginMode::sharedInstance()->clientID.c_str());
+        fnd::Log("refused client id \"%s\": it cannot name a client folder", context_->clientID.c_str());
         return;
     }
     createEditableDatabaseOfDataCacheStoreIfNeeded();
-    if (!fnd::FileManager::isDirectory(clientFolderPath())) {
+    if (!fnd::FileManager::isDirectory(context_->clientFolder)) {
         fnd::Log("Open database error!");
         return;
     }
@@ -81,7 +89,7 @@ void DataAccessManager::open() {
         return;
     }
     db->setShouldCacheStatements(true);
-    productmodel = std::make_shared<ProductModel>();
+    productmodel = std::make_shared<ProductModel>(context_);
     dataModelList.push_back(productmodel);
     imagemodel = std::make_shared<ImageModel>();
     dataModelList.push_back(imagemodel);
@@ -91,13 +99,13 @@ void DataAccessManager::open() {
     dataModelList.push_back(pacmodel);
     iconmodel = std::make_shared<IconModel>();
     dataModelList.push_back(iconmodel);
-    favoritemodel = std::make_shared<FavoriteModel>();
+    favoritemodel = std::make_shared<FavoriteModel>(context_);
     dataModelList.push_back(favoritemodel);
-    comparemodel = std::make_shared<CompareModel>();
+    comparemodel = std::make_shared<CompareModel>(context_);
     dataModelList.push_back(comparemodel);
     pricemodel = std::make_shared<PriceModel>();
     dataModelList.push_back(pricemodel);
-    productrelatedmodel = std::make_shared<ProductRelatedModel>();
+    productrelatedmodel = std::make_shared<ProductRelatedModel>(context_);
     dataModelList.push_back(productrelatedmodel);
     productMaterialModel = std::make_shared<ProductMaterialModel>();
     dataModelList.push_back(productMaterialModel);
@@ -109,7 +117,7 @@ void DataAccessManager::open() {
     dataModelList.push_back(customerModel);
     configMode = std::make_shared<ConfigMode>();
     dataModelList.push_back(configMode);
-    quoteOrderModel = std::make_shared<QuoteOrderModel>();
+    quoteOrderModel = std::make_shared<QuoteOrderModel>(context_);
     dataModelList.push_back(quoteOrderModel);
     loginUserModel = std::make_shared<LoginUserModel>();
     dataModelList.push_back(loginUserModel);

@@ -17,7 +17,9 @@
 #include "QuoteOrderModel.h"
 #include "LoginUserModel.h"
 #include "LibraryFavoriteModel.h"
+#include "ClientContext.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,17 +29,36 @@
 // The one way to the logged-in client's stored data. It opens the client's
 // database (made from the template when missing), owns the table models and
 // forwards each data operation to the model that owns the table.
+//
+// The manager knows the client only through the ClientContext it was opened with;
+// it never reads the session. Main thread only, like every model operation.
 class DataAccessManager {
 public:
+    // The context of the client logged in now. The session installs it; it is asked
+    // on the main thread whenever a manager is made on first use.
+    using ContextSource = std::function<ClientContext()>;
+    static void setContextSource(ContextSource source);
+
+    // The open manager, or one opened for the context the source gives now.
     static std::shared_ptr<DataAccessManager> sharedDataModel();
+    // Opens the manager for the client's context, closing any manager open before.
+    static std::shared_ptr<DataAccessManager> openDataModel(const ClientContext& context);
     // Drops the manager with its models and closes the connection, so that the next
-    // sharedDataModel() opens the file of the client id current at that moment.
+    // sharedDataModel() opens the file of the client current at that moment.
     static void releaseDataModel();
-    // Documents/<client id in lower case>/vantorel_lite.sqlite, or empty when the
-    // session's client id cannot name a folder.
+    // The session's client, account or vendor changed: an open manager of the same
+    // client folder takes the new context; one of another folder is released, so
+    // the next use opens the client logged in now.
+    static void sessionChanged();
+    // Documents/<client id in lower case>/vantorel_lite.sqlite of the source's
+    // client, or empty when its id cannot name a folder.
     static std::string dataFilePath();
-    // The client folder Documents/<client id in lower case>, or empty likewise.
+    // The client folder Documents/<client id in lower case> of the source's client,
+    // or empty likewise.
     static std::string clientFolderPath();
+
+    // The client this manager serves.
+    const ClientContext& context() const { return *context_; }
 
     // Makes the client folder and copies the template database when no file is there.
     void createEditableDatabaseOfDataCacheStoreIfNeeded();
@@ -217,6 +238,11 @@ public:
     void deleteLibraryFavoriteByFavoriteId(int fileId);
 
 private:
-    DataAccessManager() = default;
+    explicit DataAccessManager(const ClientContext& context)
+        : context_(std::make_shared<ClientContext>(context)) {}
     void open();
+
+    // Shared with the models that depend on the client; replaced in place by
+    // sessionChanged() only.
+    std::shared_ptr<ClientContext> context_;
 };

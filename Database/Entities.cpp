@@ -2,6 +2,7 @@
 #include "LibraryEntities.h"
 
 #include "Classes/Common/PublicFunction.h"
+#include "Platform/Foundation/Text.h"
 
 std::string vantorel_product_Entity::attributesShow() const {
     if (!attributes || attributes->empty()) return {};
@@ -38,7 +39,7 @@ std::string vantorel_library_files_Entity::duration() const {
     if (comma == std::string::npos) return {};
     std::string rest = info->substr(comma + 1);
     // A one-character remainder is no duration the server would send.
-    return rest.size() < 2 ? std::string() : rest;
+    return fnd::characterCount(rest) < 2 ? std::string() : rest;
 }
 
 std::shared_ptr<vantorel_library_files_Entity> vantorel_library_files_Entity::copy() const {

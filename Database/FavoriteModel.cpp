@@ -20,7 +20,7 @@ RecordList<vantorel_favorite_Entity> FavoriteModel::getFavorites() {
                                  "t1.product_id = t2.product_id and t2.product_publish <> -1");
     while (rows.next()) {
         auto entry = readFavorite(rows);
-        entry->product_sku = RecordReaders::shownSku(entry->product_sku, entry->product_id);
+        entry->product_sku = RecordReaders::shownSku(entry->product_sku, entry->product_id, client().clientID);
         entries.push_back(entry);
     }
     return entries;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseDataModel.h"
+#include "ClientContext.h"
 #include "CatalogEntities.h"
 #include "RecordList.h"
 
@@ -8,8 +9,10 @@
 #include <string>
 
 // Owns the favourite products, kept on the device only.
-class FavoriteModel : public BaseDataModel {
+class FavoriteModel : public BaseDataModel, private ClientScopedModel {
 public:
+    using ClientScopedModel::ClientScopedModel;
+
     // Every entry whose product row exists and was not deleted on the server.
     RecordList<vantorel_favorite_Entity> getFavorites();
     std::shared_ptr<vantorel_favorite_Entity> getFavoriteByFavoriteId(int productId);

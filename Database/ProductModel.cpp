@@ -45,7 +45,7 @@ RecordList<vantorel_product_Entity> ProductModel::readProducts(const std::string
     auto db = database();
     if (!db) return products;
     auto rows = db->executeQuery(sql, values);
-    while (rows.next()) products.push_back(RecordReaders::product(rows));
+    while (rows.next()) products.push_back(RecordReaders::product(rows, client().clientID));
     return products;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AttributeCellEntities.h"
 #include "BaseDataModel.h"
+#include "ClientContext.h"
 #include "CatalogEntities.h"
 #include "RecordList.h"
 
@@ -10,8 +11,10 @@
 #include <vector>
 
 // Owns the product, product attribute, product attribute field, tag and tag-link tables.
-class ProductModel : public BaseDataModel {
+class ProductModel : public BaseDataModel, private ClientScopedModel {
 public:
+    using ClientScopedModel::ClientScopedModel;
+
     // Published products (product_publish 1), in table order.
     RecordList<vantorel_product_Entity> getAllProducts();
     // Published products linked to the category; -1 asks for the uncategorised

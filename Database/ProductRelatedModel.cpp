@@ -1,6 +1,7 @@
 #include "ProductRelatedModel.h"
 
 #include "RecordReaders.h"
+#include "Platform/Foundation/Text.h"
 
 std::optional<RecordList<vantorel_product_Entity>> ProductRelatedModel::getrelatedProductIDsByProductid(int productId) {
     auto db = database();
@@ -12,7 +13,7 @@ std::optional<RecordList<vantorel_product_Entity>> ProductRelatedModel::getrelat
         if (!rows.next()) return std::nullopt;
         skus = rows.stringForColumn("related_product_sku");
     }
-    if (!skus || skus->size() < 2) return std::nullopt;
+    if (!skus || fnd::characterCount(*skus) < 2) return std::nullopt;
 
     // One bound parameter per SKU: the parts come from the server.
     SqlValues values;
@@ -29,7 +30,7 @@ std::optional<RecordList<vantorel_product_Entity>> ProductRelatedModel::getrelat
     auto rows = db->executeQuery("select * from vantorel_product where product_publish = 1 and product_sku in (" +
                                      placeholders + ") order by product_name",
                                  values);
-    while (rows.next()) products.push_back(RecordReaders::product(rows));
+    while (rows.next()) products.push_back(RecordReaders::product(rows, client().clientID));
     return products;
 }
 

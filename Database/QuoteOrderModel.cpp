@@ -1,7 +1,6 @@
 #include "QuoteOrderModel.h"
 
 #include "Classes/Common/DateText.h"
-#include "Classes/Login/LoginMode.h"
 #include "DataAccessManager.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Log.h"
@@ -325,7 +324,7 @@ bool QuoteOrderModel::updateVersion() {
 }
 
 std::string QuoteOrderModel::generateNewOrderNumber() {
-    return LoginMode::sharedInstance()->acountID + "_" + DateText::stringFromTime(fnd::Clock::current(), "yyMMddHHmmss");
+    return client().acountID + "_" + DateText::stringFromTime(fnd::Clock::current(), "yyMMddHHmmss");
 }
 
 int QuoteOrderModel::retriveMaxOrderID() {
@@ -498,7 +497,7 @@ QuoteOrderModel::Upload QuoteOrderModel::buildUpload(int orderId) {
         sql += " AND order_id = ?";
         values.push_back(orderId);
     }
-    int vendorId = LoginMode::sharedInstance()->vendorId;
+    int vendorId = client().vendorId;
     auto rows = db->executeQuery(sql, values);
     while (rows.next()) {
         upload.structure["order"].push_back(orderObject(rows, vendorId));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseDataModel.h"
+#include "ClientContext.h"
 #include "CustomerEntities.h"
 #include "QuoteOrderEntity.h"
 #include "RecordList.h"
@@ -24,8 +25,10 @@ struct QuoteOrderUploadText {
 };
 
 // Owns the quote-order and quote-order line tables.
-class QuoteOrderModel : public BaseDataModel {
+class QuoteOrderModel : public BaseDataModel, private ClientScopedModel {
 public:
+    using ClientScopedModel::ClientScopedModel;
+
     // Kinds of fetchQuoteOrders().
     enum Kind { All = 0, Uploaded = 1, NotUploaded = 2 };
 

@@ -1,18 +1,17 @@
 #include "RecordReaders.h"
 
-#include "Classes/Login/LoginMode.h"
-
 namespace RecordReaders {
 
-std::optional<std::string> shownSku(const std::optional<std::string>& sku, int productId) {
+std::optional<std::string> shownSku(const std::optional<std::string>& sku, int productId,
+                                    const std::string& clientID) {
     if (!sku) return sku;
-    std::string placeholder = LoginMode::sharedInstance()->clientID + "_" + std::to_string(productId);
+    std::string placeholder = clientID + "_" + std::to_string(productId);
     return *sku == placeholder ? std::optional<std::string>(std::string()) : sku;
 }
 
-void fillProduct(vantorel_product_Entity& record, const ResultSet& row) {
+void fillProduct(vantorel_product_Entity& record, const ResultSet& row, const std::string& clientID) {
     record.product_id = row.intForColumn("product_id");
-    record.product_sku = shownSku(row.stringForColumn("product_sku"), record.product_id);
+    record.product_sku = shownSku(row.stringForColumn("product_sku"), record.product_id, clientID);
     record.product_name = row.stringForColumn("product_name");
     record.product_s_desc = row.stringForColumn("product_s_desc");
     record.product_l_desc = row.stringForColumn("product_l_desc");
@@ -24,9 +23,9 @@ void fillProduct(vantorel_product_Entity& record, const ResultSet& row) {
     record.product_tags = row.stringForColumn("product_tags");
 }
 
-std::shared_ptr<vantorel_product_Entity> product(const ResultSet& row) {
+std::shared_ptr<vantorel_product_Entity> product(const ResultSet& row, const std::string& clientID) {
     auto record = std::make_shared<vantorel_product_Entity>();
-    fillProduct(*record, row);
+    fillProduct(*record, row, clientID);
     return record;
 }
 

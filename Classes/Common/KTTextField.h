@@ -19,11 +19,11 @@ public:
 
     InputValidator* inputValidator() const { return inputValidator_.get(); }
     void setInputValidator(std::unique_ptr<InputValidator> validator) { inputValidator_ = std::move(validator); }
-    // The delegate of the refusal alert; not owned.
-    ui::AlertViewDelegate* traget() const { return traget_; }
+    // The delegate of the refusal alert; not owned, reads null once it is gone.
+    ui::AlertViewDelegate* traget() const { return traget_.get(); }
     void setTraget(ui::AlertViewDelegate* traget) { traget_ = traget; }
 
 private:
     std::unique_ptr<InputValidator> inputValidator_;
-    ui::AlertViewDelegate* traget_ = nullptr;
+    ui::WeakRef<ui::AlertViewDelegate> traget_;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Platform/UI/Label.h"
+#include "Platform/UI/WeakRef.h"
 
 class LinkLabel;
 
-class LinkLabelDelegate {
+class LinkLabelDelegate : public ui::Referable {
 public:
     virtual ~LinkLabelDelegate() = default;
     virtual void linkLabelTouche(LinkLabel* label, int touchesWtihTag) = 0;
@@ -16,7 +17,7 @@ public:
     explicit LinkLabel(gfx::Rect frame = {});
 
     void setText(const std::string& text) override;
-    LinkLabelDelegate* delegate() const { return delegate_; }
+    LinkLabelDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(LinkLabelDelegate* delegate) { delegate_ = delegate; }
 
     // Where the underline is drawn: 1 point high, 10 points above the bottom edge.
@@ -30,5 +31,5 @@ public:
 
 private:
     void touchFinished();
-    LinkLabelDelegate* delegate_ = nullptr;
+    ui::WeakRef<LinkLabelDelegate> delegate_; // not owned; reads null once it is gone
 };

@@ -11,7 +11,7 @@
 class childMsgBox {
 public:
     std::shared_ptr<ui::AlertView> av;           // absent once dismissed
-    ui::AlertViewDelegate* msgBoxDelegate = nullptr; // not owned; none for wait boxes
+    ui::WeakRef<ui::AlertViewDelegate> msgBoxDelegate; // not owned; none for wait boxes
     int msgBoxType = 0;                           // 2 for a wait box
 
     static constexpr int kWaitBox = 2;

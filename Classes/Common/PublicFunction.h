@@ -133,9 +133,12 @@ public:
     // Writes the PNG thumbnail of a product image (both in the product images
     // folder), replacing the file atomically; nothing when a readable thumbnail
     // exists, the source cannot be read, or either name is not a plain file name.
-    // Safe to run off the main thread. The file type code is not used.
+    // Main thread: the folder is the session's client's. The file type code is not used.
     static void createImgThumbWithImgName(const std::optional<std::string>& imageName,
                                           const std::optional<std::string>& thumbName, int fileType);
+    // The same for two paths worked out beforehand; it reads no session or data
+    // store, so a worker may run it (nothing when either path is empty).
+    static void createImgThumbAtPaths(const std::string& sourcePath, const std::string& thumbPath);
 
     // ---- Controls ----
     // The skinned button looks: white bold 15-point centred title on a clear

@@ -57,8 +57,10 @@ void PublicFunction::createImgThumbWithImgName(const std::optional<std::string>&
                                                const std::optional<std::string>& thumbName, int) {
     if (!imageName || !thumbName) return;
     // Both names come from the server: each must be one plain name in the folder.
-    std::string source = filePathWithName(*imageName, ProductImage);
-    std::string thumb = filePathWithName(*thumbName, ProductImage);
+    createImgThumbAtPaths(filePathWithName(*imageName, ProductImage), filePathWithName(*thumbName, ProductImage));
+}
+
+void PublicFunction::createImgThumbAtPaths(const std::string& source, const std::string& thumb) {
     if (source.empty() || thumb.empty()) return;
     if (fnd::FileManager::fileExists(thumb) && !gfx::Image::imageWithContentsOfFile(thumb).isEmpty()) return;
     gfx::Image image = gfx::Image::imageWithContentsOfFile(source);

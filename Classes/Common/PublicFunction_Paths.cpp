@@ -7,7 +7,9 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/UrlEscape.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/Text.h"
 
 #include <sys/utsname.h>
 #include <sys/xattr.h>
@@ -44,40 +46,13 @@ const TypeFolders* foldersOf(int fileType) {
     return &kTypeFolders[fileType - 1];
 }
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// ASCII letters and digits only, whatever the locale says of other bytes.
-bool isUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-// Percent-escapes every byte outside the given set of characters that may stand.
-std::string percentEscape(std::string_view text, std::string_view keep) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (isUnreserved(c) || keep.find(static_cast<char>(c)) != std::string_view::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // A URL keeps its punctuation; "?", "#" and "%" are escaped so that a file name
 // holding them cannot start a query or fragment or fake an escape.
-std::string escapeURL(std::string_view url) { return percentEscape(url, "!$&'()*+,;=:@/"); }
+std::string escapeURL(std::string_view url) { return fnd::percentEscape(url, fnd::kUrlPathCharacters); }
 
 // A value inside a query keeps only the unreserved characters.
-std::string escapeQueryValue(std::string_view value) { return percentEscape(value, ""); }
+std::string escapeQueryValue(std::string_view value) { return fnd::percentEscape(value); }
 
 // A PNG or JPEG by its first bytes; the pixels are decoded only when shown.
 bool looksLikeImage(const std::string& path) {
@@ -113,7 +88,7 @@ bool isInsideRelativePath(const std::string& relative) {
 void moveEntriesToLowerCase(const std::string& from, bool onlyWhenNameChanges) {
     const std::string documents = fnd::AppPaths::documents();
     for (const std::string& name : fm::contentsOfDirectory(from)) {
-        std::string lower = lowercase(name);
+        std::string lower = fnd::lowercased(name);
         if (onlyWhenNameChanges && lower == name) continue;
         std::string target = fm::childPath(documents, lower);
         if (target.empty()) continue;

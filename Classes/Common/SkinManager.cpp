@@ -7,6 +7,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/UI/Application.h"
+#include "Platform/Foundation/Text.h"
 
 #include <algorithm>
 #include <mutex>
@@ -19,11 +20,6 @@ std::mutex scaleMutex;
 double cachedScale = 0;
 SkinManager::ScaleSource scaleSource = [] { return std::optional<double>(ui::Screen::mainScreen().scale()); };
 
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool isScale2() { return SkinManager::getUIScreenScaleFactor() == 2.0; }
 
@@ -90,7 +86,7 @@ bool SkinManager::hasCustomerImage(const std::optional<std::string>& name) {
 
 std::string SkinManager::getLogoPathWithClientId(const std::optional<std::string>& clientId) {
     if (!clientId || clientId->empty()) return {};
-    std::string clientFolder = fm::childPath(fnd::AppPaths::documents(), lowercase(*clientId));
+    std::string clientFolder = fm::childPath(fnd::AppPaths::documents(), fnd::lowercased(*clientId));
     return skinFileIn(skinFolderOf(clientFolder), "homelogo.png");
 }
 

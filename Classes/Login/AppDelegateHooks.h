@@ -23,6 +23,8 @@ struct AppDelegateHooks {
     std::function<void()> showMainController;
     // Selects the sync tab and starts a sync there.
     std::function<void()> showSyncController;
+    // The badge of the main tab bar's button with that tag.
+    std::function<void(const std::string& value, int tag, bool animated)> setBadgeValue;
 };
 
 // The shared wait box (MessageBox): texts arrive localised.

@@ -53,7 +53,14 @@ std::string replyMessage(const NetBaseRst& reply) { return reply.message.value_o
 std::shared_ptr<LoginMode> LoginMode::sharedInstance() {
     std::lock_guard lock(instanceMutex);
     auto& slot = instance();
-    if (!slot) slot = std::make_shared<MadeLoginMode>();
+    if (!slot) {
+        slot = std::make_shared<MadeLoginMode>();
+        // The data store opens for the client of whatever session is current then.
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            DataAccessManager::setContextSource([] { return sharedInstance()->clientContext(); });
+        });
+    }
     return slot;
 }
 
@@ -101,6 +108,8 @@ std::shared_ptr<LoginInfo> LoginMode::loginInfo() const {
     info->userAccess = userAccess;
     return info;
 }
+
+ClientContext LoginMode::clientContext() const { return ClientContext::forClient(clientID, acountID, vendorId); }
 
 std::string LoginMode::clientKey(const std::string& suffix) const { return clientID + "-" + suffix; }
 
@@ -150,6 +159,7 @@ void LoginMode::login(const LoginInfo& info, bool isFromInput, bool isAutoLogin)
     password = info.passWord;
     deviceID = info.deviceId;
     autoLogin = isAutoLogin;
+    DataAccessManager::sessionChanged();
     sendLogin();
 }
 
@@ -235,6 +245,7 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
         companyName = reply->companyName.value_or("");
         companyLink = reply->companyLink.value_or("");
         userAccess = reply->userAccess;
+        DataAccessManager::sessionChanged();
 
         ConfigManager::sharedInstance()->resetUserData();
         if (reply->needSyncAll) {

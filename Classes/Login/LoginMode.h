@@ -4,6 +4,7 @@
 #include "Classes/Login/LoginModelDelegate.h"
 #include "Classes/Network/LoginInfo.h"
 #include "Classes/Network/NetworkRecDelegate.h"
+#include "Database/ClientContext.h"
 #include "Platform/UI/AlertView.h"
 
 #include <cstdint>
@@ -58,10 +59,13 @@ public:
 
     // The current login as a new record; the session id is not part of it.
     std::shared_ptr<LoginInfo> loginInfo() const;
+    // The client, account and vendor of this session, for the data store and for
+    // work handed to other threads, which never read the session themselves.
+    ClientContext clientContext() const;
 
     // ---- logins ----
-    // login:IsFromInput:IsAutoLogin: takes account, client, password and device id
-    // from the record and sends the login (258).
+    // Takes account, client, password and device id from the record and sends
+    // the login (258).
     void login(const LoginInfo& info, bool isFromInput, bool isAutoLogin);
     // One of the demo clients "quenlar_" and "brastim_"; no request. Answers NO
     // (and changes nothing) for any other id.
@@ -94,7 +98,7 @@ public:
     // ---- events ----
     std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
     void ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>& info) override;
-    // alertView:clickedButtonAtIndex: for the alert tagged 256 (stay offline or log in).
+    // The answer to the alert tagged 256 (stay offline or log in).
     void alertViewClickedButtonAtIndex(int tag, int buttonIndex);
     // "netconnect": a silent login again, unless on the login screen, offline-less or demo.
     void netConnected();

@@ -7,6 +7,8 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UrlEscape.h"
+#include "Platform/Foundation/Text.h"
 
 #include <algorithm>
 #include <any>
@@ -28,25 +30,12 @@ constexpr int kSingleDownloadRetries = 3;
 
 HttpNetworkCtrl* gInstance = nullptr; // the live transport, for delegates that go away
 
-std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
-// Escapes what may not stand in an address; "/", ":", "?" and ";" stay.
+// A message address keeps the punctuation of a path and the "?" that ends
+// each command's head; everything else is escaped.
 std::string escapeAddress(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    static const std::string keep = std::string(fnd::kUrlPathCharacters) + "?";
+    return fnd::percentEscape(text, keep);
 }
 
 std::uint32_t randomChunkDraw() {
@@ -126,7 +115,7 @@ std::string HttpNetworkCtrl::GetMsgURLWithHeader(const std::string& requestHead)
 
 std::string HttpNetworkCtrl::temporaryPathFor(const std::string& clientID, std::int32_t imgType,
                                               const std::string& fileName) {
-    std::string client = lowercase(clientID);
+    std::string client = fnd::lowercased(clientID);
     if (!fnd::FileManager::isPlainName(fileName) || !fnd::FileManager::isPlainName(client)) return {};
     std::string folder = fnd::FileManager::appendingPathComponent(fnd::AppPaths::tmp(), "partial");
     folder = fnd::FileManager::appendingPathComponent(folder, client);

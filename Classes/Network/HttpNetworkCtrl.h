@@ -84,7 +84,7 @@ private:
 
     void OperationFinished(fnd::HttpTransfer& transfer);
     void OperationFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure);
-    void request(fnd::HttpTransfer& transfer, std::size_t bytes); // request:didReceiveData:
+    void request(fnd::HttpTransfer& transfer, std::size_t bytes); // a chunk of a download arrived
     void reRequestMsg(const std::shared_ptr<fnd::HttpTransfer>& failed);
 
     void downloadFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp);

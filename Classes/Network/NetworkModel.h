@@ -18,8 +18,7 @@
 // handling instead.
 class NetworkModel : public HTTP_REC_RESPOND {
 public:
-    // The application's lock handling (logoutWithLockedUser:Message:): the status
-    // and its localised message.
+    // The application's lock handling: the status and its localised message.
     using LockHandler = std::function<void(const std::string& status, const std::optional<std::string>& message)>;
 
     static std::shared_ptr<NetworkModel> sharedInstance();

@@ -9,7 +9,7 @@
 // JSON, every value a JSON string, in the order the parameters were added.
 class RequestBody {
 public:
-    explicit RequestBody(std::string requestHead); // initWithRequestHead:
+    explicit RequestBody(std::string requestHead);
 
     // Adds the pair; adds nothing and answers false when the value or the key is
     // missing. "jsessionId" is never written: the session rides on the cookies.

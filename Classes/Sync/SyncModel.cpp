@@ -331,6 +331,7 @@ void SyncModel::loginRespond(const LoginRst& reply) {
     if (reply.isStatus("200")) {
         session->loginType = LoginMode::Online;
         if (reply.clientId && !reply.clientId->empty()) session->clientID = *reply.clientId;
+        DataAccessManager::sessionChanged();
         if (needWork == 1 && state_ == State::LoggingIn) requestSync();
         return;
     }
@@ -669,19 +670,28 @@ void SyncModel::makeThumbnails() {
         return;
     }
     waitForThumbnails();
-    auto pairs = DataAccessManager::sharedDataModel()->getPublishImages(true);
-    if (pairs.empty()) return;
+    // Every path the worker needs is worked out here, on the main thread: the
+    // worker reads no session or data store, which a logout may drop meanwhile.
+    auto published = DataAccessManager::sharedDataModel()->getPublishImages(true);
+    if (published.empty()) return;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& pair : published) {
+        auto full = pair.find("imageFull"), thumb = pair.find("imageThumb");
+        if (full == pair.end() || thumb == pair.end()) continue;
+        // Names from the server: one plain name in the folder, or the pair is left out.
+        std::string source = PublicFunction::filePathWithName(full->second, PublicFunction::ProductImage);
+        std::string target = PublicFunction::filePathWithName(thumb->second, PublicFunction::ProductImage);
+        if (!source.empty() && !target.empty()) pairs.emplace_back(std::move(source), std::move(target));
+    }
     thumbnailsRunning_ = true;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     thumbnailStop_ = stop;
     std::weak_ptr<SyncModel> weak = weak_from_this();
     std::uint64_t generation = generation_;
-    thumbnailThread_ = std::thread([pairs = std::move(pairs), stop, weak, generation]() mutable {
-        for (auto& pair : pairs) {
+    thumbnailThread_ = std::thread([pairs = std::move(pairs), stop, weak, generation] {
+        for (const auto& [source, target] : pairs) {
             if (stop->load()) break;
-            auto full = pair.find("imageFull"), thumb = pair.find("imageThumb");
-            if (full == pair.end() || thumb == pair.end()) continue;
-            PublicFunction::createImgThumbWithImgName(full->second, thumb->second, PublicFunction::ProductImage);
+            PublicFunction::createImgThumbAtPaths(source, target);
         }
         fnd::RunLoop::main().post([weak, generation] {
             if (auto self = weak.lock()) self->thumbnailsMade(generation);

@@ -71,9 +71,9 @@ private:
     bool cutAtEdge_ = false;
 };
 
-// The size of a text on one line, unbroken (`sizeWithFont:`).
+// The size of a text on one line, unbroken.
 Size sizeWithFont(const std::string& text, const Font& font);
-// The size of a text laid out within a size (`sizeWithFont:constrainedToSize:lineBreakMode:`).
+// The size of a text laid out within a size, broken into lines as asked.
 Size sizeWithFont(const std::string& text, const Font& font, Size constrainedToSize,
                   LineBreakMode lineBreakMode = LineBreakMode::WordWrap);
 

@@ -3,6 +3,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/View.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ class ActionSheet;
 
 // What an action sheet tells; every call is optional. Indexes count the
 // destructive button first, then the others, then the cancel button.
-class ActionSheetDelegate {
+class ActionSheetDelegate : public Referable {
 public:
     virtual ~ActionSheetDelegate() = default;
     virtual void clickedButtonAtIndex(ActionSheet*, int /*buttonIndex*/) {}
@@ -32,7 +33,7 @@ public:
     ~ActionSheet() override;
 
     const std::string& title() const { return title_; }
-    ActionSheetDelegate* delegate = nullptr; // not owned
+    WeakRef<ActionSheetDelegate> delegate; // not owned; reads null once the delegate is gone
     int addButtonWithTitle(const std::string& title);
     int numberOfButtons() const { return int(titles_.size()); }
     std::string buttonTitleAtIndex(int index) const;

@@ -3,6 +3,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/View.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ class AlertView;
 
 // What an alert tells; every call is optional. Button indexes count the cancel
 // button first when there is one, then the others in the order given.
-class AlertViewDelegate {
+class AlertViewDelegate : public Referable {
 public:
     virtual ~AlertViewDelegate() = default;
     virtual void clickedButtonAtIndex(AlertView*, int /*buttonIndex*/) {}
@@ -37,7 +38,7 @@ public:
     void setTitle(const std::string& title);
     const std::string& message() const { return message_; }
     void setMessage(const std::string& message);
-    AlertViewDelegate* delegate = nullptr; // not owned
+    WeakRef<AlertViewDelegate> delegate; // not owned; reads null once the delegate is gone
 
     int addButtonWithTitle(const std::string& title);
     int numberOfButtons() const { return int(buttonTitles_.size()); }

@@ -15,6 +15,7 @@ GridView::GridView(gfx::Rect frame) : ScrollView(frame) { alwaysBounceVertical =
 
 void GridView::setDataSource(GridViewDataSource* dataSource) {
     dataSource_ = dataSource;
+    slot_.reset();
     needsReload_ = true;
     setNeedsLayout();
 }
@@ -25,8 +26,12 @@ void GridView::setDelegate(GridViewDelegate* delegate) {
 }
 
 gfx::Size GridView::slot() const {
-    gfx::Size s = dataSource_ ? dataSource_->portraitGridCellSizeForGridView(const_cast<GridView*>(this)) : gfx::Size{96, 128};
-    return {std::max(1.0, s.width), std::max(1.0, s.height)};
+    if (!slot_ || slotWidth_ != bounds().width()) {
+        gfx::Size s = dataSource_ ? dataSource_->portraitGridCellSizeForGridView(const_cast<GridView*>(this)) : gfx::Size{96, 128};
+        slot_ = gfx::Size{std::max(1.0, s.width), std::max(1.0, s.height)};
+        slotWidth_ = bounds().width();
+    }
+    return *slot_;
 }
 
 int GridView::numberOfColumns() const {
@@ -57,6 +62,7 @@ std::shared_ptr<GridViewCell> GridView::dequeueReusableCellWithIdentifier(const 
 
 void GridView::reloadData() {
     needsReload_ = false;
+    slot_.reset();
     cells_.enqueueAll();
     count_ = dataSource_ ? std::max(0, dataSource_->numberOfItemsInGridView(this)) : 0;
     int rows = (count_ + numberOfColumns() - 1) / numberOfColumns();

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ private:
 class GridView;
 
 // Where a grid's tiles come from; tiles are asked for only while on screen.
-class GridViewDataSource {
+class GridViewDataSource : public Referable {
 public:
     virtual ~GridViewDataSource() = default;
     virtual int numberOfItemsInGridView(GridView*) = 0;
@@ -54,9 +55,9 @@ public:
     enum class ScrollPosition { None, Top, Middle, Bottom };
     explicit GridView(gfx::Rect frame = {});
 
-    GridViewDataSource* dataSource() const { return dataSource_; }
+    GridViewDataSource* dataSource() const { return dataSource_.get(); }
     void setDataSource(GridViewDataSource* dataSource);
-    GridViewDelegate* delegate() const { return gridDelegate_; }
+    GridViewDelegate* delegate() const { return gridDelegate_.get(); }
     void setDelegate(GridViewDelegate* delegate);
 
     // Room kept free left and right of the tiles (the columns fit between).
@@ -86,9 +87,12 @@ private:
     void enqueue(int index);
     gfx::Size slot() const;
 
-    GridViewDataSource* dataSource_ = nullptr;
-    GridViewDelegate* gridDelegate_ = nullptr;
+    WeakRef<GridViewDataSource> dataSource_;
+    WeakRef<GridViewDelegate> gridDelegate_;
     int count_ = 0;
+    // The slot size, asked again only on a reload or a change of width.
+    mutable std::optional<gfx::Size> slot_;
+    mutable double slotWidth_ = -1;
     ReusableCells<int, GridViewCell> cells_;
     int touched_ = -1;
     bool needsReload_ = true;

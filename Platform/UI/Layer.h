@@ -26,7 +26,7 @@ struct LayerAnimation {
     double timeOffset = 0; // starts this long after it is added
     bool autoreverses = false;
     double repeatCount = std::numeric_limits<double>::infinity();
-    double beginTime = 0; // set by addAnimation: the clock's time when added
+    double beginTime = 0; // the clock's time when the animation was added
 };
 
 class View;

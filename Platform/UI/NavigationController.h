@@ -4,6 +4,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/ViewController.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <functional>
 #include <memory>
@@ -49,7 +50,7 @@ private:
 
 class NavigationController;
 
-class NavigationControllerDelegate {
+class NavigationControllerDelegate : public Referable {
 public:
     virtual ~NavigationControllerDelegate() = default;
     virtual void willShowViewController(NavigationController*, ViewController*, bool /*animated*/) {}
@@ -78,7 +79,7 @@ public:
     NavigationBar* navigationBar();
     // Asks the bar to show the top item again (after its navigation item changed).
     void updateNavigationBar();
-    NavigationControllerDelegate* delegate = nullptr; // not owned
+    WeakRef<NavigationControllerDelegate> delegate; // not owned; reads null once the delegate is gone
 
     void loadView() override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) const override;

@@ -20,7 +20,8 @@ public:
     View* hitTest(gfx::Point p) override {
         View* hit = View::hitTest(p);
         if (hit != this || !owner_) return hit;
-        for (View* v : owner_->passthroughViews) {
+        for (auto& weak : owner_->passthroughViews) {
+            auto v = weak.lock();
             if (v && v->window() && v->bounds().contains(v->convertPointFromView(p, nullptr))) return nullptr;
         }
         return this;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/ViewController.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <memory>
 #include <vector>
@@ -9,7 +10,7 @@ namespace ui {
 
 class PopoverController;
 
-class PopoverControllerDelegate {
+class PopoverControllerDelegate : public Referable {
 public:
     virtual ~PopoverControllerDelegate() = default;
     // Asked before a tap outside closes the popover.
@@ -41,9 +42,10 @@ public:
     bool isPopoverVisible() const { return overlay_ != nullptr; }
     ArrowDirection popoverArrowDirection() const { return arrow_; }
 
-    PopoverControllerDelegate* delegate = nullptr; // not owned
-    // Views that still take touches while the popover is shown.
-    std::vector<View*> passthroughViews;
+    WeakRef<PopoverControllerDelegate> delegate; // not owned; reads null once the delegate is gone
+    // Views that still take touches while the popover is shown; not kept
+    // alive by the popover, and skipped once gone or out of the window.
+    std::vector<std::weak_ptr<View>> passthroughViews;
 
     // The box, in window coordinates, while shown.
     View* containerView() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/View.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <memory>
 
@@ -10,7 +11,7 @@ class ScrollView;
 class PanGestureRecognizer;
 
 // What a scroll view tells its delegate; every call is optional.
-class ScrollViewDelegate {
+class ScrollViewDelegate : public Referable {
 public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView*) {}
@@ -53,8 +54,8 @@ public:
     double zoomScale() const { return zoomScale_; }
     void setZoomScale(double scale, bool animated = false);
 
-    // Not owned: the delegate clears itself when it goes.
-    ScrollViewDelegate* delegate() const { return delegate_; }
+    // Not owned; reads null once the delegate is gone.
+    ScrollViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
 
     bool isDragging() const { return dragging_; }
@@ -77,7 +78,7 @@ private:
     void settle(); // after a drag: snap to a page or back into range
     gfx::Point clamp(gfx::Point p) const;
 
-    ScrollViewDelegate* delegate_ = nullptr;
+    WeakRef<ScrollViewDelegate> delegate_;
     gfx::Size contentSize_;
     double zoomScale_ = 1;
     bool dragging_ = false;

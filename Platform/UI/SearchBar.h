@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace ui {
 class SearchBar;
 
 // What a search bar tells while it is used; every call is optional.
-class SearchBarDelegate {
+class SearchBarDelegate : public Referable {
 public:
     virtual ~SearchBarDelegate() = default;
     virtual bool searchBarShouldBeginEditing(SearchBar*) { return true; }
@@ -37,7 +38,7 @@ public:
     void setShowsCancelButton(bool shows, bool animated = false);
     gfx::Color tintColor = gfx::Color::rgb255(180, 184, 191);
     gfx::Image backgroundImage;
-    SearchBarDelegate* delegate = nullptr; // not owned
+    WeakRef<SearchBarDelegate> delegate; // not owned; reads null once the delegate is gone
 
     TextField* textField() const { return field_.get(); }
     Button* cancelButton() const { return cancel_.get(); }

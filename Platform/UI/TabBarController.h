@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/ViewController.h"
+#include "Platform/UI/WeakRef.h"
 
 #include <functional>
 #include <memory>
@@ -43,7 +44,7 @@ private:
 
 class TabBarController;
 
-class TabBarControllerDelegate {
+class TabBarControllerDelegate : public Referable {
 public:
     virtual ~TabBarControllerDelegate() = default;
     virtual bool shouldSelectViewController(TabBarController*, ViewController*) { return true; }
@@ -64,7 +65,7 @@ public:
     void setSelectedIndex(int index);
     ViewController* selectedViewController() const;
     TabBar* tabBar();
-    TabBarControllerDelegate* delegate = nullptr; // not owned
+    WeakRef<TabBarControllerDelegate> delegate; // not owned; reads null once the delegate is gone
 
     void loadView() override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) const override;

@@ -37,7 +37,7 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view) {
     if (headerView_) headerView_->removeFromSuperview();
     headerView_ = std::move(view);
     if (headerView_) addSubview(headerView_);
-    needsReload_ = true;
+    needsGeometry_ = true;
     setNeedsLayout();
 }
 
@@ -45,7 +45,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
     if (footerView_) footerView_->removeFromSuperview();
     footerView_ = std::move(view);
     if (footerView_) addSubview(footerView_);
-    needsReload_ = true;
+    needsGeometry_ = true;
     setNeedsLayout();
 }
 
@@ -69,61 +69,138 @@ std::shared_ptr<View> TableView::makeSectionLabel(const std::string& title, bool
     return label;
 }
 
-void TableView::rebuildGeometry() {
-    for (auto& s : sections_) {
-        if (s.header) s.header->removeFromSuperview();
-        if (s.footer) s.footer->removeFromSuperview();
-    }
+// Asks for the sections, their rows and their header and footer views. A view
+// the delegate hands out again stays where it is, so a field inside it keeps
+// its focus; only views no longer used leave the table.
+void TableView::loadSections() {
+    std::vector<Section> old = std::move(sections_);
     sections_.clear();
-    double y = headerView_ ? headerView_->frame().height() : 0;
     int count = dataSource_ ? std::max(0, dataSource_->numberOfSectionsInTableView(this)) : 0;
-    bool grouped = style_ == Style::Grouped;
-    for (int si = 0; si < count; ++si) {
+    for (int si = 0; si < count && dataSource_; ++si) {
         Section s;
-        std::string headerTitle = dataSource_->titleForHeaderInSection(this, si);
-        std::string footerTitle = dataSource_->titleForFooterInSection(this, si);
+        const Section* before = size_t(si) < old.size() ? &old[size_t(si)] : nullptr;
+        auto titled = [&](const std::string& title, bool header) -> std::shared_ptr<View> {
+            if (title.empty()) return nullptr;
+            std::shared_ptr<View> view;
+            if (before && (header ? before->titledHeader : before->titledFooter)) view = header ? before->header : before->footer;
+            if (!view) view = makeSectionLabel(title, header);
+            static_cast<Label&>(*view).setText(title);
+            return view;
+        };
         s.header = tableDelegate_ ? tableDelegate_->viewForHeaderInSection(this, si) : nullptr;
-        if (!s.header && !headerTitle.empty()) s.header = makeSectionLabel(headerTitle, true);
+        if (!s.header) {
+            s.header = titled(dataSource_->titleForHeaderInSection(this, si), true);
+            s.titledHeader = s.header != nullptr;
+        }
         s.footer = tableDelegate_ ? tableDelegate_->viewForFooterInSection(this, si) : nullptr;
-        if (!s.footer && !footerTitle.empty()) s.footer = makeSectionLabel(footerTitle, false);
+        if (!s.footer) {
+            s.footer = titled(dataSource_->titleForFooterInSection(this, si), false);
+            s.titledFooter = s.footer != nullptr;
+        }
+        s.rows = std::max(0, dataSource_->numberOfRowsInSection(this, si));
+        sections_.push_back(std::move(s));
+    }
+    auto stillUsed = [&](const std::shared_ptr<View>& v) {
+        return std::any_of(sections_.begin(), sections_.end(), [&](auto& s) { return s.header == v || s.footer == v; });
+    };
+    for (auto& s : old) {
+        if (s.header && !stillUsed(s.header)) s.header->removeFromSuperview();
+        if (s.footer && !stillUsed(s.footer)) s.footer->removeFromSuperview();
+    }
+    needsGeometry_ = true;
+}
 
+bool TableView::geometryIsStale() const {
+    return needsGeometry_ || bounds().width() != geometryWidth_ ||
+           (headerView_ ? headerView_->frame().height() : 0) != headerViewHeight_ ||
+           (footerView_ ? footerView_->frame().height() : 0) != footerViewHeight_;
+}
+
+// Asks the heights and places the sections, rows, headers and footers. Done on
+// a reload or when the width or the table's own header or footer changed,
+// never on scrolling.
+void TableView::rebuildGeometry() {
+    needsGeometry_ = false;
+    geometryWidth_ = bounds().width();
+    headerViewHeight_ = headerView_ ? headerView_->frame().height() : 0;
+    footerViewHeight_ = footerView_ ? footerView_->frame().height() : 0;
+    double y = headerViewHeight_;
+    bool grouped = style_ == Style::Grouped;
+    for (int si = 0; si < numberOfSections(); ++si) {
+        Section& s = sections_[size_t(si)];
         auto asked = tableDelegate_ ? tableDelegate_->heightForHeaderInSection(this, si) : std::nullopt;
         double own = sectionHeaderHeight >= 0 ? sectionHeaderHeight : grouped ? (s.header ? 46 : 10) : 22;
-        s.headerHeight = asked ? *asked : (s.header ? own : (grouped ? own : 0));
+        s.headerHeight = std::max(0.0, asked ? *asked : (s.header ? own : (grouped ? own : 0)));
         asked = tableDelegate_ ? tableDelegate_->heightForFooterInSection(this, si) : std::nullopt;
         own = sectionFooterHeight >= 0 ? sectionFooterHeight : grouped ? (s.footer ? 40 : 10) : 22;
-        s.footerHeight = asked ? *asked : (s.footer ? own : (grouped ? own : 0));
+        s.footerHeight = std::max(0.0, asked ? *asked : (s.footer ? own : (grouped ? own : 0)));
 
         s.headerY = y;
         y += s.headerHeight;
-        int rows = std::max(0, dataSource_->numberOfRowsInSection(this, si));
-        for (int r = 0; r < rows; ++r) {
+        s.rowY.resize(size_t(s.rows));
+        s.rowHeight.resize(size_t(s.rows));
+        for (int r = 0; r < s.rows; ++r) {
             auto h = tableDelegate_ ? tableDelegate_->heightForRowAtIndexPath(this, {si, r}) : std::nullopt;
-            s.rowY.push_back(y);
-            s.rowHeight.push_back(h ? *h : rowHeight);
-            y += s.rowHeight.back();
+            // No negative heights: the offsets must stay sorted for the searches.
+            s.rowY[size_t(r)] = y;
+            s.rowHeight[size_t(r)] = std::max(0.0, h ? *h : rowHeight);
+            y += s.rowHeight[size_t(r)];
         }
         s.footerY = y;
         y += s.footerHeight;
-        sections_.push_back(std::move(s));
     }
+    double width = bounds().width();
     if (footerView_) {
-        footerView_->setFrame({0, y, bounds().width(), footerView_->frame().height()});
-        y += footerView_->frame().height();
+        footerView_->setFrame({0, y, width, footerViewHeight_});
+        y += footerViewHeight_;
     }
-    if (headerView_) headerView_->setFrame({0, 0, bounds().width(), headerView_->frame().height()});
-    setContentSize({bounds().width(), y});
+    if (headerView_) headerView_->setFrame({0, 0, width, headerViewHeight_});
+    setContentSize({width, y});
     double m = margin();
     for (auto& s : sections_) {
         if (s.header) {
-            s.header->setFrame({m + (grouped ? 10 : 0), s.headerY, bounds().width() - 2 * m - (grouped ? 20 : 0), s.headerHeight});
-            addSubview(s.header);
+            s.header->setFrame({m + (grouped ? 10 : 0), s.headerY, width - 2 * m - (grouped ? 20 : 0), s.headerHeight});
+            if (s.header->superview() != this) addSubview(s.header);
         }
         if (s.footer) {
-            s.footer->setFrame({m, s.footerY, bounds().width() - 2 * m, s.footerHeight});
-            addSubview(s.footer);
+            s.footer->setFrame({m, s.footerY, width - 2 * m, s.footerHeight});
+            if (s.footer->superview() != this) addSubview(s.footer);
         }
     }
+    for (auto& [ip, cell] : cells_.visible) cell->setFrame(rectForRowAtIndexPath(ip));
+}
+
+int TableView::sectionAt(double y) const {
+    auto after = std::upper_bound(sections_.begin(), sections_.end(), y,
+                                  [](double v, const Section& s) { return v < s.headerY; });
+    return int(after - sections_.begin()) - 1;
+}
+
+namespace {
+// The first row of a section that ends below y (ends are sorted too).
+template <class S> int firstRowEndingBelow(const S& s, double y) {
+    int lo = 0, hi = int(s.rowY.size());
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (s.rowY[size_t(mid)] + s.rowHeight[size_t(mid)] <= y) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+} // namespace
+
+std::vector<IndexPath> TableView::rowsBetween(double top, double bottom) const {
+    std::vector<IndexPath> rows;
+    if (bottom <= top) return rows;
+    for (int si = std::max(0, sectionAt(top)); si < numberOfSections(); ++si) {
+        const Section& s = sections_[size_t(si)];
+        if (s.headerY >= bottom) break;
+        for (int r = firstRowEndingBelow(s, top); r < s.rows; ++r) {
+            if (s.rowY[size_t(r)] >= bottom) return rows;
+            if (s.rowHeight[size_t(r)] > 0) rows.push_back({si, r});
+        }
+    }
+    return rows;
 }
 
 void TableView::enqueue(const IndexPath& ip) { cells_.enqueue(ip); }
@@ -136,6 +213,7 @@ void TableView::reloadData() {
     needsReload_ = false;
     hideDeleteButton();
     cells_.enqueueAll();
+    loadSections();
     rebuildGeometry();
     if (selected_ && (selected_->section >= numberOfSections() || selected_->row >= numberOfRowsInSection(selected_->section))) {
         selected_.reset();
@@ -172,44 +250,39 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
 }
 
 void TableView::layoutSubviews() {
-    if (needsReload_) reloadData();
-    else {
-        rebuildGeometry();
-        for (auto& [ip, cell] : cells_.visible) cell->setFrame(rectForRowAtIndexPath(ip));
-        layoutVisibleRows();
+    if (needsReload_) {
+        reloadData();
+        return;
     }
+    if (geometryIsStale()) rebuildGeometry();
+    layoutVisibleRows();
 }
 
 void TableView::layoutVisibleRows() {
     if (needsReload_ || !dataSource_) return;
+    if (geometryIsStale()) rebuildGeometry();
     gfx::Rect visibleRect = bounds();
+    std::vector<IndexPath> shown = rowsBetween(visibleRect.minY(), visibleRect.maxY());
     std::vector<IndexPath> gone;
     for (auto& [ip, cell] : cells_.visible) {
-        if (!rectForRowAtIndexPath(ip).intersects(visibleRect)) gone.push_back(ip);
+        if (!std::binary_search(shown.begin(), shown.end(), ip)) gone.push_back(ip);
     }
     for (auto& ip : gone) enqueue(ip);
     bool grouped = style_ == Style::Grouped;
-    for (int si = 0; si < numberOfSections(); ++si) {
-        const Section& s = sections_[size_t(si)];
-        for (int r = 0; r < int(s.rowY.size()); ++r) {
-            IndexPath ip{si, r};
-            gfx::Rect rect = rectForRowAtIndexPath(ip);
-            if (rect.maxY() <= visibleRect.minY()) continue;
-            if (rect.minY() >= visibleRect.maxY()) break;
-            if (cells_.visible.count(ip)) continue;
-            auto cell = dataSource_->cellForRowAtIndexPath(this, ip);
-            if (!cell) continue;
-            cell->setFrame(rect);
-            cell->separatorColor_ = separatorStyle == SeparatorStyle::SingleLine ? separatorColor : gfx::Color::clearColor();
-            if (grouped) {
-                cell->layer().setBorderWidth(0);
-                cell->layer().setCornerRadius(0);
-            }
-            cell->setSelected(selected_ == ip);
-            insertSubview(cell, 0);
-            cells_.visible[ip] = cell;
-            if (tableDelegate_) tableDelegate_->willDisplayCell(this, cell.get(), ip);
+    for (const IndexPath& ip : shown) {
+        if (cells_.visible.count(ip) || !dataSource_) continue;
+        auto cell = dataSource_->cellForRowAtIndexPath(this, ip);
+        if (!cell) continue;
+        cell->setFrame(rectForRowAtIndexPath(ip));
+        cell->separatorColor_ = separatorStyle == SeparatorStyle::SingleLine ? separatorColor : gfx::Color::clearColor();
+        if (grouped) {
+            cell->layer().setBorderWidth(0);
+            cell->layer().setCornerRadius(0);
         }
+        cell->setSelected(selected_ == ip);
+        insertSubview(cell, 0);
+        cells_.visible[ip] = cell;
+        if (tableDelegate_) tableDelegate_->willDisplayCell(this, cell.get(), ip);
     }
     if (deleteButton_ && deleteRow_) bringSubviewToFront(deleteButton_.get());
 }
@@ -228,12 +301,11 @@ gfx::Rect TableView::rectForRowAtIndexPath(IndexPath ip) const {
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point p) const {
-    for (int si = 0; si < numberOfSections(); ++si) {
-        const Section& s = sections_[size_t(si)];
-        for (int r = 0; r < int(s.rowY.size()); ++r) {
-            if (p.y >= s.rowY[size_t(r)] && p.y < s.rowY[size_t(r)] + s.rowHeight[size_t(r)]) return IndexPath{si, r};
-        }
-    }
+    int si = sectionAt(p.y);
+    if (si < 0) return std::nullopt;
+    const Section& s = sections_[size_t(si)];
+    int r = firstRowEndingBelow(s, p.y);
+    if (r < s.rows && s.rowY[size_t(r)] <= p.y) return IndexPath{si, r};
     return std::nullopt;
 }
 

@@ -24,7 +24,7 @@ struct IndexPath {
 class TableView;
 
 // Where a table's rows come from. Cells are asked for only while their row is on screen.
-class TableViewDataSource {
+class TableViewDataSource : public Referable {
 public:
     enum class EditingStyle { None, Delete, Insert };
     virtual ~TableViewDataSource() = default;
@@ -68,9 +68,9 @@ public:
     ~TableView() override;
 
     Style style() const { return style_; }
-    TableViewDataSource* dataSource() const { return dataSource_; }
+    TableViewDataSource* dataSource() const { return dataSource_.get(); }
     void setDataSource(TableViewDataSource* dataSource);
-    TableViewDelegate* delegate() const { return tableDelegate_; }
+    TableViewDelegate* delegate() const { return tableDelegate_.get(); }
     void setDelegate(TableViewDelegate* delegate);
 
     double rowHeight = 44;
@@ -116,12 +116,20 @@ protected:
 
 private:
     struct Section {
+        int rows = 0;
         double headerY = 0, headerHeight = 0, footerY = 0, footerHeight = 0;
-        std::vector<double> rowY, rowHeight;
+        std::vector<double> rowY, rowHeight; // sorted: each row starts where the one before ends
         std::shared_ptr<View> header, footer;
+        bool titledHeader = false, titledFooter = false; // the table's own title labels
     };
+    void loadSections();
     void rebuildGeometry();
+    bool geometryIsStale() const;
     void layoutVisibleRows();
+    // The section whose span (header to footer) holds y; -1 above the first.
+    int sectionAt(double y) const;
+    // The rows of some height that overlap [top, bottom), in order.
+    std::vector<IndexPath> rowsBetween(double top, double bottom) const;
     void enqueue(const IndexPath& indexPath);
     double margin() const;
     std::shared_ptr<View> makeSectionLabel(const std::string& title, bool header) const;
@@ -129,8 +137,8 @@ private:
     void hideDeleteButton();
 
     Style style_;
-    TableViewDataSource* dataSource_ = nullptr;
-    TableViewDelegate* tableDelegate_ = nullptr;
+    WeakRef<TableViewDataSource> dataSource_;
+    WeakRef<TableViewDelegate> tableDelegate_;
     std::vector<Section> sections_;
     ReusableCells<IndexPath, TableViewCell> cells_;
     std::optional<IndexPath> selected_;
@@ -139,6 +147,10 @@ private:
     std::shared_ptr<Button> deleteButton_;
     std::optional<IndexPath> deleteRow_;
     bool needsReload_ = true;
+    bool needsGeometry_ = true;
+    // What the row geometry was built for; a change of any builds it again.
+    double geometryWidth_ = -1;
+    double headerViewHeight_ = 0, footerViewHeight_ = 0;
 };
 
 } // namespace ui

@@ -175,7 +175,8 @@ TEST_F(RelatedProductTest, RelatedSkusGivePublishedProductsByName) {
         product(1, "A", "Main"), product(2, "B", "Zulu"), product(3, "C", "Alpha"), product(4, "D", "Hidden", 0),
         product(5, "acme_5", "Placeholder")}));
     ASSERT_TRUE(m->saveToDatabaseProductrelated(RecordList<vantorel_product_related_Entity>{
-        related(1, "B,C,D,acme_5,missing"), related(2, "C"), related(3, std::nullopt), related(4, "Q,R")}));
+        related(1, "B,C,D,acme_5,missing"), related(2, "C"), related(3, std::nullopt), related(4, "Q,R"),
+        related(6, "\u8336")}));
 
     auto list = m->getrelatedProductIDsByProductid(1);
     ASSERT_TRUE(list);
@@ -183,6 +184,7 @@ TEST_F(RelatedProductTest, RelatedSkusGivePublishedProductsByName) {
     EXPECT_EQ((*list)[1]->product_sku, "");
     EXPECT_FALSE(m->getrelatedProductIDsByProductid(2)); // one character
     EXPECT_FALSE(m->getrelatedProductIDsByProductid(3));
+    EXPECT_FALSE(m->getrelatedProductIDsByProductid(6)); // one character of three bytes
     EXPECT_FALSE(m->getrelatedProductIDsByProductid(99));
     auto none = m->getrelatedProductIDsByProductid(4);
     ASSERT_TRUE(none);

@@ -259,3 +259,15 @@ TEST_F(Paths, SafeSizeRefusesMissingEmptyAndTooLargeFiles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Paths, ClientFoldersFoldTheCaseOfEveryLetter) {
+    const std::string expected = documents() + "/\xC3\xA4" "cme/ProductImages/a.jpg"; // äcme
+    for (const char* client : {"\xC3\x84" "CME", "\xC3\xA4" "cme", "\xC3\x84" "cMe"}) { // ÄCME, äcme, ÄcMe
+        LoginMode::sharedInstance()->clientID = client;
+        EXPECT_EQ(PublicFunction::filePathWithName("a.jpg", 1), expected) << client;
+    }
+}
+
+} // namespace

@@ -207,3 +207,26 @@ TEST_F(BaseScreen, LinkLabelUnderlinesItsTextAndReportsTaps) {
     EXPECT_EQ(link->font().fontName(), "Verdana-Italic");
     EXPECT_EQ(link->numberOfLines(), 0);
 }
+
+TEST_F(BaseScreen, AGoneLinkDelegateOrRefusalTargetIsNotCalled) {
+    auto link = std::make_shared<LinkLabel>(gfx::Rect{100, 100, 400, 35});
+    link->setText("Forgotten password?");
+    window->addSubview(link);
+    auto field = std::make_shared<KTTextField>(gfx::Rect{10, 10, 200, 30});
+    field->setInputValidator(std::make_unique<NumericInputValidator>());
+    window->addSubview(field);
+    {
+        LinkWatcher watcher;
+        AlertTarget target;
+        link->setDelegate(&watcher);
+        field->setTraget(&target);
+        field->setText("12.5");
+        EXPECT_FALSE(field->validate()); // the refusal shows while its target is still there
+    }
+    EXPECT_EQ(link->delegate(), nullptr);
+    EXPECT_EQ(field->traget(), nullptr);
+    host::Automation automation(*window);
+    ASSERT_TRUE(automation.tap(automation.viewWithText(Language::text("OK"))));
+    EXPECT_EQ(ui::AlertView::currentAlert(), nullptr);
+    EXPECT_TRUE(automation.tap(link.get()));
+}

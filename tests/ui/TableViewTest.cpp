@@ -1,5 +1,7 @@
+#include "Platform/Host/Automation.h"
 #include "Platform/UI/GridView.h"
 #include "Platform/UI/TableView.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
 
@@ -161,4 +163,186 @@ TEST_F(Tables, GridFitsWholeColumnsAndReusesTiles) {
     grid->setFrame({0, 0, 780, 588});
     grid->leftContentInset = grid->rightContentInset = 20;
     EXPECT_EQ(grid->numberOfColumns(), 3);
+}
+
+namespace {
+// Sections of rows of different heights: an empty section, a row of no
+// height, headers of 20 and one footer of 10. Counts every height asked.
+//   section 0: header 0-20, rows 20-60, 60-70, 70-100, footer 100-110
+//   section 1: header 110-130, no rows
+//   section 2: header 130-150, rows 150-175, 175-175
+//   section 3: header 175-195, rows 195-245, 245-295, 295-300, 300-345
+struct Uneven : TableViewDataSource, TableViewDelegate {
+    std::vector<std::vector<double>> heights{{40, 10, 30}, {}, {25, 0}, {50, 50, 5, 45}};
+    int heightCalls = 0;
+    std::map<int, std::shared_ptr<View>> headers; // handed out again on every ask
+    bool withHeaderViews = false;
+    int numberOfSectionsInTableView(TableView*) override { return int(heights.size()); }
+    int numberOfRowsInSection(TableView*, int s) override { return int(heights[size_t(s)].size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView* t, IndexPath) override {
+        auto cell = t->dequeueReusableCellWithIdentifier("Row");
+        return cell ? cell : std::make_shared<TableViewCell>(TableViewCell::Style::Default, "Row");
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView*, IndexPath ip) override {
+        ++heightCalls;
+        return heights[size_t(ip.section)][size_t(ip.row)];
+    }
+    std::optional<double> heightForHeaderInSection(TableView*, int) override { return ++heightCalls, 20; }
+    std::optional<double> heightForFooterInSection(TableView*, int s) override { return ++heightCalls, s == 0 ? 10 : 0; }
+    std::shared_ptr<View> viewForHeaderInSection(TableView*, int s) override {
+        if (!withHeaderViews) return nullptr;
+        auto& view = headers[s];
+        if (!view) {
+            view = std::make_shared<View>();
+            view->addSubview(std::make_shared<TextField>(Rect{5, 2, 200, 16}));
+        }
+        return view;
+    }
+};
+
+// A table or grid in the window with one object as its data source and delegate, laid out.
+template <class List, class Source> std::shared_ptr<List> showList(Window& window, Rect frame, Source& source) {
+    auto list = std::make_shared<List>(frame);
+    list->setDataSource(&source);
+    list->setDelegate(&source);
+    window.addSubview(list);
+    window.layoutIfNeeded();
+    return list;
+}
+
+std::string describe(const std::vector<IndexPath>& ips) {
+    std::string s;
+    for (auto& ip : ips) s += (s.empty() ? "" : " ") + std::to_string(ip.section) + "." + std::to_string(ip.row);
+    return s;
+}
+} // namespace
+
+TEST_F(Tables, RowsAtPointsAndVisibleRowsAtSectionBordersAndUnevenHeights) {
+    Window window;
+    Uneven rows;
+    auto table = showList<TableView>(window, Rect{0, 0, 320, 100}, rows);
+    ASSERT_EQ(table->contentSize().height, 345);
+
+    struct PointCase {
+        double y;
+        std::optional<IndexPath> row;
+    };
+    const PointCase points[] = {
+        {-5, {}},          {0, {}},           {19.9, {}},        {20, {{0, 0}}},    {59.99, {{0, 0}}},
+        {60, {{0, 1}}},    {69, {{0, 1}}},    {70, {{0, 2}}},    {99.9, {{0, 2}}},  {100, {}},
+        {115, {}},         {150, {{2, 0}}},   {174.9, {{2, 0}}}, {175, {}},         {195, {{3, 0}}},
+        {295, {{3, 2}}},   {299.99, {{3, 2}}}, {300, {{3, 3}}},  {344.9, {{3, 3}}}, {345, {}},
+        {1000, {}},
+    };
+    for (const auto& c : points) {
+        EXPECT_EQ(table->indexPathForRowAtPoint({160, c.y}), c.row) << "at y " << c.y;
+    }
+
+    // One table moved from case to case, so cells leave as well as arrive.
+    struct VisibleCase {
+        double offset, height;
+        std::string rows;
+    };
+    const VisibleCase visible[] = {
+        {0, 100, "0.0 0.1 0.2"},   {60, 100, "0.1 0.2 2.0"}, {100, 50, ""},         {100, 51, "2.0"},
+        {170, 30, "2.0 3.0"},      {296, 49, "3.2 3.3"},     {0, 345, "0.0 0.1 0.2 2.0 3.0 3.1 3.2 3.3"},
+        {-20, 40, ""},             {-20, 41, "0.0"},         {245, 50, "3.1"},
+    };
+    for (const auto& c : visible) {
+        table->setFrame({0, 0, 320, c.height});
+        window.layoutIfNeeded();
+        table->setContentOffset({0, c.offset});
+        EXPECT_EQ(describe(table->indexPathsForVisibleRows()), c.rows) << "offset " << c.offset << " height " << c.height;
+        EXPECT_EQ(table->visibleCells().size(), table->indexPathsForVisibleRows().size());
+        for (TableViewCell* cell : table->visibleCells()) {
+            EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*table->indexPathForCell(cell)));
+        }
+    }
+}
+
+TEST_F(Tables, ScrollingAndLayoutsAskNoHeightsAgainAndKeepHeaderViews) {
+    Window window;
+    window.makeKeyAndVisible();
+    Uneven rows;
+    rows.withHeaderViews = true;
+    for (int i = 0; i < 30; ++i) rows.heights[3].push_back(30 + i % 4);
+    auto table = showList<TableView>(window, Rect{0, 0, 320, 120}, rows);
+    const int askedOnce = rows.heightCalls;
+    ASSERT_EQ(askedOnce, 4 * 2 + 3 + 2 + 34);
+
+    auto* field = static_cast<TextField*>(rows.headers[0]->subviews().front().get());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    host::Automation automation(window);
+    for (double y = 0; y <= 900; y += 37) {
+        table->setContentOffset({0, y});
+        table->setNeedsLayout();
+        window.layoutIfNeeded();
+    }
+    automation.drag({160, 110}, {160, 10});
+    automation.advance(1);
+    table->setFrame({0, 0, 320, 300}); // taller, as when a keyboard goes
+    window.layoutIfNeeded();
+    table->scrollToRowAtIndexPath({3, 20}, TableView::ScrollPosition::Middle, true);
+    automation.advance(1);
+    EXPECT_EQ(rows.heightCalls, askedOnce);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(rows.headers[0]->superview(), table.get());
+
+    // A new width asks the heights once more; a reload asks again and keeps
+    // the header views the delegate hands out again.
+    table->setFrame({0, 0, 400, 300});
+    window.layoutIfNeeded();
+    EXPECT_EQ(rows.heightCalls, 2 * askedOnce);
+    EXPECT_EQ(rows.headers[0]->frame().width(), 400);
+    table->reloadData();
+    EXPECT_EQ(rows.heightCalls, 3 * askedOnce);
+    EXPECT_TRUE(field->isFirstResponder());
+    // A header no longer handed out leaves the table.
+    rows.withHeaderViews = false;
+    auto formerHeader = rows.headers[2];
+    table->reloadData();
+    EXPECT_EQ(formerHeader->superview(), nullptr);
+    EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(Tables, GridFindsItsTilesAtRowBordersAndAsksTheSlotOnlyOnAReloadOrANewWidth) {
+    struct Counted : Tiles {
+        int slotCalls = 0;
+        gfx::Size portraitGridCellSizeForGridView(GridView*) override { return ++slotCalls, gfx::Size{100, 100}; }
+    };
+    Window window;
+    Counted tiles;
+    tiles.count = 10; // three columns, the last row holds one tile
+    auto grid = showList<GridView>(window, Rect{0, 0, 350, 100}, tiles);
+    ASSERT_EQ(grid->numberOfColumns(), 3);
+    const int slotAsks = tiles.slotCalls;
+
+    struct PointCase {
+        gfx::Point p;
+        int index;
+    };
+    const PointCase points[] = {{{50, 50}, 0},   {{299, 99}, 2},  {{300, 0}, -1},  {{349, 10}, -1}, {{0, 100}, 3},
+                                {{50, 350}, 9},  {{150, 350}, -1}, {{-1, 10}, -1}, {{10, -1}, -1},  {{50, 400}, -1}};
+    for (const auto& c : points) EXPECT_EQ(grid->indexForItemAtPoint(c.p), c.index) << c.p.x << "," << c.p.y;
+
+    struct VisibleCase {
+        double offset, height;
+        std::vector<int> indexes;
+    };
+    const VisibleCase visible[] = {{0, 100, {0, 1, 2}},        {50, 100, {0, 1, 2, 3, 4, 5}}, {100, 100, {3, 4, 5}},
+                                   {250, 150, {6, 7, 8, 9}},   {300, 100, {9}},               {0, 400, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                                   {99.5, 1, {0, 1, 2, 3, 4, 5}}};
+    for (const auto& c : visible) {
+        grid->setFrame({0, 0, 350, c.height});
+        window.layoutIfNeeded();
+        grid->setContentOffset({0, c.offset});
+        EXPECT_EQ(grid->visibleIndexes(), c.indexes) << "offset " << c.offset << " height " << c.height;
+    }
+    EXPECT_EQ(tiles.slotCalls, slotAsks);
+    grid->setFrame({0, 0, 420, 400});
+    window.layoutIfNeeded();
+    EXPECT_EQ(grid->numberOfColumns(), 4);
+    EXPECT_EQ(tiles.slotCalls, slotAsks + 1);
+    grid->reloadData();
+    EXPECT_EQ(tiles.slotCalls, slotAsks + 2);
 }

@@ -1,0 +1,312 @@
+#include "Classes/Customer/CustomerDataModel.h"
+
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Network/NetworkModel.h"
+#include "Classes/Network/RequestUploadCustomer.h"
+#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <initializer_list>
+#include <mutex>
+
+namespace {
+
+std::mutex gCacheLock;
+std::shared_ptr<CustomerDataModel> gCache;
+
+// Case-insensitive substring test against one field; an absent field never matches.
+class Needle {
+public:
+    explicit Needle(const std::string& text) : lower_(fnd::lowercased(text)) {}
+    bool in(const std::optional<std::string>& field) const { return field && in(*field); }
+    bool in(const std::string& field) const { return fnd::lowercased(field).find(lower_) != std::string::npos; }
+    bool empty() const { return lower_.empty(); }
+
+private:
+    std::string lower_;
+};
+
+bool contactMatches(const Needle& n, const vantorel_customer_contact_entity& c) {
+    for (const auto* field : {&c.first_name, &c.last_name, &c.job_title, &c.work_phone, &c.mobile_phone, &c.email,
+                              &c.im, &c.note}) {
+        if (n.in(*field)) return true;
+    }
+    return false;
+}
+
+bool attributesMatch(const Needle& n, const PersonInfo& p) {
+    return std::any_of(p.attribute.begin(), p.attribute.end(), [&](const auto& cell) { return n.in(cell->attributeValue); });
+}
+
+bool addressesMatch(const Needle& n, const PersonInfo& p) {
+    return std::any_of(p.address.begin(), p.address.end(), [&](const auto& a) {
+        return n.in(a->customerAddress) || n.in(a->customerCity) || n.in(a->customerState) || n.in(a->customerZipCode);
+    });
+}
+
+} // namespace
+
+std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstance() {
+    std::lock_guard<std::mutex> guard(gCacheLock);
+    if (!gCache) {
+        gCache = std::make_shared<CustomerDataModel>();
+        gCache->reloadCustomerData();
+    }
+    return gCache;
+}
+
+void CustomerDataModel::freeInstance() {
+    std::shared_ptr<CustomerDataModel> dropped;
+    std::lock_guard<std::mutex> guard(gCacheLock);
+    dropped.swap(gCache);
+}
+
+void CustomerDataModel::reloadCustomerData() {
+    const bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();
+    auto data = DataAccessManager::sharedDataModel();
+    setCustomerInfoDic(data->getAllCustomers(showAll));
+    allAttributes_ = data->getAllAttributes();
+}
+
+void CustomerDataModel::setCustomerInfoDic(CustomerListStructure customers) {
+    customerInfoDic_ = std::move(customers);
+    std::vector<std::shared_ptr<PersonInfo>> people;
+    people.reserve(customerInfoDic_.size());
+    for (const auto& [id, entry] : customerInfoDic_) {
+        auto person = std::make_shared<PersonInfo>();
+        person->pid = id;
+        person->name = entry->customer_name;
+        person->customer_info_id = entry->customer_info_id;
+        person->discount = entry->discount;
+        person->attribute = entry->attribute;
+        person->address = entry->address;
+        person->contact = entry->contact;
+        person->hidden = entry->hidden;
+        people.push_back(std::move(person));
+    }
+    // Whoever still holds a person of the old list keeps it unchanged.
+    allSearchPersonList_ = std::move(people);
+}
+
+std::vector<std::shared_ptr<PersonInfo>> CustomerDataModel::customerSearch(const std::optional<std::string>& text) const {
+    std::vector<std::shared_ptr<PersonInfo>> found;
+    if (!text || text->empty()) return found;
+    const Needle needle(*text);
+    for (const auto& person : allSearchPersonList_) {
+        if (needle.in(person->name) || attributesMatch(needle, *person) || addressesMatch(needle, *person) ||
+            std::any_of(person->contact.begin(), person->contact.end(),
+                        [&](const auto& c) { return contactMatches(needle, *c); })) {
+            found.push_back(person);
+        }
+    }
+    return found;
+}
+
+std::vector<std::shared_ptr<ContactMode>> CustomerDataModel::customerSearchByContact(
+    const std::optional<std::string>& text) const {
+    std::vector<std::shared_ptr<ContactMode>> found;
+    if (!text || text->empty()) return found;
+    const Needle needle(*text);
+    const Needle compact(PublicFunction::stringRemoveTag(*text, std::string(" ")).value_or(""));
+    for (const auto& person : allSearchPersonList_) {
+        const bool customerWide = needle.in(person->name) || attributesMatch(needle, *person) ||
+                                  addressesMatch(needle, *person);
+        for (const auto& contact : person->contact) {
+            bool match = customerWide || contactMatches(needle, *contact);
+            const auto& first = contact->first_name;
+            const auto& last = contact->last_name;
+            if (!match && !compact.empty() && first && !first->empty() && last && !last->empty()) {
+                match = compact.in(*first + *last) || compact.in(*last + *first);
+            }
+            if (!match) continue;
+            auto mode = std::make_shared<ContactMode>();
+            mode->fristName = first;
+            mode->lastName = last;
+            mode->personInfo = person;
+            found.push_back(std::move(mode));
+        }
+    }
+    return found;
+}
+
+void CustomerDataModel::updateCustomerInfoDic(int customerId, int hidden) {
+    auto it = customerInfoDic_.find(customerId);
+    if (it != customerInfoDic_.end()) it->second->hidden = hidden != 0;
+}
+
+std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustomer(int customerId) const {
+    std::map<std::string, std::string> result;
+    auto person = std::find_if(allSearchPersonList_.begin(), allSearchPersonList_.end(),
+                               [&](const auto& p) { return p->pid == customerId; });
+    if (person == allSearchPersonList_.end()) return result;
+    const auto& addresses = (*person)->address;
+    auto chosen = std::find_if(addresses.begin(), addresses.end(), [](const auto& a) { return a->isDefault; });
+    const bool hasDefault = chosen != addresses.end();
+    if (hasDefault) {
+        // An absent column enters as the empty text.
+        result["Address"] = (*chosen)->customerAddress.value_or("");
+        result["City"] = (*chosen)->customerCity.value_or("");
+        result["State/Province/Region"] = (*chosen)->customerState.value_or("");
+        result["Zip Code"] = (*chosen)->customerZipCode.value_or("");
+    }
+    static const std::initializer_list<const char*> always = {"Phone", "Bank Account", "Active"};
+    static const std::initializer_list<const char*> addressParts = {"Address", "City", "State/Province/Region",
+                                                                    "Zip Code"};
+    auto named = [](const std::optional<std::string>& name, std::initializer_list<const char*> names) {
+        return name && std::any_of(names.begin(), names.end(), [&](const char* n) { return *name == n; });
+    };
+    for (const auto& cell : (*person)->attribute) {
+        if (named(cell->fieldName, always) || (!hasDefault && named(cell->fieldName, addressParts))) {
+            result[*cell->fieldName] = cell->attributeValue.value_or("");
+        }
+    }
+    return result;
+}
+
+std::vector<int> CustomerDataModel::allLocalCustomers() const {
+    std::vector<int> ids;
+    auto data = DataAccessManager::sharedDataModel();
+    for (const auto& [id, entry] : customerInfoDic_) {
+        if (id < 0 && data->isInUnsubmitOrder(id)) ids.push_back(id);
+    }
+    return ids;
+}
+
+// ---- Upload of the customers made on the device ----
+
+CustomerListStructure CustomerDataModel::uploadableCustomers() const {
+    return DataAccessManager::sharedDataModel()->getAllCustomers(true);
+}
+
+bool CustomerDataModel::submitCustomer(int customerId) {
+    if (uploading_) return false;
+    if (!uploadableCustomers().count(customerId)) {
+        fnd::Log("customer upload: no stored customer %d", customerId);
+        return false;
+    }
+    return submitCustomerInfo(getCustomerInfoById({customerId}));
+}
+
+bool CustomerDataModel::submitAllLocalCustomer() {
+    if (uploading_) return false;
+    auto data = DataAccessManager::sharedDataModel();
+    std::vector<int> ids;
+    for (const auto& [id, entry] : uploadableCustomers()) {
+        if (id < 0 && data->isInUnsubmitOrder(id)) ids.push_back(id);
+    }
+    return submitCustomerInfo(getCustomerInfoById(ids));
+}
+
+std::string CustomerDataModel::getCustomerInfoById(const std::vector<int>& customerIds) const {
+    using nlohmann::json;
+    auto data = DataAccessManager::sharedDataModel();
+    const CustomerListStructure all = uploadableCustomers();
+    std::optional<int> activeField;
+    for (const auto& field : allAttributes_) {
+        if (field->fieldName == "Active") {
+            activeField = field->field_id;
+            break;
+        }
+    }
+    auto text = [](const std::optional<std::string>& value) { return value.value_or(""); };
+    json customers = json::array(), addresses = json::array(), attributes = json::array(), contacts = json::array();
+    for (int id : customerIds) {
+        auto found = all.find(id);
+        if (found == all.end()) continue;
+        const CustomerListEntry& entry = *found->second;
+        customers.push_back({{"customer_id", id}, {"customer_info_id", ""}, {"customer_name", entry.customer_name},
+                             {"customer_publish", 1}, {"customer_ordering", 0}, {"discount", 0}});
+        for (const auto& a : entry.address) {
+            addresses.push_back({{"id", a->indexId}, {"customer_id", a->customerId},
+                                 {"address", text(a->customerAddress)}, {"city", text(a->customerCity)},
+                                 {"state", text(a->customerState)}, {"zip_code", text(a->customerZipCode)}});
+        }
+        for (const auto& a : data->getCustomerAttributes(id)) {
+            json value = text(a->attribute_value);
+            // The server keeps the "Active" field as a number.
+            if (activeField && a->attribute_fields_id == *activeField) value = a->attribute_value == "NO" ? 0 : 1;
+            attributes.push_back({{"attribute_id", a->attribute_id}, {"customer_id", a->customer_id},
+                                  {"attribute_fields_id", a->attribute_fields_id}, {"attribute_value", value}});
+        }
+        for (const auto& c : entry.contact) {
+            contacts.push_back({{"customer_id", c->customerID}, {"contact_id", c->contactID},
+                                {"first_name", text(c->first_name)}, {"last_name", text(c->last_name)},
+                                {"job_title", text(c->job_title)}, {"work_phone", text(c->work_phone)},
+                                {"mobile_phone", text(c->mobile_phone)}, {"email", text(c->email)},
+                                {"im", text(c->im)}, {"note", text(c->note)}});
+        }
+    }
+    json upload = {{"vantorel_customer", customers}, {"vantorel_customer_address", addresses},
+                   {"vantorel_customer_attribute", attributes}, {"vantorel_customer_contact", contacts}};
+    return upload.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool CustomerDataModel::submitCustomerInfo(const std::string& text) {
+    if (uploading_) return false;
+    auto request = std::make_shared<RequestUploadCustomer>();
+    request->setSyncData(text);
+    request->setReceiveDelegete(this);
+    uploading_ = true;
+    const std::int32_t tag = NetworkModel::sharedInstance()->sendRequest(request);
+    fnd::Log("submit customer rst is %d", tag);
+    return true;
+}
+
+std::int32_t CustomerDataModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
+    auto& waitBox = LoginMode::hooks().waitBox;
+    if (waitBox.EndBlockWait) {
+        waitBox.EndBlockWait();
+    } else {
+        MessageBox::sharedInstance().EndBlockWait();
+    }
+    if (!reply) return 0;
+    if (reply->cmdCode == RequestUploadCustomer::kCmdCode) uploading_ = false;
+    if (reply->isStatus("207")) {
+        NetworkModel::sharedInstance()->logoutWithLockedUser("207", reply->message);
+        return 0;
+    }
+    if (reply->cmdCode == RequestUploadCustomer::kCmdCode) uploadFinished(*reply);
+    return 0;
+}
+
+void CustomerDataModel::uploadFinished(const NetBaseRst& reply) {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    const auto* uploaded = dynamic_cast<const SubmitCustomerRst*>(&reply);
+    if (reply.isStatus("200") && uploaded) {
+        auto data = DataAccessManager::sharedDataModel();
+        data->updateCustomerTable(uploaded->customerArry);
+        data->updateCustomerAddressTable(uploaded->customerAddress);
+        data->updateCustomerAttributeTable(uploaded->customerAttributes);
+        data->updateContactIdAfterUpload(uploaded->customerContacts);
+        QuoteOrderStore::sharedQuoteOrderStore()->updateOrderTable(uploaded->customerArry);
+        center.post(kUploadCustomerRespond, nullptr, true);
+        return;
+    }
+    center.post(kUploadCustomerRespond, nullptr, false);
+    const std::string message = reply.message.value_or("");
+    std::shared_ptr<ui::AlertView> alert;
+    if (reply.isStatus("101")) {
+        alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, static_cast<ui::AlertViewDelegate*>(this),
+                                                Language::text("CANCEL"),
+                                                std::vector<std::string>{Language::text("LOGOUTSETTINGS")});
+        alert->setTag(kRelogin101AlertTag);
+    } else {
+        alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, Language::text("OK"));
+    }
+    alert->show();
+}
+
+void CustomerDataModel::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
+    if (!alert || alert->tag() != kRelogin101AlertTag || buttonIndex != alert->firstOtherButtonIndex()) return;
+    if (const auto& showLoginPage = LoginMode::hooks().application.showLoginPage) showLoginPage();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Classes/Network/NetworkRecDelegate.h"
+#include "Database/CustomerModel.h"
+#include "Platform/UI/AlertView.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One customer as the lists and searches pass it around. A copy shares its
+// lists with the source.
+class PersonInfo {
+public:
+    int pid = 0; // negative for a customer made on the device and not uploaded
+    std::string name;
+    std::string customer_info_id;
+    CustomerAttributeCellList attribute;
+    CustomerAddressList address;
+    CustomerContactList contact;
+    double discount = 0;
+    bool hidden = false;
+};
+
+// One contact of a customer, as the contact search and grouping show it.
+class ContactMode {
+public:
+    std::optional<std::string> fristName;
+    std::optional<std::string> lastName;
+    std::shared_ptr<PersonInfo> personInfo;
+};
+
+// Posted when a customer upload ended; its userInfo is a bool, true when the
+// server took the customers ("200"). Not posted for a locked account.
+inline constexpr const char* kUploadCustomerRespond = "UPLOADCUSTOMERRESPOND";
+
+// The in-memory copy of every customer of the logged-in client, read by the
+// customer and quote screens. It never writes customer rows: the screens write
+// through the data store and ask it to reload. It also uploads the customers
+// made on the device (520) and re-keys them to the server's ids. Main thread only.
+class CustomerDataModel : public NetworkRecDelegate, private ui::AlertViewDelegate {
+public:
+    // Made on first use under a lock, loaded from the client's database.
+    static std::shared_ptr<CustomerDataModel> sharedInstance();
+    // Dropped at logout; the next use reads the database of the client then logged in.
+    static void freeInstance();
+
+    // Reads every published customer (the hidden ones only when all are to be
+    // shown) and the published attribute fields.
+    void reloadCustomerData();
+
+    const CustomerListStructure& customerInfoDic() const { return customerInfoDic_; }
+    void setCustomerInfoDic(CustomerListStructure customers);
+    const std::vector<std::shared_ptr<PersonInfo>>& allSearchPersonList() const { return allSearchPersonList_; }
+    const CustomerAttributeCellList& allAttributes() const { return allAttributes_; }
+
+    // Customers whose name, shown attribute values, addresses or contacts hold
+    // the text, ignoring case.
+    std::vector<std::shared_ptr<PersonInfo>> customerSearch(const std::optional<std::string>& text) const;
+    // Contacts whose own fields, joined first and last name, or customer hold the text.
+    std::vector<std::shared_ptr<ContactMode>> customerSearchByContact(const std::optional<std::string>& text) const;
+
+    // The hidden mark of a cached entry, after the database was written.
+    void updateCustomerInfoDic(int customerId, int hidden);
+    // "Address", "City", "State/Province/Region", "Zip Code" of the default
+    // address (else of the attributes of those names), and "Phone", "Bank
+    // Account", "Active" of the attributes; absent keys have no source.
+    std::map<std::string, std::string> getDefaultAddressByCustomer(int customerId) const;
+    // Customers made on the device that a quote order uses.
+    std::vector<int> allLocalCustomers() const;
+
+    // Uploads one customer made on the device. Refused (false, nothing sent)
+    // for a customer the database does not hold or while an upload is under way.
+    bool submitCustomer(int customerId);
+    // Uploads every customer made on the device that a quote order uses, hidden
+    // ones included; refused while an upload is under way.
+    bool submitAllLocalCustomer();
+    // The upload text of those customers: customers, addresses, attributes and contacts.
+    std::string getCustomerInfoById(const std::vector<int>& customerIds) const;
+    bool submitCustomerInfo(const std::string& text);
+    bool isUploading() const { return uploading_; }
+
+    std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
+
+    static constexpr int kRelogin101AlertTag = 1000;
+
+private:
+    void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
+    void uploadFinished(const NetBaseRst& reply);
+    // Every published customer, hidden ones too: the upload never depends on what the list shows.
+    CustomerListStructure uploadableCustomers() const;
+
+    bool uploading_ = false;
+    CustomerListStructure customerInfoDic_;
+    std::vector<std::shared_ptr<PersonInfo>> allSearchPersonList_;
+    CustomerAttributeCellList allAttributes_;
+};

@@ -1,0 +1,116 @@
+#include "Classes/Library/ReaderDocument.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/PdfWriter.h"
+
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fm = fnd::FileManager;
+
+class ReaderDocumentTest : public testsupport::TestHome {
+protected:
+    std::string pdfFolder() const { return fnd::AppPaths::documents() + "/acme/Pdf"; }
+
+    std::string writePdf(const std::string& name, int pages) {
+        gfx::PdfWriter writer({200, 300});
+        for (int i = 0; i < pages; ++i) writer.beginPage();
+        fm::createDirectory(pdfFolder(), true);
+        const std::string path = pdfFolder() + "/" + name;
+        EXPECT_TRUE(writer.finishToFile(path));
+        return path;
+    }
+    std::string writeFile(const std::string& name, const std::string& bytes) {
+        fm::createDirectory(pdfFolder(), true);
+        const std::string path = pdfFolder() + "/" + name;
+        EXPECT_TRUE(fm::writeFileAtomically(path, bytes));
+        return path;
+    }
+};
+
+TEST_F(ReaderDocumentTest, OnlyFilesWithTheSignatureBeforeAnyZeroByteArePdfs) {
+    const struct {
+        std::string bytes;
+        bool pdf;
+    } cases[] = {
+        {"%PDF-1.4 rest", true},
+        {"junk %PDF-1.4", true},
+        {std::string("ab\0%PDF-1.4", 11), false}, // a zero byte hides it
+        {"", false},
+        {std::string(1100, 'x') + "%PDF", false}, // past the first 1024 bytes
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = writeFile("case" + std::to_string(n++) + ".pdf", c.bytes);
+        EXPECT_EQ(ReaderDocument::isPDF(path), c.pdf) << path;
+        EXPECT_EQ(ReaderDocument::withDocumentFilePath(path, std::nullopt) != nullptr, c.pdf) << path;
+    }
+    EXPECT_FALSE(ReaderDocument::isPDF(pdfFolder() + "/missing.pdf"));
+}
+
+TEST_F(ReaderDocumentTest, ANewModelReadsTheFileAndTheArchiveKeepsTheReadingState) {
+    const std::string path = writePdf("report.final.pdf", 3);
+    auto first = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pageCount(), 3);
+    EXPECT_EQ(first->pageNumber(), 1);
+    EXPECT_EQ(first->lastOpen(), ReaderDocument::kReferenceDate);
+    EXPECT_EQ(first->fileSize(), static_cast<std::uint64_t>(fm::fileSize(path)));
+    EXPECT_EQ(first->relativePath(), "/Documents/acme/Pdf/report.final.pdf");
+    EXPECT_EQ(first->fileName(), "report.final.pdf");
+    EXPECT_EQ(first->fileURL(), path);
+    EXPECT_EQ(first->guid().size(), 36u);
+    EXPECT_TRUE(fm::fileExists(fnd::AppPaths::applicationSupport() + "/report.final.plist"));
+
+    first->setPageNumber(2);
+    first->bookmarks() = {1, 3};
+    first->setLastOpen(1.7e9);
+    first->saveReaderDocument();
+
+    auto again = ReaderDocument::withDocumentFilePath(path, std::string("pw"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->guid(), first->guid());
+    EXPECT_EQ(again->pageNumber(), 2);
+    EXPECT_EQ(again->bookmarks(), (std::set<int>{1, 3}));
+    EXPECT_EQ(again->lastOpen(), 1.7e9);
+    EXPECT_EQ(again->password(), "pw");
+
+    // Files whose names differ only after their first dot keep separate archives.
+    auto other = ReaderDocument::withDocumentFilePath(writePdf("report.pdf", 1), std::nullopt);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->guid(), first->guid());
+    EXPECT_TRUE(fm::fileExists(fnd::AppPaths::applicationSupport() + "/report.plist"));
+}
+
+TEST_F(ReaderDocumentTest, ADamagedBodyGivesAModelWithoutPagesAndARefreshReadsTheFileAgain) {
+    const std::string path = writeFile("broken.pdf", "%PDF-1.4\nnot a document");
+    auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), std::nullopt);
+
+    writePdf("broken.pdf", 2); // the download finished
+    document->updateProperties();
+    EXPECT_EQ(document->pageCount(), 2);
+    fm::removeItem(path);
+    document->updateProperties();
+    EXPECT_EQ(document->fileSize(), std::nullopt);
+    EXPECT_EQ(document->pageCount(), 2); // kept when the file cannot be opened
+}
+
+TEST_F(ReaderDocumentTest, AStoredPathBelowTmpIsReadBelowDocumentsAndNothingElseChanges) {
+    // The home folder of a test lives under /tmp itself: only the stored path's own folder moves.
+    fm::createDirectory(fnd::AppPaths::tmp(), true);
+    const std::string kept = fnd::AppPaths::tmp() + "/x.pdf";
+    gfx::PdfWriter writer({100, 100});
+    writer.beginPage();
+    ASSERT_TRUE(writer.finishToFile(kept));
+    auto document = ReaderDocument::withDocumentFilePath(kept, std::nullopt);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->relativePath(), "/tmp/x.pdf");
+    EXPECT_EQ(document->fileURL(), fnd::AppPaths::documents() + "/x.pdf");
+}
+
+} // namespace
