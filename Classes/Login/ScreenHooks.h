@@ -4,8 +4,7 @@
 #include <string>
 
 // What the login and sync screens ask of the application shell beyond the
-// session's hooks. The shell fills them once at start-up; an empty one is
-// skipped (or, for the question, answered by the default beside it).
+// session's hooks. The shell fills them once at start-up; an empty one is skipped.
 struct ScreenHooks {
     // Opens a web page in the desktop's browser.
     std::function<void(const std::string& address)> openURL;
@@ -14,8 +13,6 @@ struct ScreenHooks {
     std::function<void(const std::string& text, int tag, bool animated)> setBadgeValue;
     std::function<void()> startSyncIconAnimation;
     std::function<void()> stopSyncIconAnimation;
-    // The quote-order store's `submitting`: orders are being uploaded (default: no).
-    std::function<bool()> quoteOrderSubmitting;
 
     static ScreenHooks& shared();
     // The service's sign-up page, in the interface language, through openURL.

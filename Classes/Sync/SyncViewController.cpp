@@ -7,6 +7,7 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/ScreenHooks.h"
+#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -114,8 +115,7 @@ void SyncViewController::btnSyncClick(ui::Button*) {
         showDemoAlert();
         return;
     }
-    auto& hooks = ScreenHooks::shared();
-    if (hooks.quoteOrderSubmitting && hooks.quoteOrderSubmitting()) {
+    if (QuoteOrderStore::sharedQuoteOrderStore()->submitting()) {
         showAlert(Language::text("DOINGSUBMITTEDTRYLATER"), Language::text("OK"), "", 0);
         return;
     }

@@ -4,6 +4,7 @@
 #include "Classes/Common/DateText.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ServerInfo.h"
+#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Sync/SyncViewController.h"
 
 namespace screentest {
@@ -17,6 +18,7 @@ protected:
     }
     void TearDown() override {
         stopScreens();
+        QuoteOrderStore::freeInstance();
         SyncTest::TearDown();
     }
     void showSync() {
@@ -141,8 +143,12 @@ TEST_F(SyncScreen, NoSyncStartsInADemoSessionOrWhileOrdersAreSubmitted) {
     EXPECT_EQ(alert()->tag(), SyncViewController::kDemoAlertTag);
     ASSERT_TRUE(answerAlert(Language::text("ISEE")));
 
+    // Orders on their way to the server, held up there.
     session->loginType = LoginMode::Online;
-    ScreenHooks::shared().quoteOrderSubmitting = [] { return true; };
+    backend.injectFault(testbackend::Fault::of(testbackend::Fault::Delay, 518).wait(2));
+    auto orders = QuoteOrderStore::sharedQuoteOrderStore();
+    orders->startUploadQuoteOrder(0);
+    ASSERT_TRUE(orders->submitting());
     ASSERT_TRUE(tapSyncButton());
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), Language::text("DOINGSUBMITTEDTRYLATER"));
@@ -150,7 +156,7 @@ TEST_F(SyncScreen, NoSyncStartsInADemoSessionOrWhileOrdersAreSubmitted) {
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_FALSE(engine->isDownloading);
     EXPECT_TRUE(panel()->btnsync->isEnabled());
-    EXPECT_TRUE(backend.requests().empty());
+    EXPECT_EQ(tableRequests(258) + tableRequests(513) + tableRequests(515) + tableRequests(516), 0);
 }
 
 TEST_F(SyncScreen, ASyncAskedForWhileOneRunsStartsWhenThatOneCompletes) {
