@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ServerInfo.h"
 #include "Classes/Shell/AboutViewController.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/OrderingController.h"
@@ -180,7 +181,7 @@ TEST_F(Settings, FullSyncInADemoOffersTheSignUpAndNeverSyncs) {
     EXPECT_EQ(alert()->tag(), SettingsViewController::kDemoAlert);
     EXPECT_EQ(alert()->buttonTitleAtIndex(0), Language::text("ISEE"));
     answerAlert(1); // SIGNUPNOW
-    EXPECT_EQ(opened, std::vector<std::string>{ShellSettings::signUpPageAddress()});
+    EXPECT_EQ(opened, std::vector<std::string>{Language::text(ServerInfo::kSignUpPageAddress)});
     EXPECT_FALSE(SyncModel::sharedInstance()->isSyncAllData);
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kHomeTab);
 }
@@ -198,11 +199,15 @@ TEST_F(Settings, FullSyncRunsFromTheSyncTabOrIsExplainedWhileASyncRuns) {
     EXPECT_FALSE(SyncModel::sharedInstance()->isSyncAllData);
 
     SyncModel::sharedInstance()->isDownloading = false;
+    // Nothing listens there: the sync that starts fails at once.
+    fnd::UserDefaults::standard().setString("IP", "127.0.0.1");
+    fnd::UserDefaults::standard().setInteger("Port", 1);
     ASSERT_TRUE(tapRow("FULLSYNC"));
     ASSERT_EQ(alert()->tag(), SettingsViewController::kFullSyncAlert);
-    answerAlert(1); // UPDATE
+    ASSERT_TRUE(automation->tap(alert()->buttonAtIndex(1))); // UPDATE
     EXPECT_TRUE(SyncModel::sharedInstance()->isSyncAllData);
     EXPECT_TRUE(SyncModel::sharedInstance()->needUpdate);
+    automation->advance(0.5);
     EXPECT_EQ(tabs()->presentedViewController(), nullptr);
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
     EXPECT_FALSE(tabs()->settingsBtn->isSelected());

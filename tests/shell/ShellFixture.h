@@ -6,6 +6,7 @@
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Shell/ShellSettings.h"
@@ -65,6 +66,9 @@ protected:
         });
         savedScreens = ShellScreens::shared();
         registerScreens();
+        // The demo clients as a device that started before holds them, so the
+        // login screen opens without its unpacking wait box.
+        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
         prepare();
         app = std::make_unique<VantorelAppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
