@@ -6,6 +6,7 @@
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/ShellScreens.h"
@@ -54,10 +55,11 @@ inline void keep(const std::string& path) {
     }
 }
 
-class ShellTest : public testsupport::TestHome {
+// The launched application and what a test does with it.
+class ShellHarness {
 protected:
-    void SetUp() override {
-        TestHome::SetUp();
+    void launch(const std::string& shotFolder) {
+        shots = shotFolder;
         // The probe host answers at once, and no test waits on a name lookup.
         fnd::UserDefaults::standard().setString(ShellSettings::kProbeHostKey, "127.0.0.1");
         fnd::setOpenUrlHandler([this](const std::string& address) {
@@ -66,17 +68,14 @@ protected:
         });
         savedScreens = ShellScreens::shared();
         registerScreens();
-        // The demo clients as a device that started before holds them, so the
-        // login screen opens without its unpacking wait box.
-        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        prepare();
         app = std::make_unique<VantorelAppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         automation = std::make_unique<host::Automation>(*app->window);
         automation->runPending();
     }
-    void TearDown() override {
-        while (auto* alert = ui::AlertView::currentAlert()) alert->dismissWithClickedButtonIndex(-1, false);
+    void shutDown() {
+        MessageBox::sharedInstance().EndBlockWait();
+        while (auto* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(-1, false);
         automation.reset();
         app.reset();
         LanguageManager::sharedInstance().removeAllLanugageNotification();
@@ -85,10 +84,7 @@ protected:
         ShellScreens::shared() = savedScreens;
         fnd::setOpenUrlHandler({});
         fnd::NotificationCenter::defaultCenter().removeAllObservers();
-        TestHome::TearDown();
     }
-    // What a test sets up before the application starts.
-    virtual void prepare() {}
 
     // A demo session as a tap on a demo tile opens it, then the main tabs.
     void demoLogin(const std::string& client = "quenlar_") {
@@ -112,16 +108,32 @@ protected:
         automation->advance(0.5);
     }
     gfx::Image shot(const std::string& name) {
-        std::string path = home + "/" + name;
+        std::string path = shots + "/" + name;
         automation->saveScreenshot(path);
         keep(path);
         return gfx::Image::imageWithContentsOfFile(path);
     }
 
+    std::string shots;
     std::unique_ptr<VantorelAppDelegate> app;
     std::unique_ptr<host::Automation> automation;
     std::vector<std::string> opened;
     ShellScreens savedScreens;
+};
+
+class ShellTest : public testsupport::TestHome, public ShellHarness {
+protected:
+    void SetUp() override {
+        TestHome::SetUp();
+        // The demo clients as a device that started before holds them, so the
+        // login screen opens without its unpacking wait box.
+        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
+        launch(home);
+    }
+    void TearDown() override {
+        shutDown();
+        TestHome::TearDown();
+    }
 };
 
 } // namespace shelltest
