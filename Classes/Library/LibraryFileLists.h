@@ -68,3 +68,10 @@ LibraryFileState libraryFileState(const vantorel_library_files_Entity& file, con
 enum class LibraryTapAction { Pause, Resume, OfferUpdate, Nothing, Open, Describe };
 LibraryTapAction libraryTapAction(const vantorel_library_files_Entity& file, const LibraryFileStates& states,
                                   bool editingMyFiles);
+
+// What the category pane tells the grids with "display_catalog" (its object).
+struct LibraryCatalogState {
+    int tabIndex = 0;    // the browser tab whose grid the pane follows
+    int clickIndex = -1; // the chosen category id; -1 for "ALL"
+    int m_selectRow = 0; // the chosen row; -1 for none
+};
