@@ -95,7 +95,8 @@ void LibraryDetailController::viewDidLoad() {
     sort.setBackgroundImage(SkinManager::skinFromImageName(std::string("bth-sort_on.png")), ui::Control::Highlighted);
     sort.titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(14));
     sort.setTitleColor(gfx::Color::darkGrayColor());
-    sort.setTitleEdgeInsets({0, 0, 0, 20});
+    // The arrow of the picture takes the right 20 points.
+    sort.setContentEdgeInsets({0, 0, 0, 20});
     headView->addSubview(orderController->orderingButton);
 
     searchBar = std::make_shared<ui::SearchBar>();
@@ -137,7 +138,8 @@ void LibraryDetailController::layoutForMasterHidden(bool hidden) {
     productShowView->setFrame(hidden ? gfx::Rect{0, 50, 1024, 588} : gfx::Rect{244, 50, 780, 588});
     productShowView->setNeedsLayout();
     headView->setFrame(hidden ? gfx::Rect{0, 0, 1024, 50} : gfx::Rect{244, 0, 780, 50});
-    optionLabel->setFrame(hidden ? gfx::Rect{700, 9, 300, 30} : gfx::Rect{456, 9, 300, 30});
+    // The option text stops short of the box at the check box's right end.
+    optionLabel->setFrame(hidden ? gfx::Rect{700, 9, 264, 30} : gfx::Rect{456, 9, 264, 30});
     checkBox->setFrame(checkBoxFrame(hidden, chinese()));
     searchBar->setFrame(hidden ? gfx::Rect{320, 7, 220, 34} : gfx::Rect{220, 7, 220, 34});
 }

@@ -59,8 +59,11 @@ void SaleslibraryController::addLibraryView() {
     ui::View* grids = detailController->view();
     pane->setTag(kMasterViewTag);
     grids->setTag(kDetailViewTag);
-    pane->setFrame(isMasterViewHidden ? gfx::Rect{-244, 0, 244, 768} : gfx::Rect{0, 0, 244, 768});
-    grids->setFrame({0, 64, 1024, 638});
+    // The tab controller's view begins below the status bar; the panes are laid
+    // out for the whole screen, so they start under it.
+    const double top = -UITabBarControllerExt::kStatusBarHeight;
+    pane->setFrame(isMasterViewHidden ? gfx::Rect{-244, top, 244, 768} : gfx::Rect{0, top, 244, 768});
+    grids->setFrame({0, 64 + top, 1024, 638});
     // The pane lies above the grid.
     tabs->view()->addSubview(detailController->viewPtr());
     tabs->view()->addSubview(masterController->viewPtr());
@@ -112,7 +115,7 @@ void SaleslibraryController::slide(bool hide) {
     ui::View::animate(0.3, 0, ui::View::Curve::EaseOut, [this, pane, hide] {
         if (pane) {
             gfx::Rect f = pane->frame();
-            pane->setCenter({hide ? -f.width() / 2 : f.width() / 2, f.height() / 2});
+            pane->setCenter({hide ? -f.width() / 2 : f.width() / 2, f.y() + f.height() / 2});
         }
         if (catalogNavBgImageView) {
             gfx::Rect bar = catalogNavBgImageView->frame();
