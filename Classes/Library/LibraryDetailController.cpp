@@ -65,7 +65,7 @@ LibraryDetailController::~LibraryDetailController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (tapGesture && tapGesture->view()) tapGesture->view()->removeGestureRecognizer(tapGesture.get());
     // The manager may already be gone at logout; a new one is not made for this.
-    SaleslibraryModel::sharedInstance()->removeFromCallBackList(this);
+    if (auto library = SaleslibraryModel::existingInstance()) library->removeFromCallBackList(this);
 }
 
 gfx::Rect LibraryDetailController::checkBoxFrame(bool hidden, bool zh) {

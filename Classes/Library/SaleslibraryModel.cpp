@@ -35,6 +35,11 @@ std::shared_ptr<SaleslibraryModel> SaleslibraryModel::sharedInstance() {
     return gManager;
 }
 
+std::shared_ptr<SaleslibraryModel> SaleslibraryModel::existingInstance() {
+    std::lock_guard<std::mutex> guard(gManagerLock);
+    return gManager;
+}
+
 void SaleslibraryModel::freeInstance() {
     std::shared_ptr<SaleslibraryModel> dropped;
     {
