@@ -3,10 +3,12 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Library/PPTLoadingViewController.h"
+#include "Classes/Library/ProductRelatedFileController.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Platform/Foundation/DocumentConverter.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/OpenWith.h"
+#include "Platform/UI/NavigationController.h"
 #include "tests/support/DesktopServices.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,49 @@ TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
     EXPECT_EQ(opener->selectDownloadedFile(std::string("fake.pdf"), std::string("PDF")), LibraryFileOpener::Outcome::Refused);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), Language::text("THEFILEISCORRUPTED"));
+}
+
+} // namespace
+
+namespace {
+
+struct PopupCloser : ProductRelatedFileDelegate {
+    int closed = 0;
+    void dismissPopController(ProductRelatedFileController*) override { ++closed; }
+};
+
+TEST_F(LibraryViewers, RelatedFilesShowFourAcrossAndOpenThroughTheReaderHook) {
+    auto all = DataAccessManager::sharedDataModel()->getAllLibFiles();
+    ASSERT_GE(all.size(), 5u);
+    auto popup = std::make_shared<ProductRelatedFileController>();
+    popup->libfilesArray.assign(all.begin(), all.begin() + 5);
+    PopupCloser closer;
+    popup->delegate = &closer;
+    auto* nav = dynamic_cast<ui::NavigationController*>(app->window->rootViewController());
+    ASSERT_NE(nav, nullptr);
+    nav->pushViewController(popup, false);
+    automation->runPending();
+    auto* grid = popup->libraryFileScrollView.get();
+    EXPECT_EQ(grid->numberOfColumns(), 4);
+    EXPECT_EQ(grid->rectForItemAtIndex(4).y(), grid->rectForItemAtIndex(0).y() + 319);
+    shot("library-related.png");
+
+    std::vector<std::string> opened;
+    auto saved = LibraryFileOpener::pdfReader();
+    LibraryFileOpener::pdfReader() = [&](const std::shared_ptr<ReaderDocument>&, const std::optional<std::string>& title) {
+        opened.push_back(title.value_or(""));
+    };
+    std::size_t pdf = 0;
+    while (pdf < 5 && popup->libfilesArray[pdf]->type != "PDF") ++pdf;
+    ASSERT_LT(pdf, 5u);
+    auto* tile = dynamic_cast<LibraryDetailCell*>(grid->cellForItemAtIndex(int(pdf)));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->deleteButton->isHidden());
+    ASSERT_TRUE(automation->tap(tile));
+    LibraryFileOpener::pdfReader() = saved;
+    EXPECT_EQ(opened, std::vector<std::string>{popup->libfilesArray[pdf]->title.value_or("")});
+    ASSERT_TRUE(automation->tap(popup->closeButton.get()));
+    EXPECT_EQ(closer.closed, 1);
 }
 
 } // namespace
