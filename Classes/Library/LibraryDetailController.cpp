@@ -178,7 +178,7 @@ void LibraryDetailController::filterAndSortArray() {
         else if (sortType == kSortByDate) searchResultArray = data->getAllLibFilesOrderByDate();
         else searchResultArray = data->getAllLibFiles();
     }
-    states = LibraryFileStates::current(searchResultArray);
+    states = LibraryFileStates::current();
     LibraryListOptions options{libraryTab, sortType, selectedCategory, showCollectionInLibrary};
     auto lists = buildLibraryLists(searchResultArray, states, options);
     libfilesArray = std::move(lists.files);
@@ -206,14 +206,14 @@ std::shared_ptr<ui::GridViewCell> LibraryDetailController::cellForItemAtIndex(ui
 
 void LibraryDetailController::redrawTiles() {
     // The states may have moved (a pause, a start): tiles read them anew.
-    states = LibraryFileStates::current(searchResultArray);
+    states = LibraryFileStates::current();
     if (productShowView) productShowView->reloadData();
 }
 
 // ---- taps ----
 
 void LibraryDetailController::didSelectedCell(const std::shared_ptr<vantorel_library_files_Entity>& file, int cellIndex) {
-    states = LibraryFileStates::current(searchResultArray);
+    states = LibraryFileStates::current();
     switch (libraryTapAction(*file, states, libraryTab == 1 && isEditing)) {
     case LibraryTapAction::Pause: pauseDownload(file); break;
     case LibraryTapAction::Resume: selectedFileToDownload(file); break;

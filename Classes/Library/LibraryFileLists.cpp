@@ -4,12 +4,11 @@
 #include "Database/DataAccessManager.h"
 
 
-LibraryFileStates LibraryFileStates::current(const LibraryFileList& files) {
+LibraryFileStates LibraryFileStates::current() {
     LibraryFileStates states;
     auto data = DataAccessManager::sharedDataModel();
     for (int id : data->getAllLibFileUpdateIDs()) states.updates.insert(id);
-    for (const auto& f : files)
-        if (data->getLibraryFavoriteByFavoriteId(f->id)) states.favourites.insert(f->id);
+    for (int id : data->getAllLibraryFavoriteIds()) states.favourites.insert(id);
     auto library = SaleslibraryModel::sharedInstance();
     states.onDisk.insert(library->existsFiles().begin(), library->existsFiles().end());
     states.downloading.insert(library->downloadFileNameArray().begin(), library->downloadFileNameArray().end());

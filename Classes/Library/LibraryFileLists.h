@@ -30,9 +30,9 @@ struct LibraryFileStates {
         return isOnDisk(f) || isDownloading(f) || isPaused(f);
     }
 
-    // The states of now for these files: favourites and update records from the
-    // data store, the lists of the download manager.
-    static LibraryFileStates current(const RecordList<vantorel_library_files_Entity>& files);
+    // The states of now: favourites and update records from the data store, the
+    // lists of the download manager.
+    static LibraryFileStates current();
 };
 
 // Sort orders of the grid's "sortType".

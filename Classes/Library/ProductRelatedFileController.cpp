@@ -57,7 +57,7 @@ void ProductRelatedFileController::close() {
 }
 
 LibraryFileStates ProductRelatedFileController::states() const {
-    auto s = LibraryFileStates::current(libfilesArray);
+    auto s = LibraryFileStates::current();
     // The update look follows the records of the moment the popup was built.
     s.updates = {libFilesArrayIDS.begin(), libFilesArrayIDS.end()};
     return s;

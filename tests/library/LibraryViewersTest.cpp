@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -133,6 +134,9 @@ TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
     const std::string path = PublicFunction::filePathWithName("notes.txt", PublicFunction::KeynoteFile);
     fm::createDirectory(fm::deletingLastPathComponent(path), true);
     ASSERT_TRUE(fm::writeFileAtomically(path, "plain notes\n"));
+    auto apps = fnd::applicationsForFile(path);
+    if (std::find(apps.begin(), apps.end(), "Test text") == apps.end())
+        GTEST_SKIP() << "GIO read the desktop settings before this test (run it in a process of its own, as ctest does)";
     ASSERT_EQ(opener->selectDownloadedFile(std::string("notes.txt"), std::string("TXT")),
               LibraryFileOpener::Outcome::OtherApplication);
     ASSERT_TRUE(waitReal([&] { return !handler.opened().empty(); }, 10));
