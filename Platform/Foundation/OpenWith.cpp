@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace fnd {
@@ -22,9 +23,14 @@ std::vector<std::string> applicationsForFile(const std::string& path) {
     std::vector<std::string> names;
     const std::string type = contentTypeOf(path);
     if (type.empty()) return names;
+    if (GAppInfo* chosen = g_app_info_get_default_for_type(type.c_str(), FALSE)) {
+        if (const char* name = g_app_info_get_name(chosen)) names.emplace_back(name);
+        g_object_unref(chosen);
+    }
     GList* all = g_app_info_get_all_for_type(type.c_str());
     for (GList* l = all; l; l = l->next) {
-        if (const char* name = g_app_info_get_name(G_APP_INFO(l->data))) names.emplace_back(name);
+        const char* name = g_app_info_get_name(G_APP_INFO(l->data));
+        if (name && std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
     }
     g_list_free_full(all, g_object_unref);
     return names;

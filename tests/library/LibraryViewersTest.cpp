@@ -136,7 +136,7 @@ TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
     ASSERT_TRUE(fm::writeFileAtomically(path, "plain notes\n"));
     auto apps = fnd::applicationsForFile(path);
     if (std::find(apps.begin(), apps.end(), "Test text") == apps.end())
-        GTEST_SKIP() << "GIO read the desktop settings before this test (run it in a process of its own, as ctest does)";
+        GTEST_SKIP() << "GIO read the desktop settings before this test (run it in a process of its own, as ctest does): " << apps.size();
     ASSERT_EQ(opener->selectDownloadedFile(std::string("notes.txt"), std::string("TXT")),
               LibraryFileOpener::Outcome::OtherApplication);
     ASSERT_TRUE(waitReal([&] { return !handler.opened().empty(); }, 10));
