@@ -1,10 +1,11 @@
 #include "Classes/Library/LibraryDetailController.h"
 
+#include "Classes/Library/LibraryScreenActions.h"
+
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/DownloadRst.h"
 #include "Classes/Network/RequestDownload.h"
 #include "Classes/Network/RequestInfoBase.h"
@@ -20,34 +21,7 @@
 
 namespace {
 bool chinese() { return LanguageManager::sharedInstance().currentLanguage() == 2; }
-
-void inform(const std::string& message) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, Language::text("OK"));
-    alert->setTag(LibraryDetailController::kInformAlertTag);
-    alert->show();
-}
 } // namespace
-
-bool showDownloadFailureOnce(const std::shared_ptr<NetBaseRst>& reply) {
-    // Every registered screen hears the same reply; the first shows it.
-    static std::weak_ptr<NetBaseRst> lastShown;
-    if (!reply || lastShown.lock() == reply) return false;
-    lastShown = reply;
-    inform(reply->message.value_or(Language::text("DOWNLOADERROR")));
-    return true;
-}
-
-void showDownloadRefusal(SaleslibraryModel::StartRefusal refusal, ui::AlertViewDelegate* delegate, int demoTag) {
-    if (refusal == SaleslibraryModel::StartRefusal::Demo) {
-        auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("DEMOMODELOGIN"),
-                                                     delegate, Language::text("ISEE"),
-                                                     std::vector<std::string>{Language::text("SIGNUPNOW")});
-        alert->setTag(demoTag);
-        alert->show();
-    } else if (refusal == SaleslibraryModel::StartRefusal::Offline) {
-        inform(Language::text("999"));
-    }
-}
 
 LibraryCheckBox::LibraryCheckBox(gfx::Rect frame) : ui::Button(frame) {
     setImage(SkinManager::resourceImageNamed("checkbox-off"));
@@ -232,14 +206,7 @@ void LibraryDetailController::didSelectedInfoButton(const std::shared_ptr<vantor
 }
 
 void LibraryDetailController::selectShowInfo(const std::shared_ptr<vantorel_library_files_Entity>& file) {
-    descriptionSheet = std::make_shared<FileDescriptionViewController>();
-    descriptionSheet->fileEntity = file;
-    descriptionSheet->delagate = this;
-    descriptionSheet->showsDeleteButton = libraryTab == 1;
-    descriptionSheet->modalPresentationStyle = ui::ViewController::ModalPresentationStyle::FormSheet;
-    descriptionSheet->modalTransitionStyle = ui::ViewController::ModalTransitionStyle::CrossDissolve;
-    presentViewController(descriptionSheet, true);
-    if (descriptionSheet->isViewLoaded()) descriptionSheet->view()->setFrame(FileDescriptionViewController::sheetFrame());
+    descriptionSheet = LibraryScreenActions::presentDescription(this, file, this, libraryTab == 1);
 }
 
 void LibraryDetailController::actionButtonPressed(const std::shared_ptr<vantorel_library_files_Entity>& file) {
@@ -274,23 +241,11 @@ void LibraryDetailController::pauseDownload(const std::shared_ptr<vantorel_libra
 }
 
 void LibraryDetailController::selectedFileToDownload(const std::shared_ptr<vantorel_library_files_Entity>& file) {
-    // A name that is not one plain file name never reaches the transport.
-    if (!file->file_name || PublicFunction::filePathWithName(*file->file_name, PublicFunction::getFileType(file->type)).empty()) {
-        inform(Language::text("DOWNLOADERROR"));
-        return;
-    }
-    auto refusal = SaleslibraryModel::sharedInstance()->downloadLibraryFile(file->id, file->file_name);
-    showDownloadRefusal(refusal, this, kDemoAlertTag);
+    LibraryScreenActions::startDownload(file, this, kDemoAlertTag);
     reloadDataWithPostNoti(false, false);
 }
 
-void LibraryDetailController::selectFileToUpdateWithIndex(int index) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("HASUPDATE"), this,
-                                                 Language::text("UPDATE"),
-                                                 std::vector<std::string>{Language::text("CANCEL")});
-    alert->setTag(index);
-    alert->show();
-}
+void LibraryDetailController::selectFileToUpdateWithIndex(int index) { LibraryScreenActions::showUpdateChoice(this, index); }
 
 LibraryFileOpener::Outcome LibraryDetailController::selectDownloadedFile(const std::optional<std::string>& fileName,
                                                                          const std::optional<std::string>& type) {
@@ -298,21 +253,8 @@ LibraryFileOpener::Outcome LibraryDetailController::selectDownloadedFile(const s
 }
 
 void LibraryDetailController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
-    const int tag = alert->tag();
-    if (tag == kDemoAlertTag) {
-        if (buttonIndex == 1) ScreenHooks::openSignUpPage();
-        return;
-    }
-    if (tag < 0 || std::size_t(tag) >= libfilesArray.size()) return;
-    auto file = libfilesArray[std::size_t(tag)];
-    if (buttonIndex == 0) {
-        // The record stays until the new version has arrived, so a refused or
-        // failed update leaves the previous version openable.
-        selectedFileToDownload(file);
-    } else if (buttonIndex == 1) {
-        if (auto record = DataAccessManager::sharedDataModel()->getLibFileUpdateByFileID(file->id))
-            selectDownloadedFile(record->oldFileName, record->oldFileType);
-    }
+    LibraryScreenActions::answerAlert(alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
+                                      [this](const auto& file) { selectedFileToDownload(file); }, opener);
 }
 
 // ---- edit mode and delete ----
@@ -382,7 +324,7 @@ void LibraryDetailController::ReciveHttpRespondInfo(const std::shared_ptr<NetBas
     if (reply->isStatus("200") && download) {
         downloadFileFinish(download->fileName.value_or(""));
     } else {
-        showDownloadFailureOnce(reply);
+        LibraryScreenActions::showDownloadFailureOnce(reply);
         reloadDataWithPostNoti(false, false);
     }
 }
@@ -392,12 +334,7 @@ void LibraryDetailController::ReciveDownloadPercent(const std::shared_ptr<DownLo
 }
 
 void LibraryDetailController::dataDownloadAtPercent(const DownLoadRequestInfo& info) {
-    if (!productShowView || !info.fileName) return;
-    for (std::size_t i = 0; i < libfilesArray.size(); ++i) {
-        if (libfilesArray[i]->file_name != info.fileName) continue;
-        if (auto* cell = dynamic_cast<LibraryDetailCell*>(productShowView->cellForItemAtIndex(int(i))))
-            cell->setProgress(info.downloadPercent);
-    }
+    LibraryScreenActions::showProgress(productShowView.get(), libfilesArray, info);
 }
 
 void LibraryDetailController::downloadFileFinish(const std::string&) { reloadDataWithPostNoti(true, false); }

@@ -123,8 +123,3 @@ public:
 private:
     void search(const std::string& text);
 };
-
-// One alert per failed download, however many screens hear of it.
-bool showDownloadFailureOnce(const std::shared_ptr<NetBaseRst>& reply);
-// What every library screen does with a refused start of a download.
-void showDownloadRefusal(SaleslibraryModel::StartRefusal refusal, ui::AlertViewDelegate* delegate, int demoTag);

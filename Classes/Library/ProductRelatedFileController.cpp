@@ -3,8 +3,7 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Library/LibraryDetailController.h"
-#include "Classes/Login/ScreenHooks.h"
+#include "Classes/Library/LibraryScreenActions.h"
 #include "Classes/Network/RequestDownload.h"
 #include "Classes/Network/RequestInfoBase.h"
 #include "Database/DataAccessManager.h"
@@ -98,14 +97,7 @@ void ProductRelatedFileController::didSelectedInfoButton(const std::shared_ptr<v
 }
 
 void ProductRelatedFileController::selectShowInfo(const std::shared_ptr<vantorel_library_files_Entity>& file) {
-    descriptionSheet = std::make_shared<FileDescriptionViewController>();
-    descriptionSheet->fileEntity = file;
-    descriptionSheet->delagate = this;
-    descriptionSheet->showsDeleteButton = false;
-    descriptionSheet->modalPresentationStyle = ui::ViewController::ModalPresentationStyle::FormSheet;
-    descriptionSheet->modalTransitionStyle = ui::ViewController::ModalTransitionStyle::CrossDissolve;
-    presentViewController(descriptionSheet, true);
-    if (descriptionSheet->isViewLoaded()) descriptionSheet->view()->setFrame(FileDescriptionViewController::sheetFrame());
+    descriptionSheet = LibraryScreenActions::presentDescription(this, file, this, false);
 }
 
 void ProductRelatedFileController::actionButtonPressed(const std::shared_ptr<vantorel_library_files_Entity>& file) {
@@ -124,51 +116,25 @@ void ProductRelatedFileController::actionButtonPressed(const std::shared_ptr<van
 }
 
 void ProductRelatedFileController::selectedFileToDownload(const std::shared_ptr<vantorel_library_files_Entity>& file) {
-    if (!file->file_name || PublicFunction::filePathWithName(*file->file_name, PublicFunction::getFileType(file->type)).empty()) {
-        LibraryFileOpener::showAlert("DOWNLOADERROR");
-        return;
-    }
-    showDownloadRefusal(SaleslibraryModel::sharedInstance()->downloadLibraryFile(file->id, file->file_name), this,
-                        kDemoAlertTag);
+    LibraryScreenActions::startDownload(file, this, kDemoAlertTag);
     redrawTiles();
 }
 
 void ProductRelatedFileController::selectFileToUpdateWithIndex(int index) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("HASUPDATE"), this,
-                                                 Language::text("UPDATE"),
-                                                 std::vector<std::string>{Language::text("CANCEL")});
-    alert->setTag(index);
-    alert->show();
+    LibraryScreenActions::showUpdateChoice(this, index);
 }
 
 void ProductRelatedFileController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
-    const int tag = alert->tag();
-    if (tag == kDemoAlertTag) {
-        if (buttonIndex == 1) ScreenHooks::openSignUpPage();
-        return;
-    }
-    if (tag < 0 || std::size_t(tag) >= libfilesArray.size()) return;
-    auto file = libfilesArray[std::size_t(tag)];
-    if (buttonIndex == 0) {
-        // The record goes when the new version has arrived (the download manager).
-        selectedFileToDownload(file);
-    } else if (buttonIndex == 1) {
-        if (auto record = DataAccessManager::sharedDataModel()->getLibFileUpdateByFileID(file->id))
-            opener.selectDownloadedFile(record->oldFileName, record->oldFileType);
-    }
+    LibraryScreenActions::answerAlert(alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
+                                      [this](const auto& file) { selectedFileToDownload(file); }, opener);
 }
 
 void ProductRelatedFileController::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
     if (!reply || reply->cmdCode != RequestDownload::kCmdCode) return;
-    if (!reply->isStatus("200")) showDownloadFailureOnce(reply);
+    if (!reply->isStatus("200")) LibraryScreenActions::showDownloadFailureOnce(reply);
     redrawTiles();
 }
 
 void ProductRelatedFileController::ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>& info) {
-    if (!info || !info->fileName || !libraryFileScrollView) return;
-    for (std::size_t i = 0; i < libfilesArray.size(); ++i) {
-        if (libfilesArray[i]->file_name != info->fileName) continue;
-        if (auto* cell = dynamic_cast<LibraryDetailCell*>(libraryFileScrollView->cellForItemAtIndex(int(i))))
-            cell->setProgress(info->downloadPercent);
-    }
+    if (info) LibraryScreenActions::showProgress(libraryFileScrollView.get(), libfilesArray, *info);
 }

@@ -6,6 +6,7 @@
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Library/VideoViewController.h"
+#include "Classes/Common/PublicFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,38 @@ TEST_F(LibraryTab, TheDescriptionSheetMarksAFavourite) {
     automation->tapAt({100, 700});
     automation->advance(0.5);
     EXPECT_EQ(grid()->presentedViewController(), nullptr);
+}
+
+TEST_F(LibraryTab, MyCollectionDeletesInEditModeForGood) {
+    ui::View* mine = automation->viewWithText(Language::text("MYCOLLECTION"));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(automation->tap(mine));
+    ASSERT_EQ(library()->tabIndex, 1);
+    ASSERT_EQ(library()->detailViewsArray.size(), 2u);
+    EXPECT_EQ(grid()->libraryTab, 1);
+    const std::size_t before = grid()->libfilesArray.size();
+    ASSERT_GT(before, 0u);
+    ASSERT_TRUE(automation->tap(mine)); // the tab already shown: nothing new
+    EXPECT_EQ(library()->detailViewsArray.size(), 2u);
+
+    auto* tile = tiles().front();
+    ASSERT_TRUE(automation->longPress(tile, 1.0));
+    EXPECT_TRUE(grid()->isEditing);
+    tile = tiles().front();
+    ASSERT_TRUE(automation->isShown(tile->deleteButton.get()));
+    const auto gone = tile->file;
+    const std::string path = PublicFunction::filePathWithName(*gone->file_name, PublicFunction::getFileType(gone->type));
+    ASSERT_TRUE(fm::fileExists(path));
+    ASSERT_TRUE(automation->tap(tile->deleteButton.get()));
+    EXPECT_FALSE(fm::fileExists(path));
+    EXPECT_EQ(grid()->libfilesArray.size(), before - 1);
+    // The next start finds it gone.
+    SaleslibraryModel::freeInstance();
+    SaleslibraryModel::sharedInstance()->loadExistsFiles();
+    EXPECT_FALSE(SaleslibraryModel::sharedInstance()->isExists(gone->id));
+    // A tap outside the tiles ends edit mode.
+    automation->tapAt({900, 600});
+    EXPECT_FALSE(grid()->isEditing);
 }
 
 TEST_F(LibraryTab, TheDemoVideoPlaysUntilBack) {

@@ -1,5 +1,4 @@
 #include "DemoScreen.h"
-#include "VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/Automation.h"
