@@ -11,7 +11,7 @@
 #include "Platform/Foundation/Text.h"
 #include "Platform/Graphics/Image.h"
 #include "tests/support/TestHome.h"
-#include "tests/ui/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "DemoScreen.h"
-#include "VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -8,6 +7,7 @@
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
