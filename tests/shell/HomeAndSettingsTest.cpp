@@ -281,14 +281,7 @@ TEST_F(Settings, SwitchingToChineseRelabelsEveryVisibleScreen) {
     EXPECT_NE(automation->viewWithText("中文"), nullptr); // the language row's detail
     gfx::Image chinese = shot("settings-chinese.png");
     // The sheet's rows are drawn anew: the two pictures differ in the rows' text.
-    EXPECT_GT(pixelsUnlike(english, {242, 100, 540, 560}, gfx::Color::whiteColor()) > 0, 0);
-    int changed = 0;
-    for (int y = 100; y < 660; y += 2)
-        for (int x = 242; x < 782; x += 2) {
-            gfx::Color a = english.pixelAt(x, y), b = chinese.pixelAt(x, y);
-            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.3) ++changed;
-        }
-    EXPECT_GT(changed, 200);
+    EXPECT_GT(pixelsChanged(english, chinese, {242, 100, 540, 560}, 2, 0.3), 200);
 }
 
 TEST_F(Settings, LogoutAsksThenReturnsToTheLoginScreen) {
