@@ -17,6 +17,16 @@ namespace {
 class Home : public ShellTest {
 protected:
     HomeViewController* home() const { return dynamic_cast<HomeViewController*>(tabs()->viewControllers()[0].get()); }
+    // New main tabs, as after an online login that reported new data.
+    void mainTabsWithNewData() {
+        demoLogin();
+        app->showLoginPage();
+        auto session = LoginMode::sharedInstance();
+        session->loginType = LoginMode::Online;
+        session->needUpdate = true;
+        app->showMainController();
+        automation->runPending();
+    }
 };
 
 class Settings : public ShellTest {
@@ -102,17 +112,7 @@ TEST_F(Home, TheSyncOfferFollowsTheLoginAndTheAnswer) {
 }
 
 TEST_F(Home, NotNowLeavesTheBadgeAndItFollowsTheLanguage) {
-    demoLogin();
-    auto session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showLoginPage();
-    // A new main controller, as after a login that reported new data.
-    session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showMainController();
-    automation->runPending();
+    mainTabsWithNewData();
     ASSERT_NE(alert(), nullptr);
     ASSERT_EQ(alert()->tag(), HomeViewController::kOfferAlertTag);
     answerAlert(0); // UPDATE_NOTNOW
@@ -125,14 +125,7 @@ TEST_F(Home, NotNowLeavesTheBadgeAndItFollowsTheLanguage) {
 }
 
 TEST_F(Home, UpdateYesSwitchesToTheSyncTab) {
-    auto session = LoginMode::sharedInstance();
-    demoLogin();
-    app->showLoginPage();
-    session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showMainController();
-    automation->runPending();
+    mainTabsWithNewData();
     answerAlert(1); // UPDATE_YES
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
 }
