@@ -3,20 +3,79 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Host/Headless.h"
+#include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/ScrollView.h"
 
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace host {
 
+namespace {
+
+unsigned modifiersFrom(Uint16 mod) {
+    unsigned m = ui::KeyModifierNone;
+    if (mod & KMOD_SHIFT) m |= ui::KeyModifierShift;
+    if (mod & KMOD_CTRL) m |= ui::KeyModifierControl;
+    if (mod & KMOD_ALT) m |= ui::KeyModifierAlt;
+    if (mod & KMOD_GUI) m |= ui::KeyModifierMeta;
+    return m;
+}
+
+// The key press an SDL key stands for; Key::Other for keys nothing here uses.
+ui::KeyEvent keyEventFrom(const SDL_Keysym& keysym) {
+    using Key = ui::KeyEvent::Key;
+    unsigned mods = modifiersFrom(keysym.mod);
+    switch (keysym.sym) {
+    case SDLK_BACKSPACE: return ui::KeyEvent::named(Key::Backspace, mods);
+    case SDLK_DELETE: return ui::KeyEvent::named(Key::Delete, mods);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return ui::KeyEvent::named(Key::Return, mods);
+    case SDLK_TAB: return ui::KeyEvent::named(Key::Tab, mods);
+    case SDLK_ESCAPE: return ui::KeyEvent::named(Key::Escape, mods);
+    case SDLK_LEFT: return ui::KeyEvent::named(Key::Left, mods);
+    case SDLK_RIGHT: return ui::KeyEvent::named(Key::Right, mods);
+    case SDLK_UP: return ui::KeyEvent::named(Key::Up, mods);
+    case SDLK_DOWN: return ui::KeyEvent::named(Key::Down, mods);
+    case SDLK_HOME: return ui::KeyEvent::named(Key::Home, mods);
+    case SDLK_END: return ui::KeyEvent::named(Key::End, mods);
+    case SDLK_PAGEUP: return ui::KeyEvent::named(Key::PageUp, mods);
+    case SDLK_PAGEDOWN: return ui::KeyEvent::named(Key::PageDown, mods);
+    default: break;
+    }
+    // Printable keys matter only as shortcuts; their text comes as text input.
+    if (keysym.sym > 32 && keysym.sym < 127) {
+        return ui::KeyEvent::shortcut(std::string(1, char(keysym.sym)), mods);
+    }
+    // On a layout without Latin letters the shortcuts keep their keys' places.
+    if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+        return ui::KeyEvent::shortcut(std::string(1, char('a' + (keysym.scancode - SDL_SCANCODE_A))), mods);
+    }
+    return {};
+}
+
+} // namespace
+
 SdlHost::SdlHost(ui::Window& window, std::string title) : root_(window), title_(std::move(title)) {}
 
+namespace {
+// The pace of frames while something animates.
+constexpr double kFrameInterval = 1.0 / 60;
+
+double realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 SdlHost::~SdlHost() {
+    if (wakeEvent_) fnd::RunLoop::main().setWakeHandler(nullptr);
     if (textInput_) SDL_StopTextInput();
+    if (window_) ui::Pasteboard::generalPasteboard().disconnect();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
@@ -46,11 +105,72 @@ bool SdlHost::open() {
     }
     frame_ = gfx::Image::blank(root_.bounds().size);
     quit_ = false;
+    ui::Pasteboard::generalPasteboard().connect(
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text ? text : "";
+            SDL_free(text);
+            return copy;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    // SDL starts with text input on; it follows the first responder from here.
+    SDL_StopTextInput();
+    textInput_ = false;
+    // Work posted from other threads wakes the wait for events.
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ != std::uint32_t(-1)) {
+        fnd::RunLoop::main().setWakeHandler([this] {
+            if (wakeQueued_.exchange(true)) return;
+            SDL_Event wake{};
+            wake.type = wakeEvent_;
+            SDL_PushEvent(&wake);
+        });
+    } else {
+        wakeEvent_ = 0;
+    }
+    root_.addDirtyRect(root_.bounds()); // a new picture starts blank
     draw();
     return true;
 }
 
+bool SdlHost::handleKeyboard(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN: {
+        ui::KeyEvent key = keyEventFrom(e.key.keysym);
+        if (key.key != ui::KeyEvent::Key::Other) root_.pressKey(key);
+        return true;
+    }
+    case SDL_TEXTINPUT: root_.typeText(e.text.text); return true;
+    case SDL_TEXTEDITING:
+        // The input method's unfinished text; its start is the caret within it.
+        root_.setMarkedText(e.edit.text, size_t(std::max(0, int(e.edit.start))));
+        return true;
+    default: return false;
+    }
+}
+
+void SdlHost::updateTextInput() {
+    // The keyboard is up while something is being edited.
+    ui::View* editing = root_.firstResponder();
+    if ((editing != nullptr) != textInput_) {
+        textInput_ = editing != nullptr;
+        if (textInput_) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    if (!editing) {
+        textInputView_ = nullptr;
+        return;
+    }
+    gfx::Rect r = editing->convertRectToView(editing->textInputRect(), nullptr);
+    if (editing == textInputView_ && r == textInputRect_) return;
+    textInputView_ = editing;
+    textInputRect_ = r;
+    SDL_Rect rect{int(r.x()), int(r.y()), std::max(1, int(r.width())), std::max(1, int(r.height()))};
+    SDL_SetTextInputRect(&rect);
+}
+
 void SdlHost::handle(const SDL_Event& e) {
+    if (handleKeyboard(e)) return;
     switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
@@ -97,21 +217,32 @@ void SdlHost::handle(const SDL_Event& e) {
         }
         break;
     }
-    case SDL_TEXTINPUT: root_.typeText(e.text.text); break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_BACKSPACE) root_.pressBackspace();
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) root_.pressReturn();
-        break;
     default: break;
     }
 }
 
+// Only the areas that changed are drawn and sent to the texture; the texture
+// keeps the rest of the picture from earlier frames.
 void SdlHost::draw() {
-    renderWindowInto(root_, frame_);
+    lastFrameTime_ = realSeconds();
+    if (!root_.drawChanges(frame_)) {
+        if (exposed_) present();
+        return;
+    }
     cairo_surface_t* s = frame_.cairoSurface();
     cairo_surface_flush(s);
-    // Cairo's ARGB32 and SDL's ARGB8888 lay the pixels out alike.
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    const unsigned char* pixels = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (const gfx::Rect& r : root_.lastDrawnRects()) {
+        SDL_Rect area{int(r.x()), int(r.y()), int(r.width()), int(r.height())};
+        // Cairo's ARGB32 and SDL's ARGB8888 lay the pixels out alike.
+        SDL_UpdateTexture(texture_, &area, pixels + area.y * stride + area.x * 4, stride);
+    }
+    present();
+}
+
+void SdlHost::present() {
+    exposed_ = false;
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -119,27 +250,42 @@ void SdlHost::draw() {
 
 bool SdlHost::runFrame() {
     if (!window_ || quit_) return false;
+    wakeQueued_ = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    fnd::RunLoop::main().runPending();
-    // The keyboard is up while something is being edited.
-    bool editing = root_.firstResponder() != nullptr;
-    if (editing != textInput_) {
-        textInput_ = editing;
-        if (editing) SDL_StartTextInput();
-        else SDL_StopTextInput();
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT) exposed_ = true;
+        handle(e);
     }
+    fnd::RunLoop::main().runPending();
+    updateTextInput();
     draw();
     return !quit_;
 }
 
+void SdlHost::waitForWork(double maxSeconds) {
+    if (!window_ || quit_) return;
+    double wait = maxSeconds;
+    if (root_.needsFrame()) wait = std::min(wait, lastFrameTime_ + kFrameInterval - realSeconds());
+    double work = fnd::RunLoop::main().secondsUntilWork();
+    if (work >= 0) wait = std::min(wait, work);
+    if (wait <= 0) return;
+    // The event stays queued for the next turn to handle.
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(std::ceil(wait * 1000))));
+}
+
+// An idle window sleeps until something happens; once a second at the most it
+// looks again, in case a clock that is not the system's is installed.
 void SdlHost::run() {
-    while (runFrame()) SDL_Delay(15);
+    while (runFrame()) waitForWork(1.0);
 }
 
 void SdlHost::runFor(double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end && runFrame()) SDL_Delay(15);
+    while (runFrame()) {
+        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        waitForWork(std::min(left, 1.0));
+    }
 }
 
 gfx::Image SdlHost::readScreen() const {

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Window.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,7 +16,9 @@ union SDL_Event;
 namespace host {
 
 // Shows a window's tree in a real 1024 by 768 SDL window and feeds it the
-// mouse (as one finger), the wheel (scrolling) and the keyboard.
+// mouse (as one finger), the wheel (scrolling) and the keyboard: key presses
+// with their modifiers, typed text and the input method's unfinished text.
+// While it is open the general pasteboard is the desktop's clipboard.
 class SdlHost {
 public:
     explicit SdlHost(ui::Window& window, std::string title = "Vantorel");
@@ -27,12 +31,15 @@ public:
     bool isOpen() const { return window_ != nullptr && !quit_; }
 
     // One turn: handles the pending events, runs the main loop's due work and
-    // draws a frame. False once the window was closed.
+    // draws what changed (nothing when nothing did). False once the window was closed.
     bool runFrame();
     // Turns until the window is closed.
     void run();
     // Turns for the given real time.
     void runFor(double seconds);
+    // Sleeps until an event comes, the main loop has work or (while something
+    // animates) the next frame is due, but no longer than the given time.
+    void waitForWork(double maxSeconds);
 
     // What the SDL window shows, read back from it.
     gfx::Image readScreen() const;
@@ -42,7 +49,13 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Keys, typed text and the input method's text; false for other events.
+    bool handleKeyboard(const SDL_Event& event);
+    // Starts or stops text input as a field takes or gives up the keyboard,
+    // and tells the input method where the caret is.
+    void updateTextInput();
     void draw();
+    void present();
 
     ui::Window& root_;
     std::string title_;
@@ -52,8 +65,15 @@ private:
     gfx::Image frame_;
     bool mouseDown_ = false;
     bool textInput_ = false;
+    ui::View* textInputView_ = nullptr;
+    gfx::Rect textInputRect_;
     bool quit_ = false;
     bool minimised_ = false;
+    // Waking from the main loop's other threads: one queued event at a time.
+    std::uint32_t wakeEvent_ = 0;
+    std::atomic<bool> wakeQueued_{false};
+    bool exposed_ = false; // the desktop asked for the picture again
+    double lastFrameTime_ = 0;
 };
 
 } // namespace host
