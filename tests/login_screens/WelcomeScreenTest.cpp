@@ -5,12 +5,9 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
-#include "Platform/Host/SdlHost.h"
 #include "Platform/UI/TableView.h"
 #include "tests/support/VirtualDisplay.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace screentest {
 namespace {
@@ -299,8 +296,6 @@ TEST_F(WelcomeScreen, TheLinksOpenTheirPagesAndTheLanguageChangeRelabelsTheForm)
     screenshot("login-chinese");
 }
 
-// The window runs in a child process: the X and D-Bus client libraries keep
-// allocations to the end of the process, which the leak checker would count.
 TEST_F(WelcomeScreen, ShowsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
@@ -308,18 +303,8 @@ TEST_F(WelcomeScreen, ShowsInARealWindow) {
     showWelcome();
     waitFor([&] { return idle(); }, 5);
     std::string path = home + "/login-window.png";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        host::SdlHost sdl(*window, "Vantorel");
-        bool ok = sdl.open();
-        if (ok) sdl.runFor(0.3);
-        ok = ok && sdl.readScreen().writePNG(path);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(testsupport::pictureOfRealWindow(*window, "Vantorel", path));
+    testsupport::keepScreenshot(path);
     gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);
     // What the headless picture shows, the window shows: the white fields and tiles on the blue.
