@@ -112,6 +112,16 @@ TEST_F(WelcomeScreen, TypingCompletesFromTheRememberedLogins) {
     EXPECT_FALSE(window->isKeyboardVisible());
     EXPECT_EQ(screen->homeBg->frame().y(), 0);
 
+    // The clear button takes the text and the completion.
+    ASSERT_TRUE(automation->type(user, ""));
+    user->setText("al");
+    automation->typeText("i");
+    ASSERT_TRUE(user->hasCompletion());
+    automation->tapAt(user->convertRectToView(user->clearButtonRect(), nullptr).center());
+    EXPECT_EQ(user->text(), "");
+    EXPECT_FALSE(user->hasCompletion());
+    EXPECT_TRUE(form()->loginData.empty());
+
     // Return in the user field accepts its completion and moves on to the password.
     user->setText("");
     ASSERT_TRUE(automation->type(user, "ali"));
@@ -256,6 +266,32 @@ TEST_F(WelcomeScreen, ALongPressStartsDeleteModeInWhichTilesAreDeleted) {
     EXPECT_FALSE(automation->isShown(tile(0)->btnDelete()));
     showWelcome();
     EXPECT_EQ(tiles().size(), 0u);
+}
+
+TEST_F(WelcomeScreen, FiveTilesFillTwoPagesThatThePageControlTurns) {
+    pretendDemoUnpacked();
+    for (const char* client : {"ACME", "BETA", "GAMMA"}) rememberLogin("rep", client, true);
+    showWelcome();
+    ASSERT_EQ(tiles().size(), 5u);
+    EXPECT_NEAR(tile(4)->frame().x(), 1024 + 200.0 / 7, 1e-9);
+    ui::PageControl* pages = form()->pageControl.get();
+    ASSERT_TRUE(automation->isShown(pages));
+    EXPECT_EQ(pages->numberOfPages(), 2);
+    EXPECT_NEAR(pages->frame().midX(), 512, 0.5);
+    EXPECT_EQ(pages->frame().y(), 720);
+    automation->tapAt(pages->convertPointToView({pages->bounds().width() - 2, pages->bounds().height() / 2}, nullptr));
+    EXPECT_EQ(pages->currentPage(), 1);
+    automation->advance(1);
+    EXPECT_EQ(form()->loginItemList->contentOffset().x, 1024);
+    EXPECT_TRUE(form()->pageControlUsed);
+    screenshot("login-second-page");
+    // Deleting a tile of the second page leaves one page.
+    ASSERT_TRUE(automation->longPress(tile(4)));
+    ASSERT_TRUE(automation->tap(tile(4)->btnDelete()));
+    ASSERT_TRUE(answerAlert(Language::text("DELETE")));
+    EXPECT_EQ(pages->numberOfPages(), 1);
+    EXPECT_FALSE(automation->isShown(pages));
+    EXPECT_EQ(form()->loginItemList->contentOffset().x, 0); // back on the page that is left
 }
 
 TEST_F(WelcomeScreen, TickingTheShortcutBoxAsksBeforeTakingAnotherUsersTile) {
