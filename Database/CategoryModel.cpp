@@ -60,11 +60,14 @@ bool CategoryModel::saveToDatabaseCategory(const OptionalRecordList<vantorel_cat
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& c : *categories) {
             if (!c) continue;
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_category(category_id,category_name,category_code,"
-                             "category_type,category_publish,category_ordering,category_parent_id) "
-                             "VALUES(?,?,?,?,?,?,?)",
-                             {c->category_id, c->category_name, c->category_code, c->category_type,
-                              c->category_publish, c->category_ordering, c->category_parent_id});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_category(category_id,category_name,category_code,"
+                                  "category_type,category_publish,category_ordering,category_parent_id) "
+                                  "VALUES(?,?,?,?,?,?,?)",
+                                  {c->category_id, c->category_name, c->category_code, c->category_type,
+                                   c->category_publish, c->category_ordering, c->category_parent_id})) {
+                return false;
+            }
         }
+        return true;
     });
 }

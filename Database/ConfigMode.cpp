@@ -11,8 +11,10 @@ bool ConfigMode::syncConfigData(const std::optional<ConfigEntityList>& rows) {
                                   "VALUES(?,?,?,?);",
                                   {row->clientid, row->configType, row->desc, row->update_date})) {
                 fnd::Log("configuration row %s not stored", row->configType.value_or("").c_str());
+                return false;
             }
         }
+        return true;
     });
 }
 

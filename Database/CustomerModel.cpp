@@ -2,8 +2,6 @@
 
 #include "Platform/Foundation/Log.h"
 
-#include <functional>
-
 namespace {
 
 const char* const kCreateAddressTable =
@@ -86,32 +84,18 @@ int smallestLocalId(const char* sql) {
     return smallest;
 }
 
-void storeRow(SharedDatabase& db, const std::string& sql, const SqlValues& values, const char* what) {
-    if (!db.executeUpdate(sql, values)) fnd::Log("%s not stored", what);
-}
-
-// Runs every statement in one exclusive transaction; the first that fails rolls
-// all of them back and answers false.
-bool allOrNone(const std::function<bool(SharedDatabase&)>& body) {
-    auto db = SharedDatabase::sharedDataBase();
-    if (!db || !db->isOpen()) return false;
-    Transaction transaction(*db, Transaction::Mode::Exclusive);
-    if (!transaction.began()) return false;
-    if (!body(*db)) return false;
-    return transaction.commit();
+bool storeRow(SharedDatabase& db, const std::string& sql, const SqlValues& values, const char* what) {
+    if (db.executeUpdate(sql, values)) return true;
+    fnd::Log("%s not stored", what);
+    return false;
 }
 
 } // namespace
 
-bool CustomerModel::updateVersion() {
-    auto step = [](const char* sql) {
-        if (!connectionIsGood()) return false;
-        return database()->executeUpdate(sql);
-    };
-    bool address = step(kCreateAddressTable);
-    bool hidden = step("ALTER TABLE vantorel_customer ADD hidden INTEGER  DEFAULT 0");
-    bool contact = step(kCreateContactTable);
-    return address && hidden && contact;
+MigrationResult CustomerModel::updateVersion() {
+    auto result = createTable("vantorel_customer_address", kCreateAddressTable);
+    result &= addColumn("vantorel_customer", "hidden", "INTEGER  DEFAULT 0");
+    return result & createTable("vantorel_customer_contact", kCreateContactTable);
 }
 
 CustomerListStructure CustomerModel::getAllCustomers(bool showHidden) {
@@ -223,21 +207,24 @@ bool CustomerModel::saveToDatabaseCustomer(const std::optional<CustomerList>& cu
         for (const auto& c : *customers) {
             if (!c) continue;
             // The hidden mark belongs to this device: a row stored again keeps it.
-            storeRow(db,
-                     "INSERT INTO vantorel_customer(customer_id,customer_info_id,customer_name,customer_publish,"
-                     "customer_ordering,discount) VALUES(?,?,?,?,?,?) ON CONFLICT(customer_id) DO UPDATE SET "
-                     "customer_info_id = excluded.customer_info_id, customer_name = excluded.customer_name, "
-                     "customer_publish = excluded.customer_publish, customer_ordering = excluded.customer_ordering, "
-                     "discount = excluded.discount",
-                     {c->customer_id, c->customer_info_id, c->customer_name, c->customer_publish,
-                      c->customer_ordering, static_cast<double>(c->discount)},
-                     "customer");
+            if (!storeRow(db,
+                          "INSERT INTO vantorel_customer(customer_id,customer_info_id,customer_name,customer_publish,"
+                          "customer_ordering,discount) VALUES(?,?,?,?,?,?) ON CONFLICT(customer_id) DO UPDATE SET "
+                          "customer_info_id = excluded.customer_info_id, customer_name = excluded.customer_name, "
+                          "customer_publish = excluded.customer_publish, "
+                          "customer_ordering = excluded.customer_ordering, discount = excluded.discount",
+                          {c->customer_id, c->customer_info_id, c->customer_name, c->customer_publish,
+                           c->customer_ordering, static_cast<double>(c->discount)},
+                          "customer")) {
+                return false;
+            }
             for (const char* sql : {"DELETE FROM vantorel_customer_attribute WHERE customer_id = ?",
                                     "DELETE FROM vantorel_customer_address WHERE customer_id = ?",
                                     "DELETE FROM vantorel_customer_contact WHERE customer_id = ?"}) {
-                storeRow(db, sql, {c->customer_id}, "customer's dependent rows");
+                if (!storeRow(db, sql, {c->customer_id}, "customer's dependent rows")) return false;
             }
         }
+        return true;
     });
 }
 
@@ -246,11 +233,15 @@ bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<Customer
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& a : *attributes) {
             if (!a) continue;
-            storeRow(db,
-                     "INSERT OR REPLACE INTO vantorel_customer_attribute(attribute_id,customer_id,attribute_fields_id,"
-                     "attribute_value) VALUES(?,?,?,?)",
-                     {a->attribute_id, a->customer_id, a->attribute_fields_id, a->attribute_value}, "customer attribute");
+            if (!storeRow(db,
+                          "INSERT OR REPLACE INTO vantorel_customer_attribute(attribute_id,customer_id,"
+                          "attribute_fields_id,attribute_value) VALUES(?,?,?,?)",
+                          {a->attribute_id, a->customer_id, a->attribute_fields_id, a->attribute_value},
+                          "customer attribute")) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
@@ -259,13 +250,17 @@ bool CustomerModel::saveToDatabaseCustomerContact(const std::optional<CustomerCo
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& c : *contacts) {
             if (!c) continue;
-            storeRow(db,
-                     "INSERT OR REPLACE INTO vantorel_customer_contact(contact_id,customer_id,first_name,last_name,"
-                     "job_title,work_phone,mobile_phone,email,im,note,isDefault) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                     {c->contactID, c->customerID, c->first_name, c->last_name, c->job_title, c->work_phone,
-                      c->mobile_phone, c->email, c->im, c->note, c->isDeful},
-                     "customer contact");
+            if (!storeRow(db,
+                          "INSERT OR REPLACE INTO vantorel_customer_contact(contact_id,customer_id,first_name,"
+                          "last_name,job_title,work_phone,mobile_phone,email,im,note,isDefault) "
+                          "VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                          {c->contactID, c->customerID, c->first_name, c->last_name, c->job_title, c->work_phone,
+                           c->mobile_phone, c->email, c->im, c->note, c->isDeful},
+                          "customer contact")) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
@@ -274,20 +269,23 @@ bool CustomerModel::saveToDatabaseCustomerAddress(const std::optional<CustomerAd
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& a : *addresses) {
             if (!a) continue;
-            storeRow(db,
-                     "INSERT OR REPLACE INTO vantorel_customer_address(id,customer_id,address,city,state,zip_code,"
-                     "isDefault) VALUES(?,?,?,?,?,?,?)",
-                     {a->indexId, a->customerId, a->customerAddress, a->customerCity, a->customerState,
-                      a->customerZipCode, a->isDefault},
-                     "customer address");
+            if (!storeRow(db,
+                          "INSERT OR REPLACE INTO vantorel_customer_address(id,customer_id,address,city,state,zip_code,"
+                          "isDefault) VALUES(?,?,?,?,?,?,?)",
+                          {a->indexId, a->customerId, a->customerAddress, a->customerCity, a->customerState,
+                           a->customerZipCode, a->isDefault},
+                          "customer address")) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
 bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<CustomerFieldList>& fields) {
     if (!fields || fields->empty()) return false;
     // The old fields go only together with the new ones arriving.
-    return allOrNone([&](SharedDatabase& db) {
+    return saveBatch([&](SharedDatabase& db) {
         if (!db.executeUpdate("DELETE FROM vantorel_fields_customer_attribute")) return false;
         for (const auto& f : *fields) {
             if (!f) continue;
@@ -350,7 +348,7 @@ bool CustomerModel::isInUnsubmitOrder(int customerId) {
 
 bool CustomerModel::updateCustomerTable(const std::optional<CustomerList>& customers) {
     if (!customers) return false;
-    return allOrNone([&](SharedDatabase& db) {
+    return saveBatch([&](SharedDatabase& db) {
         for (const auto& c : *customers) {
             if (!c) continue;
             for (const char* sql : {"UPDATE vantorel_customer SET customer_id = ? WHERE customer_id = ?",
@@ -367,7 +365,7 @@ bool CustomerModel::updateCustomerTable(const std::optional<CustomerList>& custo
 
 bool CustomerModel::updateCustomerAddressTable(const std::optional<CustomerAddressList>& addresses) {
     if (!addresses) return false;
-    return allOrNone([&](SharedDatabase& db) {
+    return saveBatch([&](SharedDatabase& db) {
         for (const auto& a : *addresses) {
             if (a && !db.executeUpdate("UPDATE vantorel_customer_address SET id = ?, customer_id = ? WHERE id = ?",
                                        {a->indexId, a->customerId, a->pID})) {
@@ -380,7 +378,7 @@ bool CustomerModel::updateCustomerAddressTable(const std::optional<CustomerAddre
 
 bool CustomerModel::updateCustomerAttributeTable(const std::optional<CustomerAttributeList>& attributes) {
     if (!attributes) return false;
-    return allOrNone([&](SharedDatabase& db) {
+    return saveBatch([&](SharedDatabase& db) {
         for (const auto& a : *attributes) {
             if (a && !db.executeUpdate(
                          "UPDATE vantorel_customer_attribute SET attribute_id = ?, customer_id = ? WHERE attribute_id = ?",
@@ -394,7 +392,7 @@ bool CustomerModel::updateCustomerAttributeTable(const std::optional<CustomerAtt
 
 bool CustomerModel::updateContactIdAfterUpload(const std::optional<CustomerContactList>& contacts) {
     if (!contacts) return false;
-    return allOrNone([&](SharedDatabase& db) {
+    return saveBatch([&](SharedDatabase& db) {
         for (const auto& c : *contacts) {
             if (c && !db.executeUpdate(
                          "UPDATE vantorel_customer_contact SET contact_id = ?, customer_id = ? WHERE contact_id = ?",

@@ -39,9 +39,9 @@ using CustomerListStructure = std::map<int, std::shared_ptr<CustomerListEntry>>;
 // Customers made on the device carry negative ids until their upload re-keys them.
 class CustomerModel : public BaseDataModel {
 public:
-    // Creates the address and contact tables and adds the hidden mark; true only
-    // when all three steps succeeded.
-    bool updateVersion() override;
+    // Creates the address and contact tables and adds the hidden mark, each when
+    // missing; Failed when any of the three failed.
+    MigrationResult updateVersion() override;
 
     // The published customers (hidden ones too when showHidden), each with the
     // attribute values of the published, displayed fields.

@@ -126,7 +126,12 @@ void DataAccessManager::open() {
 }
 
 void DataAccessManager::updateVersion() {
-    for (auto& model : dataModelList) model->updateVersion();
+    // A failed step does not stop the walk: the other tables still get theirs.
+    for (size_t i = 0; i < dataModelList.size(); ++i) {
+        if (dataModelList[i]->updateVersion() == MigrationResult::Failed) {
+            fnd::Log("migration step of table model %zu failed", i + 1);
+        }
+    }
 }
 
 // ---- forwarding facade ----

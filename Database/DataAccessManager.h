@@ -62,7 +62,8 @@ public:
 
     // Makes the client folder and copies the template database when no file is there.
     void createEditableDatabaseOfDataCacheStoreIfNeeded();
-    // The migration walk: every model's step, in model order, results ignored.
+    // The migration walk: every model's step, in model order; a failed step is
+    // logged and the walk goes on.
     void updateVersion();
 
     // False when opening failed: such a manager has no models and answers nothing.

@@ -57,12 +57,16 @@ bool ImageModel::saveToDatabaseImage(const OptionalRecordList<vantorel_image_Ent
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& i : *images) {
             if (!i) continue;
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_image(image_id,key_id,key_type,image_thumb_address,"
-                             "image_full_address,image_isdault,image_s_desc,image_l_desc,image_publis,image_ordering) "
-                             "VALUES(?,?,?,?,?,?,?,?,?,?)",
-                             {i->image_id, i->key_id, i->key_type, i->image_thumb_address, i->image_full_address,
-                              i->image_isdault, i->image_s_desc, i->image_l_desc, i->image_publis, i->image_ordering});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_image(image_id,key_id,key_type,image_thumb_address,"
+                                  "image_full_address,image_isdault,image_s_desc,image_l_desc,image_publis,"
+                                  "image_ordering) VALUES(?,?,?,?,?,?,?,?,?,?)",
+                                  {i->image_id, i->key_id, i->key_type, i->image_thumb_address, i->image_full_address,
+                                   i->image_isdault, i->image_s_desc, i->image_l_desc, i->image_publis,
+                                   i->image_ordering})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 

@@ -22,10 +22,13 @@ bool LibraryCategoryModel::saveToDatabaseLibraryCategory(
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& c : *categories) {
             if (!c) continue;
-            db.executeUpdate(
-                "INSERT or REPLACE INTO vantorel_library_category(id,name,ordering,published) VALUES(?,?,?,?);",
-                {c->categoryID, c->name, c->ordering, c->published});
+            if (!db.executeUpdate(
+                    "INSERT or REPLACE INTO vantorel_library_category(id,name,ordering,published) VALUES(?,?,?,?);",
+                    {c->categoryID, c->name, c->ordering, c->published})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
@@ -66,10 +69,7 @@ void LibraryCategoryModel::deleteFileUpdateWithFileID(int fileId) {
     if (auto db = database()) db->executeUpdate("delete from vantorel_update where fileId = ?", {fileId});
 }
 
-bool LibraryCategoryModel::updateVersion() {
-    if (!connectionIsGood()) return false;
-    auto db = database();
-    bool nameAdded = db->executeUpdate("ALTER TABLE vantorel_update ADD old_file_name VARCHAR DEFAULT NULL;");
-    bool typeAdded = db->executeUpdate("ALTER TABLE vantorel_update ADD old_file_type VARCHAR DEFAULT NULL;");
-    return nameAdded && typeAdded;
+MigrationResult LibraryCategoryModel::updateVersion() {
+    auto result = addColumn("vantorel_update", "old_file_name", "VARCHAR DEFAULT NULL");
+    return result & addColumn("vantorel_update", "old_file_type", "VARCHAR DEFAULT NULL");
 }

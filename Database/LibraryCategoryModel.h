@@ -19,6 +19,6 @@ public:
     std::shared_ptr<vantorel_library_files_update_Entity> getLibFileUpdateByFileID(int fileId);
     void deleteFileUpdateWithFileID(int fileId);
 
-    // Adds old_file_name and old_file_type; true only when both were added.
-    bool updateVersion() override;
+    // Adds old_file_name and old_file_type where they are missing.
+    MigrationResult updateVersion() override;
 };

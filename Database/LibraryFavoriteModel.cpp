@@ -28,7 +28,6 @@ void LibraryFavoriteModel::deleteSingleFavoriteByFavoriteId(int fileId) {
     if (auto db = database()) db->executeUpdate("delete from vantorel_library_favorite where id = ?", {fileId});
 }
 
-bool LibraryFavoriteModel::updateVersion() {
-    if (!connectionIsGood()) return false;
-    return database()->executeUpdate(kCreateFavoriteTable);
+MigrationResult LibraryFavoriteModel::updateVersion() {
+    return createTable("vantorel_library_favorite", kCreateFavoriteTable);
 }

@@ -16,6 +16,6 @@ public:
     void deleteSingleFavoriteByFavoriteId(int fileId);
 
     // Makes the favourite table of a database that never saved one, so reads
-    // find an empty table; answers whether it exists afterwards.
-    bool updateVersion() override;
+    // find an empty table.
+    MigrationResult updateVersion() override;
 };

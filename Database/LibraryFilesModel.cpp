@@ -102,13 +102,16 @@ std::vector<std::string> LibraryFilesModel::getAllFilesImg() {
 
 bool LibraryFilesModel::saveToDatabaseLibraryFiles(const OptionalRecordList<vantorel_library_files_Entity>& files) {
     return saveBatch([&](SharedDatabase& db) {
-        if (!files) return;
+        if (!files) return true;
         for (const auto& f : *files) {
             if (!f) continue;
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_library_files(id,title,file_name,category,type,date,"
-                             "description,ordering,published,cover_image,info) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                             {f->id, f->title, f->file_name, f->category, f->type, f->date, f->description,
-                              f->ordering, f->published, f->cover_image, f->info});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_library_files(id,title,file_name,category,type,date,"
+                                  "description,ordering,published,cover_image,info) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                                  {f->id, f->title, f->file_name, f->category, f->type, f->date, f->description,
+                                   f->ordering, f->published, f->cover_image, f->info})) {
+                return false;
+            }
         }
+        return true;
     });
 }

@@ -12,12 +12,12 @@ const char* const kCreateTable =
 
 struct AddedColumn {
     const char* name;
-    const char* statement;
+    const char* declaration;
 };
 const AddedColumn kAddedColumns[] = {
-    {"email", "ALTER TABLE vantorel_login_user ADD email VARCHAR(20);"},
-    {"companyName", "ALTER TABLE vantorel_login_user ADD companyName VARCHAR(20);"},
-    {"companyLink", "ALTER TABLE vantorel_login_user ADD companyLink VARCHAR(50)"},
+    {"email", "VARCHAR(20)"},
+    {"companyName", "VARCHAR(20)"},
+    {"companyLink", "VARCHAR(50)"},
 };
 
 // The steps of the offline check, each narrower than the one before.
@@ -30,29 +30,20 @@ const char* const kPasswordStep = "SELECT password FROM vantorel_login_user WHER
                                   "deviceId = ? AND useName = ?";
 } // namespace
 
-bool LoginUserModel::updateVersion() {
-    BaseDataModel::updateVersion();
-    createLoginUserTable();
-    alterLoginUserTable();
-    return true;
+MigrationResult LoginUserModel::updateVersion() {
+    auto result = BaseDataModel::updateVersion();
+    result &= createLoginUserTable();
+    return result & alterLoginUserTable();
 }
 
-bool LoginUserModel::createLoginUserTable() {
-    if (!connectionIsGood()) return false;
-    return database()->executeUpdate(kCreateTable);
-}
+MigrationResult LoginUserModel::createLoginUserTable() { return createTable("vantorel_login_user", kCreateTable); }
 
-bool LoginUserModel::alterLoginUserTable() {
-    if (!connectionIsGood()) return false;
-    auto db = database();
-    bool ok = true;
-    // A column that is already there (the template has them) is left alone rather
-    // than failing its statement.
+MigrationResult LoginUserModel::alterLoginUserTable() {
+    auto result = MigrationResult::Unchanged;
     for (const auto& column : kAddedColumns) {
-        if (db->columnExists("vantorel_login_user", column.name)) continue;
-        ok = db->executeUpdate(column.statement) && ok;
+        result &= addColumn("vantorel_login_user", column.name, column.declaration);
     }
-    return ok;
+    return result;
 }
 
 bool LoginUserModel::saveUserInfo(const std::shared_ptr<LoginInfo>& info) {

@@ -12,10 +12,10 @@
 // password itself.
 class LoginUserModel : public BaseDataModel {
 public:
-    // The base step, then the table and its three later columns; answers YES.
-    bool updateVersion() override;
-    bool createLoginUserTable();
-    bool alterLoginUserTable();
+    // The base step, then the table and its three later columns, each when missing.
+    MigrationResult updateVersion() override;
+    MigrationResult createLoginUserTable();
+    MigrationResult alterLoginUserTable();
 
     // Writes the row of the record's user name; a missing record answers NO.
     bool saveUserInfo(const std::shared_ptr<LoginInfo>& info);

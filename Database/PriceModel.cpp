@@ -64,7 +64,7 @@ bool PriceModel::saveToDatabasePrice(const OptionalRecordList<vantorel_product_p
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& p : *prices) {
             if (!p) continue;
-            db.executeUpdate(
+            if (!db.executeUpdate(
                 "INSERT or REPLACE INTO vantorel_product_price(price_id,product_id,vendor_group_id_list,"
                 "vendor_state_id_list,vendor_id_list,customer_id_list,price,currency,discount_price,discount_"
                 "identifier,"
@@ -73,8 +73,11 @@ bool PriceModel::saveToDatabasePrice(const OptionalRecordList<vantorel_product_p
                 {p->price_id, p->product_id, p->vendor_group_id_list, p->vendor_state_id_list, p->vendor_id_list,
                  p->customer_id_list, p->price, p->currency, p->discount_price, p->discount_identifier,
                  p->discount_start_date, p->discount_end_date, p->discount_publish, p->tier_start_date,
-                 p->tier_end_date, p->tier_quantity_price, p->tier_publish, p->discontRat});
+                 p->tier_end_date, p->tier_quantity_price, p->tier_publish, p->discontRat})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
@@ -82,12 +85,13 @@ bool PriceModel::createPriceTable(SharedDatabase& db) {
     return db.executeUpdate(kCreatePriceTable) && db.executeUpdate(kAddDiscountRate) && db.executeUpdate(kPriceIndex);
 }
 
-bool PriceModel::updateVersion() {
-    if (!connectionIsGood()) return false;
+MigrationResult PriceModel::updateVersion() {
+    if (!connectionIsGood()) return MigrationResult::Failed;
     auto db = database();
     if (!db->tableExists("vantorel_product_price")) {
         Transaction transaction(*db, Transaction::Mode::Exclusive);
-        return transaction.began() && createPriceTable(*db) && transaction.commit();
+        bool created = transaction.began() && createPriceTable(*db) && transaction.commit();
+        return created ? MigrationResult::Migrated : MigrationResult::Failed;
     }
 
     // Copy every column the old table has, the discount rate included, so that a
@@ -101,7 +105,7 @@ bool PriceModel::updateVersion() {
 
     // One transaction: when any step fails the old table stays as it was.
     Transaction transaction(*db, Transaction::Mode::Exclusive);
-    if (!transaction.began()) return false;
+    if (!transaction.began()) return MigrationResult::Failed;
     bool rebuilt = db->executeUpdate("ALTER TABLE vantorel_product_price RENAME TO temp_vantorel_product_price;") &&
                    db->executeUpdate(kCreatePriceTable) && db->executeUpdate(kAddDiscountRate) &&
                    db->executeUpdate("INSERT INTO vantorel_product_price(" + columns + ") SELECT " + columns +
@@ -109,7 +113,7 @@ bool PriceModel::updateVersion() {
                    db->executeUpdate("DROP TABLE temp_vantorel_product_price") && db->executeUpdate(kPriceIndex);
     if (!rebuilt) {
         fnd::Log("price table rebuild failed; the old rows are kept");
-        return false;
+        return MigrationResult::Failed;
     }
-    return transaction.commit();
+    return transaction.commit() ? MigrationResult::Migrated : MigrationResult::Failed;
 }

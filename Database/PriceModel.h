@@ -14,7 +14,7 @@ public:
 
     // Rebuilds the price table in its declared form with discount_rat, keeping
     // every row and rate; a failing step rolls the whole rebuild back.
-    bool updateVersion() override;
+    MigrationResult updateVersion() override;
 
 private:
     bool createPriceTable(SharedDatabase& db);

@@ -19,25 +19,28 @@ bool ProductMaterialModel::saveToDatabaseProductRelatedFile(
     const OptionalRecordList<vantorel_product_related_files_Entity>& files) {
     if (!files || files->empty()) return false;
     return saveBatch([&](SharedDatabase& db) {
-        db.executeUpdate("delete from vantorel_product_related_file;");
+        if (!db.executeUpdate("delete from vantorel_product_related_file;")) return false;
         for (const auto& f : *files) {
             if (!f) continue;
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_file(file_id,product_sku,product_id) "
-                             "VALUES(?,?,?);",
-                             {f->file_id, f->product_sku, f->product_id});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_file(file_id,product_sku,"
+                                  "product_id) VALUES(?,?,?);",
+                                  {f->file_id, f->product_sku, f->product_id})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
-bool ProductMaterialModel::updateVersion() {
-    if (!connectionIsGood()) return false;
-    if (!database()->executeUpdate("create table if not exists vantorel_product_related_file(id INTEGER PRIMARY KEY "
-                                   "AUTOINCREMENT NOT NULL,file_id INTEGER NOT NULL,product_sku varchar)")) {
-        return false;
-    }
+MigrationResult ProductMaterialModel::updateVersion() {
+    auto result = createTable("vantorel_product_related_file",
+                              "create table if not exists vantorel_product_related_file(id INTEGER PRIMARY KEY "
+                              "AUTOINCREMENT NOT NULL,file_id INTEGER NOT NULL,product_sku varchar)");
+    if (result == MigrationResult::Failed) return result;
     // Related files are found by the product's SKU.
-    database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_file_product_sku "
-                              "ON vantorel_product_related_file(product_sku)");
-    if (!connectionIsGood()) return false;
-    return database()->executeUpdate("ALTER TABLE vantorel_product_related_file ADD product_id integer ");
+    if (!database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_file_product_sku "
+                                   "ON vantorel_product_related_file(product_sku)")) {
+        return MigrationResult::Failed;
+    }
+    return result & addColumn("vantorel_product_related_file", "product_id", "integer");
 }

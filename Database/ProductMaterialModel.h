@@ -12,6 +12,6 @@ public:
     // Replaces every link; a missing or empty list answers false and keeps the old links.
     bool saveToDatabaseProductRelatedFile(const OptionalRecordList<vantorel_product_related_files_Entity>& files);
 
-    // Creates the link table, then adds product_id; true only when both succeeded.
-    bool updateVersion() override;
+    // Creates the link table, then adds product_id, each when missing.
+    MigrationResult updateVersion() override;
 };

@@ -164,16 +164,21 @@ bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_produ
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& p : *products) {
             if (!p) continue;
-            db.executeUpdate(
-                "INSERT or REPLACE INTO vantorel_product(product_id,product_sku,product_name,product_s_desc,"
-                "product_l_desc,product_publish,product_ordering,product_stock,product_sale,product_buy,"
-                "product_tags) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                {p->product_id, p->product_sku, p->product_name, p->product_s_desc, p->product_l_desc,
-                 p->product_publish, p->product_ordering, p->product_stock, p->product_sale, p->product_buy,
-                 p->product_tags});
+            if (!db.executeUpdate(
+                    "INSERT or REPLACE INTO vantorel_product(product_id,product_sku,product_name,product_s_desc,"
+                    "product_l_desc,product_publish,product_ordering,product_stock,product_sale,product_buy,"
+                    "product_tags) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                    {p->product_id, p->product_sku, p->product_name, p->product_s_desc, p->product_l_desc,
+                     p->product_publish, p->product_ordering, p->product_stock, p->product_sale, p->product_buy,
+                     p->product_tags})) {
+                return false;
+            }
             // The attribute batch of the same sync follows and replaces them.
-            db.executeUpdate("delete from vantorel_product_attribute where product_id = ?", {p->product_id});
+            if (!db.executeUpdate("delete from vantorel_product_attribute where product_id = ?", {p->product_id})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
@@ -184,11 +189,14 @@ bool ProductModel::saveToDatabaseProductAttribute(
         for (const auto& a : *attributes) {
             if (!a) continue;
             // The default value lives in attribute_value, the offered values in selection_list.
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_product_attribute(attribute_id,product_id,"
-                             "attribute_fields_id,attribute_value, selection_list) VALUES(?,?,?,?,?)",
-                             {a->attribute_id, a->product_id, a->attribute_fields_id, a->default_value,
-                              a->attribute_value});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_attribute(attribute_id,product_id,"
+                                  "attribute_fields_id,attribute_value, selection_list) VALUES(?,?,?,?,?)",
+                                  {a->attribute_id, a->product_id, a->attribute_fields_id, a->default_value,
+                                   a->attribute_value})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
@@ -198,23 +206,29 @@ bool ProductModel::saveToDatabaseFieldsProductAttribute(
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& f : *fields) {
             if (!f) continue;
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_fields_product_attribute(field_id,field_name,description,"
-                             "selection_list,display,published) VALUES(?,?,?,?,?,?)",
-                             {f->field_id, f->field_name, f->description, f->selection_list, f->display,
-                              f->published});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_fields_product_attribute(field_id,field_name,"
+                                  "description,selection_list,display,published) VALUES(?,?,?,?,?,?)",
+                                  {f->field_id, f->field_name, f->description, f->selection_list, f->display,
+                                   f->published})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
 bool ProductModel::saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity>& tags) {
     if (!tags) return false;
     return saveBatch([&](SharedDatabase& db) {
-        db.executeUpdate("delete from vantorel_product_tag;");
+        if (!db.executeUpdate("delete from vantorel_product_tag;")) return false;
         for (const auto& t : *tags) {
             if (!t) continue;
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_product_tag(tag_id,tag_name) VALUES(?,?)",
-                             {t->tag_id, t->tag_name});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_tag(tag_id,tag_name) VALUES(?,?)",
+                                  {t->tag_id, t->tag_name})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
@@ -222,49 +236,56 @@ bool ProductModel::saveToDatabaseProductRelatedTag(
     const OptionalRecordList<vantorel_product_related_tag_Entity>& links) {
     if (!links) return false;
     return saveBatch([&](SharedDatabase& db) {
-        db.executeUpdate("delete from vantorel_product_related_tag;");
+        if (!db.executeUpdate("delete from vantorel_product_related_tag;")) return false;
         for (const auto& l : *links) {
             if (!l) continue;
-            db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_tag(tag_id,product_id) VALUES(?,?)",
-                             {l->tag_id, l->product_id});
+            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_tag(tag_id,product_id) VALUES(?,?)",
+                                  {l->tag_id, l->product_id})) {
+                return false;
+            }
         }
+        return true;
     });
 }
 
-bool ProductModel::updateVersion() {
-    if (connectionIsGood()) database()->executeUpdate("ALTER TABLE vantorel_product_attribute ADD selection_list TEXT");
-    if (connectionIsGood()) {
-        database()->executeUpdate("create table if not exists vantorel_product_tag(tag_id INTEGER PRIMARY KEY "
-                                  "AUTOINCREMENT,tag_name VARCHAR(64) NOT NULL UNIQUE)");
-    }
-    if (connectionIsGood()) {
-        database()->executeUpdate("create table if not exists vantorel_product_related_tag(id INTEGER PRIMARY KEY "
-                                  "AUTOINCREMENT NOT NULL,product_id INTEGER NOT NULL,tag_id INTEGER NOT NULL)");
+MigrationResult ProductModel::updateVersion() {
+    auto result = addColumn("vantorel_product_attribute", "selection_list", "TEXT");
+    result &= createTable("vantorel_product_tag", "create table if not exists vantorel_product_tag(tag_id INTEGER "
+                                                  "PRIMARY KEY AUTOINCREMENT,tag_name VARCHAR(64) NOT NULL UNIQUE)");
+    auto links = createTable("vantorel_product_related_tag",
+                             "create table if not exists vantorel_product_related_tag(id INTEGER PRIMARY KEY "
+                             "AUTOINCREMENT NOT NULL,product_id INTEGER NOT NULL,tag_id INTEGER NOT NULL)");
+    if (links != MigrationResult::Failed) {
         // The tag panel joins the links by tag, the detail screen by product.
-        database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_tag_tag_id "
-                                  "ON vantorel_product_related_tag(tag_id)");
-        database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_tag_product_id "
-                                  "ON vantorel_product_related_tag(product_id)");
+        bool indexed = database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_related_tag_tag_id "
+                                                 "ON vantorel_product_related_tag(tag_id)") &&
+                       database()->executeUpdate("CREATE INDEX IF NOT EXISTS "
+                                                 "idx_vantorel_product_related_tag_product_id "
+                                                 "ON vantorel_product_related_tag(product_id)");
+        if (!indexed) links = MigrationResult::Failed;
     }
-    moveTagTextsIntoTagTables();
-    return true;
+    result &= links;
+    result &= moveTagTextsIntoTagTables() ? MigrationResult::Migrated : MigrationResult::Failed;
+    return result;
 }
 
-void ProductModel::moveTagTextsIntoTagTables() {
+bool ProductModel::moveTagTextsIntoTagTables() {
     auto db = database();
-    if (!db || !db->isOpen()) return;
+    if (!db || !db->isOpen()) return false;
     auto products = getAllProducts();
     {
         Transaction transaction(*db, Transaction::Mode::Exclusive);
-        if (!transaction.began()) return;
+        if (!transaction.began()) return false;
         for (const auto& product : products) {
             if (!product->product_tags) continue;
             for (const auto& word : splitAtCommas(*product->product_tags)) {
                 if (word.empty()) continue;
-                db->executeUpdate("INSERT or REPLACE INTO vantorel_product_tag(tag_name) VALUES(?);", {word});
+                if (!db->executeUpdate("INSERT or REPLACE INTO vantorel_product_tag(tag_name) VALUES(?);", {word})) {
+                    return false;
+                }
             }
         }
-        if (!transaction.commit()) return;
+        if (!transaction.commit()) return false;
     }
 
     RecordList<vantorel_product_related_tag_Entity> links;
@@ -282,5 +303,5 @@ void ProductModel::moveTagTextsIntoTagTables() {
         }
     }
     rows.close();
-    saveToDatabaseProductRelatedTag(links);
+    return saveToDatabaseProductRelatedTag(links);
 }

@@ -42,12 +42,12 @@ public:
     bool saveToDatabaseProductRelatedTag(const OptionalRecordList<vantorel_product_related_tag_Entity>& links);
 
     // Adds selection_list, creates the tag tables and links the products to the
-    // tags of their tag texts. Always answers true.
-    bool updateVersion() override;
+    // tags of their tag texts; the links are made again every time.
+    MigrationResult updateVersion() override;
 
 private:
     RecordList<vantorel_product_Entity> readProducts(const std::string& sql, const SqlValues& values = {});
     RecordList<vantorel_tag_entity> readTags(const std::string& sql, const SqlValues& values,
                                              const std::vector<int>* publishedIds);
-    void moveTagTextsIntoTagTables();
+    bool moveTagTextsIntoTagTables();
 };

@@ -40,9 +40,12 @@ bool ProductRelatedModel::saveToDatabaseProductrelated(
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& r : *related) {
             if (!r) continue;
-            db.executeUpdate(
-                "INSERT or REPLACE INTO vantorel_product_related(product_id,related_product_sku) VALUES(?,?)",
-                {r->product_id, r->related_product_sku});
+            if (!db.executeUpdate(
+                    "INSERT or REPLACE INTO vantorel_product_related(product_id,related_product_sku) VALUES(?,?)",
+                    {r->product_id, r->related_product_sku})) {
+                return false;
+            }
         }
+        return true;
     });
 }

@@ -251,17 +251,19 @@ std::vector<std::string> columnsOf(SharedDatabase& db, const std::string& table)
 }
 
 // Rebuilds a table in its final form and copies every row with every value the old
-// table holds, all in one transaction. Only names of the fixed column list reach
-// the statements.
+// table holds, all in one transaction; a missing table is made in its final form,
+// the rate column included. Only names of the fixed column list reach the
+// statements.
 template <size_t N>
 bool rebuildTable(const std::string& table, const Column (&columns)[N], const char* indexSql) {
     auto db = SharedDatabase::sharedDataBase();
     if (!db) return false;
     Transaction transaction(*db, Transaction::Mode::Exclusive);
     if (!transaction.began()) return false;
+    bool exists = db->tableExists(table);
     auto old = columnsOf(*db, table);
     auto has = [&](const char* name) { return std::find(old.begin(), old.end(), name) != old.end(); };
-    bool keepRate = has(kRateColumn.name);
+    bool keepRate = !exists || has(kRateColumn.name);
     std::string temp = "temp_" + table;
 
     std::string create = "CREATE TABLE " + table + " (";
@@ -282,6 +284,10 @@ bool rebuildTable(const std::string& table, const Column (&columns)[N], const ch
     for (size_t i = 0; i < N; ++i) add(columns[i], i + 1 == N && !keepRate);
     if (keepRate) add(kRateColumn, true);
 
+    if (!exists) {
+        if (!db->executeUpdate(create) || !db->executeUpdate(indexSql)) return false;
+        return transaction.commit();
+    }
     bool ok = db->executeUpdate("ALTER TABLE " + table + " RENAME TO " + temp) && db->executeUpdate(create) &&
               (target.empty() ||
                db->executeUpdate("INSERT INTO " + table + " (" + target + ") SELECT " + source + " FROM " + temp)) &&
@@ -300,27 +306,24 @@ bool fillCustomerNames() {
                      "(SELECT 1 FROM vantorel_customer c WHERE c.customer_id = vantorel_quote_order.customer_id)");
 }
 
-bool addRates() {
-    auto db = SharedDatabase::sharedDataBase();
-    return db && db->executeUpdate("ALTER TABLE vantorel_quote_order ADD discount_rat double ") &&
-           db->executeUpdate("ALTER TABLE vantorel_quote_order_item ADD discount_rat double ");
-}
-
 } // namespace
 
-bool QuoteOrderModel::updateVersion() {
+MigrationResult QuoteOrderModel::updateVersion() {
     if (!connectionIsGood() ||
         !rebuildTable("vantorel_quote_order", kOrderColumns,
                       "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_customer_id ON vantorel_quote_order(customer_id)")) {
-        return false;
+        return MigrationResult::Failed;
     }
     if (!connectionIsGood() ||
         !rebuildTable("vantorel_quote_order_item", kItemColumns,
                       "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_item_order_id ON vantorel_quote_order_item(order_id)")) {
-        return false;
+        return MigrationResult::Failed;
     }
-    if (!connectionIsGood() || !fillCustomerNames()) return false;
-    return connectionIsGood() && addRates();
+    if (!connectionIsGood() || !fillCustomerNames()) return MigrationResult::Failed;
+    // Both tables are rebuilt every time: the step always migrates.
+    auto result = addColumn("vantorel_quote_order", kRateColumn.name, kRateColumn.type);
+    if (result == MigrationResult::Failed) return result;
+    return MigrationResult::Migrated & addColumn("vantorel_quote_order_item", kRateColumn.name, kRateColumn.type);
 }
 
 std::string QuoteOrderModel::generateNewOrderNumber() {

@@ -32,9 +32,9 @@ public:
     // Kinds of fetchQuoteOrders().
     enum Kind { All = 0, Uploaded = 1, NotUploaded = 2 };
 
-    // Brings both tables to their final form; each step runs only after the one
-    // before it succeeded.
-    bool updateVersion() override;
+    // Brings both tables to their final form, creating a missing one; each step
+    // runs only after the one before it succeeded.
+    MigrationResult updateVersion() override;
 
     // Stores the order with exactly its lines, in one transaction: the order's
     // serial on success; 0, with the stored rows and the record as they were, on

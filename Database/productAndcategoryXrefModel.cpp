@@ -9,12 +9,17 @@ bool productAndcategoryXrefModel::saveToDatabasePxrefC(
         std::unordered_set<int> cleared;
         for (const auto& link : *links) {
             if (!link) continue;
-            if (cleared.insert(link->product_id).second) {
-                db.executeUpdate("DELETE FROM vantorel_product_category_xref WHERE product_id = ?", {link->product_id});
+            if (cleared.insert(link->product_id).second &&
+                !db.executeUpdate("DELETE FROM vantorel_product_category_xref WHERE product_id = ?",
+                                  {link->product_id})) {
+                return false;
             }
-            db.executeUpdate(
-                "INSERT or REPLACE INTO vantorel_product_category_xref(category_id,product_id) VALUES(?,?);",
-                {link->category_id, link->product_id});
+            if (!db.executeUpdate(
+                    "INSERT or REPLACE INTO vantorel_product_category_xref(category_id,product_id) VALUES(?,?);",
+                    {link->category_id, link->product_id})) {
+                return false;
+            }
         }
+        return true;
     });
 }

@@ -66,9 +66,9 @@ void UIToast::show(const std::string& text, int gravity, int length) {
     animationView = std::make_shared<ui::TextView>(bounds());
     animationView->editable = false;
     animationView->setBackgroundColor(gfx::Color::rgb255(90, 90, 90, 0.85));
-    animationView->textColor = gfx::Color::whiteColor();
+    animationView->setTextColor(gfx::Color::whiteColor());
     animationView->setFont(toastFont());
-    animationView->textAlignment = gfx::TextAlignment::Center;
+    animationView->setTextAlignment(gfx::TextAlignment::Center);
     animationView->setText(text);
     animationView->layer().setCornerRadius(8);
     animationView->setClipsToBounds(true);

@@ -37,7 +37,8 @@ struct WaitBoxHooks {
 };
 
 // A two-button alert; the answer comes back through onButton with the button's
-// index (0 the cancel button, 1 the other).
+// index (0 the cancel button, 1 the other). An empty otherTitle asks for the
+// cancel button alone.
 struct AlertHooks {
     std::function<void(const std::string& title, const std::string& message, const std::string& cancelTitle,
                        const std::string& otherTitle, int tag, std::function<void(int buttonIndex)> onButton)>

@@ -150,6 +150,22 @@ void LoginMode::tellChangeButState() {
     if (delegate) delegate->changeLoginButState();
 }
 
+void LoginMode::tellNotice(const std::string& message) {
+    if (delegate) {
+        delegate->loginErroWithMessage(message);
+        return;
+    }
+    std::string title = Language::text("NOTIFICATION");
+    auto& alert = hooks().alert;
+    if (alert.show) {
+        alert.show(title, message, Language::text("OK"), std::string(), kNoticeAlertTag, [](int) {});
+        return;
+    }
+    auto shown = std::make_shared<ui::AlertView>(title, message, nullptr, Language::text("OK"));
+    shown->setTag(kNoticeAlertTag);
+    shown->show();
+}
+
 // ---- logins ----
 
 void LoginMode::login(const LoginInfo& info, bool isFromInput, bool isAutoLogin) {
@@ -250,7 +266,11 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
         ConfigManager::sharedInstance()->resetUserData();
         if (reply->needSyncAll) {
             // The resync must not lose what the representative has not sent yet.
-            UnsentWork::removeClientDataKeepingUnsentWork([this] { removeBlockAccount(); });
+            switch (UnsentWork::removeClientDataKeepingUnsentWork([this] { removeBlockAccount(); })) {
+            case UnsentWork::Resync::Done: break;
+            case UnsentWork::Resync::Stopped: tellNotice(Language::text("FULLSYNCSTOPPED")); break;
+            case UnsentWork::Resync::RestoreFailed: tellNotice(Language::text("UNSENTWORKNOTRESTORED")); break;
+            }
         }
         if (fromInput) refreshLastLogininfo();
         DataAccessManager::sharedDataModel()->saveUserInfo(loginInfo());

@@ -106,6 +106,7 @@ public:
     void netUnconnect();
 
     static constexpr int kStayOfflineAlertTag = 256;
+    static constexpr int kNoticeAlertTag = 257; // a notice with only an OK button
     static constexpr double kWaitBoxTimeout = 300;
     static constexpr double kStepDelay = 1.5;
 
@@ -137,6 +138,9 @@ private:
     void tellSuccess();
     void tellError(const std::string& message);
     void tellChangeButState();
+    // A notice that must reach the user also during a silent login: through the
+    // login screen when it waits for this login, else in an alert of its own.
+    void tellNotice(const std::string& message);
 
     std::weak_ptr<ui::AlertView> stayOfflineAlert_;
 };

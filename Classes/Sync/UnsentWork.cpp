@@ -72,24 +72,30 @@ std::shared_ptr<UnsentWork> UnsentWork::keepUnsentWork() {
     if (path.empty() || !fnd::FileManager::fileExists(path)) return work;
     auto data = DataAccessManager::sharedDataModel();
     auto db = SharedDatabase::sharedDataBase();
-    if (!data->hasModels() || !db || !db->isOpen()) return work;
+    if (!data->hasModels() || !db || !db->isOpen()) return nullptr;
     for (const auto& selection : kSelections) {
         if (!db->tableExists(selection.table)) continue;
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db->handle(), selection.sql, -1, &statement, nullptr) != SQLITE_OK) {
-            fnd::Log("could not read the unsent rows of %s", selection.table);
-            continue;
+            fnd::Log("could not read the unsent rows of %s: %s", selection.table, sqlite3_errmsg(db->handle()));
+            sqlite3_finalize(statement);
+            return nullptr;
         }
         Table table{selection.table, {}, {}};
         int count = sqlite3_column_count(statement);
         for (int i = 0; i < count; ++i) table.columns.emplace_back(sqlite3_column_name(statement, i));
-        while (sqlite3_step(statement) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             SqlValues row;
             row.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) row.push_back(columnValue(statement, i));
             table.rows.push_back(std::move(row));
         }
         sqlite3_finalize(statement);
+        if (rc != SQLITE_DONE) {
+            fnd::Log("could not read the unsent rows of %s", selection.table);
+            return nullptr;
+        }
         if (!table.rows.empty()) work->tables_.push_back(std::move(table));
     }
     return work;
@@ -138,22 +144,34 @@ std::string UnsentWork::safetyCopyPath(const std::string& clientFolderName) {
     return fnd::FileManager::childPath(fnd::AppPaths::applicationSupport(), "unsent-" + clientFolderName + ".sqlite");
 }
 
-bool UnsentWork::removeClientDataKeepingUnsentWork(const std::function<void()>& removeClientData) {
+UnsentWork::Resync UnsentWork::removeClientDataKeepingUnsentWork(const std::function<void()>& removeClientData) {
     auto work = keepUnsentWork();
+    if (!work) {
+        fnd::Log("full resync stopped: the unsent work could not be read");
+        return Resync::Stopped;
+    }
     std::string copy;
     if (!work->empty()) {
         copy = safetyCopyPath(fnd::FileManager::lastPathComponent(DataAccessManager::clientFolderPath()));
-        if (!copy.empty()) {
-            fnd::FileManager::removeItem(copy);
-            if (!fnd::FileManager::copyItem(DataAccessManager::dataFilePath(), copy)) copy.clear();
+        if (copy.empty()) {
+            fnd::Log("full resync stopped: the client folder names no safety copy");
+            return Resync::Stopped;
+        }
+        fnd::FileManager::removeItem(copy);
+        if (!fnd::FileManager::copyItem(DataAccessManager::dataFilePath(), copy)) {
+            fnd::FileManager::removeItem(copy); // a partial copy is no copy
+            fnd::Log("full resync stopped: the database could not be copied to %s", copy.c_str());
+            return Resync::Stopped;
         }
     }
     // The connection goes before its file does; the next use opens a fresh one.
     DataAccessManager::releaseDataModel();
     if (removeClientData) removeClientData();
-    if (work->empty()) return true;
-    bool restored = work->restoreUnsentWork();
-    if (restored && !copy.empty()) fnd::FileManager::removeItem(copy);
-    if (!restored) fnd::Log("could not put the unsent quote orders back; the old database waits at %s", copy.c_str());
-    return restored;
+    if (work->empty()) return Resync::Done;
+    if (!work->restoreUnsentWork()) {
+        fnd::Log("could not put the unsent quote orders back; the old database waits at %s", copy.c_str());
+        return Resync::RestoreFailed;
+    }
+    fnd::FileManager::removeItem(copy);
+    return Resync::Done;
 }

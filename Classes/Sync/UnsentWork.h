@@ -16,19 +16,25 @@
 class UnsentWork {
 public:
     // Reads the unsent work of the current client's database; empty when the
-    // client has no database.
+    // client has no database, nothing when its rows could not all be read.
     static std::shared_ptr<UnsentWork> keepUnsentWork();
 
     // Writes the kept rows into the current client's database (made from the
     // template when missing), all in one transaction; answers whether they went in.
     bool restoreUnsentWork() const;
 
-    // The full-resync step: keeps the unsent work, drops the data store, runs
-    // removeClientData (which deletes the client folder) and restores the work
-    // into the fresh database. Until the restore succeeded a copy of the old
-    // database waits in Application Support, so nothing is lost even then.
-    // Answers false only when kept work could not be put back.
-    static bool removeClientDataKeepingUnsentWork(const std::function<void()>& removeClientData);
+    enum class Resync {
+        Done,          // the client data is gone and the unsent work is back in the fresh database
+        Stopped,       // the unsent work could not be kept safe: nothing was removed
+        RestoreFailed, // the client data is gone; the old database waits at safetyCopyPath()
+    };
+
+    // The full-resync step: keeps the unsent work and a copy of the old database
+    // in Application Support, drops the data store, runs removeClientData (which
+    // deletes the client folder) and restores the work into the fresh database.
+    // Without both safety copies nothing is removed. The copy of the old database
+    // goes only once the restore succeeded.
+    static Resync removeClientDataKeepingUnsentWork(const std::function<void()>& removeClientData);
 
     bool empty() const;
     std::size_t rowCount(const std::string& table) const;

@@ -70,6 +70,7 @@ TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
         truncated_ = other.truncated_;
         alignment_ = other.alignment_;
         cutAtEdge_ = other.cutAtEdge_;
+        emptyLineHeight_ = other.emptyLineHeight_;
     }
     return *this;
 }
@@ -84,6 +85,8 @@ void TextLayout::layOut(const std::string& text, const TextStyle& style, Size ma
     color_ = style.color;
     alignment_ = style.alignment;
     fontSize_ = style.font.pointSize();
+    emptyLineHeight_ = style.font.lineHeight();
+    if (maxSize.width > 0 && maxSize.width < kUnlimited) boxWidth_ = maxSize.width;
     if (text.empty()) return;
 
     layout_ = pango_layout_new(threadPangoContext());
@@ -199,14 +202,10 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
     if (!layout_ || shownLines_ == 0) return;
     cairo_save(cr);
     cairo_set_source_rgba(cr, color_.red, color_.green, color_.blue, color_.alpha);
-    double shift = 0;
+    double shift = edgeShift();
     if (cutAtEdge_) {
         cairo_rectangle(cr, origin.x, origin.y, boxWidth_, size_.height);
         cairo_clip(cr);
-        double width = naturalWidth(layout_);
-        // Alignment places a line that fits; one too wide starts at the left.
-        if (alignment_ == TextAlignment::Center) shift = std::max(0.0, (boxWidth_ - width) / 2);
-        if (alignment_ == TextAlignment::Right) shift = std::max(0.0, boxWidth_ - width);
     }
     int index = 0;
     PangoLayoutIter* iter = pango_layout_get_iter(layout_);
@@ -223,6 +222,72 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     cairo_restore(cr);
+}
+
+double TextLayout::edgeShift() const {
+    if (!cutAtEdge_ || !layout_) return 0;
+    double width = naturalWidth(layout_);
+    // Alignment places a line that fits; one too wide starts at the left.
+    if (alignment_ == TextAlignment::Center) return std::max(0.0, (boxWidth_ - width) / 2);
+    if (alignment_ == TextAlignment::Right) return std::max(0.0, boxWidth_ - width);
+    return 0;
+}
+
+int TextLayout::byteIndex(std::size_t characterIndex) const {
+    const char* text = pango_layout_get_text(layout_);
+    long count = g_utf8_strlen(text, -1);
+    long index = std::min<long>(long(characterIndex), count);
+    return int(g_utf8_offset_to_pointer(text, index) - text);
+}
+
+Rect TextLayout::caretRect(std::size_t characterIndex) const {
+    if (!layout_) {
+        double x = 0;
+        if (boxWidth_ > 0 && alignment_ == TextAlignment::Center) x = boxWidth_ / 2;
+        if (boxWidth_ > 0 && alignment_ == TextAlignment::Right) x = boxWidth_;
+        return {x, 0, 0, emptyLineHeight_};
+    }
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout_, byteIndex(characterIndex), &strong, nullptr);
+    return {edgeShift() + points(strong.x), points(strong.y), 0, points(strong.height)};
+}
+
+std::size_t TextLayout::characterIndexAtPoint(Point p) const {
+    if (!layout_) return 0;
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(layout_, int((p.x - edgeShift()) * PANGO_SCALE), int(p.y * PANGO_SCALE), &index,
+                             &trailing);
+    const char* text = pango_layout_get_text(layout_);
+    long count = g_utf8_strlen(text, -1);
+    long offset = g_utf8_pointer_to_offset(text, text + index) + trailing;
+    return std::size_t(std::clamp<long>(offset, 0, count));
+}
+
+std::vector<Rect> TextLayout::rangeRects(std::size_t from, std::size_t to) const {
+    std::vector<Rect> rects;
+    if (!layout_ || to <= from) return rects;
+    int first = byteIndex(from), last = byteIndex(to);
+    double shift = edgeShift();
+    int lineNumber = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+        if (lineNumber++ >= shownLines_) break;
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        int start = std::max(first, line->start_index), end = std::min(last, line->start_index + line->length);
+        if (start >= end) continue;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+            double x0 = points(ranges[2 * i]), x1 = points(ranges[2 * i + 1]);
+            rects.push_back({shift + x0, points(logical.y), x1 - x0, points(logical.height)});
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return rects;
 }
 
 Size sizeWithFont(const std::string& text, const Font& font) {

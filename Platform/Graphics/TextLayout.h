@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoLayout PangoLayout;
@@ -54,11 +55,21 @@ public:
     // colour, aligned within the box's width.
     void draw(cairo_t* cr, Point origin) const;
 
+    // Editing geometry, relative to the box's top left; indexes count characters.
+    // Where the caret stands before the character (a zero-width rect one line high).
+    Rect caretRect(std::size_t characterIndex) const;
+    // The caret position nearest to the point.
+    std::size_t characterIndexAtPoint(Point p) const;
+    // One rect a line covering the characters from one index to another.
+    std::vector<Rect> rangeRects(std::size_t from, std::size_t to) const;
+
 private:
     void layOut(const std::string& text, const TextStyle& style, Size maxSize);
     void applyFont(const Font& font, double size);
     int linesFitting(double maxHeight) const;
     void measure();
+    double edgeShift() const;
+    int byteIndex(std::size_t characterIndex) const;
 
     PangoLayout* layout_ = nullptr;
     Color color_;
@@ -69,6 +80,7 @@ private:
     bool truncated_ = false;
     TextAlignment alignment_ = TextAlignment::Left;
     bool cutAtEdge_ = false;
+    double emptyLineHeight_ = 0;
 };
 
 // The size of a text on one line, unbroken.

@@ -3,8 +3,11 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Host/Headless.h"
+#include "Platform/UI/TextEditing.h"
 
+#include <cctype>
 #include <functional>
+#include <sstream>
 
 namespace host {
 
@@ -13,18 +16,6 @@ namespace {
 void walk(ui::View* v, const std::function<void(ui::View*)>& visit) {
     visit(v);
     for (auto& child : std::vector<std::shared_ptr<ui::View>>(v->subviews())) walk(child.get(), visit);
-}
-
-// Splits UTF-8 text into its characters.
-std::vector<std::string> characters(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = 1;
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        out.push_back(text.substr(i, n));
-        i += n;
-    }
-    return out;
 }
 
 } // namespace
@@ -142,14 +133,17 @@ bool Automation::swipe(ui::View* view, int direction, double distance) {
 bool Automation::type(ui::View* view, const std::string& text) {
     settle();
     if (!isShown(view)) return false;
-    if (!view->isFirstResponder()) tap(view);
-    if (!view->isFirstResponder()) return false;
+    if (!view->isFirstResponder()) {
+        tap(view);
+        if (!view->isFirstResponder()) return false;
+        pressKey("ctrl+End");
+    }
     typeText(text);
     return true;
 }
 
 void Automation::typeText(const std::string& text) {
-    for (auto& c : characters(text)) {
+    for (auto& c : ui::splitCharacters(text)) {
         window_.typeText(c);
         settle();
     }
@@ -162,6 +156,58 @@ void Automation::pressReturn() {
 
 void Automation::pressBackspace() {
     window_.pressBackspace();
+    settle();
+}
+
+ui::KeyEvent Automation::keyEventFor(const std::string& combination) {
+    using Key = ui::KeyEvent::Key;
+    static const std::pair<const char*, Key> names[] = {
+        {"BackSpace", Key::Backspace}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete},
+        {"Return", Key::Return},       {"Tab", Key::Tab},             {"Escape", Key::Escape},
+        {"Left", Key::Left},           {"Right", Key::Right},         {"Up", Key::Up},
+        {"Down", Key::Down},           {"Home", Key::Home},           {"End", Key::End},
+        {"Page_Up", Key::PageUp},      {"Page_Down", Key::PageDown},
+    };
+    ui::KeyEvent event;
+    std::stringstream parts(combination);
+    std::string part;
+    std::vector<std::string> all;
+    while (std::getline(parts, part, '+')) all.push_back(part);
+    if (all.empty()) return event;
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        if (all[i] == "shift") event.modifiers |= ui::KeyModifierShift;
+        else if (all[i] == "ctrl") event.modifiers |= ui::KeyModifierControl;
+        else if (all[i] == "alt") event.modifiers |= ui::KeyModifierAlt;
+        else if (all[i] == "super") event.modifiers |= ui::KeyModifierMeta;
+        else return {};
+    }
+    const std::string& key = all.back();
+    for (auto& [name, k] : names) {
+        if (key == name) event.key = k;
+    }
+    if (event.key == Key::Other && key.size() == 1 && std::isgraph(static_cast<unsigned char>(key[0]))) {
+        event.key = Key::Character;
+        event.character = std::string(1, char(std::tolower(static_cast<unsigned char>(key[0]))));
+    }
+    return event;
+}
+
+bool Automation::pressKey(const ui::KeyEvent& event) {
+    settle();
+    bool taken = event.key != ui::KeyEvent::Key::Other && window_.pressKey(event);
+    settle();
+    return taken;
+}
+
+bool Automation::pressKey(const std::string& combination) { return pressKey(keyEventFor(combination)); }
+
+void Automation::compose(const std::string& markedText) {
+    window_.setMarkedText(markedText, ui::characterCount(markedText));
+    settle();
+}
+
+void Automation::commitComposition(const std::string& text) {
+    window_.typeText(text);
     settle();
 }
 

@@ -37,11 +37,22 @@ public:
     bool longPress(ui::View* view, double seconds = 1.0);
     bool swipe(ui::View* view, int direction, double distance = 120);
     void drag(gfx::Point from, gfx::Point to, int steps = 8, double seconds = 0.2);
-    // Taps the view unless it is being edited already, then types character by character.
+    // Taps the view unless it is being edited already, puts the caret at the
+    // end of its text, then types character by character.
     bool type(ui::View* view, const std::string& text);
     void typeText(const std::string& text);
     void pressReturn();
     void pressBackspace();
+    // Presses a key with modifiers, as a person does: "Left", "shift+Home",
+    // "ctrl+c", "ctrl+shift+Right", "Tab", "Escape", "Delete". True when a
+    // responder took it; false too for a name it does not know.
+    bool pressKey(const std::string& combination);
+    bool pressKey(const ui::KeyEvent& event);
+    // An input method at work: shows the unfinished text, then commits the final one.
+    void compose(const std::string& markedText);
+    void commitComposition(const std::string& text);
+    // The key press a combination names; Key::Other when it names none.
+    static ui::KeyEvent keyEventFor(const std::string& combination);
 
     // Moves the installed manual clock (or waits in real time) and runs what falls due.
     void advance(double seconds);

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Host/Headless.h"
+#include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/ScrollView.h"
 
 #include <SDL.h>
@@ -13,10 +14,56 @@
 
 namespace host {
 
+namespace {
+
+unsigned modifiersFrom(Uint16 mod) {
+    unsigned m = ui::KeyModifierNone;
+    if (mod & KMOD_SHIFT) m |= ui::KeyModifierShift;
+    if (mod & KMOD_CTRL) m |= ui::KeyModifierControl;
+    if (mod & KMOD_ALT) m |= ui::KeyModifierAlt;
+    if (mod & KMOD_GUI) m |= ui::KeyModifierMeta;
+    return m;
+}
+
+// The key press an SDL key stands for; Key::Other for keys nothing here uses.
+ui::KeyEvent keyEventFrom(const SDL_Keysym& keysym) {
+    using Key = ui::KeyEvent::Key;
+    unsigned mods = modifiersFrom(keysym.mod);
+    switch (keysym.sym) {
+    case SDLK_BACKSPACE: return ui::KeyEvent::named(Key::Backspace, mods);
+    case SDLK_DELETE: return ui::KeyEvent::named(Key::Delete, mods);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return ui::KeyEvent::named(Key::Return, mods);
+    case SDLK_TAB: return ui::KeyEvent::named(Key::Tab, mods);
+    case SDLK_ESCAPE: return ui::KeyEvent::named(Key::Escape, mods);
+    case SDLK_LEFT: return ui::KeyEvent::named(Key::Left, mods);
+    case SDLK_RIGHT: return ui::KeyEvent::named(Key::Right, mods);
+    case SDLK_UP: return ui::KeyEvent::named(Key::Up, mods);
+    case SDLK_DOWN: return ui::KeyEvent::named(Key::Down, mods);
+    case SDLK_HOME: return ui::KeyEvent::named(Key::Home, mods);
+    case SDLK_END: return ui::KeyEvent::named(Key::End, mods);
+    case SDLK_PAGEUP: return ui::KeyEvent::named(Key::PageUp, mods);
+    case SDLK_PAGEDOWN: return ui::KeyEvent::named(Key::PageDown, mods);
+    default: break;
+    }
+    // Printable keys matter only as shortcuts; their text comes as text input.
+    if (keysym.sym > 32 && keysym.sym < 127) {
+        return ui::KeyEvent::shortcut(std::string(1, char(keysym.sym)), mods);
+    }
+    // On a layout without Latin letters the shortcuts keep their keys' places.
+    if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+        return ui::KeyEvent::shortcut(std::string(1, char('a' + (keysym.scancode - SDL_SCANCODE_A))), mods);
+    }
+    return {};
+}
+
+} // namespace
+
 SdlHost::SdlHost(ui::Window& window, std::string title) : root_(window), title_(std::move(title)) {}
 
 SdlHost::~SdlHost() {
     if (textInput_) SDL_StopTextInput();
+    if (window_) ui::Pasteboard::generalPasteboard().disconnect();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
@@ -46,11 +93,59 @@ bool SdlHost::open() {
     }
     frame_ = gfx::Image::blank(root_.bounds().size);
     quit_ = false;
+    ui::Pasteboard::generalPasteboard().connect(
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text ? text : "";
+            SDL_free(text);
+            return copy;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    // SDL starts with text input on; it follows the first responder from here.
+    SDL_StopTextInput();
+    textInput_ = false;
     draw();
     return true;
 }
 
+bool SdlHost::handleKeyboard(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN: {
+        ui::KeyEvent key = keyEventFrom(e.key.keysym);
+        if (key.key != ui::KeyEvent::Key::Other) root_.pressKey(key);
+        return true;
+    }
+    case SDL_TEXTINPUT: root_.typeText(e.text.text); return true;
+    case SDL_TEXTEDITING:
+        // The input method's unfinished text; its start is the caret within it.
+        root_.setMarkedText(e.edit.text, size_t(std::max(0, int(e.edit.start))));
+        return true;
+    default: return false;
+    }
+}
+
+void SdlHost::updateTextInput() {
+    // The keyboard is up while something is being edited.
+    ui::View* editing = root_.firstResponder();
+    if ((editing != nullptr) != textInput_) {
+        textInput_ = editing != nullptr;
+        if (textInput_) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    if (!editing) {
+        textInputView_ = nullptr;
+        return;
+    }
+    gfx::Rect r = editing->convertRectToView(editing->textInputRect(), nullptr);
+    if (editing == textInputView_ && r == textInputRect_) return;
+    textInputView_ = editing;
+    textInputRect_ = r;
+    SDL_Rect rect{int(r.x()), int(r.y()), std::max(1, int(r.width())), std::max(1, int(r.height()))};
+    SDL_SetTextInputRect(&rect);
+}
+
 void SdlHost::handle(const SDL_Event& e) {
+    if (handleKeyboard(e)) return;
     switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_MOUSEBUTTONDOWN:
@@ -89,11 +184,6 @@ void SdlHost::handle(const SDL_Event& e) {
         }
         break;
     }
-    case SDL_TEXTINPUT: root_.typeText(e.text.text); break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_BACKSPACE) root_.pressBackspace();
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) root_.pressReturn();
-        break;
     default: break;
     }
 }
@@ -114,13 +204,7 @@ bool SdlHost::runFrame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     fnd::RunLoop::main().runPending();
-    // The keyboard is up while something is being edited.
-    bool editing = root_.firstResponder() != nullptr;
-    if (editing != textInput_) {
-        textInput_ = editing;
-        if (editing) SDL_StartTextInput();
-        else SDL_StopTextInput();
-    }
+    updateTextInput();
     draw();
     return !quit_;
 }

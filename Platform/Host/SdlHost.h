@@ -13,7 +13,9 @@ union SDL_Event;
 namespace host {
 
 // Shows a window's tree in a real 1024 by 768 SDL window and feeds it the
-// mouse (as one finger), the wheel (scrolling) and the keyboard.
+// mouse (as one finger), the wheel (scrolling) and the keyboard: key presses
+// with their modifiers, typed text and the input method's unfinished text.
+// While it is open the general pasteboard is the desktop's clipboard.
 class SdlHost {
 public:
     explicit SdlHost(ui::Window& window, std::string title = "Vantorel");
@@ -38,6 +40,11 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Keys, typed text and the input method's text; false for other events.
+    bool handleKeyboard(const SDL_Event& event);
+    // Starts or stops text input as a field takes or gives up the keyboard,
+    // and tells the input method where the caret is.
+    void updateTextInput();
     void draw();
 
     ui::Window& root_;
@@ -48,6 +55,8 @@ private:
     gfx::Image frame_;
     bool mouseDown_ = false;
     bool textInput_ = false;
+    ui::View* textInputView_ = nullptr;
+    gfx::Rect textInputRect_;
     bool quit_ = false;
 };
 

@@ -13,7 +13,6 @@ class PanGestureRecognizer;
 // What a scroll view tells its delegate; every call is optional.
 class ScrollViewDelegate : public Referable {
 public:
-    virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView*) {}
     virtual void scrollViewWillBeginDragging(ScrollView*) {}
     virtual void scrollViewDidEndDragging(ScrollView*, bool /*willDecelerate*/) {}

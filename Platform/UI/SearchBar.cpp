@@ -6,9 +6,9 @@ namespace ui {
 
 SearchBar::SearchBar(gfx::Rect frame) : View({frame.origin, {frame.width() > 0 ? frame.width() : 320, 44}}) {
     field_ = std::make_shared<TextField>();
-    field_->borderStyle = TextField::BorderStyle::RoundedRect;
+    field_->setBorderStyle(TextField::BorderStyle::RoundedRect);
     field_->setFont(gfx::Font::systemFontOfSize(14));
-    field_->clearButtonMode = TextField::ViewMode::WhileEditing;
+    field_->setClearButtonMode(TextField::ViewMode::WhileEditing);
     field_->returnKeyType = TextField::ReturnKeyType::Search;
     field_->delegate = this;
     field_->addTarget(Control::Event::EditingChanged, [this](Control&) {
@@ -24,7 +24,15 @@ SearchBar::SearchBar(gfx::Rect frame) : View({frame.origin, {frame.width() > 0 ?
     addSubview(cancel_);
 }
 
-SearchBar::~SearchBar() { field_->delegate = nullptr; }
+void SearchBar::setTintColor(const gfx::Color& color) {
+    tintColor_ = color;
+    setNeedsDisplay();
+}
+
+void SearchBar::setBackgroundImage(const gfx::Image& image) {
+    backgroundImage_ = image;
+    setNeedsDisplay();
+}
 
 void SearchBar::setShowsCancelButton(bool shows, bool) {
     cancel_->setHidden(!shows);
@@ -53,8 +61,8 @@ bool SearchBar::textFieldShouldReturn(TextField*) {
 }
 
 void SearchBar::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
-    if (backgroundImage) context.drawImage(backgroundImage, bounds());
-    else draw::fillRect(context, bounds(), tintColor);
+    if (backgroundImage_) context.drawImage(backgroundImage_, bounds());
+    else draw::fillRect(context, bounds(), tintColor_);
 }
 
 } // namespace ui

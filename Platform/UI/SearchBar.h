@@ -15,7 +15,6 @@ class SearchBar;
 // What a search bar tells while it is used; every call is optional.
 class SearchBarDelegate : public Referable {
 public:
-    virtual ~SearchBarDelegate() = default;
     virtual bool searchBarShouldBeginEditing(SearchBar*) { return true; }
     virtual void searchBarTextDidBeginEditing(SearchBar*) {}
     virtual void searchBarTextDidEndEditing(SearchBar*) {}
@@ -28,16 +27,18 @@ public:
 class SearchBar : public View, private TextFieldDelegate {
 public:
     explicit SearchBar(gfx::Rect frame = {});
-    ~SearchBar() override;
 
     std::string text() const { return field_->text(); }
     void setText(const std::string& text) { field_->setText(text); }
-    std::string placeholder() const { return field_->placeholder; }
-    void setPlaceholder(const std::string& placeholder) { field_->placeholder = placeholder; }
+    std::string placeholder() const { return field_->placeholder(); }
+    void setPlaceholder(const std::string& placeholder) { field_->setPlaceholder(placeholder); }
     bool showsCancelButton() const { return !cancel_->isHidden(); }
     void setShowsCancelButton(bool shows, bool animated = false);
-    gfx::Color tintColor = gfx::Color::rgb255(180, 184, 191);
-    gfx::Image backgroundImage;
+    // Appearance; each setter repaints the bar.
+    gfx::Color tintColor() const { return tintColor_; }
+    void setTintColor(const gfx::Color& color);
+    const gfx::Image& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(const gfx::Image& image);
     WeakRef<SearchBarDelegate> delegate; // not owned; reads null once the delegate is gone
 
     TextField* textField() const { return field_.get(); }
@@ -56,6 +57,8 @@ private:
 
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Button> cancel_;
+    gfx::Color tintColor_ = gfx::Color::rgb255(180, 184, 191);
+    gfx::Image backgroundImage_;
 };
 
 } // namespace ui

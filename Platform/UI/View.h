@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UI/KeyEvent.h"
 #include "Platform/UI/Layer.h"
 #include "Platform/UI/Touch.h"
 
@@ -154,6 +155,15 @@ public:
     virtual void insertText(const std::string&) {}
     virtual void deleteBackward() {}
     virtual void keyReturn() {}
+    // An input method's unfinished text ("" when it is done or dropped), with
+    // its caret in characters; insertText commits what it becomes.
+    virtual void setMarkedText(const std::string&, std::size_t /*caret*/) {}
+    // Where the text being typed lies, in this view's coordinates (the input
+    // method puts its candidate list next to it).
+    virtual gfx::Rect textInputRect() const { return bounds(); }
+    // A key press along the responder chain; true when this view took it.
+    // The default takes nothing, so the press goes on to the next responder.
+    virtual bool keyDown(const KeyEvent&) { return false; }
 
     // The text this view shows, for automation lookups by text ("" when none).
     virtual std::string accessibilityText() const { return {}; }

@@ -75,6 +75,8 @@ public:
     virtual void viewDidUnload() {}
     // Landscape only, as every screen of the program.
     virtual bool shouldAutorotateToInterfaceOrientation(int orientation) const;
+    // A key press no view up to this controller's view took; true when taken.
+    virtual bool keyDown(const KeyEvent&) { return false; }
 
     const std::string& title() const { return navigationItem_.title; }
     virtual void setTitle(const std::string& title);

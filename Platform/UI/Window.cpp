@@ -216,12 +216,61 @@ void Window::typeText(const std::string& text) {
     if (firstResponder_) firstResponder_->insertText(text);
 }
 
-void Window::pressBackspace() {
-    if (firstResponder_) firstResponder_->deleteBackward();
+void Window::pressBackspace() { pressKey(KeyEvent::named(KeyEvent::Key::Backspace)); }
+
+void Window::pressReturn() { pressKey(KeyEvent::named(KeyEvent::Key::Return)); }
+
+void Window::setMarkedText(const std::string& text, std::size_t caret) {
+    if (firstResponder_) firstResponder_->setMarkedText(text, caret);
 }
 
-void Window::pressReturn() {
-    if (firstResponder_) firstResponder_->keyReturn();
+bool Window::pressKey(const KeyEvent& event) {
+    View* start = firstResponder_ ? firstResponder_ : this;
+    // A view that takes the key may let go of itself (a sheet closing on Escape).
+    std::shared_ptr<View> keep = start->weak_from_this().lock();
+    for (View* v = start; v; v = v->superview()) {
+        if (v->keyDown(event)) return true;
+        if (ViewController* c = v->viewController(); c && c->keyDown(event)) return true;
+    }
+    return false;
+}
+
+bool Window::keyDown(const KeyEvent& event) {
+    if (event.key == KeyEvent::Key::Tab && !event.control() && !event.alt()) return focusNextKeyView(!event.shift());
+    if (event.key == KeyEvent::Key::Escape && firstResponder_) {
+        firstResponder_->resignFirstResponder();
+        return true;
+    }
+    return false;
+}
+
+namespace {
+void collectKeyViews(View* v, std::vector<View*>& out) {
+    if (v->isHidden() || v->alpha() < 0.01 || !v->isUserInteractionEnabled()) return;
+    if (v->canBecomeFirstResponder()) out.push_back(v);
+    for (auto& child : v->subviews()) collectKeyViews(child.get(), out);
+}
+} // namespace
+
+bool Window::focusNextKeyView(bool forward) {
+    std::vector<View*> views;
+    collectKeyViews(this, views);
+    if (views.empty()) return false;
+    // Reading order: top to bottom, then left to right; the tree breaks ties.
+    std::stable_sort(views.begin(), views.end(), [](View* a, View* b) {
+        gfx::Rect ra = a->convertRectToView(a->bounds(), nullptr), rb = b->convertRectToView(b->bounds(), nullptr);
+        if (ra.minY() != rb.minY()) return ra.minY() < rb.minY();
+        return ra.minX() < rb.minX();
+    });
+    size_t n = views.size();
+    auto current = std::find(views.begin(), views.end(), firstResponder_);
+    size_t at = current == views.end() ? (forward ? n - 1 : 0) : size_t(current - views.begin());
+    for (size_t step = 1; step <= n; ++step) {
+        View* candidate = views[(at + (forward ? step : n - step)) % n];
+        if (candidate == firstResponder_) return true;
+        if (candidate->becomeFirstResponder()) return true;
+    }
+    return false;
 }
 
 } // namespace ui

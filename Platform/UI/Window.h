@@ -51,6 +51,17 @@ public:
     void typeText(const std::string& text);
     void pressBackspace();
     void pressReturn();
+    // The input method's unfinished text for the first responder.
+    void setMarkedText(const std::string& text, std::size_t caret);
+    // Hands a key press to the first responder (the window itself when there
+    // is none) and on along the responder chain; true when one took it.
+    bool pressKey(const KeyEvent& event);
+    // What the window does with a press nobody took: Tab and Shift+Tab move to
+    // the next or previous field, Escape ends editing.
+    bool keyDown(const KeyEvent& event) override;
+    // Makes the next (or previous) view that can take the keyboard the first
+    // responder, in reading order of their places on screen.
+    bool focusNextKeyView(bool forward);
 
 private:
     friend class View;

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -140,7 +141,7 @@ TEST_F(MigrationTest, TheMigrationKeepsStoredRowsAndPriceRates) {
     auto rated = std::make_shared<vantorel_product_price_Entity>(*price);
     rated->discontRat = 85.0;
     ASSERT_TRUE(m->saveToDatabasePrice(RecordList<vantorel_product_price_Entity>{rated}));
-    EXPECT_TRUE(m->pricemodel->updateVersion());
+    EXPECT_EQ(m->pricemodel->updateVersion(), MigrationResult::Migrated);
     EXPECT_DOUBLE_EQ(m->getPriceEntityByProductId(1)->discontRat, 85.0);
     EXPECT_EQ(count("vantorel_product_price"), 2);
     EXPECT_FALSE(db->tableExists("temp_vantorel_product_price"));
@@ -148,32 +149,47 @@ TEST_F(MigrationTest, TheMigrationKeepsStoredRowsAndPriceRates) {
 
 TEST_F(MigrationTest, EachStepAnswersAndRunsTwiceWithoutHarm) {
     openOlderDatabase();
-    // First run on the older form: every step has work to do.
-    EXPECT_TRUE(m->productmodel->updateVersion());
-    EXPECT_TRUE(m->pricemodel->updateVersion());
-    EXPECT_TRUE(m->productMaterialModel->updateVersion());
-    EXPECT_TRUE(m->libraryCategoryModel->updateVersion());
-    EXPECT_TRUE(m->libraryFavoriteModel->updateVersion());
+    std::vector<std::string> errors;
+    fnd::setLogSink([&](const std::string& line) {
+        if (line.find("error") != std::string::npos || line.find("failed") != std::string::npos) errors.push_back(line);
+    });
+    using R = MigrationResult;
+    struct Step {
+        const char* name;
+        BaseDataModel* model;
+        R first;  // on the older form: every step has work to do
+        R second; // the tables are final: only the rebuilding steps still work
+    };
+    const std::vector<Step> steps = {
+        {"products", m->productmodel.get(), R::Migrated, R::Migrated}, // the tag links are made again
+        {"prices", m->pricemodel.get(), R::Migrated, R::Migrated},     // the price table is rebuilt again
+        {"related files", m->productMaterialModel.get(), R::Migrated, R::Unchanged},
+        {"pending updates", m->libraryCategoryModel.get(), R::Migrated, R::Unchanged},
+        {"library favourites", m->libraryFavoriteModel.get(), R::Migrated, R::Unchanged},
+        {"images (no step)", m->imagemodel.get(), R::Unchanged, R::Unchanged},
+    };
+    for (const auto& step : steps) EXPECT_EQ(step.model->updateVersion(), step.first) << step.name;
     Schema once = schemaOf(*db);
     int links = count("vantorel_product_related_tag");
 
-    // Second run: the columns exist, so the adding steps answer no and change nothing.
-    EXPECT_TRUE(m->productmodel->updateVersion());
-    EXPECT_TRUE(m->pricemodel->updateVersion());
-    EXPECT_FALSE(m->productMaterialModel->updateVersion());
-    EXPECT_FALSE(m->libraryCategoryModel->updateVersion());
-    EXPECT_TRUE(m->libraryFavoriteModel->updateVersion());
+    for (const auto& step : steps) EXPECT_EQ(step.model->updateVersion(), step.second) << step.name;
+    fnd::setLogSink(nullptr);
+    EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
     EXPECT_EQ(schemaOf(*db).tables, once.tables);
     EXPECT_EQ(schemaOf(*db).indexes, once.indexes);
     EXPECT_EQ(count("vantorel_product_related_tag"), links);
     EXPECT_EQ(count("vantorel_product_price"), 2);
 }
 
-TEST_F(MigrationTest, AFreshTemplateGoesThroughTheWalkUnchanged) {
+TEST_F(MigrationTest, AFreshTemplateGoesThroughTheWalkUnchangedAndLogsNoError) {
     openFreshDatabase();
     ASSERT_TRUE(m->saveToDatabaseLibraryFavorite(3, "a.pdf"));
+    std::vector<std::string> logged;
+    fnd::setLogSink([&](const std::string& line) { logged.push_back(line); });
     m->updateVersion();
     m->updateVersion();
+    fnd::setLogSink(nullptr);
+    EXPECT_TRUE(logged.empty()) << testing::PrintToString(logged);
     Schema fresh = freshTemplate();
     EXPECT_EQ(schemaOf(*db).tables, fresh.tables);
     EXPECT_EQ(schemaOf(*db).indexes, fresh.indexes);
@@ -188,7 +204,7 @@ TEST_F(MigrationTest, APriceRebuildWhoseCopyFailsLeavesTheOldRows) {
         "CREATE TABLE vantorel_product_price(price_id integer, product_id integer, price double, currency Varchar);"
         "INSERT INTO vantorel_product_price VALUES (5, 1, 10.0, 'USD'), (5, 2, 20.0, 'USD');"));
 
-    EXPECT_FALSE(m->pricemodel->updateVersion());
+    EXPECT_EQ(m->pricemodel->updateVersion(), MigrationResult::Failed);
     EXPECT_EQ(count("vantorel_product_price"), 2);
     EXPECT_FALSE(db->tableExists("temp_vantorel_product_price"));
     EXPECT_FALSE(db->columnExists("vantorel_product_price", "discount_rat"));
@@ -198,13 +214,13 @@ TEST_F(MigrationTest, APriceRebuildWhoseCopyFailsLeavesTheOldRows) {
 TEST_F(MigrationTest, AMissingPriceTableIsCreated) {
     openFreshDatabase();
     ASSERT_TRUE(db->executeUpdate("DROP TABLE vantorel_product_price"));
-    EXPECT_TRUE(m->pricemodel->updateVersion());
+    EXPECT_EQ(m->pricemodel->updateVersion(), MigrationResult::Migrated);
     EXPECT_EQ(schemaOf(*db).tables, freshTemplate().tables);
 }
 
 TEST_F(MigrationTest, TagTextsLinkTheTagsThatAreWholeWordsLetterCaseAside) {
     openOlderDatabase();
-    EXPECT_TRUE(m->productmodel->updateVersion());
+    EXPECT_EQ(m->productmodel->updateVersion(), MigrationResult::Migrated);
 
     std::map<std::string, std::vector<int>> linked;
     for (const auto& tag : m->getAllProductTags()) linked[*tag->tag_name] = tag->products;
@@ -220,12 +236,12 @@ TEST_F(MigrationTest, TagTextsLinkTheTagsThatAreWholeWordsLetterCaseAside) {
 
 TEST_F(MigrationTest, AServerTagIsLinkedToProductsCarryingItAsAWord) {
     openOlderDatabase();
-    ASSERT_TRUE(m->productmodel->updateVersion());
+    ASSERT_EQ(m->productmodel->updateVersion(), MigrationResult::Migrated);
     auto red = std::make_shared<vantorel_tag_entity>();
     red->tag_id = 1;
     red->tag_name = "red";
     ASSERT_TRUE(m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{red}));
-    ASSERT_TRUE(m->productmodel->updateVersion());
+    ASSERT_EQ(m->productmodel->updateVersion(), MigrationResult::Migrated);
 
     for (const auto& tag : m->getAllProductTags()) {
         if (tag->tag_name == "red") {

@@ -135,16 +135,17 @@ TEST_F(ProductTablesTest, SavesRefuseAMissingListAndCommitAnEmptyOne) {
     EXPECT_TRUE(m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{}));
 }
 
-TEST_F(ProductTablesTest, ARowBreakingAConstraintIsSkippedAndTheBatchCommits) {
+TEST_F(ProductTablesTest, ARowBreakingAConstraintFailsTheBatchAndKeepsTheStoredTags) {
     // The tag table refuses a tag without a name.
     ASSERT_TRUE(m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{tag(1, "red"), nullptr, tag(2, "blue")}));
     auto broken = std::make_shared<vantorel_tag_entity>();
     broken->tag_id = 3;
-    EXPECT_TRUE(m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{tag(1, "red"), broken, tag(4, "green")}));
+    EXPECT_FALSE(m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{tag(1, "red"), broken, tag(4, "green")}));
+    // The delete that opened the batch went back with it.
     auto tags = m->getAllProductTags();
     ASSERT_EQ(tags.size(), 2u);
     EXPECT_EQ(tags[0]->tag_name, "red");
-    EXPECT_EQ(tags[1]->tag_name, "green");
+    EXPECT_EQ(tags[1]->tag_name, "blue");
 }
 
 TEST_F(ProductTablesTest, CategoryZeroGivesNothingAndMinusOneTheUncategorised) {

@@ -5,6 +5,7 @@
 #include "Classes/Common/NumericInputValidator.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Host/Automation.h"
+#include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
@@ -157,6 +158,49 @@ TEST_F(BaseScreen, RefusedTextShowsTheNotificationAlertWithTag999) {
     ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
     EXPECT_EQ(ui::AlertView::currentAlert()->message(), "");
     ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
+}
+
+namespace {
+// Lets a change through only when the text it makes is still an amount, as the order screens check theirs.
+struct AmountGuard : ui::TextFieldDelegate {
+    bool shouldChangeCharactersInRange(ui::TextField* f, ui::TextRange r, const std::string& s) override {
+        std::string next = ui::replacingCharacters(f->text(), r, s);
+        return next.empty() || NumericInputValidator::isValidAmount(next);
+    }
+};
+} // namespace
+
+TEST_F(BaseScreen, TheValidatorDecidesWhatAPasteMayMake) {
+    struct Case {
+        std::string text;
+        ui::TextRange selection;
+        std::string pasted;
+        std::string expected;
+    } cases[] = {
+        {"", {0, 0}, "12.50", "12.50"},    {"12", {2, 0}, "abc", "12"},      {"12", {0, 2}, "7", "7"},
+        {"1.25", {2, 2}, "5", "1.25"},     {"12", {0, 0}, "\uff11", "12"},   {"12.50", {2, 3}, "", "12"},
+        {"9", {1, 0}, "9.99", "99.99"},
+    };
+    auto field = std::make_shared<KTTextField>(gfx::Rect{10, 10, 200, 30});
+    window->addSubview(field);
+    field->setInputValidator(std::make_unique<NumericInputValidator>());
+    AmountGuard guard;
+    field->delegate = &guard;
+    host::Automation automation(*window);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text + " <- " + c.pasted);
+        field->setText(c.text);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        field->setSelectedRange(c.selection);
+        ui::Pasteboard::generalPasteboard().setString(c.pasted);
+        automation.pressKey(c.pasted.empty() ? "BackSpace" : "ctrl+v");
+        EXPECT_EQ(field->text(), c.expected);
+        if (c.expected == c.text) {
+            EXPECT_EQ(field->selectedRange(), c.selection); // refused: nothing moved
+        }
+        EXPECT_TRUE(field->validate());
+    }
+    EXPECT_EQ(ui::AlertView::currentAlert(), nullptr);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "tests/support/TestHome.h"
 
 #include <typeinfo>
@@ -71,14 +72,14 @@ TEST_F(DataAccessManagerTest, ModelsAreMadeInTheirOrder) {
 
 namespace {
 struct RecordingModel : BaseDataModel {
-    RecordingModel(std::vector<int>& log, int id, bool result) : log(log), id(id), result(result) {}
-    bool updateVersion() override {
+    RecordingModel(std::vector<int>& log, int id, MigrationResult result) : log(log), id(id), result(result) {}
+    MigrationResult updateVersion() override {
         log.push_back(id);
         return result;
     }
     std::vector<int>& log;
     int id;
-    bool result;
+    MigrationResult result;
 };
 } // namespace
 
@@ -86,11 +87,16 @@ TEST_F(DataAccessManagerTest, MigrationWalkVisitsEveryModelInListOrderWhateverTh
     login("acme");
     auto m = DataAccessManager::sharedDataModel();
     std::vector<int> visited;
-    m->dataModelList = {std::make_shared<RecordingModel>(visited, 1, false),
-                        std::make_shared<RecordingModel>(visited, 2, true),
-                        std::make_shared<RecordingModel>(visited, 3, false)};
+    m->dataModelList = {std::make_shared<RecordingModel>(visited, 1, MigrationResult::Failed),
+                        std::make_shared<RecordingModel>(visited, 2, MigrationResult::Migrated),
+                        std::make_shared<RecordingModel>(visited, 3, MigrationResult::Unchanged)};
+    std::vector<std::string> logged;
+    fnd::setLogSink([&](const std::string& line) { logged.push_back(line); });
     m->updateVersion();
+    fnd::setLogSink(nullptr);
     EXPECT_EQ(visited, (std::vector<int>{1, 2, 3}));
+    // Only the failed step is logged, by its place in the walk.
+    EXPECT_EQ(logged, std::vector<std::string>{"migration step of table model 1 failed"});
 }
 
 TEST_F(DataAccessManagerTest, ARefusedClientIdLeavesDocumentsUntouched) {

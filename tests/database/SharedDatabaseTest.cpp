@@ -119,20 +119,30 @@ namespace {
 struct ItemModel : BaseDataModel {
     bool save(const std::vector<std::pair<int, const char*>>& rows) {
         return saveBatch([&](SharedDatabase& db) {
+            if (!db.executeUpdate("DELETE FROM item")) return false;
             for (auto& [id, name] : rows) {
-                db.executeUpdate("INSERT or REPLACE into item (id, name) values (?, ?)", {id, name});
+                if (!db.executeUpdate("INSERT or REPLACE into item (id, name) values (?, ?)", {id, name})) return false;
             }
+            return true;
         });
     }
 };
 } // namespace
 
-TEST_F(SharedDatabaseTest, ABatchSkipsTheRowThatBreaksAConstraintAndKeepsTheRest) {
+TEST_F(SharedDatabaseTest, ABatchWithARowThatBreaksAConstraintLeavesTheTableAsItWas) {
     fnd::setLogSink([](const std::string&) {});
     ItemModel model;
-    EXPECT_TRUE(model.save({{1, "a"}, {2, nullptr}, {3, "c"}}));
+    ASSERT_TRUE(model.save({{1, "a"}, {2, "b"}}));
+    // The delete and the first row ran before the refused one: all of it goes back.
+    EXPECT_FALSE(model.save({{3, "c"}, {4, nullptr}, {5, "e"}}));
     EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(db->inTransaction());
+    auto rows = db->executeQuery("select name from item order by id");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.stringForColumn("name"), "a");
+    rows.close();
     EXPECT_TRUE(model.save({}));
+    EXPECT_EQ(count(), 0);
     SharedDatabase::releaseDataBase();
     EXPECT_FALSE(model.save({{4, "d"}})); // no connection
 }

@@ -346,14 +346,14 @@ TEST_F(CustomerRekeyTest, AFailingReKeyChangesNothing) {
 }
 
 TEST_F(CustomerModelTest, TheMigrationAddsWhatAnOldDatabaseLacks) {
-    // The template is in its final form: the hidden column exists, so the step answers NO harmlessly.
-    EXPECT_FALSE(model().updateVersion());
+    // The template is in its final form: the step has nothing to do.
+    EXPECT_EQ(model().updateVersion(), MigrationResult::Unchanged);
     ASSERT_TRUE(db->executeStatements(
         "DROP TABLE vantorel_customer_address; DROP TABLE vantorel_customer_contact; DROP TABLE vantorel_customer;"
         "CREATE TABLE vantorel_customer (customer_id INTEGER PRIMARY KEY, customer_info_id TEXT, customer_name TEXT,"
         " customer_publish INTEGER, customer_ordering INTEGER, discount REAL);"
         "INSERT INTO vantorel_customer VALUES (1, 'C1', 'Old', 1, 0, 0);"));
-    EXPECT_TRUE(model().updateVersion());
+    EXPECT_EQ(model().updateVersion(), MigrationResult::Migrated);
     EXPECT_TRUE(db->tableExists("vantorel_customer_address"));
     EXPECT_TRUE(db->tableExists("vantorel_customer_contact"));
     EXPECT_EQ(model().getCustomerByCustomerId(1)->hidden, 0);

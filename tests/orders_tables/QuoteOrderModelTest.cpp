@@ -324,7 +324,7 @@ TEST_F(QuoteOrderModelTest, TheMigrationKeepsEveryOrderAndValue) {
         c->customer_publish = 1;
         return c;
     }()}));
-    EXPECT_TRUE(model().updateVersion());
+    EXPECT_EQ(model().updateVersion(), MigrationResult::Migrated);
     EXPECT_TRUE(db->columnExists("vantorel_quote_order", "discount_rat"));
     EXPECT_TRUE(db->columnExists("vantorel_quote_order_item", "discount_rat"));
     EXPECT_TRUE(db->columnExists("vantorel_quote_order", "customer_name"));
@@ -365,8 +365,20 @@ TEST_F(QuoteOrderModelTest, AMigratedTemplateKeepsItsDeclaredForm) {
     };
     auto before = schema();
     ASSERT_EQ(before.size(), 24u + 17u + 2u);
-    model().updateVersion();
+    EXPECT_EQ(model().updateVersion(), MigrationResult::Migrated);
     EXPECT_EQ(schema(), before);
+
+    // A missing table is made in the same form; the other one keeps its rows.
+    ASSERT_EQ(manager->saveQuoteOrder(newOrder(5, "Acme")), 1);
+    ASSERT_TRUE(db->executeUpdate("DROP TABLE vantorel_quote_order_item"));
+    EXPECT_EQ(model().updateVersion(), MigrationResult::Migrated);
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(count("FROM vantorel_quote_order"), 1);
+    ASSERT_TRUE(db->executeStatements("DROP TABLE vantorel_quote_order; DROP TABLE vantorel_quote_order_item"));
+    EXPECT_EQ(model().updateVersion(), MigrationResult::Migrated);
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(manager->saveQuoteOrder(newOrder(5, "Acme")), 1);
+    EXPECT_EQ(manager->fetchQuoteOrders(QuoteOrderModel::All, std::nullopt).at(0)->items.size(), 2u);
 }
 
 TEST_F(QuoteOrderModelTest, AVersionChangeKeepsTheStoredRates) {
@@ -374,8 +386,8 @@ TEST_F(QuoteOrderModelTest, AVersionChangeKeepsTheStoredRates) {
     order->discountRat = 85;
     order->items[0]->setDiscontRat(70);
     ASSERT_EQ(manager->saveQuoteOrder(order), 1);
-    // The rate columns exist already: the last step fails and ends the walk harmlessly.
-    EXPECT_FALSE(model().updateVersion());
+    // The rate columns exist already: they are left as they are.
+    EXPECT_EQ(model().updateVersion(), MigrationResult::Migrated);
     manager->updateVersion();
     auto stored = manager->fetchQuoteOrders(QuoteOrderModel::All, std::nullopt);
     ASSERT_EQ(stored.size(), 1u);

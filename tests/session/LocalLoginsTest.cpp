@@ -109,13 +109,13 @@ TEST_F(LoginUserTable, MigrationMakesTheTableInADatabaseThatLacksIt) {
     auto db = SharedDatabase::sharedDataBase();
     ASSERT_TRUE(db->executeUpdate("DROP TABLE vantorel_login_user"));
     EXPECT_EQ(data->checkLocalUserInfo(std::make_shared<LoginInfo>(record("rep", "abc", "dev-1", "secret"))), "210");
-    EXPECT_TRUE(data->loginUserModel->updateVersion());
+    EXPECT_EQ(data->loginUserModel->updateVersion(), MigrationResult::Migrated);
     for (const char* column : {"useName", "password", "clientId", "deviceId", "lastLoginTime", "email", "companyName",
                                "companyLink"}) {
         EXPECT_TRUE(db->columnExists("vantorel_login_user", column)) << column;
     }
-    // Running it again on a complete table changes nothing and still answers YES.
-    EXPECT_TRUE(data->loginUserModel->updateVersion());
+    // Running it again on a complete table changes nothing.
+    EXPECT_EQ(data->loginUserModel->updateVersion(), MigrationResult::Unchanged);
     ASSERT_TRUE(data->saveUserInfo(std::make_shared<LoginInfo>(record("rep", "abc", "dev-1", "secret"))));
     EXPECT_EQ(data->checkLocalUserInfo(std::make_shared<LoginInfo>(record("rep", "abc", "dev-1", "secret"))), "200");
 }

@@ -3,6 +3,7 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Network/RequestLogin.h"
+#include "Classes/Sync/UnsentWork.h"
 #include "Platform/Foundation/SecureStore.h"
 
 
@@ -304,6 +305,103 @@ TEST_F(OnlineLogin, FullResyncKeepsTheUnsentOrdersAndTheLocalCustomers) {
     EXPECT_EQ(countOf("SELECT seq FROM sqlite_sequence WHERE name = 'vantorel_quote_order'"), 7);
     EXPECT_TRUE(DataAccessManager::sharedDataModel()->getUserInfo("rep"));
     EXPECT_FALSE(fm::fileExists(fm::appendingPathComponent(fnd::AppPaths::tmp(), "unsent-work.sqlite")));
+}
+
+// A client with an unsent order (7) of a local customer and a server customer (5)
+// whose next login asks for a full resync.
+class FullResync : public OnlineLogin {
+protected:
+    void SetUp() override {
+        OnlineLogin::SetUp();
+        auto session = LoginMode::sharedInstance();
+        session->clientID = "ACME";
+        auto db = (DataAccessManager::sharedDataModel(), SharedDatabase::sharedDataBase());
+        ASSERT_TRUE(db->executeStatements(
+            "INSERT INTO vantorel_customer(customer_id,customer_name) VALUES(-1,'Walk-in'),(5,'From the server');"
+            "INSERT INTO vantorel_quote_order(order_id,customer_id,order_number,uploaded) VALUES(7,-1,'rep_1',0);"));
+        fnd::UserDefaults::standard().setString("ACME-ProductSynced", "synced");
+        auto login = nlohmann::json::parse(fileText(fixtures + "/ACME/login.json"));
+        login["syncAll"] = "1";
+        ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/login.json", login.dump()));
+    }
+
+    // A line table of a form that keyed its lines by text: the fresh table's
+    // integer key refuses such a line, so the kept work cannot go back.
+    static void keepWorkTheFreshTableRefuses() {
+        ASSERT_TRUE(SharedDatabase::sharedDataBase()->executeStatements(
+            "DROP TABLE vantorel_quote_order_item;"
+            "CREATE TABLE vantorel_quote_order_item(order_item_id Varchar PRIMARY KEY, order_id integer,"
+            " order_item_sku Varchar(64), product_quantity integer);"
+            "INSERT INTO vantorel_quote_order_item VALUES ('7-a', 7, 'SKU-1', 2);"));
+    }
+
+    void loginAskingForTheResync(DelegateRecorder* recorder) {
+        logout();
+        auto session = LoginMode::sharedInstance();
+        session->delegate = recorder;
+        session->login(typedLogin(), true, false);
+        ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
+    }
+
+    static std::string copyPath() { return UnsentWork::safetyCopyPath("acme"); }
+};
+
+TEST_F(FullResync, StopsWithoutRemovingAnythingWhenTheUnsentWorkCannotBeCopied) {
+    // Application Support cannot hold the copy.
+    ASSERT_TRUE(fm::removeItem(fnd::AppPaths::applicationSupport()));
+    ASSERT_TRUE(fm::writeFileAtomically(fnd::AppPaths::applicationSupport(), "not a folder"));
+    DelegateRecorder recorder;
+    loginAskingForTheResync(&recorder);
+
+    EXPECT_TRUE(recorder.has("error:" + Language::text("FULLSYNCSTOPPED"))) << testing::PrintToString(recorder.events);
+    DataAccessManager::sharedDataModel();
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_quote_order WHERE order_id = 7"), 1);
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer WHERE customer_id = 5"), 1);
+    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("ACME-ProductSynced"), "synced");
+    // The login goes on as without a resync.
+    advance(3);
+    ASSERT_TRUE(waitFor([&] { return recorder.has("success"); }));
+}
+
+TEST_F(FullResync, AFailedRestoreIsToldAndTheCopyOfTheOldDatabaseIsKept) {
+    keepWorkTheFreshTableRefuses();
+    DelegateRecorder recorder;
+    loginAskingForTheResync(&recorder);
+
+    EXPECT_TRUE(recorder.has("error:" + Language::text("UNSENTWORKNOTRESTORED")))
+        << testing::PrintToString(recorder.events);
+    DataAccessManager::sharedDataModel();
+    EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer"), 0);
+    EXPECT_FALSE(fnd::UserDefaults::standard().hasKey("ACME-ProductSynced"));
+    // The old database waits whole beside the client folder.
+    SharedDatabase copy(copyPath());
+    ASSERT_TRUE(copy.open());
+    auto rows = copy.executeQuery("SELECT count(*) AS n FROM vantorel_quote_order WHERE order_id = 7");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.intForColumn("n"), 1);
+    rows.close();
+    advance(3);
+    ASSERT_TRUE(waitFor([&] { return recorder.has("success"); }));
+}
+
+TEST_F(FullResync, AFailedRestoreDuringASilentLoginIsToldInAnAlert) {
+    keepWorkTheFreshTableRefuses();
+    struct Shown {
+        std::string title, message, cancel, other;
+        int tag = 0;
+    } shown;
+    LoginMode::hooks().alert.show = [&](const std::string& title, const std::string& message, const std::string& cancel,
+                                        const std::string& other, int tag, std::function<void(int)>) {
+        shown = {title, message, cancel, other, tag};
+    };
+    loginAskingForTheResync(nullptr);
+
+    EXPECT_EQ(shown.tag, LoginMode::kNoticeAlertTag);
+    EXPECT_EQ(shown.title, Language::text("NOTIFICATION"));
+    EXPECT_EQ(shown.message, Language::text("UNSENTWORKNOTRESTORED"));
+    EXPECT_EQ(shown.cancel, Language::text("OK"));
+    EXPECT_EQ(shown.other, "");
+    EXPECT_TRUE(fm::fileExists(copyPath()));
 }
 
 } // namespace

@@ -192,3 +192,27 @@ TEST_F(InterruptedSyncTest, ABatchThatFailsToStoreBreaksTheSyncAndMarksNothing) 
         engine->delegate = &screen;
     }
 }
+
+TEST_F(InterruptedSyncTest, ATableThatRefusesItsRowsKeepsItsOldRowsAndLeavesThePartUnmarked) {
+    // A tag the device holds from before, and a table that now refuses every new row:
+    // the tag batch's delete runs, its inserts fail.
+    DataAccessManager::sharedDataModel();
+    auto db = SharedDatabase::sharedDataBase();
+    ASSERT_TRUE(db->executeStatements(
+        "INSERT INTO vantorel_product_tag(tag_id, tag_name) VALUES (7, 'Old');"
+        "CREATE TRIGGER refuse_tags BEFORE INSERT ON vantorel_product_tag BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+
+    ASSERT_TRUE(runSync());
+    settle();
+    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("FAILED")});
+    EXPECT_EQ(screen.finished, 0);
+    DataAccessManager::sharedDataModel();
+    auto tags = SharedDatabase::sharedDataBase()->executeQuery("SELECT tag_id, tag_name FROM vantorel_product_tag");
+    ASSERT_TRUE(tags.next());
+    EXPECT_EQ(tags.intForColumn("tag_id"), 7);
+    EXPECT_EQ(tags.stringForColumn("tag_name"), "Old");
+    EXPECT_FALSE(tags.next());
+    EXPECT_FALSE(key("ProductSynced"));
+    EXPECT_FALSE(key("lastsync"));
+    expectNothingAfter(513);
+}

@@ -99,7 +99,7 @@ TEST_F(UnsentWorkTest, AFullResyncKeepsTheUnsentOrdersAndLocalCustomers) {
     EXPECT_EQ(kept->rowCount("vantorel_customer"), 1u);
     EXPECT_EQ(kept->rowCount("vantorel_customer_address"), 2u);
 
-    ASSERT_TRUE(UnsentWork::removeClientDataKeepingUnsentWork([&] { removeClientFolder(); }));
+    ASSERT_EQ(UnsentWork::removeClientDataKeepingUnsentWork([&] { removeClientFolder(); }), UnsentWork::Resync::Done);
     EXPECT_TRUE(removed);
     // The fresh database holds the kept work and nothing of the server's data.
     expectLocalWorkIntact(true);
@@ -123,7 +123,7 @@ TEST_F(UnsentWorkTest, AFullResyncKeepsTheUnsentOrdersAndLocalCustomers) {
 TEST_F(UnsentWorkTest, AClientWithoutADatabaseIsOnlyRemoved) {
     DataAccessManager::releaseDataModel();
     fnd::FileManager::removeItem(DataAccessManager::clientFolderPath());
-    ASSERT_TRUE(UnsentWork::removeClientDataKeepingUnsentWork([&] { removeClientFolder(); }));
+    ASSERT_EQ(UnsentWork::removeClientDataKeepingUnsentWork([&] { removeClientFolder(); }), UnsentWork::Resync::Done);
     EXPECT_TRUE(removed);
     EXPECT_FALSE(fnd::FileManager::fileExists(DataAccessManager::dataFilePath()));
 }

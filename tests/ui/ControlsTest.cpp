@@ -143,10 +143,10 @@ TEST_F(Controls, TextFieldEditsThroughItsDelegateAndTellsTheKeyboard) {
     EXPECT_EQ(keyboard, (std::vector<std::string>{"show", "hide"}));
     center.removeObserver(this);
 
-    field->secureTextEntry = true;
+    field->setSecureTextEntry(true);
     field->setText("abc");
     EXPECT_EQ(field->displayText(), "\u2022\u2022\u2022");
-    field->clearButtonMode = TextField::ViewMode::WhileEditing;
+    field->setClearButtonMode(TextField::ViewMode::WhileEditing);
     EXPECT_FALSE(field->isClearButtonShown());
     field->becomeFirstResponder();
     ASSERT_TRUE(field->isClearButtonShown());

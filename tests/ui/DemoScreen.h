@@ -35,10 +35,10 @@ public:
         view()->addSubview(title);
 
         field = std::make_shared<ui::TextField>(gfx::Rect{40, 100, 328, 40});
-        field->borderStyle = ui::TextField::BorderStyle::RoundedRect;
-        field->placeholder = "Your name";
+        field->setBorderStyle(ui::TextField::BorderStyle::RoundedRect);
+        field->setPlaceholder("Your name");
         field->setFont(gfx::Font::systemFontOfSize(18));
-        field->clearButtonMode = ui::TextField::ViewMode::WhileEditing;
+        field->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
         view()->addSubview(field);
 
         button = std::make_shared<ui::Button>(gfx::Rect{40, 170, 200, 44});

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport {
+
+// A virtual X display for the window test when there is no display.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) {
+            ready_ = true;
+            return;
+        }
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        for (int n = 90 + getpid() % 50; n < 200 && !ready_; ++n) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (access(lock.c_str(), F_OK) == 0) continue;
+            std::string display = ":" + std::to_string(n);
+            const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+            if (posix_spawn(&pid_, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return;
+            for (int i = 0; i < 100 && !ready_; ++i) {
+                usleep(50000);
+                ready_ = access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0;
+            }
+            if (ready_) setenv("DISPLAY", display.c_str(), 1);
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            unsetenv("DISPLAY");
+        }
+    }
+    bool ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+} // namespace testsupport
