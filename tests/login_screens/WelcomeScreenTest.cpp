@@ -5,6 +5,7 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
+#include "Platform/Foundation/SecureStore.h"
 #include "Platform/UI/TableView.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -206,6 +207,22 @@ TEST_F(WelcomeScreen, ALoginFromTheFormRemembersItsTileWhichLogsInAgainWithTheSt
     EXPECT_EQ(backend.requestsFor(258)[0].parameters.value("accountId", ""), "rep");
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Online);
     EXPECT_FALSE(logMentions("secret"));
+}
+
+TEST_F(WelcomeScreen, ATileWhosePasswordIsGoneAsksForItInsteadOfSendingNone) {
+    pretendDemoUnpacked();
+    rememberLogin("rep", "ACME", true);
+    fnd::SecureStore::shared().removePassword("ACME", "rep");
+    showWelcome();
+    form()->userNameInputText->setText("");
+    ASSERT_EQ(tiles().size(), 3u);
+    ASSERT_TRUE(automation->tap(tile(2)));
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_EQ(loginRequests(), 0);
+    EXPECT_EQ(waitText(), "");
+    EXPECT_EQ(form()->userNameInputText->text(), "rep");
+    EXPECT_EQ(form()->clientIDInputText->text(), "ACME");
+    EXPECT_TRUE(form()->passWordInputText->isFirstResponder());
 }
 
 TEST_F(WelcomeScreen, ARefusedLoginShowsItsMessageAndUnselectsTheTiles) {
