@@ -23,7 +23,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Host/Automation.h"
 #include "Platform/UI/AlertView.h"
-#include "tests/support/Pictures.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/SdlHost.h"
@@ -15,6 +15,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace ui;
 using gfx::Rect;
