@@ -4,6 +4,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Host/Automation.h"
 #include "Platform/Host/Headless.h"
+#include "Platform/Host/SdlHost.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
