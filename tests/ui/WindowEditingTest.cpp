@@ -20,6 +20,11 @@
 
 extern char** environ;
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace ui;
 using gfx::Rect;
