@@ -149,8 +149,10 @@ std::string ProductAttributeView::attributesText(const AttributeList& attributes
 std::string ProductAttributeView::attributes() const { return attributesText(attributeAry_); }
 
 ui::Button* ProductAttributeView::buttonAtIndex(int index) const {
+    if (index < 0) return nullptr;
     for (const auto& view : choosers_) {
-        if (view->tag() == kButtonTagBase + index) return static_cast<ui::Button*>(view.get());
+        auto* button = dynamic_cast<ui::Button*>(view.get());
+        if (button && button->tag() == kButtonTagBase + index) return button;
     }
     return nullptr;
 }

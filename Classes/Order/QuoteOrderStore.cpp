@@ -7,9 +7,11 @@
 #include "Classes/Network/RequestLogin.h"
 #include "Classes/Network/RequestUploadQuoteOrder.h"
 #include "Database/DataAccessManager.h"
+#include "Database/SharedDatabase.h"
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -112,9 +114,18 @@ bool QuoteOrderStore::saveCurrentQuoteOrder() {
     bool saved = false;
     if (curQuoteOrder_) {
         auto data = DataAccessManager::sharedDataModel();
+        auto db = SharedDatabase::sharedDataBase();
+        // The old lines go only together with a successful save of the new ones.
+        std::optional<Transaction> transaction;
+        if (db) transaction.emplace(*db);
         data->removeQuoteOrderItemsByQuoteOrderID(curQuoteOrder_->serial);
         saved = data->saveQuoteOrder(curQuoteOrder_) >= 1;
-        if (saved) curQuoteOrder_->items.clear();
+        if (saved && transaction) saved = transaction->commit();
+        if (!saved) {
+            // A failed save keeps the user's order as it is, in memory and stored.
+            return false;
+        }
+        curQuoteOrder_->items.clear();
     }
     dropCurrentOrder();
     return saved;

@@ -165,13 +165,28 @@ TEST_F(QuoteOrderStoreTest, SavingOrDroppingClosesAnOpenEditorOnlyWhenNothingIsP
     EXPECT_EQ(editor.pops, 2);
 }
 
-TEST_F(QuoteOrderStoreTest, ARefusedSaveAnswersNoAndStillDropsTheOrders) {
+TEST_F(QuoteOrderStoreTest, ARefusedSaveAnswersNoAndKeepsTheUsersOrder) {
     refuse("vantorel_quote_order_item", "INSERT", "1");
     store->addToOrder(product(1, 1, {}));
     EXPECT_FALSE(store->saveCurrentQuoteOrder());
-    EXPECT_FALSE(store->curQuoteOrder());
-    EXPECT_FALSE(store->addQuoteOrder());
+    ASSERT_TRUE(store->curQuoteOrder());
+    EXPECT_EQ(store->curQuoteOrder()->items.size(), 1u);
+    EXPECT_TRUE(store->addQuoteOrder());
     EXPECT_EQ(count("FROM vantorel_quote_order"), 0);
+}
+
+TEST_F(QuoteOrderStoreTest, ARefusedSaveOfAStoredOrderKeepsItsStoredLines) {
+    store->addToOrder(product(1, 1, {}));
+    store->addToOrder(product(2, 1, {}));
+    ASSERT_TRUE(store->saveCurrentQuoteOrder());
+    auto stored = store->fetchQuoteOrders(0, std::nullopt).at(0);
+    stored->unsaved = false;
+    store->setCurQuoteOrder(stored);
+    store->addToOrder(product(3, 1, {}));
+    refuse("vantorel_quote_order_item", "INSERT", "1");
+    EXPECT_FALSE(store->saveCurrentQuoteOrder());
+    EXPECT_EQ(count("FROM vantorel_quote_order_item WHERE order_id = ?", {stored->serial}), 2);
+    EXPECT_EQ(store->curQuoteOrder(), stored);
 }
 
 TEST_F(QuoteOrderStoreTest, UploadedCustomersAreReKeyedInTheOrdersInMemory) {
