@@ -48,6 +48,13 @@ void IconButton::reloadText() { setIconType(iconType_); }
 
 void IconButton::layoutSubviews() {
     ui::Button::layoutSubviews();
+    if (lookForType(iconType_)) {
+        // The title takes the room left of the icon and shrinks only when that is too narrow.
+        gfx::Rect room = gfx::insetRect(bounds(), titleEdgeInsets());
+        titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
+        titleLabel()->setMinimumFontSize(8);
+        titleLabel()->setFrame(room);
+    }
     iconView_->setFrame({bounds().width() - kIconWidth, 0, kIconWidth, kIconHeight});
     bringSubviewToFront(iconView_.get());
 }
