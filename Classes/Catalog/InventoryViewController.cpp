@@ -1,6 +1,7 @@
 #include "Classes/Catalog/InventoryViewController.h"
 
 #include "Classes/Common/Language.h"
+#include "Classes/Shell/ShellScreens.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Database/DataAccessManager.h"
@@ -41,6 +42,8 @@ InventoryViewController::~InventoryViewController() {
 std::shared_ptr<ui::ViewController> InventoryViewController::makeTabRoot() {
     return std::make_shared<ui::NavigationController>(std::make_shared<InventoryViewController>());
 }
+
+void InventoryViewController::registerTab() { ShellScreens::shared().inventory = &InventoryViewController::makeTabRoot; }
 
 void InventoryViewController::loadData() {
     numberOfColumns = 5;

@@ -45,6 +45,8 @@ public:
 
     // The tab root as the shell makes it: this screen in its own navigation controller.
     static std::shared_ptr<ui::ViewController> makeTabRoot();
+    // Makes the shell build the inventory tab with makeTabRoot (one call at start-up).
+    static void registerTab();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
