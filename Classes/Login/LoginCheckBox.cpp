@@ -28,8 +28,8 @@ constexpr double kStripMargin = 40; // taps higher than this above the strip end
 template <class Field> std::shared_ptr<Field> makeField(gfx::Rect frame, ui::TextField::ReturnKeyType returnKey) {
     auto field = std::make_shared<Field>(frame);
     field->setFont(gfx::Font::systemFontOfSize(18));
-    field->textColor = gfx::Color::blackColor();
-    field->clearButtonMode = ui::TextField::ViewMode::WhileEditing;
+    field->setTextColor(gfx::Color::blackColor());
+    field->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
     field->autocorrection = false;
     field->autocapitalization = false;
     field->returnKeyType = returnKey;
@@ -85,7 +85,7 @@ void LoginCheckBox::buildControls() {
 
     userNameInputText = makeField<AutoInputTextField>(kUserField, ui::TextField::ReturnKeyType::Next);
     passWordInputText = makeField<ui::TextField>(kPasswordField, ui::TextField::ReturnKeyType::Next);
-    passWordInputText->secureTextEntry = true;
+    passWordInputText->setSecureTextEntry(true);
     clientIDInputText = makeField<AutoInputTextField>(kClientField, ui::TextField::ReturnKeyType::Done);
     glowingUser = makeGlow(backgroundFrameFor(kUserField));
     glowingPassword = makeGlow(backgroundFrameFor(kPasswordField));
@@ -190,9 +190,9 @@ void LoginCheckBox::placePageControl() {
 }
 
 void LoginCheckBox::updateLanguage() {
-    userNameInputText->placeholder = Language::text("USERNAMEINPUT");
-    passWordInputText->placeholder = Language::text("PASSWORDINPUT");
-    clientIDInputText->placeholder = Language::text("CLIENTIDINPUT");
+    userNameInputText->setPlaceholder(Language::text("USERNAMEINPUT"));
+    passWordInputText->setPlaceholder(Language::text("PASSWORDINPUT"));
+    clientIDInputText->setPlaceholder(Language::text("CLIENTIDINPUT"));
     btnAutologin->setTitle(Language::text("CREATELOGINSHORTCUT"));
     forgotPasswordLink->setText(Language::text("FORGOTPASSWORD"));
     loginBut->setTitle(Language::text("LOGINBUT"));
