@@ -5,6 +5,7 @@
 #include "Classes/Common/UIToast.h"
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
+#include "Platform/Foundation/RunLoop.h"
 
 AddProductToOrder::Attributes AddProductToOrder::examineAttributes(int productId) {
     Attributes result;
@@ -55,11 +56,13 @@ void AddProductToOrder::addFromList(const std::shared_ptr<vantorel_product_Entit
 }
 
 void AddProductToOrder::addProductToOrderWithProduct(const std::shared_ptr<vantorel_product_Entity>& product) {
-    if (addToOrderPopController) {
-        addToOrderPopController->dismissPopoverAnimated(true);
-        addToOrderPopController.reset();
+    auto chosen = product; // the dialog that holds it goes with its popover
+    if (auto popover = std::move(addToOrderPopController)) {
+        popover->dismissPopoverAnimated(true);
+        // The dialog is still answering its button: let it go on the next turn of the loop.
+        fnd::RunLoop::main().post([popover] {});
     }
-    addChosen(product);
+    addChosen(chosen);
 }
 
 void AddProductToOrder::popoverControllerDidDismissPopover(ui::PopoverController*) {
