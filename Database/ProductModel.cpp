@@ -76,9 +76,16 @@ std::shared_ptr<vantorel_product_Entity> ProductModel::getAllProductByProductId(
 }
 
 RecordList<vantorel_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text) {
-    std::string pattern = "%" + text.value_or("") + "%";
+    // What the user typed is matched literally: "%" and "_" are escaped, not wildcards.
+    std::string pattern = "%";
+    for (char c : text.value_or("")) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    pattern += "%";
     return readProducts("select t1.* from vantorel_product t1 where t1.product_publish = 1 and "
-                        "(t1.product_sku like ? or t1.product_name like ? or t1.product_tags like ?) "
+                        "(t1.product_sku like ? escape '\\' or t1.product_name like ? escape '\\' or "
+                        "t1.product_tags like ? escape '\\') "
                         "order by t1.product_name",
                         {pattern, pattern, pattern});
 }

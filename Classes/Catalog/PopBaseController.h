@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Catalog/CatalogScreens.h"
 #include "Classes/Common/BaseViewController.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -7,12 +8,6 @@
 #include "Platform/UI/WeakRef.h"
 
 #include <memory>
-
-class PopControllerDelegate : public ui::Referable {
-public:
-    // The pop-up asks to be closed.
-    virtual void dismissPopController(bool /*animated*/) {}
-};
 
 // The base of the catalogue's full-screen pop-ups: a 1024 x 44 title bar with a
 // centred title and a close button that asks the delegate to close the screen.

@@ -136,6 +136,19 @@ void ProductAttributeView::setReadOnly(bool readOnly) {
     }
 }
 
+std::vector<std::string> ProductAttributeView::optionsOf(const product_attribute_cell_Entity& cell) {
+    return splitOptions(cell.attributeList);
+}
+
+int ProductAttributeView::firstMissingChoice() const {
+    for (std::size_t i = 0; i < attributeAry_.size(); ++i) {
+        const auto& cell = *attributeAry_[i];
+        const bool hasOptions = cell.attributeList && !cell.attributeList->empty();
+        if (hasOptions && (!cell.attributeValue || cell.attributeValue->empty())) return int(i);
+    }
+    return -1;
+}
+
 std::string ProductAttributeView::attributesText(const AttributeList& attributes) {
     std::string text;
     for (const auto& cell : attributes) {

@@ -38,8 +38,15 @@ public:
     gfx::Color attributeColor() const { return attributeColor_; }
     void setAttributeColor(const gfx::Color& color) { attributeColor_ = color; }
 
+    // The first attribute that offers options and has none chosen; -1 when none.
+    // An attribute without options never blocks.
+    int firstMissingChoice() const;
+    // The options of a cell's list ("" for an empty list, none for no list).
+    static std::vector<std::string> optionsOf(const product_attribute_cell_Entity& cell);
+
     // The chooser button of attribute i, and the open list.
     ui::Button* buttonAtIndex(int index) const;
+    ui::Button* buttonAt(int index) const { return buttonAtIndex(index); }
     ui::TableView* attributeListView() const { return attributeListView_.get(); }
     ui::Button* btnBG() const { return btnBG_.get(); }
     bool showList() const { return showList_; }

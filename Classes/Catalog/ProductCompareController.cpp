@@ -1,6 +1,6 @@
 #include "Classes/Catalog/ProductCompareController.h"
 
-#include "Classes/Catalog/CatalogNotifications.h"
+#include "Classes/Catalog/CatalogMessages.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Database/DataAccessManager.h"
@@ -36,11 +36,6 @@ void ProductCompareController::viewDidLoad() {
     removeAllBtn_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { removeAll(); });
     view()->addSubview(removeAllBtn_);
     setCaptions();
-    ordering_.presentChooser = [this](const CatalogAddToOrder::Product& product) {
-        CompareCell* column = columnAt(selectTag_);
-        gfx::Rect anchor = column ? column->convertRectToView(column->bounds(), view()) : gfx::Rect{};
-        ordering_.presentChooserPopover(product, {400, 250}, anchor, view());
-    };
     getCompareShowData();
 }
 
@@ -128,8 +123,10 @@ void ProductCompareController::didSelectedCompareCell(CompareCell* cell) {
         if (int(i) == index) shownIndex = int(products.size());
         products.push_back(product);
     }
+    // Posted in the opener's name: the screen that opened this one is where the user goes back to.
+    const void* opener = delegate.get() ? dynamic_cast<const void*>(delegate.get()) : nullptr;
     close();
-    if (shownIndex >= 0) postCatalogLayOut(shownIndex, std::move(products), this);
+    if (shownIndex >= 0) catalog::postCatalogLayOut(shownIndex, std::move(products), opener);
 }
 
 void ProductCompareController::addToOrder(CompareCell* cell) {
@@ -140,9 +137,9 @@ void ProductCompareController::addToOrder(CompareCell* cell) {
         compareProductsArray[std::size_t(index)]->product_id);
     if (!product) {
         // Never an empty line for a product the catalogue no longer shows.
-        CatalogAddToOrder::toast("FAILED");
+        catalog::toast("FAILED");
         return;
     }
     selectTag_ = index;
-    ordering_.addProductWithDefaults(product);
+    ordering_.addFromList(product, view(), cell->convertRectToView(cell->bounds(), view()), {400, 250});
 }

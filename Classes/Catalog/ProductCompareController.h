@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Catalog/CatalogAddToOrder.h"
+#include "Classes/Catalog/AddProductToOrder.h"
 #include "Classes/Catalog/CompareCell.h"
 #include "Classes/Catalog/PopBaseController.h"
 #include "Database/CatalogEntities.h"
@@ -8,12 +8,6 @@
 
 #include <memory>
 #include <vector>
-
-class ProductCompareDelegate : public ui::Referable {
-public:
-    // The stored comparison list changed.
-    virtual void changeAddCompareButtonState() {}
-};
 
 // The products of the comparison list side by side, one 180 x 600 column each,
 // under the row captions; a column's tap opens the product's detail screen.
@@ -41,7 +35,7 @@ public:
     ui::ScrollView* compareScrollView() const { return compareScrollView_.get(); }
     ui::Button* removeAllBtn() const { return removeAllBtn_.get(); }
     CompareCell* columnAt(int index) const;
-    CatalogAddToOrder& ordering() { return ordering_; }
+    AddProductToOrder& ordering() { return ordering_; }
 
     // The content width of the columns of n products in a scroll view of that width.
     static double contentWidthFor(std::size_t count, double scrollWidth);
@@ -52,6 +46,6 @@ private:
     std::shared_ptr<ui::Label> nameLabel_, priceLabel_, SKULabel_, descriptionLabel_;
     std::shared_ptr<ui::Button> removeAllBtn_;
     std::vector<std::shared_ptr<CompareCell>> columns_;
-    CatalogAddToOrder ordering_;
+    AddProductToOrder ordering_;
     int selectTag_ = -1;
 };

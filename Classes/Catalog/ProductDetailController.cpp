@@ -1,6 +1,8 @@
 #include "Classes/Catalog/ProductDetailController.h"
 
+#include "Classes/Catalog/CatalogMessages.h"
 #include "Classes/Catalog/CatalogNotifications.h"
+#include "Classes/Catalog/MasterViewController.h"
 #include "Classes/Catalog/RelatedProductViewcontroller.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/NumericInputValidator.h"
@@ -166,7 +168,6 @@ void ProductDetailController::viewDidLoad() {
         view()->addGestureRecognizer(left);
         swipeGestureRecognizers = {right, left};
     }
-    ordering_.onAdded = nullptr;
     addValues();
 }
 
@@ -372,8 +373,8 @@ void ProductDetailController::clickOtherTags(ui::Button* button) {
     button->setSelected(true);
     auto& center = fnd::NotificationCenter::defaultCenter();
     // The origin is this screen, so the catalogue acts only for a screen of its own.
-    if (catalogPanelState() == 0) center.post(catalog::kChangeMasterViewState, this);
-    center.post(catalog::kDetailOnClickTagListener, this,
+    if (MasterViewController::getCurrentState() == 0) center.post(CatalogNotifications::kChangeMasterViewState, this);
+    center.post(CatalogNotifications::kDetailOnClickTagListener, this,
                 dataArray_[std::size_t(button->tag())]);
 }
 
@@ -405,7 +406,7 @@ void ProductDetailController::slipToRight(ui::View* sender) {
         ui::ViewTransition move{ui::ViewTransition::Type::Reveal, ui::ViewTransition::Subtype::FromLeft, 0.4};
         ui::View::transition(view(), move, [this] { moveTo(tag - 1, false); });
     } else {
-        CatalogAddToOrder::toast("FIRSTPRODUCTREACHED");
+        catalog::toast("FIRSTPRODUCTREACHED");
     }
     if (tag == 0) tapToLeftProduct->setHidden(true);
 }
@@ -417,7 +418,7 @@ void ProductDetailController::slipToLeft(ui::View* sender) {
         ui::ViewTransition move{ui::ViewTransition::Type::MoveIn, ui::ViewTransition::Subtype::FromRight, 0.4};
         ui::View::transition(view(), move, [this] { moveTo(tag + 1, false); });
     } else {
-        CatalogAddToOrder::toast("LASTPRODUCTREACHED");
+        catalog::toast("LASTPRODUCTREACHED");
     }
     if (tag + 1 == productCount) tapToRightProduct->setHidden(true);
 }
@@ -540,11 +541,11 @@ void ProductDetailController::productCompare() {
     auto store = data();
     if (store->saveToDatabaseCompare(productEntity->product_id, productEntity->product_sku, productEntity->product_name)) {
         compareBtn->setSelected(true);
-        CatalogAddToOrder::toast("PRODUCTADDEDTOCOMSUCCESS");
+        catalog::toast("PRODUCTADDEDTOCOMSUCCESS");
     } else {
         store->deleteSingleCompareByCompareId(productEntity->product_id);
         compareBtn->setSelected(false);
-        CatalogAddToOrder::toast("PRODUCTREMOVEDFROMCOMPARSION");
+        catalog::toast("PRODUCTREMOVEDFROMCOMPARSION");
     }
 }
 
@@ -553,11 +554,11 @@ void ProductDetailController::addProductToFavorite() {
     if (store->saveToDatabaseFavorite(productEntity->product_id, productEntity->product_sku,
                                       productEntity->product_name)) {
         favBtn->setSelected(true);
-        CatalogAddToOrder::toast("PRODUCTADDEDTOFAVSUCCESS");
+        catalog::toast("PRODUCTADDEDTOFAVSUCCESS");
     } else {
         store->deleteSingleFavoriteByFavoriteId(productEntity->product_id);
         favBtn->setSelected(false);
-        CatalogAddToOrder::toast("PRODUCTREMOVEDFROMFAVORITE");
+        catalog::toast("PRODUCTREMOVEDFROMFAVORITE");
     }
 }
 
@@ -613,7 +614,7 @@ void ProductDetailController::addCount() {
 
 bool ProductDetailController::checkQuantity(long long n) {
     if (n == 0) {
-        CatalogAddToOrder::notify("PLEASEINPUTAPOSITIVENUMBER");
+        catalog::notify("PLEASEINPUTAPOSITIVENUMBER");
         return false;
     }
     return true;
@@ -637,12 +638,12 @@ void ProductDetailController::addToOrder() {
     }
     if (n > kMaxQuantity) {
         countTextField->setText(std::to_string(kMaxQuantity));
-        CatalogAddToOrder::notify("ORDEROVERMAX");
+        catalog::notify("ORDEROVERMAX");
         return;
     }
     auto stored = data()->getProductByProductId(productID);
     if (!stored) {
-        CatalogAddToOrder::toast("FAILED");
+        catalog::toast("FAILED");
         return;
     }
     productEntity = stored;
@@ -658,15 +659,15 @@ void ProductDetailController::addToOrder() {
 
 void ProductDetailController::addProductToOrder(const Product& product) {
     // The choice comes first, so the currency question is only asked for an add that happens.
-    const int unchosen = CatalogAddToOrder::firstUnchosenAttribute(attributeView->attributeAry());
+    const int unchosen = attributeView->firstMissingChoice();
     if (unchosen >= 0) {
-        CatalogAddToOrder::toast("CHOOSEATTRIBUTE");
+        catalog::toast("CHOOSEATTRIBUTE");
         showHighlightBox(unchosen);
         return;
     }
     product->count = int(integerValue(countTextField->text()));
     product->attributes = attributeView->attributes();
-    ordering_.addChosenProduct(product);
+    ordering_.addChosen(product);
 }
 
 gfx::Rect ProductDetailController::highlightBoxFrame(int index) {

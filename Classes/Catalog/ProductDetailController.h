@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Catalog/CatalogAddToOrder.h"
+#include "Classes/Catalog/AddProductToOrder.h"
 #include "Classes/Catalog/IconButton.h"
 #include "Classes/Catalog/PopBaseController.h"
 #include "Classes/Catalog/ProductAttributeView.h"
@@ -82,6 +82,10 @@ public:
     void didSelectedManyImage(ProductDetailManyImageCell* cell) override;
     void changeProduct(int direction) override;
     void dismissPopController(bool animated) override;
+    // Reads the compare and favourite toggles again from the stored lists.
+    void refreshToggles() {
+        if (isViewLoaded()) setToggleStates();
+    }
     // Makes the related-files screen of a product's documents, closed through
     // dismissPopController; filled once by the library's owner at start-up.
     using RelatedFilesFactory = std::function<std::shared_ptr<ui::ViewController>(
@@ -126,7 +130,7 @@ public:
     int currentIndex() const { return currentIndex_; }
     const std::vector<std::shared_ptr<vantorel_image_Entity>>& manyImagesArray() const { return manyImagesArray_; }
     const std::vector<Product>& relatedProducts() const { return relatedProducts_; }
-    CatalogAddToOrder& ordering() { return ordering_; }
+    AddProductToOrder& ordering() { return ordering_; }
 
 private:
     void buildLayoutControls();
@@ -161,6 +165,6 @@ private:
     std::vector<Product> relatedProducts_;
     std::vector<std::shared_ptr<vantorel_library_files_Entity>> productRelateFiles_;
     std::shared_ptr<ui::ViewController> pushedPopup_;
-    CatalogAddToOrder ordering_;
+    AddProductToOrder ordering_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

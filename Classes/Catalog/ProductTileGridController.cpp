@@ -1,6 +1,6 @@
 #include "Classes/Catalog/ProductTileGridController.h"
 
-#include "Classes/Catalog/CatalogNotifications.h"
+#include "Classes/Catalog/CatalogMessages.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
@@ -77,16 +77,6 @@ void ProductTileGridController::viewDidLoad() {
     lblTittle_->setText(Language::text(titleKey()));
     grid_ = std::make_shared<ui::ScrollView>(gridFrame());
     view()->addSubview(grid_);
-    ordering_.presentChooser = [this](const CatalogAddToOrder::Product& product) {
-        PopupProductTile* tile = tileAt(selectTag_);
-        gfx::Rect anchor;
-        if (tile) {
-            gfx::Rect f = tile->frame();
-            gfx::Rect g = grid_->frame();
-            anchor = {f.x() + g.x(), f.y() + g.y() - grid_->contentOffset().y, f.width(), f.height()};
-        }
-        ordering_.presentChooserPopover(product, chooserSize(), anchor, view());
-    };
     layOutGrid();
 }
 
@@ -140,8 +130,10 @@ void ProductTileGridController::didSelectedImage(int index) {
         if (int(i) == index) shownIndex = int(products.size());
         products.push_back(product);
     }
+    // Posted in the opener's name: the screen that opened this one is where the user goes back to.
+    const void* opener = delegate.get() ? dynamic_cast<const void*>(delegate.get()) : nullptr;
     close();
-    if (shownIndex >= 0) postCatalogLayOut(shownIndex, std::move(products), this);
+    if (shownIndex >= 0) catalog::postCatalogLayOut(shownIndex, std::move(products), opener);
 }
 
 void ProductTileGridController::addToOrder(int index) {
@@ -149,11 +141,14 @@ void ProductTileGridController::addToOrder(int index) {
     auto product = productAt(std::size_t(index));
     if (!product) {
         // Never an empty line for a product the catalogue no longer shows.
-        CatalogAddToOrder::toast("FAILED");
+        catalog::toast("FAILED");
         return;
     }
     selectTag_ = index;
-    ordering_.addProductWithDefaults(product);
+    // The chooser points at the tile where it lies on the screen.
+    gfx::Rect f = tiles_[std::size_t(index)]->frame(), g = grid_->frame();
+    gfx::Rect anchor{f.x() + g.x(), f.y() + g.y() - grid_->contentOffset().y, f.width(), f.height()};
+    ordering_.addFromList(product, view(), anchor, chooserSize());
 }
 
 std::shared_ptr<vantorel_product_Entity> ProductFavoriteController::productAt(std::size_t index) const {

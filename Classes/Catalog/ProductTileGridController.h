@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Catalog/CatalogAddToOrder.h"
+#include "Classes/Catalog/AddProductToOrder.h"
 #include "Classes/Catalog/PopBaseController.h"
 #include "Database/CatalogEntities.h"
 #include "Platform/UI/Button.h"
@@ -42,7 +42,7 @@ public:
 
     ui::ScrollView* gridView() const { return grid_.get(); }
     PopupProductTile* tileAt(int index) const;
-    CatalogAddToOrder& ordering() { return ordering_; }
+    AddProductToOrder& ordering() { return ordering_; }
 
     // Where tile i lies, and the grid's content height, for a grid of a width and height.
     static gfx::Rect tileFrame(int index, double firstX, double gridWidth);
@@ -67,13 +67,8 @@ protected:
 
     std::shared_ptr<ui::ScrollView> grid_;
     std::vector<std::shared_ptr<PopupProductTile>> tiles_;
-    CatalogAddToOrder ordering_;
+    AddProductToOrder ordering_;
     int selectTag_ = -1;
-};
-
-class ProductFavoriteDelegate : public ui::Referable {
-public:
-    virtual void changeAddFavoriteButtonState() {}
 };
 
 class ProductFavoriteController : public ProductTileGridController {

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Window.h"
 
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -38,6 +39,9 @@ public:
     // What the SDL window shows, read back from it.
     gfx::Image readScreen() const;
 
+    // The window comes back from being minimised: the program returns to the foreground.
+    std::function<void()> onEnterForeground;
+
 private:
     void handle(const SDL_Event& event);
     // Keys, typed text and the input method's text; false for other events.
@@ -58,6 +62,7 @@ private:
     ui::View* textInputView_ = nullptr;
     gfx::Rect textInputRect_;
     bool quit_ = false;
+    bool minimised_ = false;
 };
 
 } // namespace host

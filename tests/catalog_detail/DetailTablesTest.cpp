@@ -1,5 +1,4 @@
 // The catalogue detail screens' layout and parsing rules as tables of cases.
-#include "Classes/Catalog/CatalogAddToOrder.h"
 #include "Classes/Catalog/IconButton.h"
 #include "Classes/Catalog/ProductAttributeView.h"
 #include "Classes/Catalog/ProductBigImageView.h"
@@ -57,25 +56,34 @@ TEST(AttributesText, ChosenPairsJoinedByCommasWithoutTrailingComma) {
     for (const auto& c : cases) EXPECT_EQ(ProductAttributeView::attributesText(c.cells), c.text);
 }
 
-TEST(AttributeChoice, OnlyAttributesWithSeveralOptionsNeedAChoice) {
+class AttributeChoice : public testsupport::TestHome {};
+
+TEST_F(AttributeChoice, OnlyAttributesWithSeveralOptionsNeedAChoice) {
     struct Case {
         ProductAttributeView::AttributeList cells;
-        bool needsChoice;
-        int firstUnchosen;
+        int firstMissing;
         std::string text;
+        std::string firstTitle;
     } cases[] = {
-        {{cell("Capacity", "300ml")}, false, -1, "Capacity:300ml"},
-        {{cell("Capacity", "180ml,220ml"), cell("Engraving", "none")}, true, 0, "Engraving:none"},
-        {{cell("Capacity", "180ml"), cell("Engraving", "a,b")}, true, 1, "Capacity:180ml"},
-        // No option list at all: never blocks the add.
-        {{cell("Note", std::nullopt), cell("Capacity", "1l")}, false, -1, "Capacity:1l"},
-        {{cell("Note", ""), cell("Capacity", "1l")}, false, -1, "Capacity:1l"},
-        {{}, false, -1, ""},
+        {{cell("Capacity", "300ml")}, -1, "Capacity:300ml", "300ml"},
+        {{cell("Capacity", "180ml,220ml"), cell("Engraving", "none")}, 0, "Engraving:none", "PLEASESELECT"},
+        {{cell("Capacity", "180ml"), cell("Engraving", "a,b")}, 1, "Capacity:180ml", "180ml"},
+        // No option list at all: never blocks the add, and never chosen.
+        {{cell("Note", std::nullopt), cell("Capacity", "1l")}, -1, "Capacity:1l", "PLEASESELECT"},
+        // An empty list gives the empty text as its value, which the text leaves out.
+        {{cell("Note", ""), cell("Capacity", "1l")}, -1, "Capacity:1l", ""},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(CatalogAddToOrder::prefillAttributes(c.cells), c.needsChoice);
-        EXPECT_EQ(CatalogAddToOrder::firstUnchosenAttribute(c.cells), c.firstUnchosen);
-        EXPECT_EQ(ProductAttributeView::attributesText(c.cells), c.text);
+        ui::View parent({0, 0, 1024, 768});
+        auto view = std::make_shared<ProductAttributeView>(gfx::Rect{0, 0, 365, 178});
+        parent.addSubview(view);
+        view->setAttributeAry(c.cells);
+        EXPECT_EQ(view->firstMissingChoice(), c.firstMissing) << c.text;
+        EXPECT_EQ(view->attributes(), c.text);
+        std::string title = c.firstTitle == "PLEASESELECT" ? Language::text("PLEASESELECT") : c.firstTitle;
+        EXPECT_EQ(view->buttonAtIndex(0)->currentTitle(), title) << c.text;
+        EXPECT_EQ(view->btnBG()->superview(), &parent) << "the catcher of outside taps lives in the superview";
+        EXPECT_EQ(view->btnBG()->frame().x(), 1024);
     }
 }
 

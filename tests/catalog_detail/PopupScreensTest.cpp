@@ -2,6 +2,7 @@
 // on the demo client, driven through the window.
 #include "DemoCatalogFixture.h"
 
+#include "Classes/Catalog/AddToOrderController.h"
 #include "Classes/Catalog/CatalogNotifications.h"
 #include "Classes/Catalog/InventoryViewController.h"
 #include "Classes/Catalog/ProductCompareController.h"
@@ -183,23 +184,27 @@ TEST_F(Popups, CompareColumnsRemoveOpenAndAddToTheOrder) {
     EXPECT_TRUE(toastShown(L("ADDTOORDERSUCCESS")));
 
     // 1001 needs a choice: the chooser opens in a 400 x 250 popover and its answer is added.
-    std::function<void(const CatalogAddToOrder::Product&)> answer;
-    CatalogAddToOrder::chooserFactory() = [&](const CatalogAddToOrder::Product&,
-                                             std::function<void(const CatalogAddToOrder::Product&)> chosen) {
-        answer = chosen;
-        return std::make_shared<ui::ViewController>();
-    };
+    settle();
     ASSERT_TRUE(automation->tap(compare->columnAt(0)->addOrderBtn.get()));
-    ASSERT_TRUE(answer);
-    ASSERT_NE(compare->ordering().chooserPopover(), nullptr);
-    EXPECT_EQ(compare->ordering().chooserPopover()->popoverContentSize(), (gfx::Size{400, 250}));
-    auto chosen = data->getProductByProductId(1001);
-    chosen->count = 2;
-    chosen->attributes = "容量 Capacity:220ml";
-    answer(chosen);
-    EXPECT_EQ(store->curQuoteOrder()->items.size(), 2u);
-    EXPECT_FALSE(compare->ordering().chooserPopover()->isPopoverVisible());
-    CatalogAddToOrder::chooserFactory() = nullptr;
+    settle(0.5);
+    auto& popover = compare->ordering().addToOrderPopController;
+    ASSERT_TRUE(popover && popover->isPopoverVisible());
+    EXPECT_EQ(popover->popoverContentSize(), (gfx::Size{400, 250}));
+    auto* dialog = dynamic_cast<AddToOrderController*>(popover->contentViewController());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = dialog->attributeView->firstMissingChoice(); i >= 0; i = dialog->attributeView->firstMissingChoice()) {
+        ASSERT_TRUE(automation->tap(dialog->attributeView->buttonAt(i)));
+        settle(0.5);
+        ui::TableView* list = dialog->attributeView->attributeListView();
+        ASSERT_TRUE(dialog->attributeView->showList());
+        ASSERT_NE(list->cellForRowAtIndexPath({0, 1}), nullptr);
+        ASSERT_TRUE(automation->tap(list->cellForRowAtIndexPath({0, 1})));
+    }
+    ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+    settle(1);
+    ASSERT_EQ(store->curQuoteOrder()->items.size(), 2u);
+    EXPECT_EQ(store->curQuoteOrder()->items[1]->product->product_id, 1001);
+    EXPECT_NE(store->curQuoteOrder()->items[1]->attributes.value_or("").find(","), std::string::npos);
 
     ASSERT_TRUE(automation->tap(compare->columnAt(1)->smallCloseBtn.get()));
     ASSERT_EQ(compare->compareProductsArray.size(), 2u);
@@ -208,9 +213,9 @@ TEST_F(Popups, CompareColumnsRemoveOpenAndAddToTheOrder) {
     EXPECT_EQ(compare->columnAt(1)->tag(), 4001);
     EXPECT_EQ(compare->columnAt(1)->SKULabel->text(), "QL-ZS-104");
 
-    std::vector<catalog::CatalogLayOut> heard;
+    std::vector<CatalogNotifications::CatalogLayout> heard;
     fnd::NotificationCenter::defaultCenter().addObserver(this, "setCatalogLayOut", [&](const fnd::Notification& n) {
-        heard.push_back(std::any_cast<catalog::CatalogLayOut>(n.userInfo));
+        heard.push_back(std::any_cast<CatalogNotifications::CatalogLayout>(n.userInfo));
     });
     settle();
     ASSERT_TRUE(automation->tap(compare->columnAt(1)->SKULabel.get()));

@@ -7,6 +7,7 @@
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
