@@ -1,10 +1,12 @@
 #include "Classes/Catalog/InventoryViewController.h"
 
+#include "Classes/Catalog/ImageLoadQueueManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Database/DataAccessManager.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
@@ -34,10 +36,7 @@ std::string thumbnailPath(const vantorel_product_Entity& product) {
 
 InventoryViewController::InventoryViewController() = default;
 
-InventoryViewController::~InventoryViewController() {
-    *alive_ = false;
-    imageQueue_.cancelAllOperations();
-}
+InventoryViewController::~InventoryViewController() = default;
 
 std::shared_ptr<ui::ViewController> InventoryViewController::makeTabRoot() {
     return std::make_shared<ui::NavigationController>(std::make_shared<InventoryViewController>());
@@ -174,6 +173,9 @@ std::shared_ptr<ui::View> InventoryViewController::makeCell(const MultiColumnTab
         button->setTitleColor(gfx::Color::blackColor());
         if (info.cellType == 1) {
             button->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& c) { tapImage(c.tag()); });
+            auto picture = std::make_shared<ui::ImageView>(gfx::Rect{{0, 0}, content.size});
+            picture->setUserInteractionEnabled(false);
+            button->addSubview(picture);
         } else {
             button->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& c) { skuTap(c.tag()); });
         }
@@ -247,28 +249,20 @@ void InventoryViewController::fillCell(ui::MultiColumnTableView*, ui::View* cell
     } else if (info.cellType == 1) {
         auto* button = static_cast<ui::Button*>(inner);
         button->setTag(indexPath.row);
-        const std::uint64_t token = ++nextImageToken_;
-        imageTokens_[button] = token;
-        std::weak_ptr<ui::View> target = button->shared_from_this();
-        std::weak_ptr<bool> alive = alive_;
-        imageQueue_.addOperation([=, this] {
-            gfx::Image image = content.empty() ? gfx::Image{} : gfx::Image::imageWithContentsOfFile(content);
-            fnd::runOnMain([=, this] {
-                auto view = target.lock();
-                if (alive.expired() || !view) return;
-                // The cell was filled again for another row meanwhile: that row's picture wins.
-                auto it = imageTokens_.find(view.get());
-                if (it == imageTokens_.end() || it->second != token) return;
-                PublicFunction::ImageViewSetImg(view.get(),
-                                                image ? image : SkinManager::resourceImageNamed("fileDefault.png"));
-            });
-        });
+        auto picture = std::dynamic_pointer_cast<ui::ImageView>(button->subviews().back());
+        if (!picture) return;
+        // Only whether the file is there is asked here; it is read on the loader's queue.
+        std::string path = !content.empty() && fnd::FileManager::fileExists(content)
+                               ? content
+                               : SkinManager::resourceImagePathNamed("fileDefault.png");
+        ImageLoadQueueManager::sharedInstance().loadImageAtPath(picture, path, false, this, false,
+                                                                button->bounds().size);
     } else if (auto* label = dynamic_cast<ui::Label*>(inner)) {
         label->setText(content);
     }
 }
 
-void InventoryViewController::waitForImageReads() { imageQueue_.waitUntilAllOperationsAreFinished(); }
+void InventoryViewController::waitForImageReads() { ImageLoadQueueManager::sharedInstance().waitForReads(); }
 
 void InventoryViewController::tapImage(int row) {
     if (row < 0 || std::size_t(row) >= multiColumnTableData.size()) return;

@@ -3,7 +3,6 @@
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Common/BaseViewController.h"
 #include "Database/CatalogEntities.h"
-#include "Platform/Foundation/OperationQueue.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/MultiColumnTableView.h"
@@ -98,10 +97,6 @@ private:
     std::shared_ptr<ui::View> tableHeaderView_;
     std::shared_ptr<ui::MultiColumnTableView> tblView_;
     double lastViewVerticalPosition_ = 0;
-    fnd::OperationQueue imageQueue_{"inventory images", 2};
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<ui::ImageView> barImage_;
-    // The latest fill of each image cell: a picture read for an earlier row is dropped.
-    std::map<const ui::View*, std::uint64_t> imageTokens_;
-    std::uint64_t nextImageToken_ = 0;
+
 };

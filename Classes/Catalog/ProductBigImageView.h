@@ -25,11 +25,9 @@ public:
     ~ProductBigImageView() override;
 
     ui::ImageView* imageView() const { return imageView_.get(); }
+    const std::shared_ptr<ui::ImageView>& imageViewPtr() const { return imageView_; }
     ui::WeakRef<BigImagePageScroller> scroller;
     int index = 0;
-    // Advanced whenever the page is given new content, so a picture decoded
-    // for what the page showed before is recognised as stale.
-    std::uint64_t loadToken = 0;
 
     // Centre mode when smaller than the image view both ways, else aspect fit.
     void setImage(const gfx::Image& image);

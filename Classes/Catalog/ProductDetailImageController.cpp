@@ -1,5 +1,6 @@
 #include "Classes/Catalog/ProductDetailImageController.h"
 
+#include "Classes/Catalog/ImageLoadQueueManager.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Platform/Foundation/OperationQueue.h"
@@ -240,7 +241,6 @@ void ProductDetailImageController::loadThumbImage(int index, ui::ScrollView* scr
 void ProductDetailImageController::unloadImage(int index) {
     if (!validIndex(index)) return;
     if (auto page = bigImageViews_[std::size_t(index)]) {
-        ++page->loadToken;
         page->setImage({});
         page->removeFromSuperview();
         bigImageViews_[std::size_t(index)] = nullptr;
@@ -249,24 +249,26 @@ void ProductDetailImageController::unloadImage(int index) {
 
 void ProductDetailImageController::loadFullImageToImageViewAsync(const std::shared_ptr<ProductBigImageView>& page,
                                                                  int index, bool unique) {
-    if (unique) ++loadGeneration_;
-    const std::uint64_t token = ++page->loadToken;
-    const std::uint64_t generation = loadGeneration_;
+    auto& manager = ImageLoadQueueManager::sharedInstance();
+    std::shared_ptr<ui::ImageView> target = page->imageViewPtr();
+    // A newer load of the page's picture makes this one show nothing.
+    const std::uint64_t token = manager.beginLoad(target.get());
     // Paths, the cached picture and the page size are read here, on the main thread.
     gfx::Image cached = index == cachedImageIndex ? currentImageCache : gfx::Image{};
     const std::string path = fullPath(index);
     const gfx::Size pageSize = myScrollView_->bounds().size;
-    std::weak_ptr<ProductBigImageView> target = page;
-    std::weak_ptr<bool> alive = alive_;
-    decodeQueue().addOperation([=, this] {
+    std::weak_ptr<ui::ImageView> weakTarget = target;
+    const void* owner = this;
+    decodeQueue().addOperation([=] {
         gfx::Image image = cached;
         if (!image && !path.empty()) image = fitted(gfx::Image::imageWithContentsOfFile(path), pageSize);
-        fnd::runOnMain([=, this] {
-            auto shown = target.lock();
-            if (alive.expired() || !*alive.lock() || !shown) return;
-            // A page reused for other content, or one no longer on screen, keeps what it shows.
-            if (shown->loadToken != token || generation != loadGeneration_ || !shown->window()) return;
-            shown->setImage(image ? image : placeholder());
+        fnd::runOnMain([=] {
+            auto view = weakTarget.lock();
+            if (!view) return;
+            auto operation = std::make_shared<ImageLoadOperation>(image ? image : placeholder(), view, false);
+            operation->owner = owner;
+            operation->token = token;
+            ImageLoadQueueManager::sharedInstance().loadImageWithOperation(operation, unique);
         });
     });
 }

@@ -125,8 +125,6 @@ private:
     double leftTransition_ = -kEdgeDrag, rightTransition_ = kEdgeDrag;
     bool isPageMoving_ = false, pageControlUsed_ = false, pageCurling_ = false;
     bool isTitlebarHidden_ = false, isAnimating_ = false, isChromeHidden_ = false;
-    // Raised by each unique load, so decodes started for an older product are dropped.
-    std::uint64_t loadGeneration_ = 0;
     fnd::TimerId pendingFirstPage_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

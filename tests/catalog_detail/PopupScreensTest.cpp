@@ -308,9 +308,12 @@ TEST_F(Popups, InventoryListsEveryProductAndOpensOneFromItsPicture) {
     EXPECT_EQ(inventory->tblView()->rowViewAt({0, 0})->backgroundColor(), gfx::Color::whiteColor());
     EXPECT_EQ(inventory->tblView()->rowViewAt({0, 1})->backgroundColor(), gfx::Color::rgb255(249, 249, 249));
     ui::View* image = inventory->tblView()->cellAt({0, 0}, 1)->subviews().front().get();
+    auto* picture = dynamic_cast<ui::ImageView*>(image->subviews().back().get());
+    ASSERT_NE(picture, nullptr);
     inventory->waitForImageReads();
-    waitFor([&] { return !image->subviews().empty(); });
-    EXPECT_FALSE(image->subviews().empty()) << "the thumbnail is put into the button";
+    waitFor([&] { return !picture->image().isEmpty(); });
+    EXPECT_FALSE(picture->image().isEmpty()) << "the thumbnail is put into the button";
+    EXPECT_LE(picture->image().size().width, 200);
     gfx::Image shot = shoot("inventory");
     EXPECT_GT(inkIn(shot, {110, 110, 190, 110}), 100);
 
