@@ -91,6 +91,8 @@ public:
     float existFilesRatio() const { return existFilesRat_; }
     // How many thumbnail runs have reported back to the main loop.
     int thumbnailRunsFinished() const { return thumbnailRunsFinished_; }
+    // Whether a thumbnail run has started and not yet reported back.
+    bool thumbnailsRunning() const { return thumbnailsRunning_; }
     // Waits for a running thumbnail thread (tests, and the engine's end).
     void waitForThumbnails();
 

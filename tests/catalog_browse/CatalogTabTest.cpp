@@ -5,6 +5,7 @@
 #include "Classes/Catalog/AddToOrderController.h"
 #include "Classes/Catalog/CatalogViewController.h"
 #include "Classes/Catalog/DetailCell.h"
+#include "Classes/Catalog/ImageLoadQueueManager.h"
 #include "Classes/Catalog/ProductBigCatalog.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/SkinManager.h"
@@ -100,6 +101,10 @@ TEST_F(CatalogTab, OpensWithEveryProductSortedByNameBesideThePanel) {
     automation->advance(1);
     EXPECT_EQ(tile(0)->catalogNameLabel->text(), grid->productArray[0]->product_name.value_or(""));
 
+    for (int i = 0; i < 5; ++i) {
+        ImageLoadQueueManager::sharedInstance().waitForReads();
+        automation->advance(0.5);
+    }
     gfx::Image picture = shot("catalog_grid.png");
     // The panel's dark background on the left, white tiles with pictures on the right.
     EXPECT_GT(pixelsUnlike(picture, {0, 120, 240, 400}, gfx::Color::whiteColor()), 20000);

@@ -294,7 +294,7 @@ TEST_F(WelcomeScreen, TheLinksOpenTheirPagesAndTheLanguageChangeRelabelsTheForm)
 
     LanguageManager::sharedInstance().setCurrentLanguage(2);
     EXPECT_EQ(form()->loginBut->currentTitle(), Language::text("LOGINBUT"));
-    EXPECT_EQ(form()->userNameInputText->placeholder, Language::text("USERNAMEINPUT"));
+    EXPECT_EQ(form()->userNameInputText->placeholder(), Language::text("USERNAMEINPUT"));
     EXPECT_NE(form()->loginBut->currentTitle(), "Log In");
     screenshot("login-chinese");
 }
