@@ -51,3 +51,11 @@ TEST_F(SecretsTest, FileStoreKeepsSecretsOwnerOnlyAndApart) {
     fnd::FileManager::readFile(fnd::AppPaths::preferences() + "/vantorel.defaults.json", prefs);
     EXPECT_EQ(prefs.find("pw-b"), std::string::npos);
 }
+
+TEST_F(SecretsTest, SecretsCompareWhole) {
+    const std::tuple<std::string, std::string, bool> cases[] = {
+        {"secret", "secret", true}, {"secret", "secreT", false}, {"secret", "secret ", false},
+        {"secret", "", false},      {"", "", true},               {"密码", "密码", true},
+    };
+    for (const auto& [a, b, same] : cases) EXPECT_EQ(fnd::PasswordDigest::sameSecret(a, b), same) << a << " / " << b;
+}
