@@ -166,6 +166,13 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     if (delegate_) delegate_->scrollViewDidZoom(this);
 }
 
+void ScrollView::zoomAboutPoint(double scale, gfx::Point point) {
+    const double before = zoomScale_;
+    gfx::Point under{(contentOffset().x + point.x) / before, (contentOffset().y + point.y) / before};
+    setZoomScale(scale, false);
+    setContentOffset(clamp({under.x * zoomScale_ - point.x, under.y * zoomScale_ - point.y}));
+}
+
 void ScrollView::zoomToRect(const gfx::Rect& rect, bool animated) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
     double scale = std::min(bounds().width() / rect.width(), bounds().height() / rect.height());

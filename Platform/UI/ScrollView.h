@@ -57,6 +57,9 @@ public:
     // Zooms so that the rect (in the zoomed view's unscaled coordinates) fills
     // the bounds as far as the zoom limits allow, and scrolls to it.
     void zoomToRect(const gfx::Rect& rect, bool animated);
+    // Zooms to the scale keeping the content under a point of the visible area
+    // (in this view's frame size, from its top left) where it is: a pinch there.
+    void zoomAboutPoint(double scale, gfx::Point point);
 
     // Not owned; reads null once the delegate is gone.
     ScrollViewDelegate* delegate() const { return delegate_.get(); }

@@ -214,3 +214,23 @@ TEST_F(IconButtonTypes, TitleAndIconFollowTheType) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PagerPage, APinchKeepsThePictureUnderItsPoint) {
+    struct Case {
+        gfx::Point at;
+        gfx::Point offset;
+    } cases[] = {{{512, 374}, {512, 374}}, {{0, 0}, {0, 0}}, {{1024, 748}, {1024, 748}}, {{100, 600}, {100, 600}}};
+    for (const auto& c : cases) {
+        ProductBigImageView page({0, 0, 1024, 748});
+        page.zoomAboutPoint(2, c.at);
+        EXPECT_DOUBLE_EQ(page.zoomScale(), 2);
+        EXPECT_EQ(page.contentOffset(), c.offset);
+        EXPECT_TRUE(page.isZoomed());
+        page.zoomAboutPoint(5, c.at);
+        EXPECT_DOUBLE_EQ(page.zoomScale(), ProductBigImageView::kMaximumZoomScale) << "limited to the page's maximum";
+    }
+}
+
+} // namespace
