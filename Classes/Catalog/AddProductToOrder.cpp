@@ -23,13 +23,7 @@ AddProductToOrder::Attributes AddProductToOrder::examineAttributes(int productId
 }
 
 std::string AddProductToOrder::attributesText(const RecordList<product_attribute_cell_Entity>& cells) {
-    std::string text;
-    for (const auto& cell : cells) {
-        if (!cell->attributeValue || cell->attributeValue->empty()) continue;
-        if (!text.empty()) text += ",";
-        text += cell->fieldName.value_or("") + ":" + *cell->attributeValue;
-    }
-    return text;
+    return ProductAttributeView::attributesText(cells);
 }
 
 void AddProductToOrder::addFromList(const std::shared_ptr<vantorel_product_Entity>& product, ui::View* inView,

@@ -107,9 +107,9 @@ void ProductAttributeView::showValue(int index) {
     }
 }
 
-std::string ProductAttributeView::attributes() const {
+std::string ProductAttributeView::attributesText(const RecordList<product_attribute_cell_Entity>& cells) {
     std::string text;
-    for (const auto& cell : attributeAry_) {
+    for (const auto& cell : cells) {
         if (!cell->attributeValue || cell->attributeValue->empty()) continue;
         if (!text.empty()) text += ",";
         text += cell->fieldName.value_or("") + ":" + *cell->attributeValue;

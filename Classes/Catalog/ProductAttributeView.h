@@ -30,7 +30,9 @@ public:
     void setAttributeColor(const gfx::Color& color);
 
     // The choices as "field:value" pairs joined by ",", in list order.
-    std::string attributes() const;
+    std::string attributes() const { return attributesText(attributeAry_); }
+    // The same text for any cells: each cell with a non-empty value, in order.
+    static std::string attributesText(const RecordList<product_attribute_cell_Entity>& cells);
     // The first attribute that offers options and has none chosen; -1 when none.
     // An attribute without options never blocks.
     int firstMissingChoice() const;

@@ -311,4 +311,35 @@ TEST_F(CatalogTab, TheCurrencyQuestionDropsOrSavesTheOrderBeforeTheAdd) {
     }
 }
 
+TEST_F(CatalogTab, ATagFromADetailScreenOfAnotherTabLeavesTheCatalogueAlone) {
+    openCatalog();
+    auto* third = tile(2);
+    ASSERT_TRUE(automation->tap(third->bgImageView.get()));
+    automation->advance(1);
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    ui::ViewController elsewhere; // a detail screen on the inventory tab or in the quote editor
+    center.post(CatalogNotifications::kDetailOnClickTagListener, &elsewhere, std::string("Green"));
+    automation->advance(1);
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 2u);
+
+    // From the catalogue's own detail screen the tag is shown in the catalogue.
+    const void* own = catalog->detailController->topViewController();
+    center.post(CatalogNotifications::kDetailOnClickTagListener, own, std::string("Green"));
+    automation->advance(1);
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 1u);
+    EXPECT_EQ(catalog->lblTitle->text(), "Green");
+}
+
+TEST_F(CatalogTab, ASwipeOverTheGridHidesAndShowsThePanel) {
+    openCatalog();
+    const gfx::Point start{700, 400};
+    automation->drag(start, {560, 400}, 8, 0.2); // leftward
+    automation->advance(1);
+    EXPECT_TRUE(catalog->isMasterViewHiddened);
+    automation->drag({400, 400}, {540, 400}, 8, 0.2); // rightward
+    automation->advance(1);
+    EXPECT_FALSE(catalog->isMasterViewHiddened);
+    EXPECT_EQ(grid->panDistance, 0);
+}
+
 } // namespace
