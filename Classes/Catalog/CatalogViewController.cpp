@@ -123,10 +123,16 @@ void CatalogViewController::buildTopBar() {
 
     orderingController = std::make_unique<OrderingController>(
         gfx::Rect{816, 5, 100, 34}, std::vector<std::string>{"BYNAME", "BYSKU", "BYPRICE"}, this, view());
+    // The arrow keeps the right 25 points of the button, the title the rest.
     auto& sort = *orderingController->orderingButton;
-    sort.setImage(SkinManager::resourceImageNamed("icon-sort_arrow"));
-    sort.setImageEdgeInsets({0, 75, 0, 0});
-    sort.setTitleEdgeInsets({0, 0, 0, 25});
+    sort.setContentEdgeInsets({0, 5, 0, 25});
+    const gfx::Image arrow = SkinManager::resourceImageNamed("icon-sort_arrow");
+    auto arrowView = std::make_shared<ui::ImageView>(
+        gfx::Rect{75 + (25 - arrow.size().width) / 2, (34 - arrow.size().height) / 2, arrow.size().width,
+                  arrow.size().height});
+    arrowView->setImage(arrow);
+    arrowView->setUserInteractionEnabled(false);
+    sort.addSubview(arrowView);
     view()->addSubview(orderingController->orderingButton);
 
     if (detailViewController) {
