@@ -342,4 +342,78 @@ TEST_F(CatalogTab, ASwipeOverTheGridHidesAndShowsThePanel) {
     EXPECT_EQ(grid->panDistance, 0);
 }
 
+TEST_F(CatalogTab, ThePanelDrillsIntoACategoryAndClimbsBack) {
+    openCatalog();
+    auto data = DataAccessManager::sharedDataModel();
+    int row = 0;
+    for (std::size_t i = 0; i < panel->dataArray.size(); ++i) {
+        if (!data->getCategoryWithParentCategoryid(panel->dataArray[i]->category_id).empty()) row = int(i) + 1;
+    }
+    ASSERT_GT(row, 0) << "the demo client has a category with sub-categories";
+    auto parent = panel->dataArray[std::size_t(row - 1)];
+    ASSERT_TRUE(automation->tap(categoryRow(row)));
+    automation->advance(1);
+    EXPECT_EQ(panel->cid, parent->category_id);
+    EXPECT_FALSE(panel->btnback->isHidden());
+    EXPECT_EQ(panel->lbcategory->text(), parent->category_name.value_or(""));
+    EXPECT_EQ(panel->dataArray.size(), data->getCategoryWithParentCategoryid(parent->category_id).size());
+    EXPECT_EQ(catalog->lblTitle->text(), parent->category_name.value_or(""));
+    EXPECT_EQ(categoryRow(0)->lbcount->text(), "(" + std::to_string(parent->category_numberOfProducts) + ")");
+    const std::size_t shownForParent = grid->productArray.size();
+
+    ASSERT_TRUE(automation->tap(panel->btnback.get()));
+    automation->advance(1);
+    EXPECT_EQ(panel->cid, 0);
+    EXPECT_TRUE(panel->btnback->isHidden());
+    EXPECT_EQ(panel->lbcategory->text(), Language::text("CATEGORY"));
+    EXPECT_EQ(grid->productArray.size(), data->getAllProducts().size());
+    EXPECT_LE(shownForParent, grid->productArray.size());
+}
+
+TEST_F(CatalogTab, TheDialogCapsTheQuantityAndKeepsItAtLeastOne) {
+    openCatalog();
+    const int id = productNeedingChoice(true);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(automation->tap(tile(indexOf(id))->addOrderBtn.get()));
+    automation->advance(0.5);
+    auto* dialog = dynamic_cast<AddToOrderController*>(grid->orderAdding.addToOrderPopController->contentViewController());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = dialog->attributeView->firstMissingChoice(); i >= 0; i = dialog->attributeView->firstMissingChoice()) {
+        ASSERT_TRUE(automation->tap(dialog->attributeView->buttonAt(i)));
+        automation->advance(0.5);
+        ASSERT_TRUE(automation->tap(dialog->attributeView->openList()->buttonAtIndex(0)));
+        automation->advance(0.5);
+    }
+    ASSERT_TRUE(automation->tap(dialog->deleteBtn.get()));
+    EXPECT_EQ(dialog->countTextField->text(), "1"); // minus stops at 1
+
+    const struct {
+        const char* typed;
+        const char* message;
+        const char* fieldAfter;
+    } refusals[] = {
+        {"1000001", "ORDEROVERMAX", "1000000"},
+        {"2.50", "PLEASEINPUTAPOSITIVENUMBER", "2.50"},
+        {"0", "PLEASEINPUTAPOSITIVENUMBER", "0"},
+    };
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        dialog->countTextField->setText(r.typed);
+        ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+        automation->advance(0.5);
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_EQ(alert()->message(), Language::text(r.message));
+        answerAlert(0);
+        EXPECT_EQ(dialog->countTextField->text(), r.fieldAfter);
+        EXPECT_EQ(store->getCurrentQuoteOrderItemsCount(), 0);
+    }
+    // The capped quantity is taken on the second OK.
+    dialog->countTextField->setText("1000000");
+    ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+    automation->advance(1);
+    ASSERT_EQ(store->getCurrentQuoteOrderItemsCount(), 1);
+    EXPECT_EQ(store->curQuoteOrder()->items[0]->quantity, 1000000);
+}
+
 } // namespace
