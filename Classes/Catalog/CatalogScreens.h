@@ -43,6 +43,10 @@ struct ProductDetailRequest {
     std::weak_ptr<ui::Label> lblTitle;                // the catalogue title it writes
     std::optional<std::string> currentTag;            // _currentTag, in tag mode
     std::vector<std::string> tagNames;                // _dataArray, the product's tags when given
+
+    // Product index of the list, paging through the whole list.
+    static ProductDetailRequest forList(const RecordList<vantorel_product_Entity>& products, int index,
+                                        const std::shared_ptr<ui::Label>& title);
 };
 
 // The catalogue screens that the grid and the container open but do not

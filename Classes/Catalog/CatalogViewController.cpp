@@ -123,10 +123,16 @@ void CatalogViewController::buildTopBar() {
 
     orderingController = std::make_unique<OrderingController>(
         gfx::Rect{816, 5, 100, 34}, std::vector<std::string>{"BYNAME", "BYSKU", "BYPRICE"}, this, view());
+    // The arrow keeps the right 25 points of the button, the title the rest.
     auto& sort = *orderingController->orderingButton;
-    sort.setImage(SkinManager::resourceImageNamed("icon-sort_arrow"));
-    sort.setImageEdgeInsets({0, 75, 0, 0});
-    sort.setTitleEdgeInsets({0, 0, 0, 25});
+    sort.setContentEdgeInsets({0, 5, 0, 25});
+    const gfx::Image arrow = SkinManager::resourceImageNamed("icon-sort_arrow");
+    auto arrowView = std::make_shared<ui::ImageView>(
+        gfx::Rect{75 + (25 - arrow.size().width) / 2, (34 - arrow.size().height) / 2, arrow.size().width,
+                  arrow.size().height});
+    arrowView->setImage(arrow);
+    arrowView->setUserInteractionEnabled(false);
+    sort.addSubview(arrowView);
     view()->addSubview(orderingController->orderingButton);
 
     if (detailViewController) {
@@ -164,7 +170,10 @@ void CatalogViewController::viewAfterFirstDidLoad() {
         auto* tag = std::any_cast<std::string>(&n.userInfo);
         if (tag && isOwnScreen(n.object)) detailOnClickTagListener(*tag);
     });
-    center.addObserver(this, cn::kBtnBackClick, [this](const fnd::Notification&) { backButtonClicked(); });
+    center.addObserver(this, cn::kBtnBackClick, [this](const fnd::Notification&) {
+        searchIndex.reset(); // the panel refreshed after a sync: search the new catalogue
+        backButtonClicked();
+    });
 }
 
 bool CatalogViewController::isOwnScreen(const void* poster) const {
@@ -344,14 +353,7 @@ void CatalogViewController::setCatalogLayOut(const cn::CatalogLayout& layout) {
     lblTitle->setText(product->product_name.value_or(""));
     auto& make = CatalogScreens::shared().productDetail;
     if (!make) return;
-    ProductDetailRequest request;
-    request.productEntity = product;
-    request.productID = product->product_id;
-    request.productArray = layout.products;
-    request.tag = layout.index;
-    request.productCount = int(layout.products.size());
-    request.lblTitle = lblTitle;
-    if (auto detail = make(request)) detailController->pushViewController(detail, true);
+    if (auto detail = make(ProductDetailRequest::forList(layout.products, layout.index, lblTitle))) detailController->pushViewController(detail, true);
 }
 
 void CatalogViewController::orderingDidSelected(std::size_t index) { post(cn::kSortProduct, int(index)); }
@@ -370,24 +372,25 @@ void CatalogViewController::changeAddFavoriteButtonState() {
     for (const auto& screen : detailController->viewControllers()) clear(screen.get());
 }
 
-void CatalogViewController::btnCompareClicked() {
-    auto rows = DataAccessManager::sharedDataModel()->getCompares();
-    auto& make = CatalogScreens::shared().compare;
-    if (rows.empty() || !make) {
-        if (rows.empty()) std::make_shared<UIToast>()->show(Language::text("HAVENOTCREATECOMPARISONS"));
+// Opens the compare or favourites screen over the catalogue, or tells that its list is empty.
+template <class Rows, class Make>
+void CatalogViewController::presentListScreen(const Rows& rows, const Make& make, const char* emptyKey) {
+    if (rows.empty()) {
+        std::make_shared<UIToast>()->show(Language::text(emptyKey));
         return;
     }
+    if (!make) return;
     if (auto screen = make(rows, this, this)) presentViewController(screen, true);
 }
 
+void CatalogViewController::btnCompareClicked() {
+    presentListScreen(DataAccessManager::sharedDataModel()->getCompares(), CatalogScreens::shared().compare,
+                      "HAVENOTCREATECOMPARISONS");
+}
+
 void CatalogViewController::btnFavoritesClicked() {
-    auto rows = DataAccessManager::sharedDataModel()->getFavorites();
-    auto& make = CatalogScreens::shared().favorites;
-    if (rows.empty() || !make) {
-        if (rows.empty()) std::make_shared<UIToast>()->show(Language::text("HAVENOTCREATEFAVORITES"));
-        return;
-    }
-    if (auto screen = make(rows, this, this)) presentViewController(screen, true);
+    presentListScreen(DataAccessManager::sharedDataModel()->getFavorites(), CatalogScreens::shared().favorites,
+                      "HAVENOTCREATEFAVORITES");
 }
 
 void CatalogViewController::updateLanguage(BaseViewController* sender) {
@@ -419,7 +422,8 @@ void CatalogViewController::searchFor(const std::string& text) {
     if (text.empty()) return;
     auto results = std::make_shared<UISearchController>();
     results->delegate = this;
-    searchProductArray = searchProducts(text);
+    if (!searchIndex) searchIndex = ProductSearchIndex::fromStore(*DataAccessManager::sharedDataModel());
+    searchProductArray = searchIndex->search(text);
     results->searchProductArray = searchProductArray;
     results->contentSizeForViewInPopover = {320, 480};
     serchController = std::make_shared<ui::PopoverController>(results);
@@ -446,13 +450,9 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel
     lblTitle->setText(product->product_name.value_or(""));
     auto& make = CatalogScreens::shared().productDetail;
     if (!make) return;
-    ProductDetailRequest request;
+    if (index < 0 || index >= int(searchProductArray.size())) return;
+    auto request = ProductDetailRequest::forList(searchProductArray, index, lblTitle);
     request.productID = product->product_id;
-    request.productCount = int(searchProductArray.size());
-    request.productEntity = searchProductArray.at(std::size_t(index));
-    request.productArray = searchProductArray;
-    request.tag = index;
-    request.lblTitle = lblTitle;
     if (MasterViewController::getCurrentState() == 1) {
         // The product's own tags; no made-up "TAG" entry stands among them.
         request.tagNames = DataAccessManager::sharedDataModel()->getAllTagsByProductID(product->product_id);

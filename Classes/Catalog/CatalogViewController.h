@@ -4,6 +4,7 @@
 #include "Classes/Catalog/CatalogScreens.h"
 #include "Classes/Catalog/DetailViewController.h"
 #include "Classes/Catalog/MasterViewController.h"
+#include "Classes/Catalog/ProductSearchIndex.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Shell/OrderingController.h"
@@ -80,6 +81,8 @@ public:
     void didselectSearchResult(const std::shared_ptr<vantorel_product_Entity>& product, int index) override;
     // The published products whose SKU, name or tag text holds the text (trimmed), by name.
     static RecordList<vantorel_product_Entity> searchProducts(const std::string& text);
+    // What the search bar searches: the catalogue read once, until it is refreshed.
+    std::shared_ptr<ProductSearchIndex> searchIndex;
     void searchFor(const std::string& text);
 
     // The view the stacks lie on: the main tab controller's, else hostView.
@@ -94,6 +97,7 @@ private:
     bool isOwnScreen(const void* poster) const;
     void moveTabButtons(bool withoutPanel);
     bool hasDetailOpen() const;
+    template <class Rows, class Make> void presentListScreen(const Rows& rows, const Make& make, const char* emptyKey);
     // A frame given in screen points, in the coordinates of the tab view.
     gfx::Rect onTabView(gfx::Rect screenFrame);
 };

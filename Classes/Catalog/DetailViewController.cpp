@@ -226,13 +226,7 @@ void DetailViewController::didSelectedImage(DetailCell* cell) {
         lblTitle->setText(product->product_name.value_or("") + "  ( " + std::to_string(index + 1) + " / " +
                           std::to_string(productArray.size()) + " )");
     }
-    ProductDetailRequest request;
-    request.productEntity = product;
-    request.productID = product->product_id;
-    request.productArray = productArray;
-    request.tag = index;
-    request.productCount = int(productArray.size());
-    request.lblTitle = lblTitle;
+    auto request = ProductDetailRequest::forList(productArray, index, lblTitle);
     if (MasterViewController::getCurrentState() == 1) request.currentTag = tagTitle;
     auto detail = screens.productDetail(request);
     if (detail && navigationController()) navigationController()->pushViewController(detail, true);

@@ -53,13 +53,9 @@ void ImageLoadQueueManager::loadImageWithOperation(const std::shared_ptr<ImageLo
 }
 
 void ImageLoadQueueManager::scheduleDrain() {
-    if (drainScheduled_ || waiting_.empty()) return;
-    drainScheduled_ = true;
-    fnd::RunLoop::main().post([this] {
-        drainScheduled_ = false;
-        runOne();
-        scheduleDrain();
-    });
+    // One turn of the main loop per operation, so that other work runs between them;
+    // each turn runs whichever waiting operation comes first then.
+    fnd::RunLoop::main().post([this] { runOne(); });
 }
 
 void ImageLoadQueueManager::runOne() {

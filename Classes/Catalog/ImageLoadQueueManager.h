@@ -78,7 +78,6 @@ private:
     void runOne();
 
     std::deque<std::shared_ptr<ImageLoadOperation>> waiting_;
-    bool drainScheduled_ = false;
     std::map<const ui::ImageView*, std::uint64_t> loads_;
     std::uint64_t nextToken_ = 1;
     fnd::OperationQueue reads_{"catalogue image reading", 2};

@@ -10,6 +10,7 @@
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
+#include <map>
 #include <set>
 
 namespace cn = CatalogNotifications;
@@ -134,28 +135,46 @@ void MasterViewController::viewWillAppear(bool animated) {
     }
 }
 
-int MasterViewController::getProductCountUnderCategory(int categoryId, DataAccessManager& data) {
-    int sum = 0;
-    for (const auto& child : data.getCategoryWithParentCategoryid(categoryId)) {
-        if (data.getCategoryCountUnderCategoryid(child->category_id) >= 1) {
-            sum += getProductCountUnderCategory(child->category_id, data);
-        } else {
-            sum += int(data.getProductsByCategory_id(child->category_id).size());
-        }
+namespace {
+
+// One computation of the counts: the grouped link counts and each category's
+// children, each read once.
+struct TreeCounts {
+    explicit TreeCounts(DataAccessManager& d) : data(d), links(d.getProductLinkCountsByCategory()) {}
+    DataAccessManager& data;
+    std::map<int, int> links;
+    std::map<int, RecordList<vantorel_category_Entity>> children;
+
+    const RecordList<vantorel_category_Entity>& childrenOf(int id) {
+        auto found = children.find(id);
+        if (found == children.end()) found = children.emplace(id, data.getCategoryWithParentCategoryid(id)).first;
+        return found->second;
     }
-    return sum;
+    int linksOf(int id) const {
+        auto found = links.find(id == -1 ? 0 : id);
+        return found == links.end() ? 0 : found->second;
+    }
+    // A leaf counts its links; a category with children the links of the leaves below it.
+    int count(int id) {
+        if (id == -1 || childrenOf(id).empty()) return linksOf(id);
+        int sum = 0;
+        for (const auto& child : childrenOf(id)) sum += count(child->category_id);
+        return sum;
+    }
+};
+
+} // namespace
+
+int MasterViewController::getProductCountUnderCategory(int categoryId, DataAccessManager& data) {
+    return TreeCounts(data).count(categoryId);
 }
 
 int MasterViewController::calculateProductNumber(RecordList<vantorel_category_Entity>& categories,
                                                  DataAccessManager& data) {
+    TreeCounts tree(data);
     int total = 0;
     for (auto& category : categories) {
-        const int id = category->category_id;
-        if (id == -1 || data.getCategoryCountUnderCategoryid(id) < 1) {
-            category->category_numberOfProducts = int(data.getProductsByCategory_id(id).size());
-        } else {
-            category->category_numberOfProducts = getProductCountUnderCategory(id, data);
-        }
+        category->category_numberOfProducts = tree.count(category->category_id);
         total += category->category_numberOfProducts;
     }
     return total;

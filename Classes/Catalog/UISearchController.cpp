@@ -28,6 +28,11 @@ void SearchProductCell::setProductId(int id) {
     productPrice->setText(price ? price->strPrice() : "");
 }
 
+void UISearchController::viewDidLoad() {
+    ui::TableViewController::viewDidLoad();
+    tableView()->rowHeight = kRowHeight; // one height for all rows: no question per row over thousands of hits
+}
+
 int UISearchController::numberOfRowsInSection(ui::TableView*, int) {
     return searchProductArray.empty() ? 1 : int(searchProductArray.size());
 }

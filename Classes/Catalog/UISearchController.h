@@ -36,6 +36,6 @@ public:
 
     int numberOfRowsInSection(ui::TableView*, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return kRowHeight; }
+    void viewDidLoad() override;
     void didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
 };

@@ -10,7 +10,12 @@
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Order/QuoteOrderStore.h"
+#include "Platform/Host/SdlHost.h"
 #include "Platform/UI/ActionSheet.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -310,6 +315,146 @@ TEST_F(CatalogTab, TheCurrencyQuestionDropsOrSavesTheOrderBeforeTheAdd) {
         EXPECT_EQ(int(data->fetchQuoteOrders(0, std::nullopt).size()), ordersBefore + answer);
         store->removeCurrentQuoteOrder();
     }
+}
+
+TEST_F(CatalogTab, ATagFromADetailScreenOfAnotherTabLeavesTheCatalogueAlone) {
+    openCatalog();
+    auto* third = tile(2);
+    ASSERT_TRUE(automation->tap(third->bgImageView.get()));
+    automation->advance(1);
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    ui::ViewController elsewhere; // a detail screen on the inventory tab or in the quote editor
+    center.post(CatalogNotifications::kDetailOnClickTagListener, &elsewhere, std::string("Green"));
+    automation->advance(1);
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 2u);
+
+    // From the catalogue's own detail screen the tag is shown in the catalogue.
+    const void* own = catalog->detailController->topViewController();
+    center.post(CatalogNotifications::kDetailOnClickTagListener, own, std::string("Green"));
+    automation->advance(1);
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 1u);
+    EXPECT_EQ(catalog->lblTitle->text(), "Green");
+}
+
+TEST_F(CatalogTab, ASwipeOverTheGridHidesAndShowsThePanel) {
+    openCatalog();
+    const gfx::Point start{700, 400};
+    automation->drag(start, {560, 400}, 8, 0.2); // leftward
+    automation->advance(1);
+    EXPECT_TRUE(catalog->isMasterViewHiddened);
+    automation->drag({400, 400}, {540, 400}, 8, 0.2); // rightward
+    automation->advance(1);
+    EXPECT_FALSE(catalog->isMasterViewHiddened);
+    EXPECT_EQ(grid->panDistance, 0);
+}
+
+TEST_F(CatalogTab, ThePanelDrillsIntoACategoryAndClimbsBack) {
+    openCatalog();
+    auto data = DataAccessManager::sharedDataModel();
+    int row = 0;
+    for (std::size_t i = 0; i < panel->dataArray.size(); ++i) {
+        if (!data->getCategoryWithParentCategoryid(panel->dataArray[i]->category_id).empty()) row = int(i) + 1;
+    }
+    ASSERT_GT(row, 0) << "the demo client has a category with sub-categories";
+    auto parent = panel->dataArray[std::size_t(row - 1)];
+    ASSERT_TRUE(automation->tap(categoryRow(row)));
+    automation->advance(1);
+    EXPECT_EQ(panel->cid, parent->category_id);
+    EXPECT_FALSE(panel->btnback->isHidden());
+    EXPECT_EQ(panel->lbcategory->text(), parent->category_name.value_or(""));
+    EXPECT_EQ(panel->dataArray.size(), data->getCategoryWithParentCategoryid(parent->category_id).size());
+    EXPECT_EQ(catalog->lblTitle->text(), parent->category_name.value_or(""));
+    EXPECT_EQ(categoryRow(0)->lbcount->text(), "(" + std::to_string(parent->category_numberOfProducts) + ")");
+    const std::size_t shownForParent = grid->productArray.size();
+
+    ASSERT_TRUE(automation->tap(panel->btnback.get()));
+    automation->advance(1);
+    EXPECT_EQ(panel->cid, 0);
+    EXPECT_TRUE(panel->btnback->isHidden());
+    EXPECT_EQ(panel->lbcategory->text(), Language::text("CATEGORY"));
+    EXPECT_EQ(grid->productArray.size(), data->getAllProducts().size());
+    EXPECT_LE(shownForParent, grid->productArray.size());
+}
+
+TEST_F(CatalogTab, TheDialogCapsTheQuantityAndKeepsItAtLeastOne) {
+    openCatalog();
+    const int id = productNeedingChoice(true);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(automation->tap(tile(indexOf(id))->addOrderBtn.get()));
+    automation->advance(0.5);
+    auto* dialog = dynamic_cast<AddToOrderController*>(grid->orderAdding.addToOrderPopController->contentViewController());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = dialog->attributeView->firstMissingChoice(); i >= 0; i = dialog->attributeView->firstMissingChoice()) {
+        ASSERT_TRUE(automation->tap(dialog->attributeView->buttonAt(i)));
+        automation->advance(0.5);
+        ASSERT_TRUE(automation->tap(dialog->attributeView->attributeListView()->cellForRowAtIndexPath({0, 0})));
+        automation->advance(0.5);
+    }
+    ASSERT_TRUE(automation->tap(dialog->deleteBtn.get()));
+    EXPECT_EQ(dialog->countTextField->text(), "1"); // minus stops at 1
+
+    const struct {
+        const char* typed;
+        const char* message;
+        const char* fieldAfter;
+    } refusals[] = {
+        {"1000001", "ORDEROVERMAX", "1000000"},
+        {"2.50", "PLEASEINPUTAPOSITIVENUMBER", "2.50"},
+        {"0", "PLEASEINPUTAPOSITIVENUMBER", "0"},
+    };
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        dialog->countTextField->setText(r.typed);
+        ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+        automation->advance(0.5);
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_EQ(alert()->message(), Language::text(r.message));
+        answerAlert(0);
+        EXPECT_EQ(dialog->countTextField->text(), r.fieldAfter);
+        EXPECT_EQ(store->getCurrentQuoteOrderItemsCount(), 0);
+    }
+    // The capped quantity is taken on the second OK.
+    dialog->countTextField->setText("1000000");
+    ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+    automation->advance(1);
+    ASSERT_EQ(store->getCurrentQuoteOrderItemsCount(), 1);
+    EXPECT_EQ(store->curQuoteOrder()->items[0]->quantity, 1000000);
+}
+
+// The same screens in a real window on the X display; the window runs in a child
+// process, as the window tests do, so that the display libraries' lasting
+// allocations stay out of the leak check.
+TEST_F(CatalogTab, RunsInARealWindow) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    openCatalog();
+    RecordList<vantorel_product_Entity> expected;
+    DetailViewController::getAllproductsEntity(panel->dataArray.at(0)->category_id, expected,
+                                               *DataAccessManager::sharedDataModel());
+    ImageLoadQueueManager::sharedInstance().waitForReads(); // no reading thread holds a lock across the fork
+    const std::string path = home + "/catalog_window.png";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        host::SdlHost sdl(*app->window, "Vantorel");
+        if (!sdl.open()) _exit(1);
+        sdl.runFor(0.3);
+        if (!automation->tap(categoryRow(1))) _exit(2);
+        automation->advance(1);
+        sdl.runFor(0.3);
+        if (grid->productArray.size() != expected.size()) _exit(3);
+        _exit(sdl.readScreen().writePNG(path) ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    keep(path);
+    gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    EXPECT_GT(pixelsUnlike(shown, {0, 120, 240, 400}, gfx::Color::whiteColor()), 20000); // the panel
+    EXPECT_GT(pixelsUnlike(shown, {250, 200, 770, 60}, gfx::Color::whiteColor()), 200);  // tile texts
 }
 
 } // namespace

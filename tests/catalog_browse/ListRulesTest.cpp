@@ -5,6 +5,7 @@
 #include "Classes/Catalog/CatalogViewController.h"
 #include "Classes/Catalog/DetailViewController.h"
 #include "Classes/Catalog/MasterViewController.h"
+#include "Classes/Catalog/ProductSearchIndex.h"
 #include "tests/catalog_browse/BrowseFixture.h"
 
 #include <ctime>
@@ -111,10 +112,14 @@ TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
         {"  hammer \n", {10}}, // trimmed, and any case
         {"no such thing", {}},
     };
+    // The screen's in-memory search and the database's agree on every case.
+    ProductSearchIndex index(m->getAllProducts());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(productIds(CatalogViewController::searchProducts(c.text)), c.ids);
+        EXPECT_EQ(productIds(index.search(c.text)), c.ids);
     }
+    EXPECT_EQ(productIds(index.search("")), productIds(CatalogViewController::searchProducts("")));
 }
 
 TEST_F(ListRules, QuantitiesAreWholePositiveNumbers) {
