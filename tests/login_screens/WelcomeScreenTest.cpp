@@ -72,6 +72,22 @@ TEST_F(WelcomeScreen, ADemoTileOpensTheDemoClientWithoutAServer) {
     EXPECT_EQ(session->delegate, nullptr);
 }
 
+TEST_F(WelcomeScreen, TheMainTabsMayTakeTheWindowFromWithinTheTap) {
+    unpackDemoData();
+    LoginMode::hooks().application.showMainController = [this] {
+        ++mainControllersShown;
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+    };
+    showWelcome();
+    std::weak_ptr<WeclomeViewController> gone = screen;
+    LoginItem* demo = tile(0);
+    screen.reset();
+    ASSERT_TRUE(automation->tap(demo));
+    EXPECT_EQ(mainControllersShown, 1);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(LoginMode::sharedInstance()->clientID, "quenlar_");
+}
+
 TEST_F(WelcomeScreen, TypingCompletesFromTheRememberedLogins) {
     pretendDemoUnpacked();
     RememberedLogins::store(json::array({{{RememberedLogins::kUserID, "alice"}, {RememberedLogins::kClientID, "acme"}},

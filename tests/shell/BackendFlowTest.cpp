@@ -138,3 +138,22 @@ TEST_F(BackendFlow, An11411FromTheDeviceCheckRemovesTheBlockedAccount) {
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_NE(loginScreen(), nullptr);
 }
+
+TEST_F(BackendFlow, ACutConnectionDuringTheSyncShowsTheBreakAlertAndOkResetsTheRows) {
+    loginToTheOffer();
+    backend.injectFault(Fault::of(Fault::Drop, 515, -1));
+    answerAlert(1); // UPDATE_YES
+    ASSERT_TRUE(drive([&] { return alert() && alert()->tag() == SyncViewController::kBreakAlertTag; }));
+    EXPECT_EQ(alert()->message(), Language::text("999"));
+    EXPECT_FALSE(tabs()->syncBtn->isBlinking());
+    shot("backend-sync-broken.png");
+    answerAlert(0);
+    ResourceUpdateView* panel = syncScreen()->resourceUpdateView_.get();
+    for (SyncInfoItem* row : {panel->syncInfoProduc.get(), panel->syncInfoIcon.get(), panel->syncInfoCustomer.get()}) {
+        EXPECT_EQ(row->progressValue(), 0);
+        EXPECT_EQ(row->lbprogressTxt->text(), "0%");
+    }
+    EXPECT_TRUE(panel->btnsync->isEnabled());
+    // The session goes on: the user is still in the main tabs.
+    EXPECT_EQ(loginScreen(), nullptr);
+}
