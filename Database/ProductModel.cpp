@@ -88,13 +88,7 @@ std::shared_ptr<vantorel_product_Entity> ProductModel::getAllProductByProductId(
 }
 
 RecordList<vantorel_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text) {
-    // What the user typed is matched literally: "%" and "_" are escaped, not wildcards.
-    std::string pattern = "%";
-    for (char c : text.value_or("")) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    pattern += "%";
+    std::string pattern = likeContaining(text.value_or(""));
     return readProducts("select t1.* from vantorel_product t1 where t1.product_publish = 1 and "
                         "(t1.product_sku like ? escape '\\' or t1.product_name like ? escape '\\' or "
                         "t1.product_tags like ? escape '\\') "

@@ -4,6 +4,7 @@
 #include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Host/SdlHost.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@ int main() {
     app.didFinishLaunchingWithOptions();
     host::SdlHost window(*app.window);
     if (!window.open()) return 1;
+    fnd::Log("the window is open; closing it ends the program");
     window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
     window.run();
     app.applicationWillTerminate();

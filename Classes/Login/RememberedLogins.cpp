@@ -1,7 +1,11 @@
 #include "Classes/Login/RememberedLogins.h"
 
+#include "Platform/Foundation/PasswordDigest.h"
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
+
+#include <algorithm>
+#include <cctype>
 
 using nlohmann::json;
 
@@ -12,6 +16,13 @@ std::string text(const json& entry, const char* key) {
     if (!entry.is_object()) return {};
     auto it = entry.find(key);
     return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
+}
+
+// Client ids name the same client whatever their case (its folder is the lower-case id).
+bool sameClient(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
 } // namespace
 
@@ -33,7 +44,7 @@ void refresh(const std::string& accountId, const std::string& clientId, const st
     json rest = json::array();
     bool found = false;
     for (json entry : entries()) {
-        if (text(entry, kClientID) == clientId) {
+        if (sameClient(text(entry, kClientID), clientId)) {
             if (text(entry, kUserID) == accountId) {
                 if (shortcutTicked) entry[kUseShortcut] = "YES";
                 front.push_back(std::move(entry));
@@ -70,9 +81,10 @@ void removeFirstOfUser(const std::string& accountId) {
 void deleteTile(const std::string& clientId, const std::string& accountId) {
     json list = entries();
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (text(*it, kClientID) != clientId || text(*it, kUserID) != accountId) continue;
+        if (!sameClient(text(*it, kClientID), clientId) || text(*it, kUserID) != accountId) continue;
+        const std::string stored = text(*it, kClientID);
         list.erase(it);
-        list.push_back(json{{kUserID, accountId}, {kClientID, clientId}, {kUseShortcut, "NO"}});
+        list.push_back(json{{kUserID, accountId}, {kClientID, stored}, {kUseShortcut, "NO"}});
         break;
     }
     store(list);
@@ -87,8 +99,9 @@ std::vector<std::string> clientIdsMatching(const std::string& accountId, const s
     for (const auto& entry : entries()) {
         if (text(entry, kUserID) != accountId) continue;
         std::string client = text(entry, kClientID);
+        // Read here only, compared without telling how much of it matched, and never logged.
         auto stored = password(client, accountId);
-        if (stored && *stored == typedPassword) clients.push_back(client);
+        if (stored && fnd::PasswordDigest::sameSecret(*stored, typedPassword)) clients.push_back(client);
     }
     return clients;
 }

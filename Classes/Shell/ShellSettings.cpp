@@ -1,6 +1,5 @@
 #include "Classes/Shell/ShellSettings.h"
 
-#include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ServerInfo.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -23,10 +22,5 @@ std::string probeHost() {
 std::string supportAddress() { return stored(kSupportAddressKey, kDefaultSupportAddress); }
 
 std::string updatePageAddress() { return stored(kUpdatePageKey, kDefaultUpdatePage); }
-
-std::string signUpPageAddress() {
-    auto page = Language::stringWithName(ServerInfo::kSignUpPageAddress);
-    return page && !page->empty() ? *page : std::string(ServerInfo::kSignUpPageAddress);
-}
 
 } // namespace ShellSettings

@@ -18,7 +18,5 @@ constexpr const char* kDefaultUpdatePage = "http://www.vantorel.com/download";
 std::string probeHost();
 std::string supportAddress();
 std::string updatePageAddress();
-// The service's sign-up page in the interface language.
-std::string signUpPageAddress();
 
 } // namespace ShellSettings

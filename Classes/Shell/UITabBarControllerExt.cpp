@@ -264,6 +264,8 @@ void UITabBarControllerExt::viewDidAppear(bool animated) {
         if (auto* navigation = dynamic_cast<ui::NavigationController*>(screen)) {
             screen = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front().get();
         }
+        // A screen whose view is not made yet reads the configuration when it is.
+        if (!screen || !screen->isViewLoaded()) continue;
         if (auto* configurable = dynamic_cast<ConfigurableTabRoot*>(screen)) configurable->loadByConfig();
     }
 }

@@ -10,6 +10,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/RememberedLogins.h"
+#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckVersion.h"
 #include "Classes/Shell/ShellScreens.h"
@@ -96,6 +97,7 @@ VantorelAppDelegate::~VantorelAppDelegate() {
     hooks.application = {};
     hooks.waitBox = {};
     hooks.alert = {};
+    ScreenHooks::shared() = ScreenHooks{};
     NetworkModel::sharedInstance()->setLockHandler({});
     if (running == this) running = nullptr;
 }
@@ -154,6 +156,18 @@ void VantorelAppDelegate::fillHooks() {
     hooks.waitBox.EndBlockWait = [] { MessageBox::sharedInstance().EndBlockWait(); };
     hooks.waitBox.waitMsgBoxtag = [] { return MessageBox::sharedInstance().waitMsgBoxtag(); };
     hooks.alert.show = &AnswerToFunction::show;
+
+    auto& screens = ScreenHooks::shared();
+    screens.openURL = [](const std::string& address) { fnd::openURL(address); };
+    screens.setBadgeValue = [this](const std::string& text, int tag, bool animated) {
+        if (tabBarController) tabBarController->setBadgeValue(text, tag, animated);
+    };
+    screens.startSyncIconAnimation = [this] {
+        if (tabBarController) tabBarController->startSyncIconAnimation();
+    };
+    screens.stopSyncIconAnimation = [this] {
+        if (tabBarController) tabBarController->stopSyncIconAnimation();
+    };
     NetworkModel::sharedInstance()->setLockHandler(
         [this](const std::string& status, const std::optional<std::string>& message) {
             logoutWithLockedUser(status, message);

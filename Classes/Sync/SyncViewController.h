@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Common/BaseViewController.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncModelDelegate.h"
 #include "Platform/UI/ActivityIndicatorView.h"
@@ -18,6 +19,7 @@
 class SyncViewController : public BaseViewController,
                            public SyncModelDelegate,
                            public ResourceUpdateDelegate,
+                           public ConfigurableTabRoot,
                            private ui::AlertViewDelegate {
 public:
     static constexpr int kBreakAlertTag = 255;
@@ -51,7 +53,7 @@ public:
     // The sync button.
     void btnSyncClick(ui::Button* button) override;
     // Which rows show, from the client's module flags.
-    void loadByConfig();
+    void loadByConfig() override;
     // A sync asked for elsewhere (home tab, settings) starts, or waits for the running one.
     void syncData();
     // Shows the time of the last completed sync in every row.

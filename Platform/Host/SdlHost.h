@@ -3,9 +3,9 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Window.h"
 
-#include <functional>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SDL_Window;

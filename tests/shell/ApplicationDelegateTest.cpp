@@ -292,11 +292,18 @@ TEST_F(AppDelegate, MainControllerAndLogoutSwitchTheRoot) {
     EXPECT_FALSE(app->loginScreenIsRoot());
     EXPECT_GT(LanguageManager::sharedInstance().languageNotifications().size(), 0u);
 
+    // The next stored configuration starts the library's grid in its default layout.
+    app->isFileDisPlayTwoColumn = true;
     app->showLoginPage();
     EXPECT_TRUE(app->loginScreenIsRoot());
+    ConfigManager::sharedInstance();
+    EXPECT_FALSE(app->isFileDisPlayTwoColumn);
     EXPECT_EQ(SharedDatabase::sharedDataBase(), nullptr);
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::None);
-    EXPECT_TRUE(LanguageManager::sharedInstance().languageNotifications().empty());
+    // The list was emptied; only the new login screen has joined it since.
+    auto& observers = LanguageManager::sharedInstance().languageNotifications();
+    ASSERT_EQ(observers.size(), 1u);
+    EXPECT_EQ(dynamic_cast<ui::ViewController*>(observers[0]), app->window->rootViewController());
     // The tabs are kept until the next login replaces them.
     EXPECT_EQ(tabs(), tabsBefore);
     demoLogin("brastim_");
@@ -306,17 +313,14 @@ TEST_F(AppDelegate, MainControllerAndLogoutSwitchTheRoot) {
 
 TEST_F(AppDelegate, TheSyncTabStartsItsSyncATenthOfASecondLater) {
     demoLogin();
-    struct Screen : SyncModelDelegate {
-        int starts = 0;
-        void startSyncData() override { ++starts; }
-    } screen;
-    SyncModel::sharedInstance()->delegate = &screen;
     app->showSyncController();
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
     EXPECT_EQ(tabs()->selectedIndex(), UITabBarControllerExt::kSyncTab);
+    EXPECT_TRUE(tabs()->syncBtn->isSelected());
     advance(0.05);
-    EXPECT_EQ(screen.starts, 0);
+    EXPECT_EQ(alert(), nullptr);
+    // The sync screen is asked to start; a demo session cannot sync and says so.
     advance(0.06);
-    EXPECT_EQ(screen.starts, 1);
-    SyncModel::sharedInstance()->delegate = nullptr;
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->message(), Language::text("DEMOMODELOGIN"));
 }

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/ServerInfo.h"
 #include "Classes/Shell/AboutViewController.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/OrderingController.h"
@@ -16,6 +17,16 @@ namespace {
 class Home : public ShellTest {
 protected:
     HomeViewController* home() const { return dynamic_cast<HomeViewController*>(tabs()->viewControllers()[0].get()); }
+    // New main tabs, as after an online login that reported new data.
+    void mainTabsWithNewData() {
+        demoLogin();
+        app->showLoginPage();
+        auto session = LoginMode::sharedInstance();
+        session->loginType = LoginMode::Online;
+        session->needUpdate = true;
+        app->showMainController();
+        automation->runPending();
+    }
 };
 
 class Settings : public ShellTest {
@@ -101,17 +112,7 @@ TEST_F(Home, TheSyncOfferFollowsTheLoginAndTheAnswer) {
 }
 
 TEST_F(Home, NotNowLeavesTheBadgeAndItFollowsTheLanguage) {
-    demoLogin();
-    auto session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showLoginPage();
-    // A new main controller, as after a login that reported new data.
-    session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showMainController();
-    automation->runPending();
+    mainTabsWithNewData();
     ASSERT_NE(alert(), nullptr);
     ASSERT_EQ(alert()->tag(), HomeViewController::kOfferAlertTag);
     answerAlert(0); // UPDATE_NOTNOW
@@ -124,14 +125,7 @@ TEST_F(Home, NotNowLeavesTheBadgeAndItFollowsTheLanguage) {
 }
 
 TEST_F(Home, UpdateYesSwitchesToTheSyncTab) {
-    auto session = LoginMode::sharedInstance();
-    demoLogin();
-    app->showLoginPage();
-    session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showMainController();
-    automation->runPending();
+    mainTabsWithNewData();
     answerAlert(1); // UPDATE_YES
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
 }
@@ -180,7 +174,7 @@ TEST_F(Settings, FullSyncInADemoOffersTheSignUpAndNeverSyncs) {
     EXPECT_EQ(alert()->tag(), SettingsViewController::kDemoAlert);
     EXPECT_EQ(alert()->buttonTitleAtIndex(0), Language::text("ISEE"));
     answerAlert(1); // SIGNUPNOW
-    EXPECT_EQ(opened, std::vector<std::string>{ShellSettings::signUpPageAddress()});
+    EXPECT_EQ(opened, std::vector<std::string>{Language::text(ServerInfo::kSignUpPageAddress)});
     EXPECT_FALSE(SyncModel::sharedInstance()->isSyncAllData);
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kHomeTab);
 }
@@ -198,11 +192,15 @@ TEST_F(Settings, FullSyncRunsFromTheSyncTabOrIsExplainedWhileASyncRuns) {
     EXPECT_FALSE(SyncModel::sharedInstance()->isSyncAllData);
 
     SyncModel::sharedInstance()->isDownloading = false;
+    // Nothing listens there: the sync that starts fails at once.
+    fnd::UserDefaults::standard().setString("IP", "127.0.0.1");
+    fnd::UserDefaults::standard().setInteger("Port", 1);
     ASSERT_TRUE(tapRow("FULLSYNC"));
     ASSERT_EQ(alert()->tag(), SettingsViewController::kFullSyncAlert);
-    answerAlert(1); // UPDATE
+    ASSERT_TRUE(automation->tap(alert()->buttonAtIndex(1))); // UPDATE
     EXPECT_TRUE(SyncModel::sharedInstance()->isSyncAllData);
     EXPECT_TRUE(SyncModel::sharedInstance()->needUpdate);
+    automation->advance(0.5);
     EXPECT_EQ(tabs()->presentedViewController(), nullptr);
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
     EXPECT_FALSE(tabs()->settingsBtn->isSelected());
@@ -276,14 +274,7 @@ TEST_F(Settings, SwitchingToChineseRelabelsEveryVisibleScreen) {
     EXPECT_NE(automation->viewWithText("中文"), nullptr); // the language row's detail
     gfx::Image chinese = shot("settings-chinese.png");
     // The sheet's rows are drawn anew: the two pictures differ in the rows' text.
-    EXPECT_GT(pixelsUnlike(english, {242, 100, 540, 560}, gfx::Color::whiteColor()) > 0, 0);
-    int changed = 0;
-    for (int y = 100; y < 660; y += 2)
-        for (int x = 242; x < 782; x += 2) {
-            gfx::Color a = english.pixelAt(x, y), b = chinese.pixelAt(x, y);
-            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.3) ++changed;
-        }
-    EXPECT_GT(changed, 200);
+    EXPECT_GT(pixelsChanged(english, chinese, {242, 100, 540, 560}, 2, 0.3), 200);
 }
 
 TEST_F(Settings, LogoutAsksThenReturnsToTheLoginScreen) {

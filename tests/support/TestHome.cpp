@@ -10,7 +10,9 @@
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <cstdlib>
 #include <unistd.h>
@@ -26,6 +28,18 @@ std::string makeScratchFolder(const std::string& hint) {
     return folder;
 }
 
+bool anyFileHolds(const std::string& folder, const std::string& text) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::string contents;
+        if (it->is_regular_file() && fnd::FileManager::readFile(it->path().string(), contents) &&
+            contents.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 static void dropSessionSingletons() {
     DataAccessManager::releaseDataModel();
     LoginMode::freeInstance();
@@ -39,8 +53,9 @@ void TestHome::SetUp() {
     for (char& c : hint) {
         if (c == '/') c = '_';
     }
-    // Tests never touch the keyring of the person running them.
-    ::setenv("VANTOREL_SECURE_STORE", "file", 1);
+    // Tests never touch the keyring of the person running them: without the
+    // tests' own Secret Service (useTestSecretService) there is none.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     home = makeScratchFolder(hint);
     fnd::AppPaths::setHome(home);
     fnd::AppPaths::ensureFolders();
@@ -59,5 +74,17 @@ void TestHome::TearDown() {
 }
 
 void TestHome::advance(double seconds) { fnd::RunLoop::main().advance(seconds); }
+
+bool TestHome::drive(const std::function<bool()>& done, double realSeconds) {
+    auto& loop = fnd::RunLoop::main();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (loop.runUntil(done, 0.02)) return true;
+        double next = loop.nextFireTime();
+        if (next >= 0) advance(std::max(0.0, next - clock->now()));
+    }
+    return true;
+}
 
 } // namespace testsupport

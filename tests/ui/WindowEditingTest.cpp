@@ -18,6 +18,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace ui;
 using gfx::Rect;
