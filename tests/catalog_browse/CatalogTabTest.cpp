@@ -25,9 +25,10 @@ namespace {
 
 class CatalogTab : public ShellTest {
 protected:
-    void prepare() override {
+    void SetUp() override {
+        ShellTest::SetUp();
         clock->set(double(std::time(nullptr)));
-        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
+        // The main tabs are made at the login, from the screens registered by then.
         registerCatalogScreen();
         // The detail screen is built elsewhere: a plain screen stands for it here.
         CatalogScreens::shared().productDetail = [this](const ProductDetailRequest& request) {
@@ -450,7 +451,7 @@ TEST_F(CatalogTab, RunsInARealWindow) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    keep(path);
+    testsupport::keepScreenshot(path);
     gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);
     EXPECT_GT(pixelsUnlike(shown, {0, 120, 240, 400}, gfx::Color::whiteColor()), 20000); // the panel
