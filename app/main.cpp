@@ -1,5 +1,6 @@
 // The desktop program: the application in a 1024 by 768 window, at the login
 // screen, until the window is closed.
+#include "Classes/Catalog/CatalogViewController.h"
 #include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -14,6 +15,7 @@ int main() {
         return 1;
     }
     registerScreens();
+    registerCatalogScreen();
     VantorelAppDelegate app;
     app.didFinishLaunchingWithOptions();
     host::SdlHost window(*app.window);

@@ -1,5 +1,6 @@
 #include "Classes/Shell/ShellSetup.h"
 
+#include "Classes/Catalog/CatalogDetailScreens.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/Shell/HomeViewController.h"
@@ -12,4 +13,5 @@ void registerScreens() {
     screens.home = [] { return std::make_shared<HomeViewController>(); };
     screens.sync = [] { return SyncViewController::make(); };
     screens.library = [] { return std::make_shared<SaleslibraryController>(); };
+    registerCatalogDetailScreens();
 }

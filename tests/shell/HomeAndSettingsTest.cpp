@@ -350,7 +350,10 @@ TEST_F(SortPopover, IndexesAndListsAreChecked) {
     SortOwner owner;
     ui::View screen({0, 0, 1024, 768});
     std::vector<std::string> logged;
-    fnd::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    // Only the control's own complaints count; other start-up lines (the screen scale) may come first.
+    fnd::setLogSink([&](const std::string& line) {
+        if (line.rfind("Error:", 0) == 0) logged.push_back(line);
+    });
     OrderingController sort({35, 9, 110, 30}, {"BYNAME", "BYSKU", "BYPRICE"}, &owner, &screen);
     sort.setTableCurrentOrderingIndex(5);
     EXPECT_EQ(logged, std::vector<std::string>{"Error: index = 5, self.orderingsArray.count = 3"});
