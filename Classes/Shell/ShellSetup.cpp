@@ -1,5 +1,6 @@
 #include "Classes/Shell/ShellSetup.h"
 
+#include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/ShellScreens.h"
@@ -10,4 +11,5 @@ void registerScreens() {
     screens.loginScreen = [] { return WeclomeViewController::make(); };
     screens.home = [] { return std::make_shared<HomeViewController>(); };
     screens.sync = [] { return SyncViewController::make(); };
+    screens.library = [] { return std::make_shared<SaleslibraryController>(); };
 }

@@ -68,12 +68,12 @@ private:
     ui::View* textInputView_ = nullptr;
     gfx::Rect textInputRect_;
     bool quit_ = false;
-    bool minimised_ = false;
     // Waking from the main loop's other threads: one queued event at a time.
     std::uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakeQueued_{false};
     bool exposed_ = false; // the desktop asked for the picture again
     double lastFrameTime_ = 0;
+    bool minimised_ = false;
 };
 
 } // namespace host

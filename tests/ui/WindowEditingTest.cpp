@@ -17,6 +17,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
