@@ -332,18 +332,22 @@ void QuoteOrderPDFViewController::addCustomerInfoLabels() {
     addLineFromPoint({kRight, top}, {kRight, bottom}, 2);
 }
 
-void QuoteOrderPDFViewController::addColumnHeader() {
+void QuoteOrderPDFViewController::addColumnHeader(bool repeated) {
     double& H = currentContentHeight_;
+    const double top = H;
+    if (repeated) addLineFromPoint({kLeft, top}, {kRight, top}, 2);
     const gfx::Font bold15 = gfx::Font::boldSystemFontOfSize(15);
     for (const Column& c : kColumns) {
         addSubviewForPdf(keep(c.field, labelForText(Language::text(c.key), bold15, {columnX(c), H + 10, c.headerWidth * u, 40},
                                                     gfx::TextAlignment::Center)));
     }
     H += 50;
+    // Below the order block the frame lines above run on; a repeated header is framed whole.
+    const double from = repeated ? top : H - 40;
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        addLineFromPoint({columnX(kColumns[i]), H - 40}, {columnX(kColumns[i]), H}, i == 0 ? 2 : 1);
+        addLineFromPoint({columnX(kColumns[i]), from}, {columnX(kColumns[i]), H}, i == 0 ? 2 : 1);
     }
-    addLineFromPoint({kRight, H - 40}, {kRight, H}, 2);
+    addLineFromPoint({kRight, from}, {kRight, H}, 2);
 }
 
 void QuoteOrderPDFViewController::addOrderLabels() {
@@ -367,13 +371,13 @@ void QuoteOrderPDFViewController::addOrderLabels() {
     }
     H += 50;
     addLineFromPoint({kLeft, H + 10}, {kRight, H + 10}, 1);
-    addColumnHeader();
+    addColumnHeader(false);
 
     int n = 0;
     for (const auto& line : order_->items) {
         const bool first = needToChangePageForHeight(90);
         // A new page opens with the column header again.
-        if (first) addColumnHeader();
+        if (first) addColumnHeader(true);
         addOneOrderItemLabels(*line, ++n, first);
     }
 

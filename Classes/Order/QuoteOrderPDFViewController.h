@@ -57,6 +57,7 @@ public:
     ui::ScrollView* containerView() const { return containerView_.get(); }
     int currentPage() const { return currentPage_; }
     double currentContentHeight() const { return currentContentHeight_; }
+    void setCurrentContentHeight(double height) { currentContentHeight_ = height; }
     const std::vector<std::vector<std::shared_ptr<ui::View>>>& viewsPageArray() const { return viewsPageArray_; }
     bool showPageNumber = false;
 
@@ -84,7 +85,8 @@ public:
 
 private:
     void buildDocument();
-    void addColumnHeader();
+    // The line table's header; repeated at the top of every later page.
+    void addColumnHeader(bool repeated);
     void drawViewInPage(gfx::DrawingContext& context, int page) const;
     void showAlert(const std::string& title, const std::string& message);
     void relabel();
