@@ -90,6 +90,8 @@ void QuoteOrderHistoryController::viewDidLoad() {
 
     btnNewOrder_ = std::make_shared<ui::Button>(gfx::Rect(911, 5, 105, 34));
     PublicFunction::initializeToForwardButtonHeight34(btnNewOrder_.get());
+    btnNewOrder_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    btnNewOrder_->titleLabel()->setMinimumFontSize(10);
     btnNewOrder_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { btnNewOrderClick(); });
     root->addSubview(btnNewOrder_);
 

@@ -55,6 +55,7 @@ QuoteOrderItemsTableViewCell::QuoteOrderItemsTableViewCell(Style style, const st
 
     lblPercentFlag = std::make_shared<ui::Label>(gfx::Rect(735, 35, 15, 30));
     lblPercentFlag->setText("%");
+    lblPercentFlag->setFont(gfx::Font::systemFontOfSize(14));
     content->addSubview(lblPercentFlag);
 
     lblDiscountCurrency = std::make_shared<ui::Label>(gfx::Rect(762, 35, 10, 30));

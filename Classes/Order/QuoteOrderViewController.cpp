@@ -90,6 +90,8 @@ void QuoteOrderViewController::viewDidLoad() {
     lblTitle_->setFont(gfx::Font::fontWithName("Helvetica-Bold", 20));
     btnHistory_ = makeButton({8, 5, 100, 34}, root, &QuoteOrderViewController::btnHistoryClick);
     PublicFunction::initializeToBackButtonHeight34(btnHistory_.get());
+    btnHistory_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    btnHistory_->titleLabel()->setMinimumFontSize(10);
 
     lblOrderTimeTitle_ = makeTitle({20, 59, 100, 30}, root);
     lblOrderTime_ = std::make_shared<ui::Label>(gfx::Rect(120, 59, 160, 30));
