@@ -255,3 +255,55 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
 }
 
 } // namespace
+
+// The editor in a real SDL window shows what the headless rendering shows.
+#include "Classes/Order/OrderScreens.h"
+#include "Classes/Shell/ShellScreens.h"
+#include "Platform/Host/SdlHost.h"
+#include "tests/ui/VirtualDisplay.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST_F(QuoteEditorDemo, TheOrdersTabRootIsTheHistoryAndTheEditorRunsInARealWindow) {
+    registerOrderScreens();
+    ASSERT_TRUE(ShellScreens::shared().orders);
+    auto root = ShellScreens::shared().orders();
+    ASSERT_NE(dynamic_cast<QuoteOrderHistoryController*>(root.get()), nullptr);
+    ShellScreens::shared().orders = nullptr;
+
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    for (const auto& product : pricedProducts(2)) addToOrder(product, 3);
+    showInNavigation(root);
+    ASSERT_NE(topAs<QuoteOrderViewController>(), nullptr);
+    const gfx::Image headless = screenshot("quote-editor-headless");
+    const std::string path = home + "/quote-editor-window.png";
+    // The window runs in a child process: the X client libraries keep allocations to the end.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        host::SdlHost sdl(*window, "Vantorel quote");
+        bool ok = sdl.open();
+        if (ok) sdl.runFor(0.3);
+        ok = ok && sdl.readScreen().writePNG(path);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    keepCopy(path, "quote-editor-window.png");
+    const gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    int differing = 0;
+    for (int y = 0; y < 768; y += 8)
+        for (int x = 0; x < 1024; x += 8) {
+            const gfx::Color a = shown.pixelAt(x, y), b = headless.pixelAt(x, y);
+            differing += std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.1;
+        }
+    EXPECT_LT(differing, 1024 * 768 / 64 / 50) << "the window shows the headless picture";
+}
+
+} // namespace

@@ -170,8 +170,8 @@ TEST_F(QuoteSubmitBackend, ARefusedUploadIsToldAndTheOrderStaysUnsubmitted) {
     auto* cell = dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, row}));
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(tap(cell->btnSubmit.get()));
-    ASSERT_TRUE(driveUntil([&] { return alert() && alert()->tag() != 0 ? false : !alertMessage().empty() &&
-                                                                           alertMessage() != Language::text("SUBMITINGORDER"); }));
+    // The wait box goes; the answer's alert (no tag) stays.
+    ASSERT_TRUE(driveUntil([&] { return alert() && alert()->tag() == 0 && !alertMessage().empty(); }));
     EXPECT_NE(alertMessage(), Language::text("SUCCESSFULLYSUBMIT"));
     EXPECT_FALSE(uploaded(knownOrder));
     answerAlertKey("OK");
