@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 // Who the data store serves: the client and account of the session that opened it,
@@ -21,8 +22,6 @@ struct ClientContext {
     // clientFolder/vantorel_lite.sqlite, or empty without a client folder.
     std::string dataFilePath() const;
 };
-
-#include <memory>
 
 // The part of a table model that depends on the client it serves (the SKU
 // placeholder, the order number, the vendor of an upload). The data store hands

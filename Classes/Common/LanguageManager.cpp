@@ -28,8 +28,12 @@ LanguageManager& LanguageManager::sharedInstance() {
 }
 
 void LanguageManager::resetSharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    delete instance.exchange(nullptr);
+    {
+        std::lock_guard lock(instanceMutex);
+        delete instance.exchange(nullptr);
+    }
+    // Outside the instance lock: a text lookup holds the cache lock while it makes
+    // the manager, so taking both here in the other order could deadlock.
     Language::resetLanguageCache();
 }
 

@@ -3,6 +3,7 @@
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Login/LoginMode.h"
+#include "Database/ClientContext.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
@@ -88,8 +89,8 @@ bool isInsideRelativePath(const std::string& relative) {
 void moveEntriesToLowerCase(const std::string& from, bool onlyWhenNameChanges) {
     const std::string documents = fnd::AppPaths::documents();
     for (const std::string& name : fm::contentsOfDirectory(from)) {
-        std::string lower = fnd::lowercased(name);
-        if (onlyWhenNameChanges && lower == name) continue;
+        std::string lower = ClientContext::folderNameFor(name);
+        if (lower.empty() || (onlyWhenNameChanges && lower == name)) continue;
         std::string target = fm::childPath(documents, lower);
         if (target.empty()) continue;
         fm::moveItem(fm::appendingPathComponent(from, name), target);

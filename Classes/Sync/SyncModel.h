@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 class SyncAllTableRst;
@@ -89,6 +90,8 @@ public:
     float existFilesRatio() const { return existFilesRat_; }
     // How many thumbnail runs have reported back to the main loop.
     int thumbnailRunsFinished() const { return thumbnailRunsFinished_; }
+    // Whether a thumbnail run has started and not yet reported back.
+    bool thumbnailsRunning() const { return thumbnailsRunning_; }
     // Waits for a running thumbnail thread (tests, and the engine's end).
     void waitForThumbnails();
 
@@ -136,6 +139,9 @@ private:
     void finishedSync();
 
     std::vector<std::string> retryImageArry;
+    // Pictures the server sent again, by file type: downloaded although a file of
+    // the name is there, which stays until its new version has arrived whole.
+    std::map<int, std::unordered_set<std::string>> resentImages_;
     int productImgCount = 0;
     int iconImgCount = 0;
     int libImgCount = 0;

@@ -17,8 +17,10 @@ std::thread::id& mainThreadId() {
 RunLoop::RunLoop() { mainThreadId(); }
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed, like the notification centre: destructors that run at exit
+    // still cancel their delayed steps on it.
+    static RunLoop* loop = new RunLoop();
+    return *loop;
 }
 
 bool RunLoop::isMainThread() { return std::this_thread::get_id() == mainThreadId(); }
@@ -27,6 +29,7 @@ void RunLoop::post(Task task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        if (wakeHandler_ && !isMainThread()) wakeHandler_();
     }
     wake_.notify_all();
 }
@@ -47,6 +50,7 @@ TimerId RunLoop::schedule(TimeInterval delay, TimeInterval interval, Task task, 
         id = nextTimerId_++;
         TimeInterval fire = Clock::current() + std::max<TimeInterval>(delay, 0);
         timers_.emplace(TimerKey{fire, nextSequence_++}, Timer{id, interval, owner, std::move(task)});
+        if (wakeHandler_ && !isMainThread()) wakeHandler_();
     }
     wake_.notify_all();
     return id;
@@ -92,6 +96,21 @@ bool RunLoop::isScheduled(TimerId id) const {
 TimeInterval RunLoop::nextFireTime() const {
     std::lock_guard lock(mutex_);
     return timers_.empty() ? -1.0 : timers_.begin()->first.first;
+}
+
+double RunLoop::secondsUntilWork() const {
+    std::lock_guard lock(mutex_);
+    if (!tasks_.empty()) return 0;
+    if (timers_.empty()) return -1;
+    double left = timers_.begin()->first.first - Clock::current();
+    if (left <= 0) return 0;
+    bool realClock = dynamic_cast<SystemClock*>(Clock::installed().get()) != nullptr;
+    return realClock ? left : -1;
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    wakeHandler_ = std::move(handler);
 }
 
 bool RunLoop::runOneTask() {

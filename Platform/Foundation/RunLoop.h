@@ -37,6 +37,14 @@ public:
     bool isScheduled(TimerId id) const;
     // Fire time of the next pending timer, or a negative value when there is none.
     TimeInterval nextFireTime() const;
+    // Real seconds until the loop has work: 0 with tasks queued or a timer due,
+    // the time to the next timer otherwise; negative when nothing is pending
+    // (or the next timer waits for a manual clock to be moved).
+    double secondsUntilWork() const;
+    // Called whenever another thread queues a task or schedules a timer, so a
+    // host that waits for its own events can wake up. Runs on that thread,
+    // under the loop's lock: it must be quick and must not call the loop.
+    void setWakeHandler(std::function<void()> handler);
 
     // Runs posted tasks and due timers without waiting. Returns how many ran.
     int runPending();
@@ -77,6 +85,7 @@ private:
     std::uint64_t nextSequence_ = 1;
     TimerId nextTimerId_ = 1;
     bool stopRequested_ = false;
+    std::function<void()> wakeHandler_;
 };
 
 // Runs a task on the main loop: at once when already there, otherwise posted.

@@ -50,6 +50,8 @@ public:
     double actualFontSize() const { return fontSize_; }
     // The shown text is shorter than the whole (lines dropped or "..." put in).
     bool isTruncated() const { return truncated_; }
+    // The colour the lines are drawn in; a change needs no new layout.
+    void setColor(const Color& color) { color_ = color; }
 
     // Draws the lines with the box's top left at the point, in the style's
     // colour, aligned within the box's width.

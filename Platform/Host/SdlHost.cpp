@@ -9,7 +9,9 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace host {
@@ -61,7 +63,17 @@ ui::KeyEvent keyEventFrom(const SDL_Keysym& keysym) {
 
 SdlHost::SdlHost(ui::Window& window, std::string title) : root_(window), title_(std::move(title)) {}
 
+namespace {
+// The pace of frames while something animates.
+constexpr double kFrameInterval = 1.0 / 60;
+
+double realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 SdlHost::~SdlHost() {
+    if (wakeEvent_) fnd::RunLoop::main().setWakeHandler(nullptr);
     if (textInput_) SDL_StopTextInput();
     if (window_) ui::Pasteboard::generalPasteboard().disconnect();
     if (texture_) SDL_DestroyTexture(texture_);
@@ -104,6 +116,19 @@ bool SdlHost::open() {
     // SDL starts with text input on; it follows the first responder from here.
     SDL_StopTextInput();
     textInput_ = false;
+    // Work posted from other threads wakes the wait for events.
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ != std::uint32_t(-1)) {
+        fnd::RunLoop::main().setWakeHandler([this] {
+            if (wakeQueued_.exchange(true)) return;
+            SDL_Event wake{};
+            wake.type = wakeEvent_;
+            SDL_PushEvent(&wake);
+        });
+    } else {
+        wakeEvent_ = 0;
+    }
+    root_.addDirtyRect(root_.bounds()); // a new picture starts blank
     draw();
     return true;
 }
@@ -188,12 +213,28 @@ void SdlHost::handle(const SDL_Event& e) {
     }
 }
 
+// Only the areas that changed are drawn and sent to the texture; the texture
+// keeps the rest of the picture from earlier frames.
 void SdlHost::draw() {
-    renderWindowInto(root_, frame_);
+    lastFrameTime_ = realSeconds();
+    if (!root_.drawChanges(frame_)) {
+        if (exposed_) present();
+        return;
+    }
     cairo_surface_t* s = frame_.cairoSurface();
     cairo_surface_flush(s);
-    // Cairo's ARGB32 and SDL's ARGB8888 lay the pixels out alike.
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    const unsigned char* pixels = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (const gfx::Rect& r : root_.lastDrawnRects()) {
+        SDL_Rect area{int(r.x()), int(r.y()), int(r.width()), int(r.height())};
+        // Cairo's ARGB32 and SDL's ARGB8888 lay the pixels out alike.
+        SDL_UpdateTexture(texture_, &area, pixels + area.y * stride + area.x * 4, stride);
+    }
+    present();
+}
+
+void SdlHost::present() {
+    exposed_ = false;
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -201,21 +242,42 @@ void SdlHost::draw() {
 
 bool SdlHost::runFrame() {
     if (!window_ || quit_) return false;
+    wakeQueued_ = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT) exposed_ = true;
+        handle(e);
+    }
     fnd::RunLoop::main().runPending();
     updateTextInput();
     draw();
     return !quit_;
 }
 
+void SdlHost::waitForWork(double maxSeconds) {
+    if (!window_ || quit_) return;
+    double wait = maxSeconds;
+    if (root_.needsFrame()) wait = std::min(wait, lastFrameTime_ + kFrameInterval - realSeconds());
+    double work = fnd::RunLoop::main().secondsUntilWork();
+    if (work >= 0) wait = std::min(wait, work);
+    if (wait <= 0) return;
+    // The event stays queued for the next turn to handle.
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(std::ceil(wait * 1000))));
+}
+
+// An idle window sleeps until something happens; once a second at the most it
+// looks again, in case a clock that is not the system's is installed.
 void SdlHost::run() {
-    while (runFrame()) SDL_Delay(15);
+    while (runFrame()) waitForWork(1.0);
 }
 
 void SdlHost::runFor(double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end && runFrame()) SDL_Delay(15);
+    while (runFrame()) {
+        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        waitForWork(std::min(left, 1.0));
+    }
 }
 
 gfx::Image SdlHost::readScreen() const {

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/Window.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
@@ -28,12 +30,15 @@ public:
     bool isOpen() const { return window_ != nullptr && !quit_; }
 
     // One turn: handles the pending events, runs the main loop's due work and
-    // draws a frame. False once the window was closed.
+    // draws what changed (nothing when nothing did). False once the window was closed.
     bool runFrame();
     // Turns until the window is closed.
     void run();
     // Turns for the given real time.
     void runFor(double seconds);
+    // Sleeps until an event comes, the main loop has work or (while something
+    // animates) the next frame is due, but no longer than the given time.
+    void waitForWork(double maxSeconds);
 
     // What the SDL window shows, read back from it.
     gfx::Image readScreen() const;
@@ -46,6 +51,7 @@ private:
     // and tells the input method where the caret is.
     void updateTextInput();
     void draw();
+    void present();
 
     ui::Window& root_;
     std::string title_;
@@ -58,6 +64,11 @@ private:
     ui::View* textInputView_ = nullptr;
     gfx::Rect textInputRect_;
     bool quit_ = false;
+    // Waking from the main loop's other threads: one queued event at a time.
+    std::uint32_t wakeEvent_ = 0;
+    std::atomic<bool> wakeQueued_{false};
+    bool exposed_ = false; // the desktop asked for the picture again
+    double lastFrameTime_ = 0;
 };
 
 } // namespace host

@@ -15,14 +15,28 @@ ActivityIndicatorView::ActivityIndicatorView(Style s)
     setHidden(true);
 }
 
+ActivityIndicatorView::~ActivityIndicatorView() {
+    if (step_) fnd::RunLoop::main().cancel(step_);
+}
+
 void ActivityIndicatorView::startAnimating() {
-    if (!animating_) startTime_ = fnd::Clock::current();
+    if (!animating_) {
+        startTime_ = fnd::Clock::current();
+        std::weak_ptr<View> weak = weak_from_this();
+        step_ = fnd::RunLoop::main().scheduleRepeating(1.0 / 12, [weak] {
+            if (auto self = weak.lock()) self->setNeedsDisplay();
+        });
+    }
     animating_ = true;
     setHidden(false);
+    setNeedsDisplay();
 }
 
 void ActivityIndicatorView::stopAnimating() {
+    if (step_) fnd::RunLoop::main().cancel(step_);
+    step_ = 0;
     animating_ = false;
+    setNeedsDisplay();
     if (hidesWhenStopped_) setHidden(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/View.h"
 
 namespace ui {
@@ -9,6 +10,7 @@ class ActivityIndicatorView : public View {
 public:
     enum class Style { WhiteLarge, White, Gray };
     explicit ActivityIndicatorView(Style style = Style::White);
+    ~ActivityIndicatorView() override;
 
     void startAnimating();
     void stopAnimating();
@@ -26,6 +28,7 @@ private:
     Style style_;
     gfx::Color color_;
     bool animating_ = false;
+    fnd::TimerId step_ = 0; // redraws as the bright spoke moves on
     double startTime_ = 0;
 };
 

@@ -53,6 +53,7 @@ void Button::setImage(const gfx::Image& image, unsigned state) {
 }
 void Button::setBackgroundImage(const gfx::Image& image, unsigned state) {
     backgrounds_[state] = image;
+    setNeedsDisplay();
     refresh();
 }
 
@@ -69,7 +70,6 @@ void Button::refresh() {
     titleLabel_->setText(currentTitle());
     titleLabel_->setTextColor(currentTitleColor());
     imageView_->setImage(currentImage());
-    setNeedsDisplay(); // the background image and the highlight follow the state
     setNeedsLayout();
 }
 

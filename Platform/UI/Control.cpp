@@ -21,15 +21,16 @@ void Control::sendActionsForControlEvents(Event event) {
 }
 
 void Control::setEnabled(bool enabled) {
+    unsigned before = state();
     enabled_ = enabled;
     if (!enabled) highlighted_ = false;
-    setNeedsDisplay();
+    if (state() != before) setNeedsDisplay();
     stateDidChange();
 }
 
 void Control::setSelected(bool selected) {
+    if (selected_ != selected) setNeedsDisplay();
     selected_ = selected;
-    setNeedsDisplay();
     stateDidChange();
 }
 

@@ -2,7 +2,10 @@
 
 #include "Platform/UI/DrawingHelpers.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -39,19 +42,41 @@ ImageView::ImageView(const gfx::Image& image) : ImageView(gfx::Rect{{0, 0}, imag
 // Images share their pixels, so a new image is taken as a change even when it
 // is a copy of the one shown: drawing into the pixels may have changed them.
 void ImageView::setImage(const gfx::Image& image) {
+    if (!image && !image_) return;
     image_ = image;
+    scaled_ = {};
     setNeedsDisplay();
 }
 
 void ImageView::setHighlightedImage(const gfx::Image& image) {
     highlightedImage_ = image;
+    scaled_ = {};
     setNeedsDisplay();
+}
+
+// Shrinking a big picture costs in proportion to its pixels; done once for the
+// size it fills, each frame then only copies about as many pixels as it shows.
+// A picture drawn turned, enlarged or stretched by caps is drawn as it is.
+const gfx::Image& ImageView::scaledFor(const gfx::Image& shown, gfx::DrawingContext& context, const gfx::Rect& rect) {
+    if (shown.isStretchable()) return shown;
+    cairo_matrix_t m;
+    cairo_get_matrix(context.cairo(), &m);
+    if (m.xy != 0 || m.yx != 0) return shown;
+    int width = int(std::lround(std::abs(rect.width() * m.xx)));
+    int height = int(std::lround(std::abs(rect.height() * m.yy)));
+    if (width <= 0 || height <= 0 || (width >= shown.pixelWidth() && height >= shown.pixelHeight())) return shown;
+    if (scaled_.source != shown.cairoSurface() || scaled_.width != width || scaled_.height != height) {
+        double s = shown.scale();
+        scaled_ = {shown.cairoSurface(), width, height, shown.scaledToSize({width / s, height / s})};
+    }
+    return scaled_.image ? scaled_.image : shown;
 }
 
 void ImageView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     const gfx::Image& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
     if (!shown) return;
-    context.drawImage(shown, imageRectForContentMode(contentMode_, shown.size(), bounds()));
+    gfx::Rect r = imageRectForContentMode(contentMode_, shown.size(), bounds());
+    context.drawImage(scaledFor(shown, context, r), r);
 }
 
 } // namespace ui

@@ -43,6 +43,15 @@ public:
     void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
 
 private:
+    // The picture shown, scaled once to the pixels it fills on screen.
+    struct Scaled {
+        cairo_surface_t* source = nullptr;
+        int width = 0, height = 0;
+        gfx::Image image;
+    };
+    const gfx::Image& scaledFor(const gfx::Image& shown, gfx::DrawingContext& context, const gfx::Rect& rect);
+
+    Scaled scaled_;
     gfx::Image image_;
     gfx::Image highlightedImage_;
     bool highlighted_ = false;

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/View.h"
 
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -48,6 +49,15 @@ public:
     std::string accessibilityText() const override { return text_; }
 
 private:
+    // Stores a value the text is laid out by and drops the kept layouts.
+    template <class T> void changeLayout(T& field, const T& value);
+    // The text laid out in the bounds (in the style's colour of the moment),
+    // kept until the text, its style or the size changes.
+    gfx::TextLayout& layout() const;
+
+    mutable std::unique_ptr<gfx::TextLayout> layout_;
+    mutable gfx::Size layoutSize_;
+    mutable std::optional<std::pair<double, gfx::Size>> fittingSize_; // for a width
     std::string text_;
     gfx::Font font_ = gfx::Font::systemFontOfSize(17);
     gfx::Color textColor_ = gfx::Color::blackColor();

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/UI/DrawingHelpers.h"
 #include "Platform/UI/ScrollView.h"
+#include "Platform/UI/Window.h"
 
 #include <cairo.h>
 
@@ -10,9 +11,7 @@
 
 namespace ui {
 
-namespace {
-
-gfx::AffineTransform layerTransform(const View& view, double now) {
+gfx::AffineTransform presentationLayerTransform(const View& view, double now) {
     using K = LayerAnimation::KeyPath;
     const Layer& layer = view.layer();
     gfx::AffineTransform t = view.presentationTransform();
@@ -26,6 +25,8 @@ gfx::AffineTransform layerTransform(const View& view, double now) {
         .concat(gfx::AffineTransform::translation(tx, ty))
         .concat(t);
 }
+
+namespace {
 
 // A shadow cast by the layer's shadow shape (or its background) without
 // drawing the shape itself: the shape's own area is clipped out.
@@ -78,11 +79,14 @@ void drawGradient(const View& view, gfx::DrawingContext& context, const gfx::Rec
     if (n == 0) return;
     std::vector<gfx::GradientStop> stops;
     for (size_t i = 0; i < n; ++i) {
-        double at = layer.gradientLocations().size() == n ? layer.gradientLocations()[i] : n == 1 ? 0 : double(i) / double(n - 1);
+        const std::vector<double>& locations = layer.gradientLocations();
+        double at = locations.size() == n ? locations[i] : n == 1 ? 0 : double(i) / double(n - 1);
         stops.push_back({at, layer.gradientColors()[i]});
     }
-    gfx::Point start{local.x() + layer.gradientStartPoint().x * local.width(), local.y() + layer.gradientStartPoint().y * local.height()};
-    gfx::Point end{local.x() + layer.gradientEndPoint().x * local.width(), local.y() + layer.gradientEndPoint().y * local.height()};
+    auto at = [&](gfx::Point unit) {
+        return gfx::Point{local.x() + unit.x * local.width(), local.y() + unit.y * local.height()};
+    };
+    gfx::Point start = at(layer.gradientStartPoint()), end = at(layer.gradientEndPoint());
     context.save();
     if (layer.cornerRadius() > 0) context.clipToRoundedRect(local, layer.cornerRadius());
     context.fillLinearGradient(local, start, end, stops);
@@ -91,23 +95,33 @@ void drawGradient(const View& view, gfx::DrawingContext& context, const gfx::Rec
 
 // The view's own picture in its bounds' coordinates: shadow, background,
 // gradient, its drawing, its subviews, indicators and border.
+// Only what meets the clip is drawn: a frame that redraws a changed area
+// skips the views outside it (and, when they clip, their subviews).
 void drawContent(View& view, gfx::DrawingContext& context, const gfx::Rect& local, double now) {
     const Layer& layer = view.layer();
-    drawShadow(view, context);
-    if (!view.backgroundColor().isClear()) {
-        draw::fillRoundedRect(context, local, layer.cornerRadius(), view.backgroundColor());
+    double x0, y0, x1, y1;
+    cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
+    gfx::Rect clip{x0, y0, x1 - x0, y1 - y0};
+    gfx::Rect own = view.drawnArea(false).unionWith(local.insetBy(-3, -3));
+    bool drawOwn = clip.intersects(own);
+    if (!drawOwn && view.clipsToBounds()) return;
+    if (drawOwn) {
+        drawShadow(view, context);
+        if (!view.backgroundColor().isClear()) {
+            draw::fillRoundedRect(context, local, layer.cornerRadius(), view.backgroundColor());
+        }
+        drawGradient(view, context, local);
     }
-    drawGradient(view, context, local);
     context.save();
     if (view.clipsToBounds()) {
         if (layer.cornerRadius() > 0) context.clipToRoundedRect(local, layer.cornerRadius());
         else context.clipToRect(local);
     }
-    view.drawRect(context, local);
+    if (drawOwn) view.display(context, local);
     for (auto& child : std::vector<std::shared_ptr<View>>(view.subviews())) renderTree(*child, context, now);
     if (auto* scroll = dynamic_cast<ScrollView*>(&view)) drawScrollIndicators(*scroll, context);
     context.restore();
-    if (layer.borderWidth() > 0) {
+    if (drawOwn && layer.borderWidth() > 0) {
         double w = layer.borderWidth();
         draw::strokeRoundedRect(context, local.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius() - w / 2),
                                 layer.borderColor(), w);
@@ -166,7 +180,7 @@ void renderTree(View& view, gfx::DrawingContext& context, double now) {
 
     context.save();
     context.translate(frame.midX(), frame.midY());
-    context.concat(layerTransform(view, now));
+    context.concat(presentationLayerTransform(view, now));
     context.translate(-frame.width() / 2 - bounds.x(), -frame.height() / 2 - bounds.y());
     gfx::Rect local{bounds.x(), bounds.y(), frame.width(), frame.height()};
     cairo_t* cr = context.cairo();
@@ -174,7 +188,11 @@ void renderTree(View& view, gfx::DrawingContext& context, double now) {
     if (group) cairo_push_group(cr);
 
     auto& t = view.activeTransition();
-    if (t && now < t->begin + t->settings.duration) drawTransition(view, *t, context, local, now);
+    bool transitioning = t && now < t->begin + t->settings.duration;
+    if (transitioning || (!view.layer().animations().empty() && view.layer().hasRunningAnimations(now))) {
+        if (Window* w = view.window()) w->keepRedrawing(view);
+    }
+    if (transitioning) drawTransition(view, *t, context, local, now);
     else drawContent(view, context, local, now);
 
     if (group) {

@@ -12,6 +12,10 @@ namespace ui {
 // context's coordinates, which are those of its superview.
 void renderView(View& view, gfx::DrawingContext& context);
 
+// The transform a view is drawn with right now: its own (animations included)
+// with its running layer animations applied.
+gfx::AffineTransform presentationLayerTransform(const View& view, double now);
+
 // A picture of the view's content (itself and its subviews, without its own
 // transform and alpha), of its bounds' size.
 gfx::Image snapshotView(View& view, double scale = 1);

@@ -116,6 +116,7 @@ void ScrollView::handlePan() {
     case GestureRecognizer::State::Ended:
     case GestureRecognizer::State::Cancelled: {
         dragging_ = false;
+        setNeedsDisplay(); // the indicators go with the finger
         gfx::Point target = clamp(contentOffset());
         if (pagingEnabled && bounds().width() > 0 && bounds().height() > 0) {
             // A drag of a fifth of a page or more turns the page.
@@ -135,6 +136,7 @@ void ScrollView::handlePan() {
         setContentOffset(target, true);
         fnd::RunLoop::main().performAfter(kSettleDuration, [this] {
             decelerating_ = false;
+            setNeedsDisplay();
             if (delegate_) delegate_->scrollViewDidEndDecelerating(this);
         }, this);
         break;

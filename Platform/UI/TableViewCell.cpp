@@ -19,7 +19,8 @@ TableViewCell::TableViewCell(Style style, const std::string& reuseIdentifier)
     if (style != Style::Default) {
         detailTextLabel_ = std::make_shared<Label>();
         detailTextLabel_->setFont(gfx::Font::systemFontOfSize(style == Style::Subtitle ? 14 : 17));
-        detailTextLabel_->setTextColor(style == Style::Subtitle ? gfx::Color::grayColor() : gfx::Color::rgb255(56, 84, 135));
+        detailTextLabel_->setTextColor(style == Style::Subtitle ? gfx::Color::grayColor()
+                                                                : gfx::Color::rgb255(56, 84, 135));
         if (style == Style::Value1) detailTextLabel_->setTextAlignment(gfx::TextAlignment::Right);
         contentView_->addSubview(detailTextLabel_);
     }

@@ -76,9 +76,12 @@ void resizeAxis(double& origin, double& size, double oldTotal, double newTotal, 
 } // namespace
 
 void View::setFrameNow(const gfx::Rect& frame) {
+    if (frame == frame_) return;
     gfx::Size old = frame_.size;
     if (frame.size != old) needsLayout_ = true;
+    invalidate(true);
     frame_ = frame;
+    invalidate(true);
     if (frame.size == old || !autoresizesSubviews_) return;
     for (auto& child : subviews_) {
         unsigned m = child->autoresizingMask_;
@@ -94,7 +97,11 @@ void View::setFrameNow(const gfx::Rect& frame) {
 }
 
 void View::setBounds(const gfx::Rect& bounds) {
-    boundsOrigin_ = bounds.origin;
+    if (bounds.origin != boundsOrigin_) {
+        invalidate(true);
+        boundsOrigin_ = bounds.origin;
+        invalidate(true);
+    }
     gfx::Point c = center();
     setFrame({c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(), bounds.height()});
 }
@@ -109,7 +116,10 @@ void View::setTransform(const gfx::AffineTransform& t) {
     } else {
         Animator::shared().settle(this, Animator::Property::Transform);
     }
+    if (t == transform_) return;
+    invalidate(true);
     transform_ = t;
+    invalidate(true);
 }
 
 void View::setAlpha(double alpha) {
@@ -119,7 +129,10 @@ void View::setAlpha(double alpha) {
     } else {
         Animator::shared().settle(this, Animator::Property::Alpha);
     }
+    if (alpha == alpha_) return;
+    invalidate(true); // a view fading out leaves its area
     alpha_ = alpha;
+    invalidate(true);
 }
 
 void View::setHidden(bool hidden) {
@@ -128,14 +141,97 @@ void View::setHidden(bool hidden) {
             w->firstResponder()->resignFirstResponder();
         }
     }
+    if (hidden == hidden_) return;
+    invalidate(true); // while shown: the area it leaves
     hidden_ = hidden;
+    invalidate(true); // once shown: the area it takes
 }
 
 void View::setBackgroundColor(const gfx::Color& c) { changeShown(backgroundColor_, c); }
 
-void View::setClipsToBounds(bool clips) { changeShown(clipsToBounds_, clips); }
+void View::setClipsToBounds(bool clips) {
+    if (clips == clipsToBounds_) return;
+    invalidate(true);
+    clipsToBounds_ = clips;
+    invalidate(true);
+}
 
-void View::setNeedsDisplay() { needsDisplay_ = true; }
+// A view already marked needs no second mark: its area is gathered, or it is
+// not on screen, and it comes on screen only through a change that marks it.
+void View::setNeedsDisplay() {
+    if (needsDisplay_) return;
+    needsDisplay_ = true;
+    invalidate(false);
+}
+
+void View::display(gfx::DrawingContext& context, const gfx::Rect& rect) {
+    needsDisplay_ = false;
+    drawRect(context, rect);
+}
+
+namespace {
+// Room beyond the bounds for antialiased edges, borders and text shadows.
+constexpr double kDrawingSlack = 3;
+} // namespace
+
+gfx::Rect View::drawnArea(bool withSubviews) const {
+    gfx::Rect area = bounds().insetBy(-kDrawingSlack, -kDrawingSlack);
+    if (layer_.shadowOpacity() > 0) {
+        gfx::Rect shape = layer_.shadowPath().value_or(bounds());
+        gfx::Size off = layer_.shadowOffset();
+        double reach = 2 * layer_.shadowRadius() + kDrawingSlack;
+        area = area.unionWith(shape.insetBy(-reach - std::abs(off.width), -reach - std::abs(off.height)));
+    }
+    if (withSubviews && !clipsToBounds_) {
+        for (auto& child : subviews_) {
+            if (child->hidden_) continue;
+            area = area.unionWith(child->rectToSuperview(child->drawnArea(true), child->transform_));
+        }
+    }
+    return area;
+}
+
+gfx::Rect View::rectToSuperview(const gfx::Rect& r, const gfx::AffineTransform& transform) const {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    gfx::Point corners[] = {r.origin, {r.maxX(), r.y()}, {r.x(), r.maxY()}, {r.maxX(), r.maxY()}};
+    for (gfx::Point p : corners) {
+        gfx::Point local{p.x - boundsOrigin_.x - frame_.width() / 2, p.y - boundsOrigin_.y - frame_.height() / 2};
+        gfx::Point t = transform.apply(local);
+        x0 = std::min(x0, frame_.midX() + t.x);
+        y0 = std::min(y0, frame_.midY() + t.y);
+        x1 = std::max(x1, frame_.midX() + t.x);
+        y1 = std::max(y1, frame_.midY() + t.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+gfx::Rect View::drawnAreaInWindow(bool withSubviews, const gfx::AffineTransform* transform) const {
+    // Nothing to draw unless the whole chain up to a window is shown.
+    const View* root = this;
+    for (; root; root = root->superview_) {
+        if (root->hidden_ || root->alpha_ <= 0) return {};
+        if (!root->superview_) break;
+    }
+    if (!dynamic_cast<const Window*>(root)) return {};
+    gfx::Rect area = drawnArea(withSubviews);
+    if (this == root) return area;
+    area = rectToSuperview(area, transform ? *transform : transform_);
+    for (const View* v = superview_; v != root; v = v->superview_) {
+        if (v->clipsToBounds_) area = area.intersection(v->bounds());
+        if (area.isEmpty()) return {};
+        area = v->rectToSuperview(area, v->transform_);
+    }
+    return area;
+}
+
+void View::invalidate(bool withSubviews) {
+    gfx::Rect area = drawnAreaInWindow(withSubviews);
+    if (area.isEmpty()) return;
+    // The root of a shown chain is its window (drawnAreaInWindow checked it).
+    View* root = this;
+    while (root->superview_) root = root->superview_;
+    static_cast<Window*>(root)->addDirtyRect(area);
+}
 
 gfx::Rect View::presentationFrame() const { return Animator::shared().frame(this, frame_); }
 double View::presentationAlpha() const { return Animator::shared().alpha(this, alpha_); }
@@ -157,12 +253,14 @@ void View::attach(std::shared_ptr<View> view, size_t index) {
         subviews_.erase(it);
         if (index > old) --index;
         subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
+        view->invalidate(true);
         return;
     }
     Window* oldWindow = view->window();
     if (view->superview_) view->removeFromSuperview();
     subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
     view->superview_ = this;
+    view->invalidate(true);
     view->didMoveToSuperview();
     if (view->window() != oldWindow) view->notifyWindowChange();
 }
@@ -187,6 +285,7 @@ void View::bringSubviewToFront(View* view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.push_back(keep);
+    keep->invalidate(true);
 }
 
 void View::sendSubviewToBack(View* view) {
@@ -195,6 +294,7 @@ void View::sendSubviewToBack(View* view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);
+    keep->invalidate(true);
 }
 
 void View::removeFromSuperview() {
@@ -206,6 +306,7 @@ void View::removeFromSuperview() {
         oldWindow->firstResponder()->resignFirstResponder();
     }
     parent->willRemoveSubview(this);
+    invalidate(true);
     auto& list = parent->subviews_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     superview_ = nullptr;
@@ -360,12 +461,16 @@ void View::transition(View* view, const ViewTransition& t, const std::function<v
     state->settings = t;
     state->begin = fnd::Clock::current();
     view->transition_ = state;
+    view->invalidate(true);
     if (changes) changes();
     std::weak_ptr<View> weak = view->shared_from_this();
     fnd::RunLoop::main().performAfter(std::max(0.0, t.duration), [weak, state, completion] {
         auto v = weak.lock();
         bool current = v && v->transition_ == state;
-        if (current) v->transition_.reset();
+        if (current) {
+            v->transition_.reset();
+            v->invalidate(true);
+        }
         if (completion) completion(current);
     });
 }

@@ -118,8 +118,19 @@ public:
     // Drawing: the view's own content inside its bounds; subviews draw after.
     virtual void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect);
     // Marks what the view shows as changed: the window draws it again on its
-    // next frame. Setters of what a view shows call it themselves.
+    // next frame. Setters of what a view shows call it themselves; changes of
+    // geometry, alpha, visibility and the tree mark the areas they touch.
     void setNeedsDisplay();
+    bool needsDisplay() const { return needsDisplay_; }
+    // Draws the view's own content (drawRect) and takes it as shown.
+    void display(gfx::DrawingContext& context, const gfx::Rect& rect);
+    // Where the view draws, in its bounds' coordinates: the bounds with room for
+    // edges and the shadow, and (unless it clips) what its subviews draw.
+    gfx::Rect drawnArea(bool withSubviews) const;
+    // That area in the window's coordinates, cut by clipping superviews, with
+    // the view turned by the given transform instead of its own; empty when
+    // the view is in no window or not shown.
+    gfx::Rect drawnAreaInWindow(bool withSubviews, const gfx::AffineTransform* transform = nullptr) const;
 
     // Coordinates.
     gfx::Point convertPointToView(gfx::Point p, const View* view) const;
@@ -215,6 +226,9 @@ private:
     friend class ViewController;
     friend class Window;
     void setFrameNow(const gfx::Rect& frame);
+    // Marks the area the view covers now as needing drawing in its window.
+    void invalidate(bool withSubviews);
+    gfx::Rect rectToSuperview(const gfx::Rect& r, const gfx::AffineTransform& transform) const;
     void attach(std::shared_ptr<View> view, size_t index);
     void notifyWindowChange();
     gfx::Point toSuperview(gfx::Point p) const;

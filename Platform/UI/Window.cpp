@@ -2,9 +2,14 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Graphics/DrawingContext.h"
+#include "Platform/UI/Animator.h"
 #include "Platform/UI/Control.h"
+#include "Platform/UI/Renderer.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ViewController.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +43,107 @@ void Application::sendMemoryWarning() {
 Window::Window(gfx::Rect frame) : View(frame) {
     setBackgroundColor(gfx::Color::blackColor());
     Application::shared().addWindow(this);
+    addDirtyRect(bounds()); // the first frame draws everything
+}
+
+namespace {
+// Dirty areas kept apart before they are merged into one.
+constexpr size_t kMaxDirtyRects = 8;
+
+gfx::Rect pixelAligned(const gfx::Rect& r) {
+    double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+    return {x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
+}
+
+// Touching or overlapping rects are drawn as one.
+bool meets(const gfx::Rect& a, const gfx::Rect& b) {
+    return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() && b.minY() <= a.maxY();
+}
+} // namespace
+
+void Window::addDirtyRect(const gfx::Rect& rect) {
+    gfx::Rect r = pixelAligned(rect).intersection(bounds());
+    if (r.isEmpty()) return;
+    for (size_t i = 0; i < dirty_.size();) {
+        if (meets(dirty_[i], r)) {
+            r = r.unionWith(dirty_[i]);
+            dirty_.erase(dirty_.begin() + long(i));
+            i = 0; // the grown rect may meet ones passed already
+        } else {
+            ++i;
+        }
+    }
+    dirty_.push_back(r);
+    if (dirty_.size() > kMaxDirtyRects) {
+        gfx::Rect all;
+        for (auto& d : dirty_) all = all.unionWith(d);
+        dirty_ = {all};
+    }
+}
+
+bool Window::isAnimating() const { return Animator::shared().hasRunningAnimations() || !running_.empty(); }
+
+void Window::keepRedrawing(View& view) {
+    for (auto& r : running_) {
+        if (r.view.lock().get() == &view) return;
+    }
+    running_.push_back({view.weak_from_this(), {}});
+}
+
+void Window::markRunningViews(double now) {
+    for (size_t i = 0; i < running_.size();) {
+        RunningView& r = running_[i];
+        addDirtyRect(r.lastArea); // where it was drawn last
+        auto view = r.view.lock();
+        std::shared_ptr<View::TransitionState> t = view ? view->activeTransition() : nullptr;
+        bool runs = view && view->window() == this &&
+                    (view->layer().hasRunningAnimations(now) || (t && now < t->begin + t->settings.duration));
+        if (!runs) {
+            if (view) view->invalidate(true); // its still picture
+            running_.erase(running_.begin() + long(i));
+            continue;
+        }
+        gfx::AffineTransform turned = presentationLayerTransform(*view, now);
+        r.lastArea = view->drawnAreaInWindow(true, &turned);
+        if (r.lastArea.isEmpty()) {
+            // Not shown: showing it again marks it, and drawing it brings it back here.
+            running_.erase(running_.begin() + long(i));
+            continue;
+        }
+        addDirtyRect(r.lastArea);
+        ++i;
+    }
+}
+
+bool Window::drawChanges(gfx::Image& target) {
+    layoutIfNeeded();
+    double now = fnd::Clock::current();
+    // View animations move things anywhere: the whole window follows them, and
+    // once more after they end to show where they settled.
+    bool animating = Animator::shared().hasRunningAnimations();
+    if (animating || wasAnimating_) addDirtyRect(bounds());
+    wasAnimating_ = animating;
+    markRunningViews(now);
+    if (dirty_.empty()) return false;
+    std::vector<gfx::Rect> areas;
+    areas.swap(dirty_); // marks made while drawing wait for the next frame
+    gfx::DrawingContext context(target);
+    context.save();
+    cairo_t* cr = context.cairo();
+    for (auto& a : areas) cairo_rectangle(cr, a.x(), a.y(), a.width(), a.height());
+    cairo_clip(cr);
+    for (auto& a : areas) context.clearRect(a);
+    renderView(*this, context);
+    context.restore();
+    lastDrawn_ = std::move(areas);
+    ++drawnFrames_;
+    return true;
+}
+
+gfx::Rect Window::lastDrawnArea() const {
+    gfx::Rect all;
+    for (auto& r : lastDrawn_) all = all.unionWith(r);
+    return all;
 }
 
 Window::~Window() {
@@ -72,6 +178,9 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 void Window::setFirstResponder(View* view) {
     View* previous = firstResponder_;
     firstResponder_ = view;
+    // Fields show whether they are being edited.
+    if (previous) previous->setNeedsDisplay();
+    if (view) view->setNeedsDisplay();
     auto& center = fnd::NotificationCenter::defaultCenter();
     gfx::Rect shown = keyboardFrame();
     gfx::Rect away = shown.offsetBy(0, shown.height());
@@ -134,6 +243,9 @@ void Window::touchDown(gfx::Point p) {
         r->touchBegan(t);
     }
     hit->touchesBegan(t);
+    // What a finger touches often changes how it looks (a field's clear
+    // button, a pressed look drawn by the view itself).
+    if (auto touched = tracking_.hitView.lock()) touched->setNeedsDisplay(); // unless the touch removed it
 }
 
 void Window::cancelViewTouch() {
@@ -191,7 +303,10 @@ void Window::touchUp(gfx::Point p) {
     }
     if (winner && winner->cancelsTouchesInView) cancelViewTouch();
     if (!tracking_.viewCancelled) {
-        if (auto hit = tracking_.hitView.lock()) hit->touchesEnded(t);
+        if (auto hit = tracking_.hitView.lock()) {
+            hit->touchesEnded(t);
+            hit->setNeedsDisplay();
+        }
     }
     if (!wasRecognized) {
         lastTapTime_ = t.timestamp;
@@ -212,8 +327,11 @@ void Window::touchCancel() {
     tracking_ = {};
 }
 
+// Typing changes what the field being edited shows.
 void Window::typeText(const std::string& text) {
-    if (firstResponder_) firstResponder_->insertText(text);
+    if (!firstResponder_) return;
+    firstResponder_->insertText(text);
+    if (firstResponder_) firstResponder_->setNeedsDisplay();
 }
 
 void Window::pressBackspace() { pressKey(KeyEvent::named(KeyEvent::Key::Backspace)); }
@@ -228,11 +346,16 @@ bool Window::pressKey(const KeyEvent& event) {
     View* start = firstResponder_ ? firstResponder_ : this;
     // A view that takes the key may let go of itself (a sheet closing on Escape).
     std::shared_ptr<View> keep = start->weak_from_this().lock();
-    for (View* v = start; v; v = v->superview()) {
-        if (v->keyDown(event)) return true;
-        if (ViewController* c = v->viewController(); c && c->keyDown(event)) return true;
+    bool taken = false;
+    for (View* v = start; v && !taken; v = v->superview()) {
+        taken = v->keyDown(event);
+        if (!taken) {
+            if (ViewController* c = v->viewController()) taken = c->keyDown(event);
+        }
     }
-    return false;
+    // A key changes what the field being edited shows.
+    if (firstResponder_) firstResponder_->setNeedsDisplay();
+    return taken;
 }
 
 bool Window::keyDown(const KeyEvent& event) {

@@ -63,10 +63,33 @@ public:
     // responder, in reading order of their places on screen.
     bool focusNextKeyView(bool forward);
 
+    // Drawing. Views mark the areas they change; the window gathers them (in
+    // its coordinates) until the next frame draws them.
+    void addDirtyRect(const gfx::Rect& rect);
+    const std::vector<gfx::Rect>& dirtyRects() const { return dirty_; }
+    // True while view animations, layer animations or transitions run: a host
+    // keeps drawing frames then.
+    bool isAnimating() const;
+    // True when the next frame has something to draw.
+    bool needsFrame() const { return !dirty_.empty() || isAnimating() || wasAnimating_; }
+    // Lays the tree out and draws what changed into the target, a picture of
+    // the window's size holding the previous frame. False, with the target
+    // left as it was, when nothing changed.
+    bool drawChanges(gfx::Image& target);
+    // What the drawn frames did: how many were drawn, and the areas (and their
+    // bounding rect) the last one drew.
+    int drawnFrameCount() const { return drawnFrames_; }
+    const std::vector<gfx::Rect>& lastDrawnRects() const { return lastDrawn_; }
+    gfx::Rect lastDrawnArea() const;
+    // A view whose layer animations or transition run is drawn again on every
+    // frame while they do (the renderer reports the ones it meets).
+    void keepRedrawing(View& view);
+
 private:
     friend class View;
     void setFirstResponder(View* view);
     void cancelViewTouch();
+    void markRunningViews(double now);
 
     std::shared_ptr<ViewController> root_;
     View* firstResponder_ = nullptr;
@@ -79,6 +102,15 @@ private:
         std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
         bool viewCancelled = false;
     } tracking_;
+    std::vector<gfx::Rect> dirty_;
+    std::vector<gfx::Rect> lastDrawn_;
+    int drawnFrames_ = 0;
+    bool wasAnimating_ = false;
+    struct RunningView {
+        std::weak_ptr<View> view;
+        gfx::Rect lastArea;
+    };
+    std::vector<RunningView> running_;
     double lastTapTime_ = -1;
     gfx::Point lastTapPoint_;
     int lastTapCount_ = 0;

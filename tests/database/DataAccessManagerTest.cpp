@@ -143,3 +143,68 @@ TEST_F(DataAccessManagerTest, TheTemplateHoldsTheClientTables) {
         EXPECT_TRUE(db->tableExists(table)) << table;
     }
 }
+
+namespace {
+std::shared_ptr<vantorel_product_Entity> productWithSku(int id, const std::string& sku) {
+    auto p = std::make_shared<vantorel_product_Entity>();
+    p->product_id = id;
+    p->product_sku = sku;
+    p->product_name = "P" + std::to_string(id);
+    p->product_publish = 1;
+    return p;
+}
+
+std::optional<std::string> skuOf(DataAccessManager& m, int productId) {
+    auto p = m.getProductByProductId(productId);
+    return p ? p->product_sku : std::optional<std::string>("(no product)");
+}
+} // namespace
+
+// The client comes from the context the manager was opened with, never from the
+// session: the database file, the SKU placeholder and the order number.
+TEST_F(DataAccessManagerTest, AManagerOpenedWithAContextServesThatClientWhateverTheSessionHolds) {
+    login("acme");
+    auto m = DataAccessManager::openDataModel(ClientContext::forClient("Beta", "anna", 7));
+    ASSERT_TRUE(m->hasModels());
+    EXPECT_EQ(SharedDatabase::sharedDataBase()->databasePath(), docs() + "/beta/vantorel_lite.sqlite");
+    EXPECT_EQ(m->context().clientFolder, docs() + "/beta");
+    EXPECT_EQ(m->context().vendorId, 7);
+    EXPECT_EQ(DataAccessManager::sharedDataModel(), m);
+
+    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
+        productWithSku(5, "Beta_5"), productWithSku(6, "acme_6")}));
+    EXPECT_EQ(skuOf(*m, 5), "");
+    EXPECT_EQ(skuOf(*m, 6), "acme_6");
+    EXPECT_EQ(m->quoteOrderModel->generateNewOrderNumber().rfind("anna_", 0), 0u);
+
+    // Opening another client closes the first.
+    auto other = DataAccessManager::openDataModel(ClientContext::forClient("gamma", "bo", 0));
+    EXPECT_NE(other, m);
+    EXPECT_EQ(SharedDatabase::sharedDataBase()->databasePath(), docs() + "/gamma/vantorel_lite.sqlite");
+}
+
+// A login reply that gives the server's form of the same client keeps the open
+// store and its placeholder follows; a session that moved to another client
+// releases it, so the next use opens that client's file.
+TEST_F(DataAccessManagerTest, ASessionChangeKeepsTheStoreOfTheSameFolderAndReleasesAnother) {
+    auto session = LoginMode::sharedInstance();
+    session->clientID = "acme";
+    session->acountID = "rep";
+    auto m = DataAccessManager::sharedDataModel();
+    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{productWithSku(1, "ACME_1")}));
+    EXPECT_EQ(skuOf(*m, 1), "ACME_1");
+
+    session->clientID = "ACME";
+    session->vendorId = 3;
+    DataAccessManager::sessionChanged();
+    EXPECT_EQ(DataAccessManager::sharedDataModel(), m);
+    EXPECT_EQ(m->context().clientID, "ACME");
+    EXPECT_EQ(m->context().vendorId, 3);
+    EXPECT_EQ(skuOf(*m, 1), "");
+
+    session->clientID = "other";
+    DataAccessManager::sessionChanged();
+    EXPECT_EQ(SharedDatabase::sharedDataBase(), nullptr);
+    DataAccessManager::sharedDataModel();
+    EXPECT_EQ(SharedDatabase::sharedDataBase()->databasePath(), docs() + "/other/vantorel_lite.sqlite");
+}

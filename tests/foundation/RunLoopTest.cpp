@@ -97,3 +97,36 @@ TEST_F(RunLoopTest, AdvanceWithoutAManualClockIsAProgrammingError) {
     fnd::Clock::restoreSystem();
     EXPECT_THROW(RunLoop::main().advance(1), std::logic_error);
 }
+
+// What a host that waits for its own events asks of the loop: how long it may
+// sleep, and a call when another thread hands it work.
+TEST_F(RunLoopTest, AWaitingHostLearnsWhenWorkIsDue) {
+    auto& loop = RunLoop::main();
+    EXPECT_LT(loop.secondsUntilWork(), 0);
+    loop.performAfter(2.0, [] {});
+    EXPECT_LT(loop.secondsUntilWork(), 0); // a manual clock moves only when told
+    advance(2.5);
+    loop.post([] {});
+    EXPECT_EQ(loop.secondsUntilWork(), 0);
+    loop.runPending();
+
+    fnd::Clock::restoreSystem();
+    loop.performAfter(5.0, [] {});
+    double left = loop.secondsUntilWork();
+    EXPECT_GT(left, 4.0);
+    EXPECT_LE(left, 5.0);
+
+    std::atomic<int> wakes{0};
+    loop.setWakeHandler([&] { ++wakes; });
+    loop.post([] {}); // the main thread needs no waking
+    EXPECT_EQ(wakes, 0);
+    std::thread([&] {
+        loop.post([] {});
+        loop.performAfter(1.0, [] {});
+    }).join();
+    EXPECT_EQ(wakes, 2);
+    loop.setWakeHandler(nullptr);
+    std::thread([&] { loop.post([] {}); }).join();
+    EXPECT_EQ(wakes, 2);
+    loop.reset();
+}

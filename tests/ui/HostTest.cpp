@@ -2,6 +2,7 @@
 #include "VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Host/Automation.h"
 #include "Platform/Host/Headless.h"
 #include "Platform/Host/SdlHost.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace ui;
@@ -151,4 +155,54 @@ TEST_F(Host, RunsInARealWindow) {
     EXPECT_TRUE(near(shown.pixelAt(45, 195), gfx::Color::rgb255(53, 107, 168)));
     EXPECT_TRUE(near(shown.pixelAt(10, 30), gfx::Color::rgb255(240, 240, 236)));
     EXPECT_GT(pixelsUnlike(shown, {0, 0, 1024, 768}, gfx::Color::blackColor()), 500000);
+}
+
+// An idle window draws nothing and sleeps; work posted from another thread
+// wakes it at once, and the change it makes reaches the screen.
+TEST_F(Host, AnIdleWindowSleepsUntilWorkComes) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    std::string path = home + "/changed.png";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        fnd::Clock::restoreSystem(); // the wait follows real timers
+        host::SdlHost sdl(*window, "Vantorel demonstration");
+        if (!sdl.open()) _exit(1);
+        sdl.runFor(0.2);
+        int frames = window->drawnFrameCount();
+        sdl.runFor(0.3);
+        if (window->drawnFrameCount() != frames) _exit(2);
+        std::thread worker([this] {
+            usleep(50000);
+            fnd::RunLoop::main().post([this] { screen->title->setText("Changed"); });
+        });
+        auto start = std::chrono::steady_clock::now();
+        sdl.waitForWork(10.0);
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        worker.join();
+        if (waited > 5.0) _exit(3);
+        sdl.runFrame();
+        if (screen->title->text() != "Changed" || window->drawnFrameCount() != frames + 1) _exit(4);
+        // Only the title's area was drawn again.
+        if (!window->lastDrawnArea().intersects(screen->title->convertRectToView(screen->title->bounds(), nullptr)) ||
+            window->lastDrawnArea().width() > 700 || window->lastDrawnArea().height() > 100) {
+            _exit(5);
+        }
+        _exit(sdl.readScreen().writePNG(path) ? 0 : 6);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The screen shows the new title where the old one was drawn.
+    gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
+    screen->title->setText("Changed");
+    gfx::Image expected = host::renderWindow(*window);
+    int unlike = 0;
+    for (int y = 50; y < 90; ++y)
+        for (int x = 40; x < 640; ++x) {
+            if (!near(shown.pixelAt(x, y), expected.pixelAt(x, y))) ++unlike;
+        }
+    EXPECT_LT(unlike, 20);
 }
