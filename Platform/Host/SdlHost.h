@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -43,6 +44,9 @@ public:
     // What the SDL window shows, read back from it.
     gfx::Image readScreen() const;
 
+    // The window comes back from being minimised: the program returns to the foreground.
+    std::function<void()> onEnterForeground;
+
 private:
     void handle(const SDL_Event& event);
     // Keys, typed text and the input method's text; false for other events.
@@ -64,6 +68,7 @@ private:
     ui::View* textInputView_ = nullptr;
     gfx::Rect textInputRect_;
     bool quit_ = false;
+    bool minimised_ = false;
     // Waking from the main loop's other threads: one queued event at a time.
     std::uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakeQueued_{false};

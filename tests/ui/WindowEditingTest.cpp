@@ -1,4 +1,4 @@
-#include "VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/SdlHost.h"
@@ -8,6 +8,9 @@
 #include "tests/support/TestHome.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +18,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace ui;
 using gfx::Rect;
