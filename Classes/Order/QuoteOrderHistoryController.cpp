@@ -4,7 +4,6 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Common/ServerInfo.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Customer/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
@@ -318,7 +317,7 @@ void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView* alert, int
         return;
     case kDemoAlertTag:
         if (buttonIndex == 1) {
-            if (auto& open = OrderScreenHooks::shared().openURL) open(ServerInfo::kSignUpPageAddress);
+            if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
         }
         return;
     case kLogoutAlertTag:

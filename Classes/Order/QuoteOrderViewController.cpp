@@ -6,7 +6,6 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/NumericInputValidator.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Common/ServerInfo.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Order/OrderScreenHooks.h"
@@ -805,7 +804,7 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int bu
         return;
     case kDemoAlertTag:
         if (buttonIndex == 1) {
-            if (auto& open = OrderScreenHooks::shared().openURL) open(ServerInfo::kSignUpPageAddress);
+            if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
         }
         return;
     case kLogoutAlertTag:
@@ -830,15 +829,15 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int bu
 void QuoteOrderViewController::tapImage(int rowTag) {
     const int index = rowTag - QuoteOrderItemsTableViewCell::kFirstRowTag;
     if (!quoteOrder_ || index < 0 || index >= int(quoteOrder_->items.size())) return;
-    auto& make = OrderScreenHooks::shared().productDetail;
-    if (!make) return;
-    auto detail = make(quoteOrder_->items[std::size_t(index)], this, quoteOrder_->isInEdit, index);
-    if (detail && navigationController()) navigationController()->pushViewController(detail, true);
+    auto& show = OrderScreenHooks::shared().showProductDetail;
+    if (show && navigationController())
+        show(navigationController(), quoteOrder_->items[std::size_t(index)], this, quoteOrder_->isInEdit, index);
 }
 
 void QuoteOrderViewController::back() {
     auto* navigation = navigationController();
-    if (navigation && navigation->viewControllers().size() >= 2 && navigation->topViewController() != this)
+    if (navigation && navigation->viewControllers().size() >= 2 &&
+        dynamic_cast<ProductDetailController*>(navigation->topViewController()))
         navigation->popViewControllerAnimated(true);
 }
 

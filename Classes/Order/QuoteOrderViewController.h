@@ -4,7 +4,7 @@
 #include "Classes/Common/KTTextField.h"
 #include "Classes/Customer/SearchResultTableView.h"
 #include "Classes/Order/DiscountPopController.h"
-#include "Classes/Order/ProductDetailDelegate.h"
+#include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Order/QuoteOrderItemsTableViewCell.h"
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -125,6 +125,7 @@ public:
     // ProductDetailDelegate
     void saveOrderItem(const std::shared_ptr<vantorel_product_Entity>& product, int index) override;
     void back() override;
+    void btnBackClick() { back(); }
     // Text fields
     void textFieldDidBeginEditing(ui::TextField* field) override;
     void textFieldDidEndEditing(ui::TextField* field) override;

@@ -2,6 +2,7 @@
 
 #include "Classes/Catalog/CatalogDetailScreens.h"
 #include "Classes/Login/WeclomeViewController.h"
+#include "Classes/Order/OrderScreens.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Sync/SyncViewController.h"
@@ -12,4 +13,5 @@ void registerScreens() {
     screens.home = [] { return std::make_shared<HomeViewController>(); };
     screens.sync = [] { return SyncViewController::make(); };
     registerCatalogDetailScreens();
+    registerOrderScreens();
 }

@@ -47,7 +47,7 @@ protected:
         auto& hooks = OrderScreenHooks::shared();
         hooks = OrderScreenHooks{};
         hooks.selectTab = [this](int index) { selectedTabs.push_back(index); };
-        hooks.openURL = [this](const std::string& address) { openedURLs.push_back(address); };
+        hooks.openSignUpPage = [this] { ++signUpPagesOpened; };
         window = std::make_unique<ui::Window>();
         window->makeKeyAndVisible();
         automation = std::make_unique<host::Automation>(*window);
@@ -145,7 +145,7 @@ protected:
     std::shared_ptr<ui::NavigationController> navigation;
     std::vector<std::string> badges;
     std::vector<int> selectedTabs;
-    std::vector<std::string> openedURLs;
+    int signUpPagesOpened = 0;
     int loginPagesShown = 0;
 };
 

@@ -2,7 +2,9 @@
 // catalogue, a customer picked from the search, lines and the order discount
 // edited, saved, found in the history, edited again, signed and shown as a PDF;
 // submitting is refused in the demo; the order is deleted at the end.
+#include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Order/OrderScreens.h"
 #include "Classes/Order/PainterViewController.h"
 #include "Classes/Order/QuoteOrderHistoryController.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
@@ -180,7 +182,7 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
     ASSERT_TRUE(tap(editor->submitButton()));
     EXPECT_EQ(alertMessage(), Language::text("DEMOMODELOGIN"));
     answerAlertKey("SIGNUPNOW");
-    EXPECT_EQ(openedURLs.size(), 1u);
+    EXPECT_EQ(signUpPagesOpened, 1);
     EXPECT_FALSE(store->submitting());
     ASSERT_TRUE(tap(editor->historyButton()));
     ASSERT_EQ(top(), history.get());
@@ -191,6 +193,56 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
     answerAlertKey("OK");
     EXPECT_TRUE(history->selectOrders().empty());
     EXPECT_TRUE(store->fetchQuoteOrders(0, std::nullopt).empty());
+}
+
+// A line's product opens in the catalogue's detail screen; a changed quantity
+// comes back into the line, and the same attributes and SKU as another line merge.
+TEST_F(QuoteEditorDemo, ALineEditedInTheProductScreenComesBackIntoTheOrder) {
+    registerOrderScreens();
+    auto products = pricedProducts(2);
+    for (const auto& product : products) addToOrder(product, 2);
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    auto* editor = topAs<QuoteOrderViewController>();
+    ASSERT_NE(editor, nullptr);
+    auto order = editor->quoteOrder();
+
+    ASSERT_TRUE(tap(row(editor, 1)->imageImageView.get()));
+    auto* detail = topAs<ProductDetailController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isInEdit());
+    EXPECT_EQ(detail->itemIndex(), 1);
+    EXPECT_EQ(detail->countTextField->text(), "2");
+    EXPECT_TRUE(detail->tapToLeftProduct->isHidden());
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    screenshot("quote-line-product-detail");
+    replaceText(detail->countTextField.get(), "7");
+    ASSERT_TRUE(tap(detail->addToOrderBtn.get()));
+    ASSERT_EQ(top(), editor);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(order->items[1]->quantity, 7);
+    EXPECT_EQ(row(editor, 1)->quantityTextField->text(), "7");
+    EXPECT_EQ(editor->totalValueLabel()->text(), "$" + PublicFunction::doubleFormate(order->originalTotal()));
+
+    // The same product and attributes as line 0: the two lines become one.
+    auto same = std::make_shared<vantorel_product_Entity>(*order->items[0]->product);
+    same->count = 3;
+    same->attributes = order->items[0]->attributes;
+    const int before = order->items[0]->quantity;
+    editor->saveOrderItem(same, 1);
+    ASSERT_EQ(order->items.size(), 1u);
+    EXPECT_EQ(order->items[0]->quantity, before + 3);
+
+    // The back button of a read-only order's detail screen returns without a change.
+    order->isInEdit = false;
+    editor->tapImage(QuoteOrderItemsTableViewCell::kFirstRowTag);
+    settle();
+    detail = topAs<ProductDetailController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->countTextField->isHidden());
+    EXPECT_TRUE(detail->addToOrderBtn->isHidden());
+    ASSERT_TRUE(tap(automation->viewWithText(Language::text("BACK"))));
+    EXPECT_EQ(top(), editor);
 }
 
 TEST_F(QuoteEditorDemo, ASignatureSurvivesTheViewLetGoUnderMemoryPressure) {
@@ -260,7 +312,7 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
 #include "Classes/Order/OrderScreens.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Platform/Host/SdlHost.h"
-#include "tests/ui/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,6 +322,7 @@ namespace {
 TEST_F(QuoteEditorDemo, TheOrdersTabRootIsTheHistoryAndTheEditorRunsInARealWindow) {
     registerOrderScreens();
     ASSERT_TRUE(ShellScreens::shared().orders);
+    EXPECT_TRUE(OrderScreenHooks::shared().showProductDetail);
     auto root = ShellScreens::shared().orders();
     ASSERT_NE(dynamic_cast<QuoteOrderHistoryController*>(root.get()), nullptr);
     ShellScreens::shared().orders = nullptr;
