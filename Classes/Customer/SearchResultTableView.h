@@ -20,6 +20,7 @@ public:
     SearchResultTableView() = default;
 
     void setArrResult(std::vector<std::shared_ptr<PersonInfo>> people) { people_ = std::move(people); }
+    const std::vector<std::shared_ptr<PersonInfo>>& arrResult() const { return people_; }
     void setContactResult(std::vector<std::shared_ptr<ContactMode>> contacts) { contacts_ = std::move(contacts); }
     bool byContact = false;
     void setByContact(bool value) { byContact = value; }

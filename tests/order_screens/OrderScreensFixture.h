@@ -20,6 +20,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -122,21 +123,8 @@ protected:
     gfx::Image screenshot(const std::string& name) {
         std::string path = shotFolder + "/" + name + ".png";
         EXPECT_TRUE(automation->saveScreenshot(path));
-        if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
-            fm::createDirectory(folder, true);
-            fm::removeItem(std::string(folder) + "/" + name + ".png");
-            fm::copyItem(path, std::string(folder) + "/" + name + ".png");
-        }
+        testsupport::keepScreenshot(path);
         return gfx::Image::imageWithContentsOfFile(path);
-    }
-
-    // Keeps a copy of a file beside the screenshots.
-    static void keepCopy(const std::string& path, const std::string& name) {
-        if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
-            fm::createDirectory(folder, true);
-            fm::removeItem(std::string(folder) + "/" + name);
-            fm::copyItem(path, std::string(folder) + "/" + name);
-        }
     }
 
     std::string shotFolder;

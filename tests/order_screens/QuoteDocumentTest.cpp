@@ -184,9 +184,9 @@ TEST_F(DemoOrderTest, AThreePageQuoteGivesThreePagesEachWithItsOwnLines) {
     auto pdf = gfx::PdfDocument::openData(bytes);
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->pageCount(), 3);
-    const std::string path = home + "/quote.pdf";
+    const std::string path = home + "/quote-three-pages.pdf";
     ASSERT_TRUE(fm::writeFileAtomically(path, bytes));
-    keepCopy(path, "quote-three-pages.pdf");
+    testsupport::keepScreenshot(path);
 
     const std::pair<int, int> linesOnPage[] = {{1, 7}, {8, 21}, {22, 22}};
     for (int page = 1; page <= 3; ++page) {
@@ -221,8 +221,8 @@ TEST_F(DemoOrderTest, AThreePageQuoteGivesThreePagesEachWithItsOwnLines) {
     for (int y = int(top) + 4; y < int(top + box.size.height) - 4; y += 4)
         for (int x = int(box.origin.x) + 4; x < int(box.maxX()) - 4; x += 4) dark += rendered.pixelAt(x, y).red < 0.2;
     EXPECT_GT(dark, 1000);
-    rendered.writePNG(home + "/page3.png");
-    keepCopy(home + "/page3.png", "quote-page3.png");
+    rendered.writePNG(home + "/quote-page3.png");
+    testsupport::keepScreenshot(home + "/quote-page3.png");
 }
 
 TEST_F(DemoOrderTest, ALanguageChangeRelabelsTheKeptLabelsOnly) {

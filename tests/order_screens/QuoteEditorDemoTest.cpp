@@ -245,6 +245,42 @@ TEST_F(QuoteEditorDemo, ALineEditedInTheProductScreenComesBackIntoTheOrder) {
     EXPECT_EQ(top(), editor);
 }
 
+// Two customers of one name: the one picked from the list is the one the order keeps.
+TEST_F(QuoteEditorDemo, APickedCustomerStaysPickedWhenAnotherHasTheSameName) {
+    auto existing = someCustomer();
+    ASSERT_NE(existing, nullptr);
+    auto twin = std::make_shared<vantorel_customer_Entity>();
+    twin->customer_id = -5;
+    twin->customer_name = existing->name;
+    twin->customer_publish = 1;
+    ASSERT_TRUE(data->saveToDatabaseCustomer(CustomerList{twin}));
+    CustomerDataModel::sharedInstance()->reloadCustomerData();
+    addToOrder(pricedProducts(1).at(0), 1);
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    auto* editor = topAs<QuoteOrderViewController>();
+    ASSERT_NE(editor, nullptr);
+
+    ASSERT_TRUE(automation->tap(editor->customerField()));
+    automation->typeText(existing->name);
+    settle();
+    const auto& results = editor->customerResults()->arrResult();
+    int twinRow = -1;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i]->pid == -5) twinRow = int(i);
+    }
+    ASSERT_GE(twinRow, 0);
+    ASSERT_TRUE(tap(editor->customerResults()->tableView()->cellForRowAtIndexPath({0, twinRow})));
+    ASSERT_TRUE(tap(editor->noteField())); // the customer field's editing has ended
+    EXPECT_EQ(editor->quoteOrder()->customer->customer_id, -5);
+    ASSERT_TRUE(tap(editor->saveButton()));
+    EXPECT_EQ(alertMessage(), Language::text("SAVEDSUCCESS"));
+    answerAlertKey("OK");
+    auto stored = QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(0, std::nullopt);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->customer->customer_id, -5);
+}
+
 TEST_F(QuoteEditorDemo, ASignatureSurvivesTheViewLetGoUnderMemoryPressure) {
     addToOrder(pricedProducts(1).at(0), 1);
     auto screen = std::make_shared<QuoteOrderPDFViewController>();
@@ -311,11 +347,8 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
 // The editor in a real SDL window shows what the headless rendering shows.
 #include "Classes/Order/OrderScreens.h"
 #include "Classes/Shell/ShellScreens.h"
-#include "Platform/Host/SdlHost.h"
 #include "tests/support/VirtualDisplay.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -334,28 +367,11 @@ TEST_F(QuoteEditorDemo, TheOrdersTabRootIsTheHistoryAndTheEditorRunsInARealWindo
     ASSERT_NE(topAs<QuoteOrderViewController>(), nullptr);
     const gfx::Image headless = screenshot("quote-editor-headless");
     const std::string path = home + "/quote-editor-window.png";
-    // The window runs in a child process: the X client libraries keep allocations to the end.
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        host::SdlHost sdl(*window, "Vantorel quote");
-        bool ok = sdl.open();
-        if (ok) sdl.runFor(0.3);
-        ok = ok && sdl.readScreen().writePNG(path);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    keepCopy(path, "quote-editor-window.png");
+    ASSERT_TRUE(testsupport::pictureOfRealWindow(*window, "Vantorel quote", path));
+    testsupport::keepScreenshot(path);
     const gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);
-    int differing = 0;
-    for (int y = 0; y < 768; y += 8)
-        for (int x = 0; x < 1024; x += 8) {
-            const gfx::Color a = shown.pixelAt(x, y), b = headless.pixelAt(x, y);
-            differing += std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.1;
-        }
+    const int differing = testsupport::pixelsChanged(shown, headless, {0, 0, 1024, 768}, 8);
     EXPECT_LT(differing, 1024 * 768 / 64 / 50) << "the window shows the headless picture";
 }
 
