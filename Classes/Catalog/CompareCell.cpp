@@ -1,5 +1,6 @@
 #include "Classes/Catalog/CompareCell.h"
 
+#include "Classes/Catalog/CatalogMessages.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Order/QuoteOrderStore.h"
@@ -62,18 +63,8 @@ void CompareCell::setProductId(int productId) {
 
 void CompareCell::setDiscountprice(const std::optional<std::string>& text) {
     discountprice_ = text;
-    PublicFunction::removeDeletionLineFromLabel(priceLabel.get());
-    if (!text || text->empty()) {
-        disCountpriceLabel->setFrame({});
-        disCountpriceLabel->setText("");
-        return;
-    }
-    disCountpriceLabel->setTextColor(kPurple);
-    gfx::Rect p = priceLabel->frame();
-    double w = gfx::sizeWithFont(priceLabel->text(), priceLabel->font(), {FLT_MAX, 40}).width;
-    disCountpriceLabel->setFrame({p.x() + std::min(w, p.width()) + 20, p.y(), p.width(), p.height()});
-    disCountpriceLabel->setText(*text);
-    PublicFunction::addDeletionLineToLabel(priceLabel.get());
+    if (text && !text->empty()) disCountpriceLabel->setTextColor(kPurple);
+    catalog::showDiscount(priceLabel.get(), disCountpriceLabel.get(), text.value_or(""), 20, true);
 }
 
 void CompareCell::touchesEnded(const ui::Touch& touch) {

@@ -1,5 +1,6 @@
 #include "Classes/Catalog/PopBaseController.h"
 
+#include "Classes/Catalog/CatalogMessages.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
@@ -28,6 +29,20 @@ void PopBaseController::viewDidLoad() {
 
 void PopBaseController::close() {
     if (auto* d = delegate.get()) d->dismissPopController(true);
+}
+
+void PopBaseController::closeAndShowProduct(const RecordList<vantorel_product_Entity>& products, int index) {
+    RecordList<vantorel_product_Entity> shown;
+    int shownIndex = -1;
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        if (!products[i]) continue;
+        if (int(i) == index) shownIndex = int(shown.size());
+        shown.push_back(products[i]);
+    }
+    // Posted in the opener's name: the screen that opened this one is where the user goes back to.
+    const void* opener = delegate.get() ? dynamic_cast<const void*>(delegate.get()) : nullptr;
+    close();
+    if (shownIndex >= 0) catalog::postCatalogLayOut(shownIndex, std::move(shown), opener);
 }
 
 void PopBaseController::updateLanguage(BaseViewController* sender) {

@@ -27,6 +27,10 @@ public:
     ui::Button* btnClose() const { return btnClose_.get(); }
 
 protected:
+    // Closes the screen and asks its opener to show product `index` of the list.
+    // Entries the catalogue no longer shows (null) are left out and the index follows.
+    void closeAndShowProduct(const RecordList<vantorel_product_Entity>& products, int index);
+
     std::shared_ptr<ui::ImageView> titlebar_;
     std::shared_ptr<ui::Label> lblTittle_;
     std::shared_ptr<ui::Button> btnClose_;

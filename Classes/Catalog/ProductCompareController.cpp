@@ -111,22 +111,10 @@ void ProductCompareController::removeAll() {
 
 void ProductCompareController::didSelectedCompareCell(CompareCell* cell) {
     if (!cell) return;
-    const int index = cell->tag() - kColumnTagBase;
-    // Products no longer published are left out of the list handed on, and the
-    // index follows the records kept.
     auto data = DataAccessManager::sharedDataModel();
-    std::vector<std::shared_ptr<vantorel_product_Entity>> products;
-    int shownIndex = -1;
-    for (std::size_t i = 0; i < compareProductsArray.size(); ++i) {
-        auto product = data->getProductByProductId(compareProductsArray[i]->product_id);
-        if (!product) continue;
-        if (int(i) == index) shownIndex = int(products.size());
-        products.push_back(product);
-    }
-    // Posted in the opener's name: the screen that opened this one is where the user goes back to.
-    const void* opener = delegate.get() ? dynamic_cast<const void*>(delegate.get()) : nullptr;
-    close();
-    if (shownIndex >= 0) catalog::postCatalogLayOut(shownIndex, std::move(products), opener);
+    RecordList<vantorel_product_Entity> products;
+    for (const auto& record : compareProductsArray) products.push_back(data->getProductByProductId(record->product_id));
+    closeAndShowProduct(products, cell->tag() - kColumnTagBase);
 }
 
 void ProductCompareController::addToOrder(CompareCell* cell) {

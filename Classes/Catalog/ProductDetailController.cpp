@@ -307,19 +307,10 @@ void ProductDetailController::setProductPrice() {
     priceTittle->setHidden(price->isHidden());
     priceLabel->setHidden(price->isHidden());
     priceLabel->setText(price->strPrice());
-    PublicFunction::removeDeletionLineFromLabel(priceLabel.get());
-    if (price->discount_flag) {
-        double w = gfx::sizeWithFont(price->strPrice(), priceLabel->font(), {FLT_MAX, 40}).width;
-        gfx::Rect p = priceLabel->frame();
-        discountprice->setFrame({p.x() + w + 20, p.y(), p.width(), p.height()});
-        discountprice->setText(price->strDiscountPrice());
-        discountprice->setFont(gfx::Font::fontWithName("Helvetica-Bold", 20));
-        discountprice->setTextColor(kPurple);
-        PublicFunction::addDeletionLineToLabel(priceLabel.get());
-    } else {
-        discountprice->setText("");
-        discountprice->setFrame({});
-    }
+    discountprice->setFont(gfx::Font::fontWithName("Helvetica-Bold", 20));
+    discountprice->setTextColor(kPurple);
+    catalog::showDiscount(priceLabel.get(), discountprice.get(), price->discount_flag ? price->strDiscountPrice() : "",
+                          20, false);
 }
 
 // ---- Tags ----
@@ -537,29 +528,30 @@ void ProductDetailController::dismissPopController(bool animated) {
 
 // ---- Compare, favourites, related ----
 
+namespace {
+// A stored list refuses a product it holds already: the refusal means "remove it".
+void toggleStored(ui::Button* button, bool saved, const std::function<void()>& remove, const char* addedKey,
+                  const char* removedKey) {
+    if (!saved) remove();
+    button->setSelected(saved);
+    catalog::toast(saved ? addedKey : removedKey);
+}
+} // namespace
+
 void ProductDetailController::productCompare() {
     auto store = data();
-    if (store->saveToDatabaseCompare(productEntity->product_id, productEntity->product_sku, productEntity->product_name)) {
-        compareBtn->setSelected(true);
-        catalog::toast("PRODUCTADDEDTOCOMSUCCESS");
-    } else {
-        store->deleteSingleCompareByCompareId(productEntity->product_id);
-        compareBtn->setSelected(false);
-        catalog::toast("PRODUCTREMOVEDFROMCOMPARSION");
-    }
+    const auto& p = *productEntity;
+    toggleStored(compareBtn.get(), store->saveToDatabaseCompare(p.product_id, p.product_sku, p.product_name),
+                 [&] { store->deleteSingleCompareByCompareId(p.product_id); }, "PRODUCTADDEDTOCOMSUCCESS",
+                 "PRODUCTREMOVEDFROMCOMPARSION");
 }
 
 void ProductDetailController::addProductToFavorite() {
     auto store = data();
-    if (store->saveToDatabaseFavorite(productEntity->product_id, productEntity->product_sku,
-                                      productEntity->product_name)) {
-        favBtn->setSelected(true);
-        catalog::toast("PRODUCTADDEDTOFAVSUCCESS");
-    } else {
-        store->deleteSingleFavoriteByFavoriteId(productEntity->product_id);
-        favBtn->setSelected(false);
-        catalog::toast("PRODUCTREMOVEDFROMFAVORITE");
-    }
+    const auto& p = *productEntity;
+    toggleStored(favBtn.get(), store->saveToDatabaseFavorite(p.product_id, p.product_sku, p.product_name),
+                 [&] { store->deleteSingleFavoriteByFavoriteId(p.product_id); }, "PRODUCTADDEDTOFAVSUCCESS",
+                 "PRODUCTREMOVEDFROMFAVORITE");
 }
 
 void ProductDetailController::RelatedBtnClicked() {

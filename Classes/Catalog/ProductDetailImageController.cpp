@@ -147,22 +147,19 @@ ProductBigImageView* ProductDetailImageController::pageAt(int index) const {
                                                                           : nullptr;
 }
 
-gfx::Image ProductDetailImageController::getBigImage(int index) const {
-    if (index == cachedImageIndex && currentImageCache) return currentImageCache;
+gfx::Image ProductDetailImageController::pageImageAtPath(const std::string& path) const {
     gfx::Image image;
-    std::string path = fullPath(index);
     if (!path.empty()) image = gfx::Image::imageWithContentsOfFile(path);
     if (!image) image = placeholder();
     return fitted(image, myScrollView_->bounds().size);
 }
 
-gfx::Image ProductDetailImageController::getThumbImage(int index) const {
-    gfx::Image image;
-    std::string path = thumbPath(index);
-    if (!path.empty()) image = gfx::Image::imageWithContentsOfFile(path);
-    if (!image) image = placeholder();
-    return fitted(image, myScrollView_->bounds().size);
+gfx::Image ProductDetailImageController::getBigImage(int index) const {
+    if (index == cachedImageIndex && currentImageCache) return currentImageCache;
+    return pageImageAtPath(fullPath(index));
 }
+
+gfx::Image ProductDetailImageController::getThumbImage(int index) const { return pageImageAtPath(thumbPath(index)); }
 
 gfx::Size ProductDetailImageController::imageSizeOfFullImage(int index) const {
     std::string path = fullPath(index);

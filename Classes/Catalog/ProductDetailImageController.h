@@ -111,6 +111,8 @@ private:
     void showTitlebar();
     void moveChrome(bool hiding);
     std::string fullPath(int index) const;
+    // The file's picture shrunk to the page, or the placeholder when it cannot be read.
+    gfx::Image pageImageAtPath(const std::string& path) const;
     std::string thumbPath(int index) const;
     bool validIndex(int index) const { return index >= 0 && index < imageCount_; }
 

@@ -47,17 +47,8 @@ void PopupProductTile::setProductId(int productId) {
     auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(productId);
     priceLabel->setHidden(price->isHidden());
     priceLabel->setText(price->strPrice());
-    PublicFunction::removeDeletionLineFromLabel(priceLabel.get());
-    if (price->discount_flag) {
-        double w = gfx::sizeWithFont(price->strPrice(), priceLabel->font(), {FLT_MAX, 24}).width;
-        gfx::Rect p = priceLabel->frame();
-        discountLabel->setFrame({p.x() + std::min(w, p.width()) + 8, p.y(), 100, p.height()});
-        discountLabel->setText(price->strDiscountPrice());
-        PublicFunction::addDeletionLineToLabel(priceLabel.get());
-    } else {
-        discountLabel->setFrame({});
-        discountLabel->setText("");
-    }
+    catalog::showDiscount(priceLabel.get(), discountLabel.get(), price->discount_flag ? price->strDiscountPrice() : "",
+                          8, true, 100);
 }
 
 gfx::Rect ProductTileGridController::tileFrame(int index, double firstX, double gridWidth) {
@@ -121,19 +112,9 @@ void ProductTileGridController::layOutGrid() {
 }
 
 void ProductTileGridController::didSelectedImage(int index) {
-    // Products the catalogue no longer shows are left out, and the index follows.
-    std::vector<std::shared_ptr<vantorel_product_Entity>> products;
-    int shownIndex = -1;
-    for (std::size_t i = 0; i < recordCount(); ++i) {
-        auto product = productAt(i);
-        if (!product) continue;
-        if (int(i) == index) shownIndex = int(products.size());
-        products.push_back(product);
-    }
-    // Posted in the opener's name: the screen that opened this one is where the user goes back to.
-    const void* opener = delegate.get() ? dynamic_cast<const void*>(delegate.get()) : nullptr;
-    close();
-    if (shownIndex >= 0) catalog::postCatalogLayOut(shownIndex, std::move(products), opener);
+    RecordList<vantorel_product_Entity> products;
+    for (std::size_t i = 0; i < recordCount(); ++i) products.push_back(productAt(i));
+    closeAndShowProduct(products, index);
 }
 
 void ProductTileGridController::addToOrder(int index) {

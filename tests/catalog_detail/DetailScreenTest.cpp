@@ -382,3 +382,20 @@ TEST_F(DetailScreen, ACurrentTagComesFirstAndSelected) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailScreen, ALanguageChangeRereadsTheTextsAndClearsTheChoices) {
+    open(0);
+    choose(0, 1);
+    ASSERT_GE(detail->attributeView->firstMissingChoice(), 1);
+    LanguageManager::sharedInstance().setCurrentLanguage(2);
+    automation->runPending();
+    EXPECT_EQ(detail->productNameTittle->text(), Language::text("NAME") + ":");
+    EXPECT_EQ(detail->addToOrderBtn->currentTitle(), Language::text("ADDTOORDER"));
+    EXPECT_EQ(detail->attributeView->firstMissingChoice(), 0) << "choices made so far are cleared";
+    EXPECT_EQ(detail->attributeView->buttonAtIndex(0)->currentTitle(), Language::text("PLEASESELECT"));
+    LanguageManager::sharedInstance().setCurrentLanguage(1);
+}
+
+} // namespace

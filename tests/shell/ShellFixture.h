@@ -51,11 +51,14 @@ protected:
         });
         savedScreens = ShellScreens::shared();
         registerScreens();
+        prepare();
         app = std::make_unique<VantorelAppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         automation = std::make_unique<host::Automation>(*app->window);
         automation->runPending();
     }
+    // What a test sets up before the application starts.
+    virtual void prepare() {}
     void shutDown() {
         MessageBox::sharedInstance().EndBlockWait();
         while (auto* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(-1, false);
