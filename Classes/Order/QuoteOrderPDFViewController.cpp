@@ -182,6 +182,7 @@ void QuoteOrderPDFViewController::viewDidUnload() {
 
 void QuoteOrderPDFViewController::buildDocument() {
     showPageNumber = true;
+    thumbnails_.clear();
     viewsPageArray_.clear();
     kept_.clear();
     currentContentHeight_ = 0;
@@ -241,7 +242,9 @@ void QuoteOrderPDFViewController::addLineFromPoint(gfx::Point from, gfx::Point t
         return;
     }
     auto line = std::make_shared<ui::ImageView>(frame);
-    line->setImage(SkinManager::resourceImageNamed("Line_Pixel_1x1.png"));
+    // One picture serves every line of the document.
+    if (lineImage_.isEmpty()) lineImage_ = SkinManager::resourceImageNamed("Line_Pixel_1x1.png");
+    line->setImage(lineImage_);
     addSubviewForPdf(line);
 }
 
@@ -409,13 +412,7 @@ void QuoteOrderPDFViewController::addOneOrderItemLabels(const QuoteOrderItemEnti
         const Column& c = kColumns[i];
         if (i == 1) {
             auto image = std::make_shared<ui::ImageView>(gfx::Rect(columnX(c), H + 7, c.valueWidth * u, 80));
-            std::optional<std::string> thumb;
-            if (line.product) {
-                if (auto data = DataAccessManager::sharedDataModel()) {
-                    if (auto row = data->getImageByKeyId(line.product->product_id)) thumb = row->image_thumb_address;
-                }
-            }
-            PublicFunction::ImageViewSetImg(image.get(), PublicFunction::getLocalImage(thumb, PublicFunction::ProductImage));
+            placeThumbnail(image.get(), line.product ? line.product->product_id : 0);
             addSubviewForPdf(image);
             continue;
         }
@@ -426,6 +423,25 @@ void QuoteOrderPDFViewController::addOneOrderItemLabels(const QuoteOrderItemEnti
     addLineFromPoint({kRight, H}, {kRight, H + 90}, 2);
     addLineFromPoint({kLeft, H}, {kRight, H}, firstLine ? 2 : 1);
     H += 90;
+}
+
+void QuoteOrderPDFViewController::placeThumbnail(ui::ImageView* cell, int productId) {
+    // Lines of one product share their fitted picture: it is read and scaled once per document.
+    auto known = thumbnails_.find(productId);
+    if (known == thumbnails_.end()) {
+        std::optional<std::string> thumb;
+        if (auto data = DataAccessManager::sharedDataModel()) {
+            if (auto row = data->getImageByKeyId(productId)) thumb = row->image_thumb_address;
+        }
+        PublicFunction::ImageViewSetImg(cell, PublicFunction::getLocalImage(thumb, PublicFunction::ProductImage));
+        auto* fitted = cell->subviews().empty() ? nullptr : dynamic_cast<ui::ImageView*>(cell->subviews().back().get());
+        thumbnails_[productId] = fitted ? std::pair{fitted->image(), fitted->frame()} : std::pair{gfx::Image(), gfx::Rect()};
+        return;
+    }
+    if (known->second.first.isEmpty()) return;
+    auto fitted = std::make_shared<ui::ImageView>(known->second.second);
+    fitted->setImage(known->second.first);
+    cell->addSubview(fitted);
 }
 
 void QuoteOrderPDFViewController::addOneDiscountLineWithLeftString(const std::string& left, const std::string& right,

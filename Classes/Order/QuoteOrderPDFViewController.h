@@ -87,6 +87,8 @@ private:
     void buildDocument();
     // The line table's header; repeated at the top of every later page.
     void addColumnHeader(bool repeated);
+    // The fitted thumbnail of the product, centred in the line's image cell.
+    void placeThumbnail(ui::ImageView* cell, int productId);
     void drawViewInPage(gfx::DrawingContext& context, int page) const;
     void showAlert(const std::string& title, const std::string& message);
     void relabel();
@@ -105,4 +107,6 @@ private:
     std::vector<std::vector<std::shared_ptr<ui::View>>> viewsPageArray_;
     std::map<std::string, std::string> customerAddress_;
     std::map<std::string, std::shared_ptr<ui::Label>> kept_;
+    std::map<int, std::pair<gfx::Image, gfx::Rect>> thumbnails_;
+    gfx::Image lineImage_;
 };
