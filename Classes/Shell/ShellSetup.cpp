@@ -3,6 +3,7 @@
 #include "Classes/Catalog/CatalogDetailScreens.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/WeclomeViewController.h"
+#include "Classes/Order/OrderScreens.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Sync/SyncViewController.h"
@@ -14,4 +15,5 @@ void registerScreens() {
     screens.sync = [] { return SyncViewController::make(); };
     screens.library = [] { return std::make_shared<SaleslibraryController>(); };
     registerCatalogDetailScreens();
+    registerOrderScreens();
 }
