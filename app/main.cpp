@@ -1,6 +1,7 @@
 // The desktop program: the application in a 1024 by 768 window, at the login
 // screen, until the window is closed.
 #include "Classes/Catalog/CatalogViewController.h"
+#include "Classes/Customer/CustomerViewController.h"
 #include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -16,6 +17,7 @@ int main() {
     }
     registerScreens();
     registerCatalogScreen();
+    CustomerViewController::registerWithShell();
     VantorelAppDelegate app;
     app.didFinishLaunchingWithOptions();
     host::SdlHost window(*app.window);

@@ -447,8 +447,7 @@ TEST_F(CatalogTab, RunsInARealWindow) {
         if (grid->productArray.size() != expected.size()) _exit(3);
         _exit(sdl.readScreen().writePNG(path) ? 0 : 4);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    int status = testsupport::waitForChild(child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     testsupport::keepScreenshot(path);

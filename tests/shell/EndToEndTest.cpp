@@ -115,8 +115,7 @@ TEST_F(Program, RunsInARealWindowFromTheTilesToTheHome) {
         ok = ok && !onLoginScreen() && sdl.readScreen().writePNG(homePath);
         _exit(ok ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    int status = testsupport::waitForChild(child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     testsupport::keepScreenshot(loginPath);
     testsupport::keepScreenshot(homePath);

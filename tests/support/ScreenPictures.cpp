@@ -1,4 +1,5 @@
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/TestHome.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/SdlHost.h"
@@ -50,8 +51,7 @@ bool pictureOfRealWindow(ui::Window& window, const std::string& title, const std
         ok = ok && sdl.readScreen().writePNG(path);
         _exit(ok ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    int status = testsupport::waitForChild(child);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -1,4 +1,7 @@
 #include "tests/support/TestHome.h"
+#include <thread>
+#include <csignal>
+#include <sys/wait.h>
 
 #include "Database/DataAccessManager.h"
 #include "Classes/Login/LoginMode.h"
@@ -85,6 +88,20 @@ bool TestHome::drive(const std::function<bool()>& done, double realSeconds) {
         if (next >= 0) advance(std::max(0.0, next - clock->now()));
     }
     return true;
+}
+
+int waitForChild(int pid, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return status;
+        if (done < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
 }
 
 } // namespace testsupport

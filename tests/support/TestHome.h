@@ -28,6 +28,11 @@ protected:
     std::shared_ptr<fnd::ManualClock> clock;
 };
 
+// Waits for a forked child at most that long; a child still running then is
+// killed (a child forked from a process with other threads can hang on a lock
+// one of them held) and the answer is -1. Otherwise the child's wait status.
+int waitForChild(int pid, double seconds = 90);
+
 // A new empty folder under the system's scratch area, for test fixtures.
 std::string makeScratchFolder(const std::string& hint);
 

@@ -160,8 +160,7 @@ TEST_F(Host, AnIdleWindowSleepsUntilWorkComes) {
         }
         _exit(sdl.readScreen().writePNG(path) ? 0 : 6);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    int status = testsupport::waitForChild(child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     // The screen shows the new title where the old one was drawn.

@@ -137,9 +137,8 @@ protected:
         for (int i = 0; i < 200 && !exists(ready); ++i) usleep(50000);
         if (parent && exists(ready)) parent();
         std::ofstream(stop) << "1";
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the window did not open";
+        int status = testsupport::waitForChild(pid);
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the window did not open";
         Results results;
         std::ifstream file(out);
         for (std::string line; std::getline(file, line);) {
