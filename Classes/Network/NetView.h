@@ -1,0 +1,98 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One JSON value read by the table reader's own parser, kept flat: a container is
+// followed by its members, and `end` is the index just past its last one.
+struct NetToken {
+    enum Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Floating, String, Array, Object };
+    Kind kind = Null;
+    bool boolean = false;
+    std::uint32_t end = 0;
+    std::string_view key;  // the member name, within an object
+    std::string_view text; // a string's value (unescaped)
+    std::int64_t integer = 0;
+    std::uint64_t unsignedInteger = 0;
+    double floating = 0;
+};
+
+// The values of one record: views into the reply text, or into `unescaped` for
+// the few strings with escapes.
+struct NetTape {
+    std::vector<NetToken> tokens;
+    std::deque<std::string> unescaped;
+    void clear()
+    {
+        tokens.clear();
+        unescaped.clear();
+    }
+};
+
+// A read-only view of one JSON value, standing for a value of a parsed document
+// or of a NetTape alike, so that each record reader is written once for both.
+// A default view is a missing value.
+class NetView {
+public:
+    NetView() = default;
+    NetView(const nlohmann::json& value) : json_(&value) {}
+    NetView(const NetTape& tape, std::size_t index) : tape_(&tape), index_(index) {}
+
+    bool exists() const { return json_ || tape_; }
+    bool isObject() const;
+    bool isArray() const;
+    bool isNumber() const;
+    bool isString() const;
+
+    // The member itself; a missing view when there is none or this is no object.
+    // A repeated name gives its last value, as the document keeps it.
+    NetView member(const char* key) const;
+
+    // Calls read(element) for each element of an array; nothing for other values.
+    template <typename Read>
+    void forEach(Read read) const
+    {
+        if (json_) {
+            if (json_->is_array())
+                for (const auto& element : *json_)
+                    read(NetView(element));
+            return;
+        }
+        if (!tape_ || token().kind != NetToken::Array)
+            return;
+        for (std::size_t i = index_ + 1; i < token().end; i = next(i))
+            read(NetView(*tape_, i));
+    }
+
+    // The conversions of NetValue, with their rules for numbers as text, other
+    // types and missing values.
+    std::int64_t integer64() const;
+    std::int32_t integer() const;
+    double floating() const;
+    std::optional<std::string> text() const;
+
+private:
+    const NetToken& token() const { return tape_->tokens[index_]; }
+    std::size_t next(std::size_t i) const;
+
+    const nlohmann::json* json_ = nullptr;
+    const NetTape* tape_ = nullptr;
+    std::size_t index_ = 0;
+};
+
+// The member conversions of NetValue over a view.
+namespace NetValue {
+inline std::int32_t integer(const NetView& object, const char* key) { return object.member(key).integer(); }
+inline std::int64_t integer64(const NetView& object, const char* key) { return object.member(key).integer64(); }
+inline double floating(const NetView& object, const char* key) { return object.member(key).floating(); }
+inline double date(const NetView& object, const char* key) { return floating(object, key); }
+inline std::optional<std::string> text(const NetView& object, const char* key) { return object.member(key).text(); }
+inline std::string textOrEmpty(const NetView& object, const char* key) { return text(object, key).value_or(""); }
+} // namespace NetValue
