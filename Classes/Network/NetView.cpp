@@ -36,20 +36,21 @@ std::size_t NetView::next(std::size_t i) const
     return t.kind == NetToken::Array || t.kind == NetToken::Object ? t.end : i + 1;
 }
 
-NetView NetView::member(const char* key) const
+NetView NetView::member(std::string_view key) const
 {
     if (json_) {
-        const nlohmann::json* found = NetValue::member(*json_, key);
-        return found ? NetView(*found) : NetView();
+        if (!json_->is_object())
+            return {};
+        const auto found = json_->find(key);
+        return found == json_->end() ? NetView() : NetView(*found);
     }
     if (!tape_ || token().kind != NetToken::Object)
         return {};
-    const std::string_view name(key);
-    NetView found;
-    for (std::size_t i = index_ + 1; i < token().end; i = next(i))
-        if (tape_->tokens[i].key == name)
-            found = NetView(*tape_, i);
-    return found;
+    // From the last member back: a repeated name gives its last value.
+    for (std::size_t i = token().last; i != 0; i = tape_->tokens[i].previous)
+        if (tape_->tokens[i].key == key)
+            return NetView(*tape_, i);
+    return {};
 }
 
 std::int64_t NetView::integer64() const

@@ -16,7 +16,9 @@ struct NetToken {
     enum Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Floating, String, Array, Object };
     Kind kind = Null;
     bool boolean = false;
-    std::uint32_t end = 0;
+    std::uint32_t end = 0;      // a container's: just past its last member
+    std::uint32_t last = 0;     // a container's: its last member, 0 when it has none
+    std::uint32_t previous = 0; // the member before this one in its container, 0 for the first
     std::string_view key;  // the member name, within an object
     std::string_view text; // a string's value (unescaped)
     std::int64_t integer = 0;
@@ -53,7 +55,7 @@ public:
 
     // The member itself; a missing view when there is none or this is no object.
     // A repeated name gives its last value, as the document keeps it.
-    NetView member(const char* key) const;
+    NetView member(std::string_view key) const;
 
     // Calls read(element) for each element of an array; nothing for other values.
     template <typename Read>
@@ -89,10 +91,10 @@ private:
 
 // The member conversions of NetValue over a view.
 namespace NetValue {
-inline std::int32_t integer(const NetView& object, const char* key) { return object.member(key).integer(); }
-inline std::int64_t integer64(const NetView& object, const char* key) { return object.member(key).integer64(); }
-inline double floating(const NetView& object, const char* key) { return object.member(key).floating(); }
-inline double date(const NetView& object, const char* key) { return floating(object, key); }
-inline std::optional<std::string> text(const NetView& object, const char* key) { return object.member(key).text(); }
-inline std::string textOrEmpty(const NetView& object, const char* key) { return text(object, key).value_or(""); }
+inline std::int32_t integer(const NetView& object, std::string_view key) { return object.member(key).integer(); }
+inline std::int64_t integer64(const NetView& object, std::string_view key) { return object.member(key).integer64(); }
+inline double floating(const NetView& object, std::string_view key) { return object.member(key).floating(); }
+inline double date(const NetView& object, std::string_view key) { return floating(object, key); }
+inline std::optional<std::string> text(const NetView& object, std::string_view key) { return object.member(key).text(); }
+inline std::string textOrEmpty(const NetView& object, std::string_view key) { return text(object, key).value_or(""); }
 } // namespace NetValue

@@ -54,14 +54,8 @@ public:
                     } else {
                         rest[key] = readWhole(1);
                     }
-                    skipSpace();
-                    if (peek() == ',') {
-                        ++p_;
-                        skipSpace();
-                        continue;
-                    }
-                    expect('}');
-                    break;
+                    if (!another('}'))
+                        break;
                 }
             }
         } else {
@@ -89,6 +83,19 @@ private:
             ++p_;
     }
 
+    // After a member: true when another follows its comma, false at the closing mark.
+    bool another(char close)
+    {
+        skipSpace();
+        if (peek() == ',') {
+            ++p_;
+            skipSpace();
+            return true;
+        }
+        expect(close);
+        return false;
+    }
+
     // The "content" array: its arrays are tables, read element by element; each
     // is left empty in the rest, and every other member is kept as it stands.
     json readContent()
@@ -109,14 +116,8 @@ private:
             } else {
                 content.push_back(readWhole(2));
             }
-            skipSpace();
-            if (peek() == ',') {
-                ++p_;
-                skipSpace();
-                continue;
-            }
-            expect(']');
-            return content;
+            if (!another(']'))
+                return content;
         }
     }
 
@@ -134,14 +135,8 @@ private:
             // An element that is no object makes no record.
             if (tape_.tokens.front().kind == NetToken::Object)
                 readElement_(table, NetView(tape_, 0));
-            skipSpace();
-            if (peek() == ',') {
-                ++p_;
-                skipSpace();
-                continue;
-            }
-            expect(']');
-            return;
+            if (!another(']'))
+                return;
         }
     }
 
@@ -203,6 +198,7 @@ private:
             if (peek() == close) {
                 ++p_;
             } else {
+                std::size_t previous = 0;
                 while (true) {
                     std::string_view name;
                     if (isObject) {
@@ -213,15 +209,13 @@ private:
                         expect(':');
                         skipSpace();
                     }
+                    const std::size_t member = tape.tokens.size();
                     readValue(tape, depth + 1, name);
-                    skipSpace();
-                    if (peek() == ',') {
-                        ++p_;
-                        skipSpace();
-                        continue;
-                    }
-                    expect(close);
-                    break;
+                    tape.tokens[member].previous = static_cast<std::uint32_t>(previous);
+                    tape.tokens[index].last = static_cast<std::uint32_t>(member);
+                    previous = member;
+                    if (!another(close))
+                        break;
                 }
             }
             if (tape.tokens.size() > std::numeric_limits<std::uint32_t>::max())
