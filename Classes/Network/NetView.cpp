@@ -47,9 +47,15 @@ NetView NetView::member(std::string_view key) const
     if (!tape_ || token().kind != NetToken::Object)
         return {};
     // From the last member back: a repeated name gives its last value.
-    for (std::size_t i = token().last; i != 0; i = tape_->tokens[i].previous)
-        if (tape_->tokens[i].key == key)
+    const NetKeyWords words(key);
+    if (!(token().names & words.bit()))
+        return {};
+    for (std::size_t i = token().last; i != 0; i = tape_->tokens[i].previous) {
+        const NetToken& t = tape_->tokens[i];
+        if (t.key.size() == key.size() && t.keyWords.head == words.head && t.keyWords.tail == words.tail
+            && (key.size() <= 16 || t.key == key))
             return NetView(*tape_, i);
+    }
     return {};
 }
 

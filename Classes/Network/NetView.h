@@ -4,11 +4,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The first and the last eight bytes of a member name (zero-filled when shorter):
+// with its length they tell two names of up to 16 bytes apart without a memcmp.
+struct NetKeyWords {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    explicit NetKeyWords(std::string_view name)
+    {
+        if (name.size() >= 8) {
+            std::memcpy(&head, name.data(), 8);
+            std::memcpy(&tail, name.data() + name.size() - 8, 8);
+        } else {
+            std::memcpy(&head, name.data(), name.size());
+        }
+    }
+    NetKeyWords() = default;
+    // One of 64 bits, the same for the same name.
+    std::uint64_t bit() const { return std::uint64_t(1) << (((head ^ (tail >> 1)) * 0x9E3779B97F4A7C15u) >> 58); }
+};
 
 // One JSON value read by the table reader's own parser, kept flat: a container is
 // followed by its members, and `end` is the index just past its last one.
@@ -19,7 +39,9 @@ struct NetToken {
     std::uint32_t end = 0;      // a container's: just past its last member
     std::uint32_t last = 0;     // a container's: its last member, 0 when it has none
     std::uint32_t previous = 0; // the member before this one in its container, 0 for the first
+    std::uint64_t names = 0;    // an object's: the bits of its member names, to tell a missing one at once
     std::string_view key;  // the member name, within an object
+    NetKeyWords keyWords;  // of that name
     std::string_view text; // a string's value (unescaped)
     std::int64_t integer = 0;
     std::uint64_t unsignedInteger = 0;

@@ -3,6 +3,7 @@
 #include "Classes/Network/NetValue.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -186,6 +187,8 @@ private:
         const std::size_t index = tape.tokens.size();
         tape.tokens.emplace_back();
         tape.tokens[index].key = key;
+        if (!key.empty())
+            tape.tokens[index].keyWords = NetKeyWords(key);
         const char c = peek();
         if (c == '{' || c == '[') {
             if (depth >= NetValue::maxReplyDepth)
@@ -213,6 +216,8 @@ private:
                     readValue(tape, depth + 1, name);
                     tape.tokens[member].previous = static_cast<std::uint32_t>(previous);
                     tape.tokens[index].last = static_cast<std::uint32_t>(member);
+                    if (isObject)
+                        tape.tokens[index].names |= tape.tokens[member].keyWords.bit();
                     previous = member;
                     if (!another(close))
                         break;
@@ -316,6 +321,7 @@ private:
         ++p_;
         const char* start = p_;
         while (true) {
+            skipPlainBytes();
             if (p_ >= end_)
                 throw LeaveToParser();
             const auto c = static_cast<unsigned char>(*p_);
@@ -354,6 +360,24 @@ private:
                 skipMultibyte();
                 copy.append(from, p_);
             }
+        }
+    }
+
+    // Moves past whole words of eight plain bytes: printable ASCII that is neither
+    // a quote nor a backslash.
+    void skipPlainBytes()
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        const auto anyZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        while (end_ - p_ >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p_, 8);
+            const std::uint64_t special = (word & highs) | ((word - ones * 0x20) & ~word & highs)
+                | anyZero(word ^ (ones * '"')) | anyZero(word ^ (ones * '\\'));
+            if (special)
+                return;
+            p_ += 8;
         }
     }
 
