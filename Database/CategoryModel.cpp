@@ -58,13 +58,13 @@ int CategoryModel::getCategoryCountUnderCategoryid(int parentId) {
 bool CategoryModel::saveToDatabaseCategory(const OptionalRecordList<vantorel_category_Entity>& categories) {
     if (!categories) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(db, "INSERT or REPLACE INTO vantorel_category(category_id,category_name,category_code,"
+                                  "category_type,category_publish,category_ordering,category_parent_id) "
+                                  "VALUES(?,?,?,?,?,?,?)");
         for (const auto& c : *categories) {
             if (!c) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_category(category_id,category_name,category_code,"
-                                  "category_type,category_publish,category_ordering,category_parent_id) "
-                                  "VALUES(?,?,?,?,?,?,?)",
-                                  {c->category_id, c->category_name, c->category_code, c->category_type,
-                                   c->category_publish, c->category_ordering, c->category_parent_id})) {
+            if (!insert.run({c->category_id, c->category_name, c->category_code, c->category_type, c->category_publish,
+                             c->category_ordering, c->category_parent_id})) {
                 return false;
             }
         }

@@ -84,8 +84,8 @@ int smallestLocalId(const char* sql) {
     return smallest;
 }
 
-bool storeRow(SharedDatabase& db, const std::string& sql, const SqlValues& values, const char* what) {
-    if (db.executeUpdate(sql, values)) return true;
+bool storeRow(BatchStatement& statement, const SqlValues& values, const char* what) {
+    if (statement.run(values)) return true;
     fnd::Log("%s not stored", what);
     return false;
 }
@@ -204,24 +204,26 @@ int CustomerModel::getLastLocalCustomerContactsId() {
 bool CustomerModel::saveToDatabaseCustomer(const std::optional<CustomerList>& customers) {
     if (!customers) return false;
     return saveBatch([&](SharedDatabase& db) {
+        // The hidden mark belongs to this device: a row stored again keeps it.
+        BatchStatement insert(
+            db, "INSERT INTO vantorel_customer(customer_id,customer_info_id,customer_name,customer_publish,"
+                "customer_ordering,discount) VALUES(?,?,?,?,?,?) ON CONFLICT(customer_id) DO UPDATE SET "
+                "customer_info_id = excluded.customer_info_id, customer_name = excluded.customer_name, "
+                "customer_publish = excluded.customer_publish, "
+                "customer_ordering = excluded.customer_ordering, discount = excluded.discount");
+        BatchStatement clearAttributes(db, "DELETE FROM vantorel_customer_attribute WHERE customer_id = ?");
+        BatchStatement clearAddresses(db, "DELETE FROM vantorel_customer_address WHERE customer_id = ?");
+        BatchStatement clearContacts(db, "DELETE FROM vantorel_customer_contact WHERE customer_id = ?");
         for (const auto& c : *customers) {
             if (!c) continue;
-            // The hidden mark belongs to this device: a row stored again keeps it.
-            if (!storeRow(db,
-                          "INSERT INTO vantorel_customer(customer_id,customer_info_id,customer_name,customer_publish,"
-                          "customer_ordering,discount) VALUES(?,?,?,?,?,?) ON CONFLICT(customer_id) DO UPDATE SET "
-                          "customer_info_id = excluded.customer_info_id, customer_name = excluded.customer_name, "
-                          "customer_publish = excluded.customer_publish, "
-                          "customer_ordering = excluded.customer_ordering, discount = excluded.discount",
+            if (!storeRow(insert,
                           {c->customer_id, c->customer_info_id, c->customer_name, c->customer_publish,
                            c->customer_ordering, static_cast<double>(c->discount)},
                           "customer")) {
                 return false;
             }
-            for (const char* sql : {"DELETE FROM vantorel_customer_attribute WHERE customer_id = ?",
-                                    "DELETE FROM vantorel_customer_address WHERE customer_id = ?",
-                                    "DELETE FROM vantorel_customer_contact WHERE customer_id = ?"}) {
-                if (!storeRow(db, sql, {c->customer_id}, "customer's dependent rows")) return false;
+            for (BatchStatement* clear : {&clearAttributes, &clearAddresses, &clearContacts}) {
+                if (!storeRow(*clear, {c->customer_id}, "customer's dependent rows")) return false;
             }
         }
         return true;
@@ -231,12 +233,11 @@ bool CustomerModel::saveToDatabaseCustomer(const std::optional<CustomerList>& cu
 bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<CustomerAttributeList>& attributes) {
     if (!attributes) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(db, "INSERT OR REPLACE INTO vantorel_customer_attribute(attribute_id,customer_id,"
+                                  "attribute_fields_id,attribute_value) VALUES(?,?,?,?)");
         for (const auto& a : *attributes) {
             if (!a) continue;
-            if (!storeRow(db,
-                          "INSERT OR REPLACE INTO vantorel_customer_attribute(attribute_id,customer_id,"
-                          "attribute_fields_id,attribute_value) VALUES(?,?,?,?)",
-                          {a->attribute_id, a->customer_id, a->attribute_fields_id, a->attribute_value},
+            if (!storeRow(insert, {a->attribute_id, a->customer_id, a->attribute_fields_id, a->attribute_value},
                           "customer attribute")) {
                 return false;
             }
@@ -248,12 +249,12 @@ bool CustomerModel::saveToDatabaseCustomerAttribute(const std::optional<Customer
 bool CustomerModel::saveToDatabaseCustomerContact(const std::optional<CustomerContactList>& contacts) {
     if (!contacts) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(db, "INSERT OR REPLACE INTO vantorel_customer_contact(contact_id,customer_id,first_name,"
+                                  "last_name,job_title,work_phone,mobile_phone,email,im,note,isDefault) "
+                                  "VALUES(?,?,?,?,?,?,?,?,?,?,?)");
         for (const auto& c : *contacts) {
             if (!c) continue;
-            if (!storeRow(db,
-                          "INSERT OR REPLACE INTO vantorel_customer_contact(contact_id,customer_id,first_name,"
-                          "last_name,job_title,work_phone,mobile_phone,email,im,note,isDefault) "
-                          "VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+            if (!storeRow(insert,
                           {c->contactID, c->customerID, c->first_name, c->last_name, c->job_title, c->work_phone,
                            c->mobile_phone, c->email, c->im, c->note, c->isDeful},
                           "customer contact")) {
@@ -267,11 +268,12 @@ bool CustomerModel::saveToDatabaseCustomerContact(const std::optional<CustomerCo
 bool CustomerModel::saveToDatabaseCustomerAddress(const std::optional<CustomerAddressList>& addresses) {
     if (!addresses || addresses->empty()) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(
+            db, "INSERT OR REPLACE INTO vantorel_customer_address(id,customer_id,address,city,state,zip_code,"
+                "isDefault) VALUES(?,?,?,?,?,?,?)");
         for (const auto& a : *addresses) {
             if (!a) continue;
-            if (!storeRow(db,
-                          "INSERT OR REPLACE INTO vantorel_customer_address(id,customer_id,address,city,state,zip_code,"
-                          "isDefault) VALUES(?,?,?,?,?,?,?)",
+            if (!storeRow(insert,
                           {a->indexId, a->customerId, a->customerAddress, a->customerCity, a->customerState,
                            a->customerZipCode, a->isDefault},
                           "customer address")) {
@@ -287,12 +289,12 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Cu
     // The old fields go only together with the new ones arriving.
     return saveBatch([&](SharedDatabase& db) {
         if (!db.executeUpdate("DELETE FROM vantorel_fields_customer_attribute")) return false;
+        BatchStatement insert(db, "INSERT OR REPLACE INTO vantorel_fields_customer_attribute(field_id,field_name,"
+                                  "description,data_type,selection_list,display,published) VALUES(?,?,?,?,?,?,?)");
         for (const auto& f : *fields) {
             if (!f) continue;
-            if (!db.executeUpdate("INSERT OR REPLACE INTO vantorel_fields_customer_attribute(field_id,field_name,"
-                                  "description,data_type,selection_list,display,published) VALUES(?,?,?,?,?,?,?)",
-                                  {f->field_id, f->field_name, f->description, f->data_type, f->selection_list,
-                                   f->display, f->published})) {
+            if (!insert.run({f->field_id, f->field_name, f->description, f->data_type, f->selection_list, f->display,
+                             f->published})) {
                 return false;
             }
         }
@@ -366,9 +368,9 @@ bool CustomerModel::updateCustomerTable(const std::optional<CustomerList>& custo
 bool CustomerModel::updateCustomerAddressTable(const std::optional<CustomerAddressList>& addresses) {
     if (!addresses) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement update(db, "UPDATE vantorel_customer_address SET id = ?, customer_id = ? WHERE id = ?");
         for (const auto& a : *addresses) {
-            if (a && !db.executeUpdate("UPDATE vantorel_customer_address SET id = ?, customer_id = ? WHERE id = ?",
-                                       {a->indexId, a->customerId, a->pID})) {
+            if (a && !update.run({a->indexId, a->customerId, a->pID})) {
                 return false;
             }
         }
@@ -379,10 +381,10 @@ bool CustomerModel::updateCustomerAddressTable(const std::optional<CustomerAddre
 bool CustomerModel::updateCustomerAttributeTable(const std::optional<CustomerAttributeList>& attributes) {
     if (!attributes) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement update(
+            db, "UPDATE vantorel_customer_attribute SET attribute_id = ?, customer_id = ? WHERE attribute_id = ?");
         for (const auto& a : *attributes) {
-            if (a && !db.executeUpdate(
-                         "UPDATE vantorel_customer_attribute SET attribute_id = ?, customer_id = ? WHERE attribute_id = ?",
-                         {a->attribute_id, a->customer_id, a->pID})) {
+            if (a && !update.run({a->attribute_id, a->customer_id, a->pID})) {
                 return false;
             }
         }
@@ -393,10 +395,10 @@ bool CustomerModel::updateCustomerAttributeTable(const std::optional<CustomerAtt
 bool CustomerModel::updateContactIdAfterUpload(const std::optional<CustomerContactList>& contacts) {
     if (!contacts) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement update(
+            db, "UPDATE vantorel_customer_contact SET contact_id = ?, customer_id = ? WHERE contact_id = ?");
         for (const auto& c : *contacts) {
-            if (c && !db.executeUpdate(
-                         "UPDATE vantorel_customer_contact SET contact_id = ?, customer_id = ? WHERE contact_id = ?",
-                         {c->contactID, c->customerID, c->pID})) {
+            if (c && !update.run({c->contactID, c->customerID, c->pID})) {
                 return false;
             }
         }

@@ -55,14 +55,13 @@ std::vector<std::map<std::string, std::string>> ImageModel::getPublishImages(boo
 bool ImageModel::saveToDatabaseImage(const OptionalRecordList<vantorel_image_Entity>& images) {
     if (!images) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(db, "INSERT or REPLACE INTO vantorel_image(image_id,key_id,key_type,image_thumb_address,"
+                                  "image_full_address,image_isdault,image_s_desc,image_l_desc,image_publis,"
+                                  "image_ordering) VALUES(?,?,?,?,?,?,?,?,?,?)");
         for (const auto& i : *images) {
             if (!i) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_image(image_id,key_id,key_type,image_thumb_address,"
-                                  "image_full_address,image_isdault,image_s_desc,image_l_desc,image_publis,"
-                                  "image_ordering) VALUES(?,?,?,?,?,?,?,?,?,?)",
-                                  {i->image_id, i->key_id, i->key_type, i->image_thumb_address, i->image_full_address,
-                                   i->image_isdault, i->image_s_desc, i->image_l_desc, i->image_publis,
-                                   i->image_ordering})) {
+            if (!insert.run({i->image_id, i->key_id, i->key_type, i->image_thumb_address, i->image_full_address,
+                             i->image_isdault, i->image_s_desc, i->image_l_desc, i->image_publis, i->image_ordering})) {
                 return false;
             }
         }

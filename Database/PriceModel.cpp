@@ -62,18 +62,19 @@ std::shared_ptr<vantorel_product_price_Entity> PriceModel::getPriceEntityByProdu
 bool PriceModel::saveToDatabasePrice(const OptionalRecordList<vantorel_product_price_Entity>& prices) {
     if (!prices) return false;
     return saveBatch([&](SharedDatabase& db) {
-        for (const auto& p : *prices) {
-            if (!p) continue;
-            if (!db.executeUpdate(
-                "INSERT or REPLACE INTO vantorel_product_price(price_id,product_id,vendor_group_id_list,"
+        BatchStatement insert(
+            db, "INSERT or REPLACE INTO vantorel_product_price(price_id,product_id,vendor_group_id_list,"
                 "vendor_state_id_list,vendor_id_list,customer_id_list,price,currency,discount_price,discount_"
                 "identifier,"
                 "discount_start_date,discount_end_date,discount_publish,tier_start_date,tier_end_date,"
-                "tier_quantity_price,tier_publish,discount_rat) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                {p->price_id, p->product_id, p->vendor_group_id_list, p->vendor_state_id_list, p->vendor_id_list,
-                 p->customer_id_list, p->price, p->currency, p->discount_price, p->discount_identifier,
-                 p->discount_start_date, p->discount_end_date, p->discount_publish, p->tier_start_date,
-                 p->tier_end_date, p->tier_quantity_price, p->tier_publish, p->discontRat})) {
+                "tier_quantity_price,tier_publish,discount_rat) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (const auto& p : *prices) {
+            if (!p) continue;
+            if (!insert.run({p->price_id, p->product_id, p->vendor_group_id_list, p->vendor_state_id_list,
+                             p->vendor_id_list, p->customer_id_list, p->price, p->currency, p->discount_price,
+                             p->discount_identifier, p->discount_start_date, p->discount_end_date, p->discount_publish,
+                             p->tier_start_date, p->tier_end_date, p->tier_quantity_price, p->tier_publish,
+                             p->discontRat})) {
                 return false;
             }
         }

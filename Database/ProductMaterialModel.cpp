@@ -20,11 +20,11 @@ bool ProductMaterialModel::saveToDatabaseProductRelatedFile(
     if (!files || files->empty()) return false;
     return saveBatch([&](SharedDatabase& db) {
         if (!db.executeUpdate("delete from vantorel_product_related_file;")) return false;
+        BatchStatement insert(db, "INSERT or REPLACE INTO vantorel_product_related_file(file_id,product_sku,"
+                                  "product_id) VALUES(?,?,?);");
         for (const auto& f : *files) {
             if (!f) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_file(file_id,product_sku,"
-                                  "product_id) VALUES(?,?,?);",
-                                  {f->file_id, f->product_sku, f->product_id})) {
+            if (!insert.run({f->file_id, f->product_sku, f->product_id})) {
                 return false;
             }
         }

@@ -175,19 +175,20 @@ std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId) {
 bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products) {
     if (!products) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(
+            db, "INSERT or REPLACE INTO vantorel_product(product_id,product_sku,product_name,product_s_desc,"
+                "product_l_desc,product_publish,product_ordering,product_stock,product_sale,product_buy,"
+                "product_tags) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+        BatchStatement clearAttributes(db, "delete from vantorel_product_attribute where product_id = ?");
         for (const auto& p : *products) {
             if (!p) continue;
-            if (!db.executeUpdate(
-                    "INSERT or REPLACE INTO vantorel_product(product_id,product_sku,product_name,product_s_desc,"
-                    "product_l_desc,product_publish,product_ordering,product_stock,product_sale,product_buy,"
-                    "product_tags) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                    {p->product_id, p->product_sku, p->product_name, p->product_s_desc, p->product_l_desc,
-                     p->product_publish, p->product_ordering, p->product_stock, p->product_sale, p->product_buy,
-                     p->product_tags})) {
+            if (!insert.run({p->product_id, p->product_sku, p->product_name, p->product_s_desc, p->product_l_desc,
+                             p->product_publish, p->product_ordering, p->product_stock, p->product_sale, p->product_buy,
+                             p->product_tags})) {
                 return false;
             }
             // The attribute batch of the same sync follows and replaces them.
-            if (!db.executeUpdate("delete from vantorel_product_attribute where product_id = ?", {p->product_id})) {
+            if (!clearAttributes.run({p->product_id})) {
                 return false;
             }
         }
@@ -199,13 +200,13 @@ bool ProductModel::saveToDatabaseProductAttribute(
     const OptionalRecordList<vantorel_product_attribute_Entity>& attributes) {
     if (!attributes) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(db, "INSERT or REPLACE INTO vantorel_product_attribute(attribute_id,product_id,"
+                                  "attribute_fields_id,attribute_value, selection_list) VALUES(?,?,?,?,?)");
         for (const auto& a : *attributes) {
             if (!a) continue;
             // The default value lives in attribute_value, the offered values in selection_list.
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_attribute(attribute_id,product_id,"
-                                  "attribute_fields_id,attribute_value, selection_list) VALUES(?,?,?,?,?)",
-                                  {a->attribute_id, a->product_id, a->attribute_fields_id, a->default_value,
-                                   a->attribute_value})) {
+            if (!insert.run(
+                    {a->attribute_id, a->product_id, a->attribute_fields_id, a->default_value, a->attribute_value})) {
                 return false;
             }
         }
@@ -217,12 +218,12 @@ bool ProductModel::saveToDatabaseFieldsProductAttribute(
     const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields) {
     if (!fields) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(db, "INSERT or REPLACE INTO vantorel_fields_product_attribute(field_id,field_name,"
+                                  "description,selection_list,display,published) VALUES(?,?,?,?,?,?)");
         for (const auto& f : *fields) {
             if (!f) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_fields_product_attribute(field_id,field_name,"
-                                  "description,selection_list,display,published) VALUES(?,?,?,?,?,?)",
-                                  {f->field_id, f->field_name, f->description, f->selection_list, f->display,
-                                   f->published})) {
+            if (!insert.run(
+                    {f->field_id, f->field_name, f->description, f->selection_list, f->display, f->published})) {
                 return false;
             }
         }
@@ -234,10 +235,10 @@ bool ProductModel::saveToDatabaseProductTag(const OptionalRecordList<vantorel_ta
     if (!tags) return false;
     return saveBatch([&](SharedDatabase& db) {
         if (!db.executeUpdate("delete from vantorel_product_tag;")) return false;
+        BatchStatement insert(db, "INSERT or REPLACE INTO vantorel_product_tag(tag_id,tag_name) VALUES(?,?)");
         for (const auto& t : *tags) {
             if (!t) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_tag(tag_id,tag_name) VALUES(?,?)",
-                                  {t->tag_id, t->tag_name})) {
+            if (!insert.run({t->tag_id, t->tag_name})) {
                 return false;
             }
         }
@@ -250,10 +251,10 @@ bool ProductModel::saveToDatabaseProductRelatedTag(
     if (!links) return false;
     return saveBatch([&](SharedDatabase& db) {
         if (!db.executeUpdate("delete from vantorel_product_related_tag;")) return false;
+        BatchStatement insert(db, "INSERT or REPLACE INTO vantorel_product_related_tag(tag_id,product_id) VALUES(?,?)");
         for (const auto& l : *links) {
             if (!l) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_related_tag(tag_id,product_id) VALUES(?,?)",
-                                  {l->tag_id, l->product_id})) {
+            if (!insert.run({l->tag_id, l->product_id})) {
                 return false;
             }
         }

@@ -38,11 +38,11 @@ bool ProductRelatedModel::saveToDatabaseProductrelated(
     const OptionalRecordList<vantorel_product_related_Entity>& related) {
     if (!related) return false;
     return saveBatch([&](SharedDatabase& db) {
+        BatchStatement insert(
+            db, "INSERT or REPLACE INTO vantorel_product_related(product_id,related_product_sku) VALUES(?,?)");
         for (const auto& r : *related) {
             if (!r) continue;
-            if (!db.executeUpdate(
-                    "INSERT or REPLACE INTO vantorel_product_related(product_id,related_product_sku) VALUES(?,?)",
-                    {r->product_id, r->related_product_sku})) {
+            if (!insert.run({r->product_id, r->related_product_sku})) {
                 return false;
             }
         }

@@ -49,6 +49,15 @@ bool bindAll(sqlite3_stmt* statement, const SqlValues& values, bool copyTexts) {
     }
     return true;
 }
+// Steps a bound statement to its end; answers whether it ran.
+bool stepToEnd(sqlite3_stmt* handle) {
+    int rc;
+    do {
+        rc = sqlite3_step(handle);
+    } while (rc == SQLITE_ROW);
+    return rc == SQLITE_DONE;
+}
+
 } // namespace
 
 // ---- PreparedStatement ----
@@ -67,6 +76,25 @@ void PreparedStatement::finalize() {
     if (handle_) sqlite3_finalize(handle_);
     handle_ = nullptr;
     inUse = false;
+}
+
+// ---- BatchStatement ----
+
+BatchStatement::BatchStatement(SharedDatabase& db, std::string sql)
+    : db_(db), sql_(std::move(sql)), statement_(db.statementFor(sql_)) {}
+
+BatchStatement::~BatchStatement() {
+    if (statement_) statement_->reset();
+}
+
+bool BatchStatement::run(const SqlValues& values) {
+    if (!statement_) return false;
+    // The values live until the reset below, which also clears the bindings.
+    bool ok = bindAll(statement_->handle(), values, false) && stepToEnd(statement_->handle());
+    if (!ok) db_.logError(sql_);
+    statement_->reset();
+    statement_->inUse = true; // still the batch's own until it ends
+    return ok;
 }
 
 // ---- ResultSet ----
@@ -223,8 +251,7 @@ void SharedDatabase::logError(const std::string& sql) const {
     fnd::Log("database error %d: %s (%s)", lastErrorCode(), lastErrorMessage().c_str(), sql.c_str());
 }
 
-std::shared_ptr<PreparedStatement> SharedDatabase::prepare(const std::string& sql, const SqlValues& values,
-                                                           bool copyTexts) {
+std::shared_ptr<PreparedStatement> SharedDatabase::statementFor(const std::string& sql) {
     if (!db_) {
         fnd::Log("database not open (%s)", sql.c_str());
         return nullptr;
@@ -255,6 +282,13 @@ std::shared_ptr<PreparedStatement> SharedDatabase::prepare(const std::string& sq
         }
     }
     statement->inUse = true;
+    return statement;
+}
+
+std::shared_ptr<PreparedStatement> SharedDatabase::prepare(const std::string& sql, const SqlValues& values,
+                                                           bool copyTexts) {
+    auto statement = statementFor(sql);
+    if (!statement) return nullptr;
     if (!bindAll(statement->handle(), values, copyTexts)) {
         logError(sql);
         statement->reset();
@@ -267,11 +301,7 @@ bool SharedDatabase::executeUpdate(const std::string& sql, const SqlValues& valu
     // The values live until the reset below, which also clears the bindings.
     auto statement = prepare(sql, values, false);
     if (!statement) return false;
-    int rc;
-    do {
-        rc = sqlite3_step(statement->handle());
-    } while (rc == SQLITE_ROW);
-    bool ok = rc == SQLITE_DONE;
+    bool ok = stepToEnd(statement->handle());
     if (!ok) logError(sql);
     statement->reset();
     return ok;

@@ -161,6 +161,9 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class BatchStatement;
+    // The statement for the SQL, from the cache or newly prepared, marked in use and unbound.
+    std::shared_ptr<PreparedStatement> statementFor(const std::string& sql);
     std::shared_ptr<PreparedStatement> prepare(const std::string& sql, const SqlValues& values, bool copyTexts = true);
     void logError(const std::string& sql) const;
 
@@ -170,6 +173,24 @@ private:
     std::multimap<std::string, std::shared_ptr<PreparedStatement>> cache_;
     // Statements handed to result sets outside the cache, finalised when the connection closes.
     std::vector<std::weak_ptr<PreparedStatement>> loose_;
+};
+
+// One statement run for each row of a batch: prepared once, then bound, run and
+// reset row by row, with no lookup of its SQL per row.
+class BatchStatement {
+public:
+    BatchStatement(SharedDatabase& db, std::string sql);
+    ~BatchStatement();
+    BatchStatement(const BatchStatement&) = delete;
+    BatchStatement& operator=(const BatchStatement&) = delete;
+
+    // Runs the statement with one row's values; false (and logged) when it fails.
+    bool run(const SqlValues& values);
+
+private:
+    SharedDatabase& db_;
+    std::string sql_;
+    std::shared_ptr<PreparedStatement> statement_;
 };
 
 // Begins a transaction when made and rolls it back when it goes out of scope

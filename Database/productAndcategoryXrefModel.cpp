@@ -7,16 +7,15 @@ bool productAndcategoryXrefModel::saveToDatabasePxrefC(
     if (!links) return false;
     return saveBatch([&](SharedDatabase& db) {
         std::unordered_set<int> cleared;
+        BatchStatement clear(db, "DELETE FROM vantorel_product_category_xref WHERE product_id = ?");
+        BatchStatement insert(
+            db, "INSERT or REPLACE INTO vantorel_product_category_xref(category_id,product_id) VALUES(?,?);");
         for (const auto& link : *links) {
             if (!link) continue;
-            if (cleared.insert(link->product_id).second &&
-                !db.executeUpdate("DELETE FROM vantorel_product_category_xref WHERE product_id = ?",
-                                  {link->product_id})) {
+            if (cleared.insert(link->product_id).second && !clear.run({link->product_id})) {
                 return false;
             }
-            if (!db.executeUpdate(
-                    "INSERT or REPLACE INTO vantorel_product_category_xref(category_id,product_id) VALUES(?,?);",
-                    {link->category_id, link->product_id})) {
+            if (!insert.run({link->category_id, link->product_id})) {
                 return false;
             }
         }

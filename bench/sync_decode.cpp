@@ -1,4 +1,5 @@
-// Decoding of a large product-table reply, as a full sync of a big catalogue gets it.
+// Decoding of a large product-table reply, as a full sync of a big catalogue gets it:
+// from the parsed document, and straight from the text.
 #include "Classes/Network/RequestSyncAllTable.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,20 @@ void BM_DecodeProductTables(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DecodeProductTables)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same reply read straight from its text, as the sync receives it.
+void BM_DecodeProductText(benchmark::State& state)
+{
+    const std::string body = productReply(static_cast<int>(state.range(0)));
+    RequestSyncAllTable request;
+    for (auto _ : state) {
+        auto reply = request.RequestDecodeText(body);
+        benchmark::DoNotOptimize(reply);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_DecodeProductText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

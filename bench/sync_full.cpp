@@ -318,6 +318,9 @@ void BM_StoreVsBaseline(benchmark::State& state) {
     state.counters["store_ms"] = storeBest;
     state.counters["baseline_ms"] = baselineBest;
     state.counters["store_ratio"] = storeBest / baselineBest;
+    state.counters["decode_and_store_ratio"] = (decodeBest + storeBest) / baselineBest;
+    state.counters["decode_MB_per_s"] =
+        static_cast<double>(c.productsBody.size() + c.customersBody.size()) / 1e3 / decodeBest;
     state.counters["largest_reply_MB"] = static_cast<double>(largest) / 1e6;
     state.counters["peak_over_reply"] = peakRatio;
     // The share of that peak the parsed JSON document alone takes.

@@ -28,27 +28,43 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-// Reads a leading decimal number the way a text-to-number conversion does: white
+// A leading decimal number is read the way a text-to-number conversion does: white
 // space, an optional sign, digits (and for floating, a fraction and an exponent).
-static double leadingNumber(const std::string& text) {
+double floatingInText(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     // Only decimal digits count: no hexadecimal, no "inf" or "nan".
     if (i >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) return 0;
     if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return 0;
-    const char* start = text.c_str();
+    const char* start = text.data();
     char* end = nullptr;
     double value = std::strtod(start, &end);
     if (end == start || !std::isfinite(value)) return 0;
     return value;
 }
 
-static std::int64_t clampToInt64(double value) {
+std::int64_t clampToInt64(double value) {
     if (!std::isfinite(value)) return 0;
     if (value >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
     if (value <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(value); // truncates toward zero
+}
+
+std::int64_t integerInText(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::int64_t result = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        int digit = s[i] - '0';
+        if (result > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
+            return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        }
+        result = result * 10 + digit;
+    }
+    return negative ? -result : result;
 }
 
 std::int64_t integer64(const nlohmann::json* value) {
@@ -64,22 +80,7 @@ std::int64_t integer64(const nlohmann::json* value) {
     }
     if (value->is_number_float()) return clampToInt64(value->get<double>());
     if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
-    if (value->is_string()) {
-        const std::string& s = value->get_ref<const std::string&>();
-        std::size_t i = 0;
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-        bool negative = false;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-        std::int64_t result = 0;
-        for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
-            int digit = s[i] - '0';
-            if (result > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
-                return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-            }
-            result = result * 10 + digit;
-        }
-        return negative ? -result : result;
-    }
+    if (value->is_string()) return integerInText(value->get_ref<const std::string&>());
     return 0;
 }
 
@@ -94,7 +95,7 @@ double floating(const nlohmann::json* value) {
     if (!value) return 0;
     if (value->is_number()) return value->get<double>();
     if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
-    if (value->is_string()) return leadingNumber(value->get_ref<const std::string&>());
+    if (value->is_string()) return floatingInText(value->get_ref<const std::string&>());
     return 0;
 }
 

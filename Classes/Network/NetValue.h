@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The conversions every reply decoder uses to read a member of a JSON object.
 // Each one copes with a missing member or a member of an unexpected type.
@@ -29,9 +30,18 @@ std::int32_t integer(const nlohmann::json* value);
 inline std::int32_t integer(const nlohmann::json& object, const char* key) { return integer(member(object, key)); }
 inline std::int64_t integer64(const nlohmann::json& object, const char* key) { return integer64(member(object, key)); }
 
+// The integer a text holds, by the same rule.
+std::int64_t integerInText(std::string_view text);
+// A decimal value truncated to an integer, held at the edges of its range.
+std::int64_t clampToInt64(double value);
+
 // Floating: the same with the decimal value.
 double floating(const nlohmann::json* value);
 inline double floating(const nlohmann::json& object, const char* key) { return floating(member(object, key)); }
+
+// The decimal value a text holds; the character just past the text must be no
+// part of a number (its terminating NUL or a closing quote).
+double floatingInText(std::string_view text);
 
 // Flag: true when the integer value is not 0.
 inline bool flag(const nlohmann::json* value) { return integer64(value) != 0; }

@@ -6,55 +6,52 @@
 
 namespace {
 
-// Calls read(element) for every object of the array (elements of other types are skipped).
-template <typename Read>
-void forEachObject(const nlohmann::json* array, Read read)
-{
-    if (!array || !array->is_array())
-        return;
-    for (const auto& element : *array)
-        if (element.is_object())
-            read(element);
-}
-
 const nlohmann::json* position(const nlohmann::json& content, std::size_t index)
 {
     return index < content.size() ? &content[index] : nullptr;
 }
 
-void readProduct(const nlohmann::json& object, SyncAllTableRst& reply)
+// Calls read(element) for every object of the array (elements of other types are skipped).
+template <typename Read>
+void forEachObjectIn(const NetView& array, Read read)
+{
+    array.forEach([&](const NetView& element) {
+        if (element.isObject())
+            read(element);
+    });
+}
+
+void readProduct(const NetView& object, SyncAllTableRst& reply)
 {
     const int productId = NetValue::integer(object, "productID");
     reply.productTable.push_back(RequestSyncAllTable::getProductEntity(object));
 
-    forEachObject(NetValue::member(object, "attributes"), [&](const nlohmann::json& element) {
+    forEachObjectIn(object.member("attributes"), [&](const NetView& element) {
         auto attribute = RequestSyncAllTable::getProductAttributeEntity(element);
         attribute->product_id = productId;
         reply.productAttributeTable.push_back(std::move(attribute));
     });
 
-    if (const auto* parents = NetValue::member(object, "productParentList"); parents && parents->is_array()) {
-        for (const auto& parent : *parents) {
-            if (!parent.is_number() && !parent.is_string())
-                continue;
-            auto link = std::make_shared<vantorel_product_category_xref_Entity>();
-            link->category_id = NetValue::integer(&parent);
-            link->product_id = productId;
-            reply.productCategoryXrefTable.push_back(std::move(link));
-        }
-    }
+    object.member("productParentList").forEach([&](const NetView& parent) {
+        if (!parent.isNumber() && !parent.isString())
+            return;
+        auto link = std::make_shared<vantorel_product_category_xref_Entity>();
+        link->category_id = parent.integer();
+        link->product_id = productId;
+        reply.productCategoryXrefTable.push_back(std::move(link));
+    });
 
     reply.productPriceTable.push_back(RequestSyncAllTable::getProductPriceEntity(object));
     reply.productRelatedTable.push_back(RequestSyncAllTable::getProductRelatedEntity(object));
 
-    forEachObject(NetValue::member(object, "images"), [&](const nlohmann::json& element) {
+    forEachObjectIn(object.member("images"), [&](const NetView& element) {
         reply.imagesTable.push_back(RequestSyncAllTable::getImageEntity(element));
     });
 }
 
 // One object of the table at that position of "content": the whole document and
 // the streamed text are read through here alike.
-void readTableElement(SyncAllTableRst& r, std::size_t table, const nlohmann::json& o)
+void readTableElement(SyncAllTableRst& r, std::size_t table, const NetView& o)
 {
     switch (table) {
     case 0: readProduct(o, r); break;
@@ -91,7 +88,8 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::option
     if (!content)
         return reply;
     for (std::size_t table = 0; table < kTables; ++table)
-        forEachObject(position(*content, table), [&](const nlohmann::json& o) { readTableElement(*reply, table, o); });
+        if (const auto* elements = position(*content, table))
+            forEachObjectIn(*elements, [&](const NetView& o) { readTableElement(*reply, table, o); });
     return reply;
 }
 
@@ -99,7 +97,7 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string t
 {
     auto reply = std::make_shared<SyncAllTableRst>();
     const auto answer = streamSyncTables(
-        text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
+        text, [&](std::size_t table, const NetView& o) { readTableElement(*reply, table, o); },
         [&] { *reply = SyncAllTableRst(); });
     std::string().swap(text);
     DecodeResults(*reply, answer);
@@ -113,7 +111,7 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string t
 
 // ---- Record readers ----
 
-std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_product_Entity>();
     e->product_buy = NetValue::integer(o, "productBuy");
@@ -130,7 +128,7 @@ std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(c
     return e;
 }
 
-std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProductAttributeEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProductAttributeEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_product_attribute_Entity>();
     e->attribute_id = NetValue::integer(o, "attributeId");
@@ -140,7 +138,7 @@ std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProdu
     return e;
 }
 
-std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::getFieldsProductAttributeEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::getFieldsProductAttributeEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_fields_product_attribute_Entity>();
     e->field_id = NetValue::integer(o, "attributeFieldsId");
@@ -152,7 +150,7 @@ std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::g
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getProductRelatedFilesEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getProductRelatedFilesEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_product_related_files_Entity>();
     e->product_id = NetValue::integer(o, "productId");
@@ -161,7 +159,7 @@ std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getP
     return e;
 }
 
-std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPriceEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPriceEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_product_price_Entity>();
     e->price_id = NetValue::integer(o, "priceID");
@@ -185,7 +183,7 @@ std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPr
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProductRelatedEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProductRelatedEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_product_related_Entity>();
     e->product_id = NetValue::integer(o, "productID");
@@ -193,7 +191,7 @@ std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProduct
     return e;
 }
 
-std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_image_Entity>();
     e->image_id = NetValue::integer(o, "imageID");
@@ -209,7 +207,7 @@ std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const
     return e;
 }
 
-std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_category_Entity>();
     e->category_id = NetValue::integer(o, "categoryID");
@@ -222,7 +220,7 @@ std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity
     return e;
 }
 
-std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_tag_entity>();
     e->tag_id = NetValue::integer(o, "id");
@@ -230,7 +228,7 @@ std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(co
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_tag_Entity> RequestSyncAllTable::getProductRelatedTagEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_product_related_tag_Entity> RequestSyncAllTable::getProductRelatedTagEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_product_related_tag_Entity>();
     e->tag_id = NetValue::integer(o, "tagId");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Network/NetView.h"
 #include "Classes/Network/RequestInterfaceBase.h"
 #include "Database/Entities.h"
 
@@ -42,14 +43,14 @@ public:
     // Reads the tables record by record from the text, never holding its whole document.
     std::shared_ptr<NetBaseRst> RequestDecodeText(std::string text) override;
 
-    static std::shared_ptr<vantorel_product_Entity> getProductEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_product_attribute_Entity> getProductAttributeEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_fields_product_attribute_Entity> getFieldsProductAttributeEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_product_related_files_Entity> getProductRelatedFilesEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_product_price_Entity> getProductPriceEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_product_related_Entity> getProductRelatedEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_image_Entity> getImageEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_category_Entity> getCategoryEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_tag_entity> getProductTagEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_product_related_tag_Entity> getProductRelatedTagEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_product_Entity> getProductEntity(const NetView& object);
+    static std::shared_ptr<vantorel_product_attribute_Entity> getProductAttributeEntity(const NetView& object);
+    static std::shared_ptr<vantorel_fields_product_attribute_Entity> getFieldsProductAttributeEntity(const NetView& object);
+    static std::shared_ptr<vantorel_product_related_files_Entity> getProductRelatedFilesEntity(const NetView& object);
+    static std::shared_ptr<vantorel_product_price_Entity> getProductPriceEntity(const NetView& object);
+    static std::shared_ptr<vantorel_product_related_Entity> getProductRelatedEntity(const NetView& object);
+    static std::shared_ptr<vantorel_image_Entity> getImageEntity(const NetView& object);
+    static std::shared_ptr<vantorel_category_Entity> getCategoryEntity(const NetView& object);
+    static std::shared_ptr<vantorel_tag_entity> getProductTagEntity(const NetView& object);
+    static std::shared_ptr<vantorel_product_related_tag_Entity> getProductRelatedTagEntity(const NetView& object);
 };

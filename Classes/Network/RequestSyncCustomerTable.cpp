@@ -10,7 +10,7 @@ namespace {
 
 // The customer discount is kept in single precision; a value beyond its range
 // stays at the edge instead of overflowing.
-float narrowedFloat(const nlohmann::json& object, const char* key)
+float narrowedFloat(const NetView& object, const char* key)
 {
     const double value = NetValue::floating(object, key);
     constexpr double largest = std::numeric_limits<float>::max();
@@ -31,25 +31,22 @@ void forEachObjectAt(const nlohmann::json& content, std::size_t index, Read read
             read(element);
 }
 
-void readCustomer(const nlohmann::json& customer, SyncCustomerTableRst& r)
+void readCustomer(const NetView& customer, SyncCustomerTableRst& r)
 {
     const int customerId = NetValue::integer(customer, "customerId");
     r.customerTable.push_back(RequestSyncCustomerTable::getCustomerEntity(customer));
-    const auto* attributes = NetValue::member(customer, "attributes");
-    if (!attributes || !attributes->is_array())
-        return;
-    for (const auto& element : *attributes) {
-        if (!element.is_object())
-            continue;
+    customer.member("attributes").forEach([&](const NetView& element) {
+        if (!element.isObject())
+            return;
         auto attribute = RequestSyncCustomerTable::getCustomerAttributeEntity(element);
         attribute->customer_id = customerId;
         r.customerAttributeTable.push_back(std::move(attribute));
-    }
+    });
 }
 
 // One object of the table at that position of "content": the whole document and
 // the streamed text are read through here alike.
-void readTableElement(SyncCustomerTableRst& r, std::size_t table, const nlohmann::json& o)
+void readTableElement(SyncCustomerTableRst& r, std::size_t table, const NetView& o)
 {
     switch (table) {
     case 0: readCustomer(o, r); break;
@@ -84,7 +81,7 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::o
     if (!content)
         return reply;
     for (std::size_t table = 0; table < kTables; ++table)
-        forEachObjectAt(*content, table, [&](const nlohmann::json& o) { readTableElement(*reply, table, o); });
+        forEachObjectAt(*content, table, [&](const nlohmann::json& o) { readTableElement(*reply, table, NetView(o)); });
     return reply;
 }
 
@@ -92,7 +89,7 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::str
 {
     auto reply = std::make_shared<SyncCustomerTableRst>();
     const auto answer = streamSyncTables(
-        text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
+        text, [&](std::size_t table, const NetView& o) { readTableElement(*reply, table, o); },
         [&] { *reply = SyncCustomerTableRst(); });
     std::string().swap(text);
     DecodeResults(*reply, answer);
@@ -106,7 +103,7 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::str
 
 // ---- Record readers ----
 
-std::shared_ptr<vantorel_customer_Entity> RequestSyncCustomerTable::getCustomerEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_customer_Entity> RequestSyncCustomerTable::getCustomerEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_customer_Entity>();
     e->customer_id = NetValue::integer(o, "customerId");
@@ -118,7 +115,7 @@ std::shared_ptr<vantorel_customer_Entity> RequestSyncCustomerTable::getCustomerE
     return e;
 }
 
-std::shared_ptr<vantorel_customer_attribute_Entity> RequestSyncCustomerTable::getCustomerAttributeEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_customer_attribute_Entity> RequestSyncCustomerTable::getCustomerAttributeEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_customer_attribute_Entity>();
     e->attribute_id = NetValue::integer(o, "attributeId");
@@ -127,7 +124,7 @@ std::shared_ptr<vantorel_customer_attribute_Entity> RequestSyncCustomerTable::ge
     return e;
 }
 
-std::shared_ptr<vantorel_fields_customer_attribute_Entity> RequestSyncCustomerTable::getFieldsCustomerAttributeEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_fields_customer_attribute_Entity> RequestSyncCustomerTable::getFieldsCustomerAttributeEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_fields_customer_attribute_Entity>();
     e->field_id = NetValue::integer(o, "attributeFieldsId");
@@ -140,7 +137,7 @@ std::shared_ptr<vantorel_fields_customer_attribute_Entity> RequestSyncCustomerTa
     return e;
 }
 
-std::shared_ptr<vantorel_customer_address_Entity> RequestSyncCustomerTable::getCustomerAddressEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_customer_address_Entity> RequestSyncCustomerTable::getCustomerAddressEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_customer_address_Entity>();
     e->indexId = NetValue::integer(o, "id");
@@ -152,7 +149,7 @@ std::shared_ptr<vantorel_customer_address_Entity> RequestSyncCustomerTable::getC
     return e;
 }
 
-std::shared_ptr<vantorel_customer_contact_entity> RequestSyncCustomerTable::getCustomerContactEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_customer_contact_entity> RequestSyncCustomerTable::getCustomerContactEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_customer_contact_entity>();
     e->customerID = NetValue::integer(o, "customerId");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Network/NetView.h"
 #include "Classes/Network/RequestInterfaceBase.h"
 #include "Database/Entities.h"
 
@@ -43,9 +44,9 @@ public:
     // Reads the tables record by record from the text, never holding its whole document.
     std::shared_ptr<NetBaseRst> RequestDecodeText(std::string text) override;
 
-    static std::shared_ptr<vantorel_customer_Entity> getCustomerEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_customer_attribute_Entity> getCustomerAttributeEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_fields_customer_attribute_Entity> getFieldsCustomerAttributeEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_customer_address_Entity> getCustomerAddressEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_customer_contact_entity> getCustomerContactEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_customer_Entity> getCustomerEntity(const NetView& object);
+    static std::shared_ptr<vantorel_customer_attribute_Entity> getCustomerAttributeEntity(const NetView& object);
+    static std::shared_ptr<vantorel_fields_customer_attribute_Entity> getFieldsCustomerAttributeEntity(const NetView& object);
+    static std::shared_ptr<vantorel_customer_address_Entity> getCustomerAddressEntity(const NetView& object);
+    static std::shared_ptr<vantorel_customer_contact_entity> getCustomerContactEntity(const NetView& object);
 };

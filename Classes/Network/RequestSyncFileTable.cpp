@@ -8,7 +8,7 @@ namespace {
 
 // One object of the table at that position of "content": the whole document and
 // the streamed text are read through here alike.
-void readTableElement(SyncFileTableRst& r, std::size_t table, const nlohmann::json& o)
+void readTableElement(SyncFileTableRst& r, std::size_t table, const NetView& o)
 {
     if (table == 0)
         r.libFileTable.push_back(RequestSyncFileTable::getLibraryFilesEntity(o));
@@ -74,7 +74,7 @@ std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecodeText(std::string 
 {
     auto reply = std::make_shared<SyncFileTableRst>();
     const auto answer = streamSyncTables(
-        text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
+        text, [&](std::size_t table, const NetView& o) { readTableElement(*reply, table, o); },
         [&] { *reply = SyncFileTableRst(); });
     std::string().swap(text);
     DecodeResults(*reply, answer);
@@ -91,7 +91,7 @@ std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecodeText(std::string 
 
 // ---- Record readers ----
 
-std::shared_ptr<vantorel_library_files_Entity> RequestSyncFileTable::getLibraryFilesEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_library_files_Entity> RequestSyncFileTable::getLibraryFilesEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_library_files_Entity>();
     e->id = NetValue::integer(o, "id");
@@ -108,7 +108,7 @@ std::shared_ptr<vantorel_library_files_Entity> RequestSyncFileTable::getLibraryF
     return e;
 }
 
-std::shared_ptr<vantorel_library_category_Entity> RequestSyncFileTable::getLibraryCategoryEntity(const nlohmann::json& o)
+std::shared_ptr<vantorel_library_category_Entity> RequestSyncFileTable::getLibraryCategoryEntity(const NetView& o)
 {
     auto e = std::make_shared<vantorel_library_category_Entity>();
     e->categoryID = NetValue::integer(o, "cateID");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Network/NetView.h"
 #include "Classes/Network/RequestInterfaceBase.h"
 #include "Database/Entities.h"
 
@@ -33,8 +34,8 @@ public:
     // Reads the tables record by record from the text, never holding its whole document.
     std::shared_ptr<NetBaseRst> RequestDecodeText(std::string text) override;
 
-    static std::shared_ptr<vantorel_library_files_Entity> getLibraryFilesEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_library_category_Entity> getLibraryCategoryEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_library_files_Entity> getLibraryFilesEntity(const NetView& object);
+    static std::shared_ptr<vantorel_library_category_Entity> getLibraryCategoryEntity(const NetView& object);
     // The "keyIDS" text split at every ",", each piece unchanged (an empty text
     // gives one empty piece).
     static std::vector<std::string> splitKeyIds(const std::string& keyIds);

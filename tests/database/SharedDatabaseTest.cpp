@@ -99,6 +99,32 @@ TEST_F(SharedDatabaseTest, StatementsAreCachedAndNestedUseGetsItsOwn) {
     EXPECT_EQ(inner, 9);
 }
 
+TEST_F(SharedDatabaseTest, ABatchStatementRunsRowAfterRowAndOutlivesARefusedOne) {
+    fnd::setLogSink([](const std::string&) {});
+    const std::string sql = "insert into item (id, name) values (?, ?)";
+    {
+        BatchStatement insert(*db, sql);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(insert.run({i, "n" + std::to_string(i)}));
+        // The same SQL run beside the batch gets a statement of its own.
+        EXPECT_TRUE(db->executeUpdate(sql, {100, "beside"}));
+        EXPECT_FALSE(insert.run({1, "taken"}));  // the key is taken
+        EXPECT_FALSE(insert.run({21, nullptr})); // the name may not be null
+        EXPECT_FALSE(insert.run({22}));          // too few values
+        EXPECT_TRUE(insert.run({23, "after"}));
+    }
+    EXPECT_EQ(count(), 22);
+    auto rows = db->executeQuery("select name from item where id = ?", {23});
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.stringForColumn("name"), "after");
+    rows.close();
+    // Once the batch is over its statement serves the cache again.
+    const size_t cached = db->cachedStatementCount();
+    EXPECT_TRUE(db->executeUpdate(sql, {24, "later"}));
+    EXPECT_EQ(db->cachedStatementCount(), cached);
+    BatchStatement broken(*db, "insert into nowhere values (?)");
+    EXPECT_FALSE(broken.run({1}));
+}
+
 TEST_F(SharedDatabaseTest, TransactionRollsBackUnlessCommitted) {
     {
         Transaction t(*db);

@@ -178,6 +178,76 @@ TEST(SyncTableStream, StatusAndShapeFollowTheDocument)
     }
 }
 
+// Values in every spelling the text may hold them: escapes, other scripts, numbers
+// of every kind and size, repeated names, and text that is no JSON however small
+// its fault. Read straight from the text they give what the document gives.
+TEST(SyncTableStream, ValuesReadAsTheDocumentReadsThem)
+{
+    const auto reply = [](const std::string& product) {
+        return R"({"results": [{"status": "200"}], "content": [[)" + product + "]]}";
+    };
+    const std::vector<std::string> products = {
+        R"({"productID": 1, "productName": "a\"b\\c\/d\b\f\n\r\t", "productSKU": "\u00e9\u4e2d\ud83d\ude00"})",
+        R"({"productID": 2, "productName": "Caf)" "\xC3\xA9" R"( )" "\xE4\xB8\xAD\xF0\x9F\x98\x80" R"("})",
+        R"({"productID": -7, "productStock": 3.99, "productOrdering": -2.5e1, "productSale": 1E2, "productBuy": -0})",
+        R"({"productID": 9223372036854775807, "productStock": -9223372036854775808, "productSale": 18446744073709551615})",
+        R"({"productID": 18446744073709551616, "productStock": -9223372036854775809})",
+        R"({"productID": "  +42abc", "productStock": "-3.7", "productSale": true, "productBuy": null})",
+        R"({"productID": 1, "productID": 2, "productName": "first", "productName": "second"})",
+        R"({"productID": 3, "price": "1e2", "discountPrice": 0.1, "discount_percentage": "  .5", "discountStartDate": 1.7e9})",
+        R"({"productID": 4, "productName": "\u0000x", "productParentList": [1, "2", 3.5, true, null, {"a": 1}]})",
+        R"({"productID": 5, "productName": "\ud800"})",
+        R"({"productID": 6, "productName": "\udc00x"})",
+        R"({"productID": 7, "productName": "\x"})",
+        R"({"productID": 8, "productName": ")" "\xC3" R"("})",
+        R"({"productID": 9, "productName": ")" "\xED\xA0\x80" R"("})",
+        R"({"productID": 10, "productName": ")" "\xC0\xAF" R"("})",
+        R"({"productID": 11, "productName": "tab	inside"})",
+        R"({"productID": 012})",
+        R"({"productID": 1.})",
+        R"({"productID": .5})",
+        R"({"productID": 1e})",
+        R"({"productID": +1})",
+        R"({"productID": tru})",
+        R"({"productID": 1,})",
+        R"({"productID" 1})",
+        R"({"productID": 13, "attributes": [{"attributeId": 1}, {"attributeId": 2},]})",
+        R"({"productID": 14, "images": [ {"imageID": 1, "fullAddress": "\u0066.jpg"} ] })",
+    };
+    RequestSyncAllTable request;
+    for (const auto& product : products) {
+        const std::string text = reply(product);
+        SCOPED_TRACE(text);
+        auto document = fromDocument<SyncAllTableRst>(request, text);
+        auto streamed = fromText<SyncAllTableRst>(request, text);
+        ASSERT_TRUE(document && streamed);
+        expectSame(*document, *streamed);
+        ASSERT_EQ(document->productTable.size(), streamed->productTable.size());
+        for (std::size_t i = 0; i < document->productTable.size(); ++i) {
+            const auto& a = *document->productTable[i];
+            const auto& b = *streamed->productTable[i];
+            EXPECT_EQ(a.product_ordering, b.product_ordering);
+            EXPECT_EQ(a.product_sale, b.product_sale);
+            EXPECT_EQ(a.product_buy, b.product_buy);
+            const auto& pa = *document->productPriceTable[i];
+            const auto& pb = *streamed->productPriceTable[i];
+            EXPECT_EQ(pa.discount_price, pb.discount_price);
+            EXPECT_EQ(pa.discontRat, pb.discontRat);
+            EXPECT_EQ(pa.discount_start_date, pb.discount_start_date);
+        }
+    }
+    // A text with a BOM, or spaces of every kind around the values.
+    for (const std::string& text : { std::string("\xEF\xBB\xBF") + reply(R"({"productID": 1})"),
+                                     std::string(" \r\n\t{ \"results\" : [ { \"status\" : \"200\" } ] , \"content\" : "
+                                                 "[ [ { \"productID\" : 5 } , 7 ] , [ ] ] } \n") }) {
+        SCOPED_TRACE(text);
+        auto document = fromDocument<SyncAllTableRst>(request, text);
+        auto streamed = fromText<SyncAllTableRst>(request, text);
+        ASSERT_TRUE(document && streamed);
+        expectSame(*document, *streamed);
+    }
+}
+
 TEST(SyncTableStream, CustomersGiveTheRecordsOfTheDocument)
 {
     const std::string text = R"({"results": [{"status": "200"}], "content": [
