@@ -19,11 +19,24 @@ const char* const kAddDiscountRate = "ALTER TABLE vantorel_product_price ADD dis
 const char* const kPriceIndex =
     "CREATE INDEX IF NOT EXISTS idx_vantorel_product_price_product_id ON vantorel_product_price(product_id)";
 
-const char* const kPriceColumns[] = {
-    "price_id",         "product_id",          "vendor_group_id_list", "vendor_state_id_list", "vendor_id_list",
-    "customer_id_list", "price",               "currency",             "discount_price",       "discount_identifier",
-    "discount_start_date", "discount_end_date", "discount_publish",    "tier_start_date",      "tier_end_date",
-    "tier_quantity_price", "tier_publish",     "discount_rat"};
+const char* const kPriceColumns[] = {"price_id",
+                                     "product_id",
+                                     "vendor_group_id_list",
+                                     "vendor_state_id_list",
+                                     "vendor_id_list",
+                                     "customer_id_list",
+                                     "price",
+                                     "currency",
+                                     "discount_price",
+                                     "discount_identifier",
+                                     "discount_start_date",
+                                     "discount_end_date",
+                                     "discount_publish",
+                                     "tier_start_date",
+                                     "tier_end_date",
+                                     "tier_quantity_price",
+                                     "tier_publish",
+                                     "discount_rat"};
 
 } // namespace
 

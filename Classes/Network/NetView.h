@@ -16,8 +16,7 @@
 struct NetKeyWords {
     std::uint64_t head = 0;
     std::uint64_t tail = 0;
-    explicit NetKeyWords(std::string_view name)
-    {
+    explicit NetKeyWords(std::string_view name) {
         if (name.size() >= 8) {
             std::memcpy(&head, name.data(), 8);
             std::memcpy(&tail, name.data() + name.size() - 8, 8);
@@ -40,9 +39,9 @@ struct NetToken {
     std::uint32_t last = 0;     // a container's: its last member, 0 when it has none
     std::uint32_t previous = 0; // the member before this one in its container, 0 for the first
     std::uint64_t names = 0;    // an object's: the bits of its member names, to tell a missing one at once
-    std::string_view key;  // the member name, within an object
-    NetKeyWords keyWords;  // of that name
-    std::string_view text; // a string's value (unescaped)
+    std::string_view key;       // the member name, within an object
+    NetKeyWords keyWords;       // of that name
+    std::string_view text;      // a string's value (unescaped)
     std::int64_t integer = 0;
     std::uint64_t unsignedInteger = 0;
     double floating = 0;
@@ -53,8 +52,7 @@ struct NetToken {
 struct NetTape {
     std::vector<NetToken> tokens;
     std::deque<std::string> unescaped;
-    void clear()
-    {
+    void clear() {
         tokens.clear();
         unescaped.clear();
     }
@@ -80,19 +78,14 @@ public:
     NetView member(std::string_view key) const;
 
     // Calls read(element) for each element of an array; nothing for other values.
-    template <typename Read>
-    void forEach(Read read) const
-    {
+    template <typename Read> void forEach(Read read) const {
         if (json_) {
             if (json_->is_array())
-                for (const auto& element : *json_)
-                    read(NetView(element));
+                for (const auto& element : *json_) read(NetView(element));
             return;
         }
-        if (!tape_ || token().kind != NetToken::Array)
-            return;
-        for (std::size_t i = index_ + 1; i < token().end; i = next(i))
-            read(NetView(*tape_, i));
+        if (!tape_ || token().kind != NetToken::Array) return;
+        for (std::size_t i = index_ + 1; i < token().end; i = next(i)) read(NetView(*tape_, i));
     }
 
     // The conversions of NetValue, with their rules for numbers as text, other
@@ -117,6 +110,8 @@ inline std::int32_t integer(const NetView& object, std::string_view key) { retur
 inline std::int64_t integer64(const NetView& object, std::string_view key) { return object.member(key).integer64(); }
 inline double floating(const NetView& object, std::string_view key) { return object.member(key).floating(); }
 inline double date(const NetView& object, std::string_view key) { return floating(object, key); }
-inline std::optional<std::string> text(const NetView& object, std::string_view key) { return object.member(key).text(); }
+inline std::optional<std::string> text(const NetView& object, std::string_view key) {
+    return object.member(key).text();
+}
 inline std::string textOrEmpty(const NetView& object, std::string_view key) { return text(object, key).value_or(""); }
 } // namespace NetValue

@@ -6,23 +6,18 @@
 
 namespace {
 
-const nlohmann::json* position(const nlohmann::json& content, std::size_t index)
-{
+const nlohmann::json* position(const nlohmann::json& content, std::size_t index) {
     return index < content.size() ? &content[index] : nullptr;
 }
 
 // Calls read(element) for every object of the array (elements of other types are skipped).
-template <typename Read>
-void forEachObjectIn(const NetView& array, Read read)
-{
+template <typename Read> void forEachObjectIn(const NetView& array, Read read) {
     array.forEach([&](const NetView& element) {
-        if (element.isObject())
-            read(element);
+        if (element.isObject()) read(element);
     });
 }
 
-void readProduct(const NetView& object, SyncAllTableRst& reply)
-{
+void readProduct(const NetView& object, SyncAllTableRst& reply) {
     const int productId = NetValue::integer(object, "productID");
     reply.productTable.push_back(RequestSyncAllTable::getProductEntity(object));
 
@@ -33,8 +28,7 @@ void readProduct(const NetView& object, SyncAllTableRst& reply)
     });
 
     object.member("productParentList").forEach([&](const NetView& parent) {
-        if (!parent.isNumber() && !parent.isString())
-            return;
+        if (!parent.isNumber() && !parent.isString()) return;
         auto link = std::make_shared<vantorel_product_category_xref_Entity>();
         link->category_id = parent.integer();
         link->product_id = productId;
@@ -51,8 +45,7 @@ void readProduct(const NetView& object, SyncAllTableRst& reply)
 
 // One object of the table at that position of "content": the whole document and
 // the streamed text are read through here alike.
-void readTableElement(SyncAllTableRst& r, std::size_t table, const NetView& o)
-{
+void readTableElement(SyncAllTableRst& r, std::size_t table, const NetView& o) {
     switch (table) {
     case 0: readProduct(o, r); break;
     case 1: r.categoryTable.push_back(RequestSyncAllTable::getCategoryEntity(o)); break;
@@ -68,33 +61,28 @@ constexpr std::size_t kTables = 6;
 
 } // namespace
 
-RequestSyncAllTable::RequestSyncAllTable()
-{
+RequestSyncAllTable::RequestSyncAllTable() {
     cmdCode = kCmdCode;
     requestHead = "SyncServer;";
     methodName = "syncData";
 }
 
-std::optional<std::string> RequestSyncAllTable::RequestEncode()
-{
+std::optional<std::string> RequestSyncAllTable::RequestEncode() {
     return syncTableBody(requestHead, methodName, syncType, isFull);
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncAllTableRst>();
     DecodeResults(*reply, answer);
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
-    if (!content)
-        return reply;
+    if (!content) return reply;
     for (std::size_t table = 0; table < kTables; ++table)
         if (const auto* elements = position(*content, table))
             forEachObjectIn(*elements, [&](const NetView& o) { readTableElement(*reply, table, o); });
     return reply;
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text)
-{
+std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text) {
     auto reply = std::make_shared<SyncAllTableRst>();
     const auto answer = streamSyncTables(
         text, [&](std::size_t table, const NetView& o) { readTableElement(*reply, table, o); },
@@ -111,8 +99,7 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string t
 
 // ---- Record readers ----
 
-std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_product_Entity>();
     e->product_buy = NetValue::integer(o, "productBuy");
     e->product_l_desc = NetValue::text(o, "productDesc");
@@ -128,8 +115,7 @@ std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(c
     return e;
 }
 
-std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProductAttributeEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProductAttributeEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_product_attribute_Entity>();
     e->attribute_id = NetValue::integer(o, "attributeId");
     e->attribute_fields_id = NetValue::integer(o, "attributeFieldsId");
@@ -138,8 +124,8 @@ std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProdu
     return e;
 }
 
-std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::getFieldsProductAttributeEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_fields_product_attribute_Entity>
+RequestSyncAllTable::getFieldsProductAttributeEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_fields_product_attribute_Entity>();
     e->field_id = NetValue::integer(o, "attributeFieldsId");
     e->field_name = NetValue::text(o, "attributeName");
@@ -150,8 +136,8 @@ std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::g
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getProductRelatedFilesEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_product_related_files_Entity>
+RequestSyncAllTable::getProductRelatedFilesEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_product_related_files_Entity>();
     e->product_id = NetValue::integer(o, "productId");
     e->product_sku = NetValue::text(o, "productSku");
@@ -159,8 +145,7 @@ std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getP
     return e;
 }
 
-std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPriceEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPriceEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_product_price_Entity>();
     e->price_id = NetValue::integer(o, "priceID");
     e->product_id = NetValue::integer(o, "productID");
@@ -183,16 +168,14 @@ std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPr
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProductRelatedEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProductRelatedEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_product_related_Entity>();
     e->product_id = NetValue::integer(o, "productID");
     e->related_product_sku = NetValue::text(o, "relatedSKUList");
     return e;
 }
 
-std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_image_Entity>();
     e->image_id = NetValue::integer(o, "imageID");
     e->key_id = NetValue::integer(o, "keyID");
@@ -207,8 +190,7 @@ std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const
     return e;
 }
 
-std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_category_Entity>();
     e->category_id = NetValue::integer(o, "categoryID");
     e->category_name = NetValue::text(o, "categoryName");
@@ -220,16 +202,14 @@ std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity
     return e;
 }
 
-std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_tag_entity>();
     e->tag_id = NetValue::integer(o, "id");
     e->tag_name = NetValue::text(o, "tagName");
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_tag_Entity> RequestSyncAllTable::getProductRelatedTagEntity(const NetView& o)
-{
+std::shared_ptr<vantorel_product_related_tag_Entity> RequestSyncAllTable::getProductRelatedTagEntity(const NetView& o) {
     auto e = std::make_shared<vantorel_product_related_tag_Entity>();
     e->tag_id = NetValue::integer(o, "tagId");
     e->product_id = NetValue::integer(o, "productId");

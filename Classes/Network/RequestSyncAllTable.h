@@ -45,7 +45,8 @@ public:
 
     static std::shared_ptr<vantorel_product_Entity> getProductEntity(const NetView& object);
     static std::shared_ptr<vantorel_product_attribute_Entity> getProductAttributeEntity(const NetView& object);
-    static std::shared_ptr<vantorel_fields_product_attribute_Entity> getFieldsProductAttributeEntity(const NetView& object);
+    static std::shared_ptr<vantorel_fields_product_attribute_Entity>
+    getFieldsProductAttributeEntity(const NetView& object);
     static std::shared_ptr<vantorel_product_related_files_Entity> getProductRelatedFilesEntity(const NetView& object);
     static std::shared_ptr<vantorel_product_price_Entity> getProductPriceEntity(const NetView& object);
     static std::shared_ptr<vantorel_product_related_Entity> getProductRelatedEntity(const NetView& object);

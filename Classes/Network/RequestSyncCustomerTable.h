@@ -22,10 +22,9 @@ public:
 
     // Customers, their attributes, attribute fields and addresses together;
     // contacts are not counted.
-    std::size_t resultCount() const
-    {
-        return customerTable.size() + customerAttributeTable.size() + fieldsAttributeTable.size()
-            + customerAddressTable.size();
+    std::size_t resultCount() const {
+        return customerTable.size() + customerAttributeTable.size() + fieldsAttributeTable.size() +
+               customerAddressTable.size();
     }
 };
 
@@ -46,7 +45,8 @@ public:
 
     static std::shared_ptr<vantorel_customer_Entity> getCustomerEntity(const NetView& object);
     static std::shared_ptr<vantorel_customer_attribute_Entity> getCustomerAttributeEntity(const NetView& object);
-    static std::shared_ptr<vantorel_fields_customer_attribute_Entity> getFieldsCustomerAttributeEntity(const NetView& object);
+    static std::shared_ptr<vantorel_fields_customer_attribute_Entity>
+    getFieldsCustomerAttributeEntity(const NetView& object);
     static std::shared_ptr<vantorel_customer_address_Entity> getCustomerAddressEntity(const NetView& object);
     static std::shared_ptr<vantorel_customer_contact_entity> getCustomerContactEntity(const NetView& object);
 };

@@ -26,12 +26,9 @@ class FastReader {
 public:
     FastReader(const std::string& text, const std::function<void(std::size_t, const NetView&)>& readElement,
                const std::function<void()>& startContent)
-        : p_(text.data()), end_(text.data() + text.size()), readElement_(readElement), startContent_(startContent)
-    {
-    }
+        : p_(text.data()), end_(text.data() + text.size()), readElement_(readElement), startContent_(startContent) {}
 
-    json read()
-    {
+    json read() {
         json rest;
         skipSpace();
         if (peek() == '{') {
@@ -42,8 +39,7 @@ public:
                 ++p_;
             } else {
                 while (true) {
-                    if (peek() != '"')
-                        throw LeaveToParser();
+                    if (peek() != '"') throw LeaveToParser();
                     keyStore_.clear();
                     const std::string key(readString(keyStore_));
                     skipSpace();
@@ -55,38 +51,31 @@ public:
                     } else {
                         rest[key] = readWhole(1);
                     }
-                    if (!another('}'))
-                        break;
+                    if (!another('}')) break;
                 }
             }
         } else {
             rest = readWhole(0);
         }
         skipSpace();
-        if (p_ != end_)
-            throw LeaveToParser();
+        if (p_ != end_) throw LeaveToParser();
         return rest;
     }
 
 private:
     char peek() const { return p_ < end_ ? *p_ : '\0'; }
 
-    void expect(char c)
-    {
-        if (peek() != c)
-            throw LeaveToParser();
+    void expect(char c) {
+        if (peek() != c) throw LeaveToParser();
         ++p_;
     }
 
-    void skipSpace()
-    {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
-            ++p_;
+    void skipSpace() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
 
     // After a member: true when another follows its comma, false at the closing mark.
-    bool another(char close)
-    {
+    bool another(char close) {
         skipSpace();
         if (peek() == ',') {
             ++p_;
@@ -99,10 +88,8 @@ private:
 
     // The "content" array: its arrays are tables, read element by element; each
     // is left empty in the rest, and every other member is kept as it stands.
-    json readContent()
-    {
-        if (peek() != '[')
-            return readWhole(1);
+    json readContent() {
+        if (peek() != '[') return readWhole(1);
         ++p_;
         json content = json::array();
         skipSpace();
@@ -117,13 +104,11 @@ private:
             } else {
                 content.push_back(readWhole(2));
             }
-            if (!another(']'))
-                return content;
+            if (!another(']')) return content;
         }
     }
 
-    void readTable(std::size_t table)
-    {
+    void readTable(std::size_t table) {
         ++p_;
         skipSpace();
         if (peek() == ']') {
@@ -134,22 +119,18 @@ private:
             tape_.clear();
             readValue(tape_, 3, {});
             // An element that is no object makes no record.
-            if (tape_.tokens.front().kind == NetToken::Object)
-                readElement_(table, NetView(tape_, 0));
-            if (!another(']'))
-                return;
+            if (tape_.tokens.front().kind == NetToken::Object) readElement_(table, NetView(tape_, 0));
+            if (!another(']')) return;
         }
     }
 
-    json readWhole(std::size_t depth)
-    {
+    json readWhole(std::size_t depth) {
         NetTape tape;
         readValue(tape, depth, {});
         return toJson(tape, 0);
     }
 
-    static json toJson(const NetTape& tape, std::size_t index)
-    {
+    static json toJson(const NetTape& tape, std::size_t index) {
         const NetToken& t = tape.tokens[index];
         switch (t.kind) {
         case NetToken::Null: return json(nullptr);
@@ -160,8 +141,7 @@ private:
         case NetToken::String: return json(std::string(t.text));
         case NetToken::Array: {
             json array = json::array();
-            for (std::size_t i = index + 1; i < t.end; i = after(tape, i))
-                array.push_back(toJson(tape, i));
+            for (std::size_t i = index + 1; i < t.end; i = after(tape, i)) array.push_back(toJson(tape, i));
             return array;
         }
         case NetToken::Object: {
@@ -175,24 +155,20 @@ private:
         return json();
     }
 
-    static std::size_t after(const NetTape& tape, std::size_t i)
-    {
+    static std::size_t after(const NetTape& tape, std::size_t i) {
         const NetToken& t = tape.tokens[i];
         return t.kind == NetToken::Array || t.kind == NetToken::Object ? t.end : i + 1;
     }
 
     // One value at p_, enclosed in `depth` open containers, appended to the tape.
-    void readValue(NetTape& tape, std::size_t depth, std::string_view key)
-    {
+    void readValue(NetTape& tape, std::size_t depth, std::string_view key) {
         const std::size_t index = tape.tokens.size();
         tape.tokens.emplace_back();
         tape.tokens[index].key = key;
-        if (!key.empty())
-            tape.tokens[index].keyWords = NetKeyWords(key);
+        if (!key.empty()) tape.tokens[index].keyWords = NetKeyWords(key);
         const char c = peek();
         if (c == '{' || c == '[') {
-            if (depth >= NetValue::maxReplyDepth)
-                throw LeaveToParser();
+            if (depth >= NetValue::maxReplyDepth) throw LeaveToParser();
             const bool isObject = c == '{';
             tape.tokens[index].kind = isObject ? NetToken::Object : NetToken::Array;
             ++p_;
@@ -205,8 +181,7 @@ private:
                 while (true) {
                     std::string_view name;
                     if (isObject) {
-                        if (peek() != '"')
-                            throw LeaveToParser();
+                        if (peek() != '"') throw LeaveToParser();
                         name = readString(tape.unescaped);
                         skipSpace();
                         expect(':');
@@ -216,15 +191,12 @@ private:
                     readValue(tape, depth + 1, name);
                     tape.tokens[member].previous = static_cast<std::uint32_t>(previous);
                     tape.tokens[index].last = static_cast<std::uint32_t>(member);
-                    if (isObject)
-                        tape.tokens[index].names |= tape.tokens[member].keyWords.bit();
+                    if (isObject) tape.tokens[index].names |= tape.tokens[member].keyWords.bit();
                     previous = member;
-                    if (!another(close))
-                        break;
+                    if (!another(close)) break;
                 }
             }
-            if (tape.tokens.size() > std::numeric_limits<std::uint32_t>::max())
-                throw LeaveToParser();
+            if (tape.tokens.size() > std::numeric_limits<std::uint32_t>::max()) throw LeaveToParser();
             tape.tokens[index].end = static_cast<std::uint32_t>(tape.tokens.size());
             return;
         }
@@ -244,8 +216,7 @@ private:
         }
     }
 
-    bool literal(std::string_view word)
-    {
+    bool literal(std::string_view word) {
         if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
             return false;
         p_ += word.size();
@@ -256,17 +227,14 @@ private:
 
     // A number as the JSON grammar spells it: integers as 64-bit integers (the
     // non-negative ones unsigned), others as doubles.
-    void readNumber(NetToken& t)
-    {
+    void readNumber(NetToken& t) {
         const char* start = p_;
         const bool negative = peek() == '-';
-        if (negative)
-            ++p_;
+        if (negative) ++p_;
         if (peek() == '0') {
             ++p_;
         } else if (digit(peek())) {
-            while (digit(peek()))
-                ++p_;
+            while (digit(peek())) ++p_;
         } else {
             throw LeaveToParser();
         }
@@ -274,20 +242,15 @@ private:
         if (peek() == '.') {
             integral = false;
             ++p_;
-            if (!digit(peek()))
-                throw LeaveToParser();
-            while (digit(peek()))
-                ++p_;
+            if (!digit(peek())) throw LeaveToParser();
+            while (digit(peek())) ++p_;
         }
         if (peek() == 'e' || peek() == 'E') {
             integral = false;
             ++p_;
-            if (peek() == '+' || peek() == '-')
-                ++p_;
-            if (!digit(peek()))
-                throw LeaveToParser();
-            while (digit(peek()))
-                ++p_;
+            if (peek() == '+' || peek() == '-') ++p_;
+            if (!digit(peek())) throw LeaveToParser();
+            while (digit(peek())) ++p_;
         }
         if (integral) {
             std::uint64_t magnitude = 0;
@@ -308,48 +271,39 @@ private:
         }
         double value = 0;
         const auto [end, error] = std::from_chars(start, p_, value);
-        if (error != std::errc() || end != p_ || !std::isfinite(value))
-            throw LeaveToParser();
+        if (error != std::errc() || end != p_ || !std::isfinite(value)) throw LeaveToParser();
         t.kind = NetToken::Floating;
         t.floating = value;
     }
 
     // A string at p_ (its opening quote): a view into the text, or into a copy
     // kept in `store` when it has escapes. Its bytes must be well-formed UTF-8.
-    std::string_view readString(std::deque<std::string>& store)
-    {
+    std::string_view readString(std::deque<std::string>& store) {
         ++p_;
         const char* start = p_;
         while (true) {
             skipPlainBytes();
-            if (p_ >= end_)
-                throw LeaveToParser();
+            if (p_ >= end_) throw LeaveToParser();
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
                 std::string_view view(start, static_cast<std::size_t>(p_ - start));
                 ++p_;
                 return view;
             }
-            if (c == '\\')
-                break;
-            if (c < 0x20)
-                throw LeaveToParser();
-            if (c < 0x80)
-                ++p_;
-            else
-                skipMultibyte();
+            if (c == '\\') break;
+            if (c < 0x20) throw LeaveToParser();
+            if (c < 0x80) ++p_;
+            else skipMultibyte();
         }
         std::string& copy = store.emplace_back(start, p_);
         while (true) {
-            if (p_ >= end_)
-                throw LeaveToParser();
+            if (p_ >= end_) throw LeaveToParser();
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
                 ++p_;
                 return copy;
             }
-            if (c < 0x20)
-                throw LeaveToParser();
+            if (c < 0x20) throw LeaveToParser();
             if (c == '\\') {
                 readEscape(copy);
             } else if (c < 0x80) {
@@ -365,25 +319,22 @@ private:
 
     // Moves past whole words of eight plain bytes: printable ASCII that is neither
     // a quote nor a backslash.
-    void skipPlainBytes()
-    {
+    void skipPlainBytes() {
         constexpr std::uint64_t ones = 0x0101010101010101u;
         constexpr std::uint64_t highs = 0x8080808080808080u;
         const auto anyZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
         while (end_ - p_ >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p_, 8);
-            const std::uint64_t special = (word & highs) | ((word - ones * 0x20) & ~word & highs)
-                | anyZero(word ^ (ones * '"')) | anyZero(word ^ (ones * '\\'));
-            if (special)
-                return;
+            const std::uint64_t special = (word & highs) | ((word - ones * 0x20) & ~word & highs) |
+                                          anyZero(word ^ (ones * '"')) | anyZero(word ^ (ones * '\\'));
+            if (special) return;
             p_ += 8;
         }
     }
 
     // One UTF-8 sequence of two to four bytes, as RFC 3629 allows them.
-    void skipMultibyte()
-    {
+    void skipMultibyte() {
         const auto byte = [this](std::size_t i) -> unsigned {
             return p_ + i < end_ ? static_cast<unsigned char>(p_[i]) : 0u;
         };
@@ -395,49 +346,36 @@ private:
             length = 2;
         } else if (c >= 0xE0 && c <= 0xEF) {
             length = 3;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
+            if (c == 0xE0) low = 0xA0;
+            else if (c == 0xED) high = 0x9F;
         } else if (c >= 0xF0 && c <= 0xF4) {
             length = 4;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
+            if (c == 0xF0) low = 0x90;
+            else if (c == 0xF4) high = 0x8F;
         } else {
             throw LeaveToParser();
         }
-        if (byte(1) < low || byte(1) > high)
-            throw LeaveToParser();
+        if (byte(1) < low || byte(1) > high) throw LeaveToParser();
         for (std::size_t i = 2; i < length; ++i)
-            if (!tail(i))
-                throw LeaveToParser();
+            if (!tail(i)) throw LeaveToParser();
         p_ += length;
     }
 
-    unsigned readHex4()
-    {
-        if (end_ - p_ < 4)
-            throw LeaveToParser();
+    unsigned readHex4() {
+        if (end_ - p_ < 4) throw LeaveToParser();
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
             const char h = *p_++;
             value <<= 4;
-            if (h >= '0' && h <= '9')
-                value |= static_cast<unsigned>(h - '0');
-            else if (h >= 'a' && h <= 'f')
-                value |= static_cast<unsigned>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F')
-                value |= static_cast<unsigned>(h - 'A' + 10);
-            else
-                throw LeaveToParser();
+            if (h >= '0' && h <= '9') value |= static_cast<unsigned>(h - '0');
+            else if (h >= 'a' && h <= 'f') value |= static_cast<unsigned>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F') value |= static_cast<unsigned>(h - 'A' + 10);
+            else throw LeaveToParser();
         }
         return value;
     }
 
-    void readEscape(std::string& out)
-    {
+    void readEscape(std::string& out) {
         ++p_;
         const char c = peek();
         ++p_;
@@ -454,14 +392,11 @@ private:
         default: throw LeaveToParser();
         }
         unsigned code = readHex4();
-        if (code >= 0xDC00 && code <= 0xDFFF)
-            throw LeaveToParser(); // a low surrogate alone
+        if (code >= 0xDC00 && code <= 0xDFFF) throw LeaveToParser(); // a low surrogate alone
         if (code >= 0xD800 && code <= 0xDBFF) {
-            if (!literal("\\u"))
-                throw LeaveToParser();
+            if (!literal("\\u")) throw LeaveToParser();
             const unsigned second = readHex4();
-            if (second < 0xDC00 || second > 0xDFFF)
-                throw LeaveToParser();
+            if (second < 0xDC00 || second > 0xDFFF) throw LeaveToParser();
             code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
         }
         if (code < 0x80) {
@@ -504,8 +439,7 @@ public:
     bool idle() const { return stack_.empty(); }
 
 private:
-    json* place(json&& value)
-    {
+    json* place(json&& value) {
         if (stack_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -530,10 +464,9 @@ private:
 // table 3, a table's element 4.
 class TableHandler {
 public:
-    TableHandler(const std::function<void(std::size_t, const NetView&)>& readElement, const std::function<void()>& startContent)
-        : readElement_(readElement), startContent_(startContent)
-    {
-    }
+    TableHandler(const std::function<void(std::size_t, const NetView&)>& readElement,
+                 const std::function<void()>& startContent)
+        : readElement_(readElement), startContent_(startContent) {}
 
     json rest;
 
@@ -550,16 +483,14 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
-    bool key(json::string_t& name)
-    {
+    bool key(json::string_t& name) {
         if (inElement_) {
             element_.key(name);
             return true;
         }
         if (rootIsObject_ && depth_ == 1) {
             contentKey_ = name == "content";
-            if (contentKey_)
-                startContent_();
+            if (contentKey_) startContent_();
         }
         rest_.key(name);
         return true;
@@ -568,32 +499,26 @@ public:
     bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
 
 private:
-    bool value(json&& v)
-    {
+    bool value(json&& v) {
         if (inElement_) {
             element_.put(std::move(v));
             return true;
         }
-        if (inTable_ && depth_ == 3)
-            return true; // an element that is no object makes no record
-        if (inContent_ && depth_ == 2)
-            ++position_;
+        if (inTable_ && depth_ == 3) return true; // an element that is no object makes no record
+        if (inContent_ && depth_ == 2) ++position_;
         rest_.put(std::move(v));
         return true;
     }
 
-    bool open(json&& container, bool isArray)
-    {
-        if (depth_ >= NetValue::maxReplyDepth)
-            return false; // too deep to be read back safely: the reply is unreadable
+    bool open(json&& container, bool isArray) {
+        if (depth_ >= NetValue::maxReplyDepth) return false; // too deep to be read back safely: the reply is unreadable
         if (inElement_ || (inTable_ && depth_ == 3)) {
             inElement_ = true;
             element_.open(std::move(container));
             ++depth_;
             return true;
         }
-        if (depth_ == 0)
-            rootIsObject_ = !isArray;
+        if (depth_ == 0) rootIsObject_ = !isArray;
         const bool opensContent = rootIsObject_ && depth_ == 1 && contentKey_ && isArray;
         bool opensTable = false;
         if (inContent_ && depth_ == 2) {
@@ -610,32 +535,28 @@ private:
         return true;
     }
 
-    bool close()
-    {
+    bool close() {
         --depth_;
         if (inElement_) {
             element_.close();
             if (element_.idle()) {
                 inElement_ = false;
-                if (elementValue_.is_object())
-                    readElement_(table_, NetView(elementValue_));
+                if (elementValue_.is_object()) readElement_(table_, NetView(elementValue_));
                 elementValue_ = json();
             }
             return true;
         }
         rest_.close();
-        if (inTable_ && depth_ == 2)
-            inTable_ = false;
-        else if (inContent_ && depth_ == 1)
-            inContent_ = false;
+        if (inTable_ && depth_ == 2) inTable_ = false;
+        else if (inContent_ && depth_ == 1) inContent_ = false;
         return true;
     }
 
     const std::function<void(std::size_t, const NetView&)>& readElement_;
     const std::function<void()>& startContent_;
-    Builder rest_{ rest };
+    Builder rest_{rest};
     json elementValue_;
-    Builder element_{ elementValue_ };
+    Builder element_{elementValue_};
     std::size_t depth_ = 0;
     bool rootIsObject_ = false;
     bool contentKey_ = false; // the member open at depth 1 is "content"
@@ -648,10 +569,10 @@ private:
 
 } // namespace
 
-std::optional<nlohmann::json> streamSyncTables(const std::string& text,
-                                               const std::function<void(std::size_t table, const NetView& element)>& readElement,
-                                               const std::function<void()>& startContent)
-{
+std::optional<nlohmann::json>
+streamSyncTables(const std::string& text,
+                 const std::function<void(std::size_t table, const NetView& element)>& readElement,
+                 const std::function<void()>& startContent) {
     try {
         return FastReader(text, readElement, startContent).read();
     } catch (const LeaveToParser&) {
@@ -659,7 +580,6 @@ std::optional<nlohmann::json> streamSyncTables(const std::string& text,
         startContent();
     }
     TableHandler handler(readElement, startContent);
-    if (!nlohmann::json::sax_parse(text, &handler))
-        return std::nullopt;
+    if (!nlohmann::json::sax_parse(text, &handler)) return std::nullopt;
     return std::move(handler.rest);
 }

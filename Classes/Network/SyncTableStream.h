@@ -19,6 +19,7 @@
 // what it does not accept, such as text that is no JSON or integers past 64 bits).
 // Answers the rest of the document (those arrays left empty, every other member
 // as it stands), or nothing when the text is not JSON.
-std::optional<nlohmann::json> streamSyncTables(const std::string& text,
-                                               const std::function<void(std::size_t table, const NetView& element)>& readElement,
-                                               const std::function<void()>& startContent);
+std::optional<nlohmann::json>
+streamSyncTables(const std::string& text,
+                 const std::function<void(std::size_t table, const NetView& element)>& readElement,
+                 const std::function<void()>& startContent);

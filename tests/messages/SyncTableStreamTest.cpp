@@ -14,34 +14,28 @@ namespace {
 // The table replies are read straight from their text; they must give what the
 // whole parsed document gives, record for record.
 template <typename Reply, typename Request>
-std::shared_ptr<Reply> fromDocument(Request& request, const std::string& text)
-{
+std::shared_ptr<Reply> fromDocument(Request& request, const std::string& text) {
     json parsed = json::parse(text, nullptr, false);
     std::optional<json> answer;
-    if (!parsed.is_discarded())
-        answer = std::move(parsed);
+    if (!parsed.is_discarded()) answer = std::move(parsed);
     auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecode(answer));
     EXPECT_NE(reply, nullptr);
     return reply;
 }
 
-template <typename Reply, typename Request>
-std::shared_ptr<Reply> fromText(Request& request, const std::string& text)
-{
+template <typename Reply, typename Request> std::shared_ptr<Reply> fromText(Request& request, const std::string& text) {
     auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecodeText(text));
     EXPECT_NE(reply, nullptr);
     return reply;
 }
 
-void expectSameStatus(const NetBaseRst& a, const NetBaseRst& b)
-{
+void expectSameStatus(const NetBaseRst& a, const NetBaseRst& b) {
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.message, b.message);
     EXPECT_EQ(a.detail, b.detail);
 }
 
-void expectSame(const SyncAllTableRst& a, const SyncAllTableRst& b)
-{
+void expectSame(const SyncAllTableRst& a, const SyncAllTableRst& b) {
     expectSameStatus(a, b);
     ASSERT_EQ(a.productTable.size(), b.productTable.size());
     for (std::size_t i = 0; i < a.productTable.size(); ++i) {
@@ -86,12 +80,11 @@ void expectSame(const SyncAllTableRst& a, const SyncAllTableRst& b)
     EXPECT_EQ(a.productRelateTagTable.size(), b.productRelateTagTable.size());
 }
 
-std::size_t listsTotal(const SyncAllTableRst& r)
-{
-    return r.productTable.size() + r.productAttributeTable.size() + r.fieldsAttributeTable.size()
-        + r.productRelatedFilesTable.size() + r.productCategoryXrefTable.size() + r.productPriceTable.size()
-        + r.productRelatedTable.size() + r.imagesTable.size() + r.categoryTable.size() + r.productTagTable.size()
-        + r.productRelateTagTable.size();
+std::size_t listsTotal(const SyncAllTableRst& r) {
+    return r.productTable.size() + r.productAttributeTable.size() + r.fieldsAttributeTable.size() +
+           r.productRelatedFilesTable.size() + r.productCategoryXrefTable.size() + r.productPriceTable.size() +
+           r.productRelatedTable.size() + r.imagesTable.size() + r.categoryTable.size() + r.productTagTable.size() +
+           r.productRelateTagTable.size();
 }
 
 // A catalogue reply with a bit of everything the readers meet: nested members
@@ -120,8 +113,7 @@ const std::string kCatalogue = R"({
   "results": [ {"status": "500"}, {"status": "200", "detail": "ok"} ]
 })";
 
-TEST(SyncTableStream, CatalogueGivesTheRecordsOfTheDocument)
-{
+TEST(SyncTableStream, CatalogueGivesTheRecordsOfTheDocument) {
     RequestSyncAllTable request;
     auto document = fromDocument<SyncAllTableRst>(request, kCatalogue);
     auto streamed = fromText<SyncAllTableRst>(request, kCatalogue);
@@ -142,8 +134,7 @@ TEST(SyncTableStream, CatalogueGivesTheRecordsOfTheDocument)
 
 // Replies whose status or shape leaves no tables, or whose later members
 // replace earlier ones: the streamed reading follows the document in each.
-TEST(SyncTableStream, StatusAndShapeFollowTheDocument)
-{
+TEST(SyncTableStream, StatusAndShapeFollowTheDocument) {
     const std::vector<std::string> texts = {
         "",
         "not json",
@@ -169,8 +160,8 @@ TEST(SyncTableStream, StatusAndShapeFollowTheDocument)
         expectSame(*document, *streamed);
     }
     // Not JSON at all, however it breaks: "115" and nothing read.
-    for (const char* text : { "", "not json", R"({"results": [{"status": "200"}], "content": [[{"productID": 1}]]} x)",
-                              R"({"results": [{"status": "200"}], "content": [[{"productID": 1}])" }) {
+    for (const char* text : {"", "not json", R"({"results": [{"status": "200"}], "content": [[{"productID": 1}]]} x)",
+                             R"({"results": [{"status": "200"}], "content": [[{"productID": 1}])"}) {
         auto streamed = fromText<SyncAllTableRst>(request, text);
         ASSERT_TRUE(streamed);
         EXPECT_EQ(streamed->status, "115") << text;
@@ -181,14 +172,17 @@ TEST(SyncTableStream, StatusAndShapeFollowTheDocument)
 // Values in every spelling the text may hold them: escapes, other scripts, numbers
 // of every kind and size, repeated names, and text that is no JSON however small
 // its fault. Read straight from the text they give what the document gives.
-TEST(SyncTableStream, ValuesReadAsTheDocumentReadsThem)
-{
+TEST(SyncTableStream, ValuesReadAsTheDocumentReadsThem) {
     const auto reply = [](const std::string& product) {
         return R"({"results": [{"status": "200"}], "content": [[)" + product + "]]}";
     };
     const std::vector<std::string> products = {
         R"({"productID": 1, "productName": "a\"b\\c\/d\b\f\n\r\t", "productSKU": "\u00e9\u4e2d\ud83d\ude00"})",
-        R"({"productID": 2, "productName": "Caf)" "\xC3\xA9" R"( )" "\xE4\xB8\xAD\xF0\x9F\x98\x80" R"("})",
+        R"({"productID": 2, "productName": "Caf)"
+        "\xC3\xA9"
+        R"( )"
+        "\xE4\xB8\xAD\xF0\x9F\x98\x80"
+        R"("})",
         R"({"productID": -7, "productStock": 3.99, "productOrdering": -2.5e1, "productSale": 1E2, "productBuy": -0})",
         R"({"productID": 9223372036854775807, "productStock": -9223372036854775808, "productSale": 18446744073709551615})",
         R"({"productID": 18446744073709551616, "productStock": -9223372036854775809})",
@@ -199,9 +193,15 @@ TEST(SyncTableStream, ValuesReadAsTheDocumentReadsThem)
         R"({"productID": 5, "productName": "\ud800"})",
         R"({"productID": 6, "productName": "\udc00x"})",
         R"({"productID": 7, "productName": "\x"})",
-        R"({"productID": 8, "productName": ")" "\xC3" R"("})",
-        R"({"productID": 9, "productName": ")" "\xED\xA0\x80" R"("})",
-        R"({"productID": 10, "productName": ")" "\xC0\xAF" R"("})",
+        R"({"productID": 8, "productName": ")"
+        "\xC3"
+        R"("})",
+        R"({"productID": 9, "productName": ")"
+        "\xED\xA0\x80"
+        R"("})",
+        R"({"productID": 10, "productName": ")"
+        "\xC0\xAF"
+        R"("})",
         R"({"productID": 11, "productName": "tab	inside"})",
         R"({"productID": 012})",
         R"({"productID": 1.})",
@@ -237,9 +237,9 @@ TEST(SyncTableStream, ValuesReadAsTheDocumentReadsThem)
         }
     }
     // A text with a BOM, or spaces of every kind around the values.
-    for (const std::string& text : { std::string("\xEF\xBB\xBF") + reply(R"({"productID": 1})"),
-                                     std::string(" \r\n\t{ \"results\" : [ { \"status\" : \"200\" } ] , \"content\" : "
-                                                 "[ [ { \"productID\" : 5 } , 7 ] , [ ] ] } \n") }) {
+    for (const std::string& text : {std::string("\xEF\xBB\xBF") + reply(R"({"productID": 1})"),
+                                    std::string(" \r\n\t{ \"results\" : [ { \"status\" : \"200\" } ] , \"content\" : "
+                                                "[ [ { \"productID\" : 5 } , 7 ] , [ ] ] } \n")}) {
         SCOPED_TRACE(text);
         auto document = fromDocument<SyncAllTableRst>(request, text);
         auto streamed = fromText<SyncAllTableRst>(request, text);
@@ -248,8 +248,7 @@ TEST(SyncTableStream, ValuesReadAsTheDocumentReadsThem)
     }
 }
 
-TEST(SyncTableStream, CustomersGiveTheRecordsOfTheDocument)
-{
+TEST(SyncTableStream, CustomersGiveTheRecordsOfTheDocument) {
     const std::string text = R"({"results": [{"status": "200"}], "content": [
         [ {"customerId": "57", "customerName": "Acme", "customerDiscount": "0.85",
            "attributes": [ {"attributeId": 1, "attributeValue": "VIP"}, "skipped", {"attributeId": 2} ]},
@@ -292,8 +291,7 @@ TEST(SyncTableStream, CustomersGiveTheRecordsOfTheDocument)
     EXPECT_TRUE(broken->customerContactTable.empty());
 }
 
-TEST(SyncTableStream, LibraryGivesTheRecordsOfTheDocument)
-{
+TEST(SyncTableStream, LibraryGivesTheRecordsOfTheDocument) {
     const std::string text = R"({"results": [{"status": "200"}], "content": [
         [ {"id": 12, "title": "Guide", "fileName": "guide.pdf"}, {"id": 13, "title": "Sheet"} ],
         [ {"cateID": 3, "cateName": "Manuals"}, [] ],
@@ -313,10 +311,11 @@ TEST(SyncTableStream, LibraryGivesTheRecordsOfTheDocument)
     }
     ASSERT_EQ(b->libCategoryTable.size(), 1u);
     EXPECT_EQ(a->libCategoryTable[0]->name, b->libCategoryTable[0]->name);
-    EXPECT_EQ(b->libFileUpdateTable, (std::vector<std::string>{ "12", "15" }));
+    EXPECT_EQ(b->libFileUpdateTable, (std::vector<std::string>{"12", "15"}));
     EXPECT_EQ(a->libFileUpdateTable, b->libFileUpdateTable);
 
-    auto failed = fromText<SyncFileTableRst>(request, R"({"results": [{"status": "207"}], "content": [[{"id": 1}], [], {"keyIDS": "1"}]})");
+    auto failed = fromText<SyncFileTableRst>(
+        request, R"({"results": [{"status": "207"}], "content": [[{"id": 1}], [], {"keyIDS": "1"}]})");
     EXPECT_EQ(failed->status, "207");
     EXPECT_TRUE(failed->libFileTable.empty());
     EXPECT_TRUE(failed->libFileUpdateTable.empty());
