@@ -1,0 +1,312 @@
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Library/ReaderDocument.h"
+#include "Classes/Library/ReaderThumbCache.h"
+#include "Classes/Library/ReaderThumbQueue.h"
+#include "Classes/Library/ReaderViewController.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/PdfDocument.h"
+#include "Platform/Graphics/PdfWriter.h"
+#include "Platform/Host/Automation.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
+#include "tests/support/TestHome.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+namespace fm = fnd::FileManager;
+
+const gfx::Rect kPageLink{100, 100, 200, 50}; // page 1 to page 3
+const gfx::Rect kWebLink{100, 300, 200, 50};  // page 1 to a web address
+
+// Ten portrait pages, each with a coloured band and its number; page 1 carries
+// a link to page 3 and one to a web address.
+std::string writeTenPages(const std::string& path) {
+    gfx::PdfWriter writer({612, 792});
+    for (int page = 1; page <= 10; ++page) {
+        gfx::DrawingContext& c = writer.beginPage();
+        c.setFillColor(gfx::Color::rgb255(40 * (page % 6), 90, 200 - 15 * page));
+        c.fillRect({50, 500, 512, 200});
+        gfx::TextStyle style{gfx::Font::fontWithName("Helvetica-Bold", 60)};
+        c.drawText("Page " + std::to_string(page), {100, 420, 400, 70}, style);
+        if (page == 1) {
+            cairo_t* cr = c.cairo();
+            cairo_tag_begin(cr, CAIRO_TAG_LINK, "page=3 rect=[100 100 200 50]");
+            cairo_tag_end(cr, CAIRO_TAG_LINK);
+            cairo_tag_begin(cr, CAIRO_TAG_LINK, "uri='http://example.com/brochure' rect=[100 300 200 50]");
+            cairo_tag_end(cr, CAIRO_TAG_LINK);
+        }
+    }
+    EXPECT_TRUE(writer.finishToFile(path));
+    return path;
+}
+
+class ReaderScreen : public testsupport::TestHome {
+protected:
+    void SetUp() override {
+        TestHome::SetUp();
+        LanguageManager::resetSharedInstance();
+        fm::createDirectory(fnd::AppPaths::caches(), true);
+        fm::createDirectory(fnd::AppPaths::documents() + "/acme/Pdf", true);
+        pdf = writeTenPages(fnd::AppPaths::documents() + "/acme/Pdf/ten.pdf");
+        window = std::make_unique<ui::Window>();
+        window->makeKeyAndVisible();
+        root = std::make_shared<ui::ViewController>();
+        navigation = std::make_shared<ui::NavigationController>(root);
+        navigation->setNavigationBarHidden(true);
+        window->setRootViewController(navigation);
+        automation = std::make_unique<host::Automation>(*window);
+    }
+    void TearDown() override {
+        settle();
+        reader.reset();
+        automation.reset();
+        window.reset();
+        navigation.reset();
+        root.reset();
+        ReaderThumbQueue::sharedInstance().waitUntilIdle();
+        fnd::RunLoop::main().runPending();
+        ReaderThumbCache::sharedInstance().removeAllObjects();
+        LanguageManager::resetSharedInstance();
+        TestHome::TearDown();
+    }
+    void open() {
+        auto document = ReaderDocument::withDocumentFilePath(pdf, std::nullopt);
+        ASSERT_TRUE(document);
+        reader = ReaderViewController::make(document, "Ten pages");
+        ASSERT_TRUE(reader);
+        navigation->pushViewController(reader, false);
+        automation->advance(0.1);
+        ASSERT_EQ(reader->currentPage(), document->pageNumber());
+    }
+    // Thumbnails and tiles drawn and delivered.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            ReaderThumbQueue::sharedInstance().waitUntilIdle();
+            if (reader) {
+                for (auto& [page, content] : reader->contentViews()) {
+                    if (content->contentPage()) content->contentPage()->waitForTiles();
+                }
+            }
+            automation->advance(0.05);
+        }
+    }
+    // A single tap: it waits for the double tap to fail, then a page turn animates.
+    void tapAndWait(gfx::Point p) {
+        automation->tapAt(p);
+        automation->advance(0.5);
+        automation->advance(0.5);
+    }
+    gfx::Point windowPointOnPage(gfx::Point pagePoint) {
+        auto* content = reader->contentViews().at(reader->currentPage()).get();
+        return content->contentPage()->convertPointToView(pagePoint, nullptr);
+    }
+    std::vector<int> keptPages() const {
+        std::vector<int> pages;
+        for (auto& [page, content] : reader->contentViews()) pages.push_back(page);
+        return pages;
+    }
+    std::string label() const { return reader->mainPagebar()->pageNumberLabel()->text(); }
+
+    std::string pdf;
+    std::unique_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::unique_ptr<host::Automation> automation;
+    std::shared_ptr<ReaderViewController> reader;
+};
+
+TEST_F(ReaderScreen, BandTapsAndThePageBarTurnPagesInAWindowOfThree) {
+    open();
+    EXPECT_EQ(reader->currentPage(), 1);
+    EXPECT_EQ(keptPages(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(reader->scrollView()->contentSize(), (gfx::Size{3072, 768}));
+    EXPECT_EQ(label(), "1 of 10");
+    EXPECT_TRUE(reader->mainToolbar()->markButton()->isEnabled());
+    EXPECT_EQ(reader->mainToolbar()->titleLabel()->text(), "Ten pages");
+
+    tapAndWait({1010, 384}); // right band
+    EXPECT_EQ(reader->currentPage(), 2);
+    EXPECT_EQ(reader->scrollView()->contentOffset().x, 1024);
+    EXPECT_EQ(label(), "2 of 10");
+    tapAndWait({1010, 384});
+    EXPECT_EQ(reader->currentPage(), 3);
+    EXPECT_EQ(keptPages(), (std::vector<int>{2, 3, 4}));
+    tapAndWait({10, 384}); // left band
+    EXPECT_EQ(reader->currentPage(), 2);
+
+    // Dragging along the page bar to its right end and lifting shows the last page.
+    auto* strip = reader->mainPagebar()->trackControl();
+    const gfx::Rect track = strip->convertRectToView(strip->bounds(), nullptr);
+    automation->drag({track.x() + 2, track.midY()}, {track.maxX() - 1, track.midY()}, 6, 0.1);
+    automation->advance(0.1);
+    EXPECT_EQ(reader->currentPage(), 10);
+    EXPECT_EQ(keptPages(), (std::vector<int>{8, 9, 10}));
+    EXPECT_EQ(reader->scrollView()->contentOffset().x, 2048);
+    EXPECT_EQ(label(), "10 of 10");
+    EXPECT_FALSE(strip->isUserInteractionEnabled()); // a moment's rest after a jump
+    automation->advance(0.3);
+    EXPECT_TRUE(strip->isUserInteractionEnabled());
+    tapAndWait({1010, 384}); // nothing after the last page
+    EXPECT_EQ(reader->currentPage(), 10);
+
+    // A swipe to the left neighbour settles on it.
+    automation->drag({600, 384}, {900, 384}, 8, 0.2);
+    automation->advance(1);
+    EXPECT_EQ(reader->currentPage(), 9);
+    EXPECT_EQ(reader->scrollView()->contentOffset().x, 1024);
+}
+
+TEST_F(ReaderScreen, DoubleTapsStepTheZoomAndLinksLeadToTheirTargets) {
+    open();
+    auto* content = reader->contentViews().at(1).get();
+    const double minimum = content->minimumZoomScale;
+    EXPECT_NEAR(minimum, 760.0 / 792, 1e-9);
+    const double expected[] = {minimum + content->zoomAmount(), minimum + 2 * content->zoomAmount(), 3 * minimum,
+                               minimum};
+    for (double zoom : expected) {
+        automation->tapAt({512, 384});
+        automation->tapAt({512, 384});
+        automation->advance(0.5);
+        EXPECT_NEAR(content->zoomScale(), zoom, 1e-6);
+    }
+
+    // The tap on the page hides the bars; a later tap beside the links shows them.
+    automation->tapAt({512, 700});
+    automation->advance(0.5);
+    EXPECT_TRUE(reader->mainToolbar()->isHidden());
+    EXPECT_TRUE(reader->mainPagebar()->isHidden());
+    automation->advance(1);
+    automation->tapAt({512, 700});
+    automation->advance(0.5);
+    EXPECT_FALSE(reader->mainToolbar()->isHidden());
+
+    tapAndWait(windowPointOnPage(kWebLink.center()));
+    EXPECT_EQ(reader->lastOpenedURL(), "http://example.com/brochure");
+    EXPECT_EQ(reader->currentPage(), 1);
+    tapAndWait(windowPointOnPage(kPageLink.center()));
+    EXPECT_EQ(reader->currentPage(), 3);
+    EXPECT_EQ(reader->document()->pageNumber(), 3);
+}
+
+TEST_F(ReaderScreen, BookmarkedPagesShowInTheOverviewAndAThumbnailJumpsThere) {
+    open();
+    tapAndWait({1010, 384});
+    ASSERT_EQ(reader->currentPage(), 2);
+    auto* mark = reader->mainToolbar()->markButton();
+    ASSERT_TRUE(automation->tap(mark));
+    EXPECT_EQ(reader->document()->bookmarks(), (std::set<int>{2}));
+    EXPECT_EQ(mark->tag(), 1);
+
+    ASSERT_TRUE(automation->tap(reader->mainToolbar()->thumbsButton()));
+    auto* overview = dynamic_cast<ThumbsViewController*>(reader->presentedViewController());
+    ASSERT_NE(overview, nullptr);
+    automation->advance(0.1);
+    auto* grid = overview->thumbsView();
+    EXPECT_EQ(grid->visibleCells().size(), 10u); // 4 columns, rows 1 to 3 in sight
+    auto* second = dynamic_cast<ThumbsPageThumb*>(grid->cellForIndex(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->textLabel()->text(), "2");
+    EXPECT_TRUE(second->isBookmarkShown());
+    EXPECT_FALSE(dynamic_cast<ThumbsPageThumb*>(grid->cellForIndex(0))->isBookmarkShown());
+
+    // Only the bookmarked page in the other list.
+    auto* control = overview->mainToolbar()->showControl();
+    const gfx::Rect c = control->convertRectToView(control->bounds(), nullptr);
+    automation->tapAt({c.maxX() - 8, c.midY()});
+    automation->advance(0.1);
+    EXPECT_TRUE(overview->showsBookmarked());
+    ASSERT_EQ(grid->visibleCells().size(), 1u);
+    EXPECT_EQ(dynamic_cast<ThumbsPageThumb*>(grid->cellForIndex(0))->textLabel()->text(), "2");
+
+    // Back to all pages; a long press marks page 5, a tap on page 6 goes there.
+    automation->tapAt({c.x() + 8, c.midY()});
+    automation->advance(0.1);
+    EXPECT_FALSE(overview->showsBookmarked());
+    ASSERT_TRUE(automation->longPress(grid->cellForIndex(4)));
+    EXPECT_EQ(reader->document()->bookmarks(), (std::set<int>{2, 5}));
+    EXPECT_TRUE(dynamic_cast<ThumbsPageThumb*>(grid->cellForIndex(4))->isBookmarkShown());
+    ASSERT_TRUE(automation->tap(grid->cellForIndex(5)));
+    automation->advance(0.1);
+    EXPECT_EQ(reader->presentedViewController(), nullptr);
+    EXPECT_EQ(reader->currentPage(), 6);
+    EXPECT_EQ(label(), "6 of 10");
+}
+
+TEST_F(ReaderScreen, BackStoresThePageAndBookmarksForTheNextOpening) {
+    open();
+    reader->pagebarGotoPage(reader->mainPagebar(), 7);
+    ASSERT_TRUE(automation->tap(reader->mainToolbar()->markButton()));
+    ASSERT_TRUE(automation->tap(reader->mainToolbar()->doneButton()));
+    automation->advance(1);
+    EXPECT_EQ(navigation->topViewController(), root.get());
+    reader.reset();
+
+    auto again = ReaderDocument::withDocumentFilePath(pdf, std::nullopt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pageNumber(), 7);
+    EXPECT_EQ(again->bookmarks(), (std::set<int>{7}));
+    open();
+    EXPECT_EQ(reader->currentPage(), 7);
+    EXPECT_EQ(reader->mainToolbar()->markButton()->tag(), 1);
+    EXPECT_EQ(keptPages(), (std::vector<int>{6, 7, 8}));
+}
+
+TEST_F(ReaderScreen, ThePageOnScreenIsPopplersRenderingOfIt) {
+    open();
+    settle();
+    const gfx::Image shot = automation->screenshot();
+    ASSERT_TRUE(shot);
+    automation->saveScreenshot(fnd::AppPaths::caches() + "/reader.png");
+    if (const char* keep = std::getenv("VANTOREL_READER_SHOTS")) {
+        automation->saveScreenshot(std::string(keep) + "/reader-page.png");
+    }
+    auto* page = reader->contentViews().at(1)->contentPage();
+    const gfx::Rect onScreen = page->convertRectToView(page->bounds(), nullptr);
+    auto pdfDoc = gfx::PdfDocument::openFile(pdf);
+    const gfx::Image expected = pdfDoc->renderPage(1, onScreen.size, shot.scale());
+    // Sample a grid of points inside the page (away from the bars).
+    int compared = 0, differing = 0;
+    for (double y = 60; y < onScreen.height() - 60; y += 37) {
+        for (double x = 10; x < onScreen.width() - 10; x += 41) {
+            const double sx = onScreen.x() + x, sy = onScreen.y() + y;
+            if (sy < 50 || sy > 768 - 110) continue;
+            const gfx::Color a = shot.pixelAt(int(sx * shot.scale()), int(sy * shot.scale()));
+            const gfx::Color b = expected.pixelAt(int(x * shot.scale()), int(y * shot.scale()));
+            ++compared;
+            if (std::fabs(a.red - b.red) > 0.1 || std::fabs(a.green - b.green) > 0.1 ||
+                std::fabs(a.blue - b.blue) > 0.1) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_LE(differing, compared / 50) << differing << " of " << compared;
+}
+
+TEST_F(ReaderScreen, ADamagedFileShowsTheBarsOverAnEmptyPage) {
+    open();
+    reader.reset();
+    navigation->popViewControllerAnimated(false);
+    automation->advance(0.1);
+    ASSERT_TRUE(fm::writeFileAtomically(pdf, "%PDF-1.4 broken"));
+    auto document = ReaderDocument::withDocumentFilePath(pdf, std::nullopt);
+    ASSERT_TRUE(document);
+    reader = ReaderViewController::make(document, "Broken");
+    navigation->pushViewController(reader, false);
+    automation->advance(0.1);
+    // No page to show, no page count in the label, and nothing breaks on taps.
+    EXPECT_TRUE(reader->contentViews().empty());
+    EXPECT_EQ(label(), "");
+    tapAndWait({1010, 384});
+    tapAndWait({512, 384});
+    EXPECT_EQ(reader->currentPage(), 0);
+}
+
+} // namespace

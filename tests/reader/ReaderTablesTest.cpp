@@ -1,0 +1,125 @@
+#include "Classes/Library/ReaderContentView.h"
+#include "Classes/Library/ReaderMainPagebar.h"
+#include "Classes/Library/ReaderThumbsView.h"
+#include "Classes/Library/ReaderViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(ReaderTables, PageWindowAndOffsetSlot) {
+    const struct {
+        int page, count, first, last, slot;
+    } cases[] = {
+        {1, 1, 1, 1, 0},   {1, 2, 1, 2, 0},  {2, 2, 1, 2, 1},  {2, 3, 1, 3, 1},   {3, 3, 1, 3, 2},
+        {1, 10, 1, 3, 0},  {5, 10, 4, 6, 1}, {6, 10, 5, 7, 1}, {10, 10, 8, 10, 2}, {9, 10, 8, 10, 1},
+    };
+    for (const auto& c : cases) {
+        const auto [first, last] = ReaderViewController::pageWindow(c.page, c.count);
+        EXPECT_EQ(first, c.first) << c.page << " of " << c.count;
+        EXPECT_EQ(last, c.last) << c.page << " of " << c.count;
+        EXPECT_EQ(ReaderViewController::pageSlot(c.page, c.count), c.slot) << c.page << " of " << c.count;
+    }
+}
+
+TEST(ReaderTables, PagebarSamplesThePagesAcrossTheStrip) {
+    const struct {
+        double width;
+        int count, thumbs;
+        double strip, x;
+        int firstPage, secondPage, lastPage;
+    } cases[] = {
+        {1024, 1, 1, 22, 501, 1, 0, 1},
+        {1024, 5, 5, 118, 453, 1, 2, 5},
+        {1024, 100, 42, 1006, 9, 1, 3, 100},
+        {768, 100, 31, 742, 13, 1, 4, 100},
+        {1024, 0, 0, 0, 512, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto layout = ReaderMainPagebar::trackLayout(c.width, c.count);
+        EXPECT_EQ(layout.thumbs, c.thumbs) << c.width << "/" << c.count;
+        EXPECT_EQ(layout.width, c.strip) << c.width << "/" << c.count;
+        EXPECT_EQ(layout.x, c.x) << c.width << "/" << c.count;
+        ASSERT_EQ(int(layout.pages.size()), c.thumbs);
+        if (c.thumbs > 0) {
+            EXPECT_EQ(layout.pages.front(), c.firstPage);
+            EXPECT_EQ(layout.pages.back(), c.lastPage);
+        }
+        if (c.thumbs > 1) {
+            EXPECT_EQ(layout.pages[1], c.secondPage);
+        }
+    }
+    // The strip's ends give the first and the last page.
+    EXPECT_EQ(ReaderMainPagebar::pageForValue(0, 1006, 100), 1);
+    EXPECT_EQ(ReaderMainPagebar::pageForValue(1005, 1006, 100), 100);
+    EXPECT_EQ(ReaderMainPagebar::pageForValue(503, 1006, 100), 51);
+}
+
+TEST(ReaderTables, PageLabelNeverCountsPagesThatAreNotThere) {
+    EXPECT_EQ(ReaderMainPagebar::pageLabelText(3, 12), "3 of 12");
+    EXPECT_EQ(ReaderMainPagebar::pageLabelText(1, 1), "1 of 1");
+    EXPECT_EQ(ReaderMainPagebar::pageLabelText(1, 0), "");
+}
+
+TEST(ReaderTables, GridColumnsRowsAndVisibleIndices) {
+    const struct {
+        double width;
+        unsigned count;
+        int columns, rows;
+        double margin, contentWidth, contentHeight;
+    } cases[] = {
+        {1024, 10, 4, 3, 0, 1024, 768},
+        {1000, 10, 3, 4, 116, 1000, 1024},
+        {200, 3, 1, 3, 0, 256, 768},
+        {1024, 0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto grid = ReaderThumbsView::gridFor(c.width, {256, 256}, c.count);
+        EXPECT_EQ(grid.columns, c.columns) << c.width;
+        EXPECT_EQ(grid.rows, c.rows) << c.width;
+        EXPECT_EQ(grid.margin, c.margin) << c.width;
+        EXPECT_EQ(grid.content.width, c.contentWidth) << c.width;
+        EXPECT_EQ(grid.content.height, c.contentHeight) << c.width;
+    }
+    const auto grid = ReaderThumbsView::gridFor(1024, {256, 256}, 40);
+    EXPECT_EQ(ReaderThumbsView::visibleIndices(grid, {256, 256}, 0, 724, 40), (std::pair<int, int>{0, 11}));
+    EXPECT_EQ(ReaderThumbsView::visibleIndices(grid, {256, 256}, -300, 724, 40).first, 0); // bounced past the top
+    EXPECT_EQ(ReaderThumbsView::visibleIndices(grid, {256, 256}, 2400, 724, 40).second, 39);
+}
+
+TEST(ReaderTables, ZoomLimitsAndPageViewSizes) {
+    const auto limits = ReaderContentView::zoomLimits({1024, 768}, {594, 840});
+    EXPECT_NEAR(limits.minimum, 760.0 / 840, 1e-9);
+    EXPECT_NEAR(limits.maximum, 3 * 760.0 / 840, 1e-9);
+    EXPECT_NEAR(limits.step, 2 * 760.0 / 840 / 3, 1e-9);
+    const auto wide = ReaderContentView::zoomLimits({1024, 768}, {1008, 612});
+    EXPECT_NEAR(wide.minimum, 1016.0 / 1008, 1e-9);
+
+    const struct {
+        gfx::Size page, view;
+    } sizes[] = {{{595.3, 841.9}, {594, 840}}, {{612, 792}, {612, 792}}, {{0.6, 10}, {0, 10}}};
+    for (const auto& s : sizes) EXPECT_EQ(ReaderContentPage::viewSizeForPage(s.page), s.view);
+}
+
+TEST(ReaderTables, LinkTargets) {
+    const struct {
+        gfx::PdfLink link;
+        bool found;
+        std::string url;
+        int page;
+    } cases[] = {
+        {{{}, "", 3}, true, "", 3},
+        {{{}, "", 0}, false, "", 0},
+        {{{}, "", 41}, false, "", 0}, // beyond the document
+        {{{}, "http://example.com/a", 0}, true, "http://example.com/a", 0},
+        {{{}, "www.example.com", 0}, true, "http://www.example.com", 0},
+        {{{}, "brochure.pdf", 0}, true, "brochure.pdf", 0},
+    };
+    for (const auto& c : cases) {
+        const auto target = ReaderContentPage::linkTarget(c.link, 40);
+        ASSERT_EQ(target.has_value(), c.found) << c.link.uri << c.link.page;
+        if (!target) continue;
+        EXPECT_EQ(target->url, c.url);
+        EXPECT_EQ(target->page, c.page);
+    }
+}
