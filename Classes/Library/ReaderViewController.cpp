@@ -22,6 +22,9 @@
 std::shared_ptr<ReaderViewController> ReaderViewController::make(std::shared_ptr<ReaderDocument> document,
                                                                   const std::string& documentName) {
     if (!document) return nullptr;
+    // A file replaced or damaged since its model was made gets no blank reader:
+    // the opener tells the user instead.
+    if (!OpenPdfDocument(document->fileURL(), document->password())) return nullptr;
     return std::make_shared<ReaderViewController>(std::move(document), documentName);
 }
 
@@ -131,6 +134,11 @@ void ReaderViewController::viewDidUnload() {
 void ReaderViewController::showDocument() {
     if (!theScrollView_) return;
     updateScrollViewContentSize();
+    // A stored page beyond a file that has since shrunk shows its last page.
+    const int count = document_->pageCount().value_or(0);
+    if (count > 0 && (document_->pageNumber() < 1 || document_->pageNumber() > count)) {
+        document_->setPageNumber(std::clamp(document_->pageNumber(), 1, count));
+    }
     showDocumentPage(document_->pageNumber());
     document_->setLastOpen(fnd::Clock::current());
     isVisible_ = true;

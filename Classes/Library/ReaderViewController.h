@@ -37,8 +37,9 @@ public:
     // Mail takes files below this size.
     static constexpr std::uint64_t kMailSizeLimit = 52428800;
 
-    // The reader of a document, or none without one. With no delegate, BACK
-    // pops the reader off its navigation controller.
+    // The reader of a document, or none without one or when its file does not
+    // open (the opener shows "THEFILEISCORRUPTED"). With no delegate, BACK pops
+    // the reader off its navigation controller.
     static std::shared_ptr<ReaderViewController> make(std::shared_ptr<ReaderDocument> document,
                                                       const std::string& documentName = "");
     ReaderViewController(std::shared_ptr<ReaderDocument> document, std::string documentName);

@@ -37,10 +37,14 @@ std::string writeTenPages(const std::string& path) {
         c.drawText("Page " + std::to_string(page), {100, 420, 400, 70}, style);
         if (page == 1) {
             cairo_t* cr = c.cairo();
-            cairo_tag_begin(cr, CAIRO_TAG_LINK, "page=3 rect=[100 100 200 50]");
+            cairo_tag_begin(cr, CAIRO_TAG_LINK, "dest='third' rect=[100 100 200 50]");
             cairo_tag_end(cr, CAIRO_TAG_LINK);
             cairo_tag_begin(cr, CAIRO_TAG_LINK, "uri='http://example.com/brochure' rect=[100 300 200 50]");
             cairo_tag_end(cr, CAIRO_TAG_LINK);
+        }
+        if (page == 3) {
+            cairo_tag_begin(c.cairo(), CAIRO_TAG_DEST, "name='third'");
+            cairo_tag_end(c.cairo(), CAIRO_TAG_DEST);
         }
     }
     EXPECT_TRUE(writer.finishToFile(path));
@@ -88,6 +92,7 @@ protected:
     // Thumbnails and tiles drawn and delivered.
     void settle() {
         for (int i = 0; i < 3; ++i) {
+            if (window) automation->screenshot(); // drawing asks for the tiles in sight
             ReaderThumbQueue::sharedInstance().waitUntilIdle();
             if (reader) {
                 for (auto& [page, content] : reader->contentViews()) {
@@ -126,7 +131,7 @@ TEST_F(ReaderScreen, BandTapsAndThePageBarTurnPagesInAWindowOfThree) {
     open();
     EXPECT_EQ(reader->currentPage(), 1);
     EXPECT_EQ(keptPages(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(reader->scrollView()->contentSize(), (gfx::Size{3072, 768}));
+    EXPECT_EQ(reader->scrollView()->contentSize(), (gfx::Size{3072, reader->view()->bounds().height()}));
     EXPECT_EQ(label(), "1 of 10");
     EXPECT_TRUE(reader->mainToolbar()->markButton()->isEnabled());
     EXPECT_EQ(reader->mainToolbar()->titleLabel()->text(), "Ten pages");
@@ -167,7 +172,7 @@ TEST_F(ReaderScreen, DoubleTapsStepTheZoomAndLinksLeadToTheirTargets) {
     open();
     auto* content = reader->contentViews().at(1).get();
     const double minimum = content->minimumZoomScale;
-    EXPECT_NEAR(minimum, 760.0 / 792, 1e-9);
+    EXPECT_NEAR(minimum, (reader->view()->bounds().height() - 8) / 792, 1e-9);
     const double expected[] = {minimum + content->zoomAmount(), minimum + 2 * content->zoomAmount(), 3 * minimum,
                                minimum};
     for (double zoom : expected) {
@@ -178,12 +183,25 @@ TEST_F(ReaderScreen, DoubleTapsStepTheZoomAndLinksLeadToTheirTargets) {
     }
 
     // The tap on the page hides the bars; a later tap beside the links shows them.
-    automation->tapAt({512, 700});
-    automation->advance(0.5);
+    // Touching the middle of the page hid the bars; a tap beside the links a
+    // while later shows them, the next touch hides them again and its tap
+    // leaves them hidden.
     EXPECT_TRUE(reader->mainToolbar()->isHidden());
     EXPECT_TRUE(reader->mainPagebar()->isHidden());
     automation->advance(1);
-    automation->tapAt({512, 700});
+    automation->tapAt({512, 650});
+    automation->advance(0.5);
+    EXPECT_FALSE(reader->mainToolbar()->isHidden());
+    EXPECT_FALSE(reader->mainPagebar()->isHidden());
+    automation->tapAt({512, 650});
+    automation->advance(0.5);
+    EXPECT_TRUE(reader->mainToolbar()->isHidden());
+    // A touch in an edge band leaves the bars alone.
+    automation->advance(1);
+    automation->tapAt({512, 650});
+    automation->advance(0.5);
+    ASSERT_FALSE(reader->mainToolbar()->isHidden());
+    automation->tapAt({20, 650});
     automation->advance(0.5);
     EXPECT_FALSE(reader->mainToolbar()->isHidden());
 
@@ -276,37 +294,49 @@ TEST_F(ReaderScreen, ThePageOnScreenIsPopplersRenderingOfIt) {
     for (double y = 60; y < onScreen.height() - 60; y += 37) {
         for (double x = 10; x < onScreen.width() - 10; x += 41) {
             const double sx = onScreen.x() + x, sy = onScreen.y() + y;
-            if (sy < 50 || sy > 768 - 110) continue;
+            if (sy < 70 || sy > 768 - 110) continue; // under the bars
             const gfx::Color a = shot.pixelAt(int(sx * shot.scale()), int(sy * shot.scale()));
-            const gfx::Color b = expected.pixelAt(int(x * shot.scale()), int(y * shot.scale()));
-            ++compared;
-            if (std::fabs(a.red - b.red) > 0.1 || std::fabs(a.green - b.green) > 0.1 ||
-                std::fabs(a.blue - b.blue) > 0.1) {
-                ++differing;
+            // The page may sit a fraction of a pixel off: any neighbour of the
+            // rendering's pixel counts.
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy) {
+                for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                    const gfx::Color b = expected.pixelAt(int(x * shot.scale()) + dx, int(y * shot.scale()) + dy);
+                    matched = std::fabs(a.red - b.red) <= 0.1 && std::fabs(a.green - b.green) <= 0.1 &&
+                              std::fabs(a.blue - b.blue) <= 0.1;
+                }
             }
+            ++compared;
+            if (!matched) ++differing;
         }
     }
     EXPECT_GT(compared, 100);
     EXPECT_LE(differing, compared / 50) << differing << " of " << compared;
 }
 
-TEST_F(ReaderScreen, ADamagedFileShowsTheBarsOverAnEmptyPage) {
-    open();
-    reader.reset();
-    navigation->popViewControllerAnimated(false);
-    automation->advance(0.1);
-    ASSERT_TRUE(fm::writeFileAtomically(pdf, "%PDF-1.4 broken"));
+TEST_F(ReaderScreen, AFileThatNoLongerOpensGetsNoReaderAndAShrunkFileShowsItsLastPage) {
     auto document = ReaderDocument::withDocumentFilePath(pdf, std::nullopt);
     ASSERT_TRUE(document);
-    reader = ReaderViewController::make(document, "Broken");
-    navigation->pushViewController(reader, false);
-    automation->advance(0.1);
-    // No page to show, no page count in the label, and nothing breaks on taps.
-    EXPECT_TRUE(reader->contentViews().empty());
-    EXPECT_EQ(label(), "");
-    tapAndWait({1010, 384});
-    tapAndWait({512, 384});
-    EXPECT_EQ(reader->currentPage(), 0);
+    document->setPageNumber(9);
+    document->bookmarks() = {2, 9};
+    document->saveReaderDocument();
+
+    ASSERT_TRUE(fm::writeFileAtomically(pdf, "%PDF-1.4 broken"));
+    EXPECT_EQ(ReaderViewController::make(document, "Broken"), nullptr);
+    fm::removeItem(pdf);
+    EXPECT_EQ(ReaderViewController::make(document, "Gone"), nullptr);
+
+    // The update has four pages: the stored page 9 becomes the last one.
+    gfx::PdfWriter writer({792, 612});
+    for (int i = 0; i < 4; ++i) writer.beginPage().fillRect({0, 0, 10, 10});
+    ASSERT_TRUE(writer.finishToFile(pdf));
+    open();
+    EXPECT_EQ(reader->currentPage(), 4);
+    EXPECT_EQ(label(), "4 of 4");
+    EXPECT_EQ(keptPages(), (std::vector<int>{2, 3, 4}));
+    // A landscape page fits the height of the landscape screen, margins kept.
+    const auto* content = reader->contentViews().at(4).get();
+    EXPECT_NEAR(content->minimumZoomScale, (reader->view()->bounds().height() - 8) / 612, 1e-9);
 }
 
 } // namespace
