@@ -1,3 +1,4 @@
+#include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Library/ReaderDocument.h"
 #include "Classes/Library/ReaderThumbCache.h"
@@ -5,14 +6,17 @@
 #include "Classes/Library/ReaderViewController.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/PdfDocument.h"
 #include "Platform/Graphics/PdfWriter.h"
 #include "Platform/Host/Automation.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/DesktopServices.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -232,6 +236,66 @@ TEST_F(ReaderScreen, AFileThatNoLongerOpensGetsNoReaderAndAShrunkFileShowsItsLas
     // A landscape page fits the height of the landscape screen, margins kept.
     const auto* content = reader->contentViews().at(4).get();
     EXPECT_NEAR(content->minimumZoomScale, (reader->view()->bounds().height() - 8) / 612, 1e-9);
+}
+
+} // namespace
+
+
+namespace {
+
+using namespace readertest;
+
+// Taps one of the share sheet's choices, the sheet shown from the share button.
+void share(host::Automation& automation, ReaderViewController& reader, int choice) {
+    ASSERT_TRUE(automation.tap(reader.mainToolbar()->shareButton()));
+    auto* sheet = reader.shareSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    ASSERT_EQ(sheet->numberOfButtons(), 3);
+    ASSERT_TRUE(automation.tap(sheet->buttonAtIndex(choice)));
+    automation.advance(0.5);
+}
+
+TEST_F(ReaderScreen, SharingMailsPrintsAndHandsTheFileToTheDesktopsPdfApplication) {
+    open();
+    ASSERT_TRUE(automation->tap(reader->mainToolbar()->shareButton()));
+    ASSERT_TRUE(reader->shareSheet()->isVisible());
+    EXPECT_EQ(reader->shareSheet()->buttonTitleAtIndex(0), Language::text("EMAIL"));
+    EXPECT_EQ(reader->shareSheet()->buttonTitleAtIndex(1), Language::text("PRINT"));
+    EXPECT_EQ(reader->shareSheet()->buttonTitleAtIndex(2), Language::text("OPENINOTHERAPP"));
+    keepShot("reader-share");
+    reader->shareSheet()->dismissWithClickedButtonIndex(-1, false);
+    automation->advance(0.5);
+
+    {
+        testsupport::TestMailHandler handler;
+        if (fnd::MailComposer::canSendMail()) {
+            share(*automation, *reader, 0);
+            const auto mails = handler.handedMails();
+            ASSERT_EQ(mails.size(), 1u);
+            EXPECT_NE(mails[0].find("subject=ten.pdf"), std::string::npos) << mails[0];
+            EXPECT_NE(mails[0].find("/ten.pdf"), std::string::npos) << mails[0];
+            ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
+            EXPECT_EQ(ui::AlertView::currentAlert()->title(), Language::text("FILEHAVSBEENEMAILED"));
+            ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
+            automation->advance(0.5);
+        }
+    }
+    {
+        testsupport::PrivateCups cups;
+        if (cups.start()) {
+            share(*automation, *reader, 1);
+            const std::string printed = cups.waitForOutput();
+            auto document = gfx::PdfDocument::openData(printed);
+            ASSERT_TRUE(document);
+            EXPECT_EQ(document->pageCount(), 10);
+        }
+    }
+    // No PDF application on this desktop: the user is told to get one.
+    share(*automation, *reader, 2);
+    ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
+    EXPECT_EQ(ui::AlertView::currentAlert()->message(), Language::text("PLEASEDOWNLOADREADER"));
+    ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
 }
 
 } // namespace
