@@ -40,8 +40,9 @@ RecordList<vantorel_library_files_Entity> LibraryFilesModel::getLibFilesBysearch
     case LibraryFileOrder::TypeDesc: clause = "type desc"; break;
     }
     return readFiles(
-        std::string("select * from vantorel_library_files where published = 1 and title like ? order by ") + clause,
-        {"%" + text.value_or("") + "%"});
+        std::string("select * from vantorel_library_files where published = 1 and title like ? escape '\\' order by ") +
+            clause,
+        {likeContaining(text.value_or(""))});
 }
 
 RecordList<vantorel_library_files_Entity> LibraryFilesModel::getLibFilesBysearchName(

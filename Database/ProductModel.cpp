@@ -76,9 +76,10 @@ std::shared_ptr<vantorel_product_Entity> ProductModel::getAllProductByProductId(
 }
 
 RecordList<vantorel_product_Entity> ProductModel::getProductsBySearchString(const std::optional<std::string>& text) {
-    std::string pattern = "%" + text.value_or("") + "%";
+    std::string pattern = likeContaining(text.value_or(""));
     return readProducts("select t1.* from vantorel_product t1 where t1.product_publish = 1 and "
-                        "(t1.product_sku like ? or t1.product_name like ? or t1.product_tags like ?) "
+                        "(t1.product_sku like ? escape '\\' or t1.product_name like ? escape '\\' or "
+                        "t1.product_tags like ? escape '\\') "
                         "order by t1.product_name",
                         {pattern, pattern, pattern});
 }

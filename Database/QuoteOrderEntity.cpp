@@ -28,13 +28,14 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 // ---- QuoteOrderItemEntity ----
 
-float QuoteOrderItemEntity::discontRat() const {
-    if (finalPrice == 0) return 100.0f;
-    if (price == 0) return 100.0f;
-    if (price < 0) return -1.0f;
-    float stored = static_cast<float>(storedDiscontRat_);
-    if (stored != 0) return stored;
-    return static_cast<float>(finalPrice * 100 / price);
+float QuoteOrderItemEntity::discontRat() const { return static_cast<float>(discountRate()); }
+
+double QuoteOrderItemEntity::discountRate() const {
+    if (finalPrice == 0) return 100.0;
+    if (price == 0) return 100.0;
+    if (price < 0) return -1.0;
+    if (static_cast<float>(storedDiscontRat_) != 0) return storedDiscontRat_;
+    return finalPrice * 100 / price;
 }
 
 std::string QuoteOrderItemEntity::strPrice() const { return price < 0 ? "-" : moneyOrDash(price, currency); }

@@ -41,6 +41,9 @@ public:
     // 100 when either price is 0, -1 without a list price, a rate typed by the user
     // when one is set, else finalPrice × 100 / price.
     float discontRat() const;
+    // The same rate in full precision: what is stored and uploaded, so a rate the
+    // user typed (76.9) is sent as typed, not as its single-precision neighbour.
+    double discountRate() const;
     void setDiscontRat(double rate) { storedDiscontRat_ = rate; }
     double storedDiscontRat() const { return storedDiscontRat_; }
 

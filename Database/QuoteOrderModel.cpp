@@ -100,7 +100,7 @@ bool writeLine(SharedDatabase& db, const QuoteOrderItemEntity& item, bool replac
                                   item.product ? item.product->product_id : 0, text(item.sku), text(item.name),
                                   item.quantity, item.price, item.finalPrice, text(item.currency), item.subtotal(),
                                   static_cast<int>(item.status), text(item.cdate), text(item.mdate),
-                                  text(item.attributes), static_cast<double>(item.discontRat())});
+                                  text(item.attributes), item.discountRate()});
 }
 
 bool writeOrder(SharedDatabase& db, const QuoteOrderEntity& order) {
@@ -400,8 +400,8 @@ QuoteOrderList QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<s
     if (kind == NotUploaded) sql += " AND uploaded = 0";
     if (kind == Uploaded) sql += " AND uploaded = 1";
     if (searchText && !searchText->empty()) {
-        sql += " AND (lower(customer_name) LIKE ? OR lower(order_number) LIKE ?)";
-        std::string pattern = "%" + asciiLower(*searchText) + "%";
+        sql += " AND (lower(customer_name) LIKE ? ESCAPE '\\' OR lower(order_number) LIKE ? ESCAPE '\\')";
+        std::string pattern = likeContaining(asciiLower(*searchText));
         values = {pattern, pattern};
     }
     // cdate is "MM/dd/yyyy HH:mm:ss": newest first means year, month, day, time.

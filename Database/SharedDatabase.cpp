@@ -353,3 +353,12 @@ void Transaction::rollback() {
     if (nested_) db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
     else db_.rollback();
 }
+
+std::string likeContaining(const std::string& text) {
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}

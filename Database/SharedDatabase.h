@@ -47,6 +47,10 @@ private:
 
 using SqlValues = std::vector<SqlValue>;
 
+// A LIKE pattern finding the text anywhere as typed: "%", "_" and "\\" match only
+// themselves. Bound to "LIKE ? ESCAPE '\\'".
+std::string likeContaining(const std::string& text);
+
 class SharedDatabase;
 
 // A prepared statement. Cached statements are reused for the same SQL text while

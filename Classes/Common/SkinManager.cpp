@@ -141,7 +141,31 @@ bool SkinManager::initializeSkinImage() {
     if (!fm::fileExists(archive)) return false;
     // The archive comes from the server: it may fill the skin folder and nothing
     // else of the client folder (never the database).
-    return ZipArchive::unpack(archive, clientFolder, {kSkinFolder});
+    if (!ZipArchive::unpack(archive, clientFolder, {kSkinFolder}, ZipArchive::kSkinLimits)) return false;
+    fm::removeItem(archive);
+    return true;
+}
+
+bool SkinManager::installSkinArchive() {
+    std::string clientFolder = DataAccessManager::clientFolderPath();
+    if (clientFolder.empty()) return false;
+    std::string archive = fm::appendingPathComponent(clientFolder, kSkinArchive);
+    if (!fm::fileExists(archive)) return false;
+    // Unpacked beside the skin first, so a refused or damaged archive leaves the
+    // skin in use as it was.
+    const std::string staging = fm::appendingPathComponent(clientFolder, ".SkinImages.unpacking");
+    fm::removeItem(staging);
+    const std::string unpacked = fm::appendingPathComponent(staging, kSkinFolder);
+    bool installed = ZipArchive::unpack(archive, staging, {kSkinFolder}, ZipArchive::kSkinLimits) &&
+                     fm::isDirectory(unpacked);
+    if (installed) {
+        const std::string skin = skinFolderOf(clientFolder);
+        fm::removeItem(skin);
+        installed = fm::moveItem(unpacked, skin);
+    }
+    fm::removeItem(staging);
+    if (installed) fm::removeItem(archive);
+    return installed;
 }
 
 bool SkinManager::needInitializeDemo() {
@@ -156,5 +180,5 @@ bool SkinManager::initializeDemoZip() {
     for (const char* folder : kDemoFolders) fm::removeItem(fm::appendingPathComponent(documents, folder));
     std::string archive = fnd::AppPaths::resourcePath("DEMO_Zh", "zip");
     if (archive.empty()) return false;
-    return ZipArchive::unpack(archive, documents, {kDemoFolders[0], kDemoFolders[1]});
+    return ZipArchive::unpack(archive, documents, {kDemoFolders[0], kDemoFolders[1]}, ZipArchive::kDemoLimits);
 }

@@ -50,7 +50,12 @@ public:
 
     // Unpacks the client's SkinImages.zip when its skin folder is missing; only
     // SkinImages/ inside the client folder can be written.
+    // The archive is removed once unpacked whole.
     bool initializeSkinImage();
+    // Replaces the skin folder with the contents of a newly downloaded
+    // SkinImages.zip, only when it unpacks whole, and then removes the archive.
+    // NO (the skin in use kept) for a missing, refused or damaged archive.
+    bool installSkinArchive();
     // NO only when both demo client folders exist.
     bool needInitializeDemo();
     // Replaces both demo client folders with the contents of the demo archive.

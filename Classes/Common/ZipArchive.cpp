@@ -19,7 +19,29 @@ namespace {
 struct Entry {
     std::string relative; // safe path below the destination
     bool isFolder = false;
+    std::uint64_t size = 0;   // unpacked, as the directory states it
+    std::uint64_t packed = 0;
 };
+
+constexpr std::uint64_t kRatioFloor = 64 * 1024;
+
+bool withinLimits(const std::vector<Entry>& entries, const ZipLimits& limits) {
+    if (entries.size() > limits.maxEntries) {
+        fnd::Log("refused archive: %zu entries", entries.size());
+        return false;
+    }
+    std::uint64_t total = 0;
+    for (const Entry& entry : entries) {
+        const bool tooDense = entry.size > kRatioFloor && entry.size / std::max<std::uint64_t>(entry.packed, 1) >= limits.maxRatio;
+        total += std::min(entry.size, limits.maxTotalBytes + 1);
+        if (entry.size > limits.maxEntryBytes || tooDense || total > limits.maxTotalBytes) {
+            fnd::Log("refused archive: entry \"%s\" unpacks to %llu bytes", entry.relative.c_str(),
+                     static_cast<unsigned long long>(entry.size));
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isSymlink(const std::string& path) {
     struct stat st {};
@@ -46,8 +68,9 @@ bool makeFolders(const std::string& base, const std::string& relative) {
     return true;
 }
 
-bool readEntryNames(unzFile zip, std::vector<Entry>& entries) {
+bool readEntryNames(unzFile zip, std::vector<Entry>& entries, const ZipLimits& limits) {
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        if (entries.size() > limits.maxEntries) break; // refused below; no need to read further
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
         std::string name(info.size_filename, '\0');
@@ -59,13 +82,14 @@ bool readEntryNames(unzFile zip, std::vector<Entry>& entries) {
             fnd::Log("refused archive entry \"%s\": it leaves the destination folder", name.c_str());
             return false;
         }
-        entries.push_back({relative, !name.empty() && name.back() == '/'});
+        entries.push_back({relative, !name.empty() && name.back() == '/', info.uncompressed_size, info.compressed_size});
     }
-    return true;
+    return withinLimits(entries, limits);
 }
 
-// Streams the current entry into the file, replacing it only once all was read.
-bool writeCurrentEntry(unzFile zip, const std::string& path) {
+// Streams the current entry into the file, replacing it only once all was read;
+// an entry yielding more than its stated size is refused.
+bool writeCurrentEntry(unzFile zip, const std::string& path, std::uint64_t statedSize) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     if (isSymlink(path) || fm::isDirectory(path)) fm::removeItem(path);
     const std::string partial = path + ".unzipping";
@@ -75,10 +99,12 @@ bool writeCurrentEntry(unzFile zip, const std::string& path) {
         return false;
     }
     bool ok = true;
+    std::uint64_t written = 0;
     char buffer[64 * 1024];
     for (;;) {
         int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
-        if (n < 0) {
+        written += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+        if (n < 0 || written > statedSize) {
             ok = false;
             break;
         }
@@ -129,11 +155,11 @@ std::string ZipArchive::safeEntryPath(const std::string& entryName) {
 }
 
 bool ZipArchive::unpack(const std::string& archivePath, const std::string& destination,
-                        const std::vector<std::string>& allowedTopFolders) {
+                        const std::vector<std::string>& allowedTopFolders, const ZipLimits& limits) {
     unzFile zip = unzOpen64(archivePath.c_str());
     if (!zip) return false;
     std::vector<Entry> entries;
-    if (!readEntryNames(zip, entries) || !fm::createDirectory(destination, true)) {
+    if (!readEntryNames(zip, entries, limits) || !fm::createDirectory(destination, true)) {
         unzClose(zip);
         return false;
     }
@@ -153,7 +179,7 @@ bool ZipArchive::unpack(const std::string& archivePath, const std::string& desti
             continue;
         }
         if (entry.isFolder) continue;
-        if (!writeCurrentEntry(zip, fm::appendingPathComponent(destination, entry.relative))) {
+        if (!writeCurrentEntry(zip, fm::appendingPathComponent(destination, entry.relative), entry.size)) {
             fnd::Log("could not unpack \"%s\" from %s", entry.relative.c_str(), archivePath.c_str());
             complete = false;
         }

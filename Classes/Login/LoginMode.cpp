@@ -175,12 +175,8 @@ void LoginMode::login(const LoginInfo& info, bool isFromInput, bool isAutoLogin)
 }
 
 void LoginMode::sendLogin() {
-    auto request = std::make_shared<RequestLogin>();
-    request->setUserName(sessionvalue::present(acountID));
-    request->setPassWord(password);
-    request->setClientID(sessionvalue::present(clientID));
-    request->setDeviceID(sessionvalue::present(deviceID));
-    send(request, this);
+    // The request takes its values from this session.
+    send(std::make_shared<RequestLogin>(), this);
 }
 
 bool LoginMode::loginWithDemo(const std::string& demoClientId) {
@@ -427,14 +423,15 @@ void LoginMode::configRespond(const std::shared_ptr<ConfigRst>& reply) {
 }
 
 void LoginMode::skinDownloadRespond(const std::shared_ptr<DownloadRst>& reply) {
-    if (reply->isStatus("200")) {
+    // Acknowledged only once installed: the server sends an acknowledged skin
+    // never again.
+    if (reply->isStatus("200") && SkinManager::sharedInstance().installSkinArchive()) {
         needUpdateSkin = false;
         syncFinishedtype("skin");
-        std::string skins = skinFolderPath();
-        if (!skins.empty() && fm::fileExists(skins)) fm::removeItem(skins);
+    } else {
+        SkinManager::sharedInstance().initializeSkinImage();
     }
     if (!delegate) endWait();
-    SkinManager::sharedInstance().initializeSkinImage();
     // A client without a stored configuration is told so rather than left waiting.
     if (!applyStoredModuleFlags(false)) return;
     tellSuccess();

@@ -3,6 +3,9 @@
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <algorithm>
+#include <cctype>
+
 using nlohmann::json;
 
 namespace RememberedLogins {
@@ -12,6 +15,13 @@ std::string text(const json& entry, const char* key) {
     if (!entry.is_object()) return {};
     auto it = entry.find(key);
     return (it != entry.end() && it->is_string()) ? it->get<std::string>() : std::string();
+}
+
+// Client ids name the same client whatever their case (its folder is the lower-case id).
+bool sameClient(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
 } // namespace
 
@@ -33,7 +43,7 @@ void refresh(const std::string& accountId, const std::string& clientId, const st
     json rest = json::array();
     bool found = false;
     for (json entry : entries()) {
-        if (text(entry, kClientID) == clientId) {
+        if (sameClient(text(entry, kClientID), clientId)) {
             if (text(entry, kUserID) == accountId) {
                 if (shortcutTicked) entry[kUseShortcut] = "YES";
                 front.push_back(std::move(entry));
@@ -70,9 +80,10 @@ void removeFirstOfUser(const std::string& accountId) {
 void deleteTile(const std::string& clientId, const std::string& accountId) {
     json list = entries();
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (text(*it, kClientID) != clientId || text(*it, kUserID) != accountId) continue;
+        if (!sameClient(text(*it, kClientID), clientId) || text(*it, kUserID) != accountId) continue;
+        const std::string stored = text(*it, kClientID);
         list.erase(it);
-        list.push_back(json{{kUserID, accountId}, {kClientID, clientId}, {kUseShortcut, "NO"}});
+        list.push_back(json{{kUserID, accountId}, {kClientID, stored}, {kUseShortcut, "NO"}});
         break;
     }
     store(list);

@@ -26,7 +26,8 @@ void store(const nlohmann::json& list);
 // After an accepted login: the entry of this user and client moves to the front;
 // with the shortcut box ticked it gets "YES" and the client's other users "NO".
 // A new entry (only for a non-empty client id) keeps its password in the secure
-// store; an existing one keeps its stored password and device id.
+// store (where there is one: else the entry holds account and client only); an
+// existing one keeps its stored password and device id.
 void refresh(const std::string& accountId, const std::string& clientId, const std::string& deviceId,
              const std::string& password, bool shortcutTicked);
 
@@ -38,7 +39,8 @@ void removeFirstOfUser(const std::string& accountId);
 // a device id; its password stays.
 void deleteTile(const std::string& clientId, const std::string& accountId);
 
-// The remembered password of an entry.
+// The remembered password of an entry; nothing where no Secret Service keeps it
+// (the tile then asks for the password).
 std::optional<std::string> password(const std::string& clientId, const std::string& accountId);
 
 // Client ids of the entries of that user whose remembered password is the typed one.

@@ -1,5 +1,8 @@
 #include "Classes/Network/HttpNetworkCtrl.h"
 
+#include "Classes/Network/RequestUploadCustomer.h"
+#include "Classes/Network/RequestUploadQuoteOrder.h"
+
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ServerInfo.h"
@@ -244,12 +247,10 @@ void HttpNetworkCtrl::OperationFinished(fnd::HttpTransfer& transfer) {
             downloadFailed(transfer, kOtherFailure);
             return;
         }
-        if (info->progressType == 2) {
-            batchTransferEnded();
-        } else {
-            dicDownloadCount_.erase(info->fileName.value_or(""));
-        }
+        if (info->progressType != 2) dicDownloadCount_.erase(info->fileName.value_or(""));
         report(transfer, kDownloadSucceeded, kFinished);
+        // After the answer: the batch is whole only once its last file is reported.
+        if (info->progressType == 2) batchTransferEnded();
         return;
     }
     dicRequestCount_.erase(static_cast<std::int32_t>(transfer.tag));
@@ -280,8 +281,8 @@ void HttpNetworkCtrl::downloadFailed(fnd::HttpTransfer& transfer, std::int32_t h
         answer = kFileMissing;
     }
     if (info->progressType == 2) {
-        batchTransferEnded();
         report(transfer, answer, httpRsp);
+        batchTransferEnded();
         return;
     }
     const std::string name = info->fileName.value_or("");
@@ -305,7 +306,12 @@ void HttpNetworkCtrl::downloadFailed(fnd::HttpTransfer& transfer, std::int32_t h
 void HttpNetworkCtrl::messageFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp) {
     const auto tag = static_cast<std::int32_t>(transfer.tag);
     auto found = dicRequestCount_.find(tag);
-    if (httpRsp == kCancelled || (found != dicRequestCount_.end() && found->second > 0)) {
+    const std::int32_t command = getCmdcode(tag);
+    // The server may have stored an upload whose body went out before the failure:
+    // sent again it would be stored twice. It stays unsent for the user to submit.
+    const bool uploadSent = (command == RequestUploadQuoteOrder::kCmdCode || command == RequestUploadCustomer::kCmdCode) &&
+                            transfer.sentBytes() > 0;
+    if (httpRsp == kCancelled || uploadSent || (found != dicRequestCount_.end() && found->second > 0)) {
         report(transfer, kNetworkError, httpRsp);
         return;
     }
@@ -374,25 +380,26 @@ void HttpNetworkCtrl::request(fnd::HttpTransfer& transfer, std::size_t bytes) {
 // Cancelling
 
 std::int32_t HttpNetworkCtrl::CancelDownLoadWithName(const std::string& fileName) {
-    std::int32_t remembered = 0;
-    for (auto& transfer : workQueueDownloadCur_->operations()) {
-        auto* info = std::any_cast<TransferInfo>(&transfer->userInfo);
-        if (info && info->fileName == fileName) {
-            remembered = static_cast<std::int32_t>(transfer->tag);
-            workQueueDownloadCur_->cancelAndForget(transfer);
-            dicDownloadCount_.erase(fileName);
-            break;
+    auto tags = CancelDownLoadsWithName(fileName);
+    return tags.empty() ? 0 : tags.front();
+}
+
+std::vector<std::int32_t> HttpNetworkCtrl::CancelDownLoadsWithName(const std::string& fileName) {
+    std::vector<std::int32_t> tags;
+    bool batchCancelled = false;
+    for (auto* queue : {workQueueDownloadCur_.get(), workQueueDownload_.get()}) {
+        for (auto& transfer : queue->operations()) {
+            auto* info = std::any_cast<TransferInfo>(&transfer->userInfo);
+            if (!info || info->fileName != fileName) continue;
+            tags.push_back(static_cast<std::int32_t>(transfer->tag));
+            queue->cancelAndForget(transfer);
+            batchCancelled = batchCancelled || queue == workQueueDownload_.get();
         }
     }
-    if (remembered) return remembered;
-    for (auto& transfer : workQueueDownload_->operations()) {
-        auto* info = std::any_cast<TransferInfo>(&transfer->userInfo);
-        if (info && info->fileName == fileName) {
-            workQueueDownload_->cancelAndForget(transfer);
-            return static_cast<std::int32_t>(transfer->tag);
-        }
-    }
-    return 0;
+    dicDownloadCount_.erase(fileName);
+    // A batch that loses its last transfer this way has ended too.
+    if (batchCancelled) batchTransferEnded();
+    return tags;
 }
 
 void HttpNetworkCtrl::CancelAllRequests() {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The one transport: tags each transfer, posts messages to the message address,
 // downloads files from the download address through four queues, retries by
@@ -34,9 +35,12 @@ public:
 
     // Queues the transfer at once and answers its tag; -1 without a record.
     std::int32_t SendHttpRequest(const std::shared_ptr<RequestInfoBase>& record);
-    // Cancels the single (else the batch) download of that name without any
-    // further callback; answers its tag, or 0 when there was none.
+    // Cancels the single and the batch downloads of that name without any
+    // further callback; answers the first tag (the single download's), or 0 when
+    // there was none.
     std::int32_t CancelDownLoadWithName(const std::string& fileName);
+    // The same, answering the tags of every download cancelled.
+    std::vector<std::int32_t> CancelDownLoadsWithName(const std::string& fileName);
     // Cancels every transfer of every queue and every pending re-send.
     void CancelAllRequests();
     // Connection loss: the batch downloads fail at once; the rest go on.

@@ -7,6 +7,21 @@
 
 namespace NetValue {
 
+std::optional<nlohmann::json> parseReply(const std::string& text) {
+    bool tooDeep = false;
+    // A value past the bound is discarded unbuilt, so the parse stays flat in memory.
+    auto keep = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        if (!opens || static_cast<std::size_t>(depth) < maxReplyDepth) return true;
+        tooDeep = true;
+        return false;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(text, keep, false);
+    if (tooDeep || parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
 const nlohmann::json* member(const nlohmann::json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(key);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,14 @@
 // The conversions every reply decoder uses to read a member of a JSON object.
 // Each one copes with a missing member or a member of an unexpected type.
 namespace NetValue {
+
+// The deepest nesting of arrays and objects a reply may have. Replies are turned
+// back into text recursively, so a deeper one (a few hundred kilobytes suffice to
+// exhaust the stack) is refused as unreadable.
+inline constexpr std::size_t maxReplyDepth = 64;
+
+// The reply text parsed; nothing when it is no JSON or nests deeper than maxReplyDepth.
+std::optional<nlohmann::json> parseReply(const std::string& text);
 
 // The member itself, or nullptr when the object has no such member (or is no object).
 const nlohmann::json* member(const nlohmann::json& object, const char* key);

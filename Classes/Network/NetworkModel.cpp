@@ -123,10 +123,9 @@ void NetworkModel::cancelAllRequests() {
 }
 
 void NetworkModel::cancelDownloadReuest(const std::string& fileName) {
-    std::int32_t tag = HttpNetworkCtrl::sharedInstance()->CancelDownLoadWithName(fileName);
-    if (tag == 0) return;
+    const auto tags = HttpNetworkCtrl::sharedInstance()->CancelDownLoadsWithName(fileName);
     std::lock_guard<std::mutex> guard(lock_);
-    dicRequestList_.erase(tag);
+    for (std::int32_t tag : tags) dicRequestList_.erase(tag);
 }
 
 std::size_t NetworkModel::pendingCount() const {

@@ -1,6 +1,7 @@
 #include "Classes/Network/RequestInterfaceBase.h"
 
 #include "Classes/Common/Language.h"
+#include "Classes/Network/NetValue.h"
 
 std::optional<std::string> RequestInterfaceBase::RequestEncode() { return std::nullopt; }
 
@@ -11,12 +12,8 @@ std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const std::optio
 }
 
 std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecodeText(std::string text) {
-    std::optional<nlohmann::json> answer;
-    {
-        nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-        std::string().swap(text);
-        if (!parsed.is_discarded()) answer = std::move(parsed);
-    }
+    std::optional<nlohmann::json> answer = NetValue::parseReply(text);
+    std::string().swap(text);
     return RequestDecode(answer);
 }
 

@@ -1,5 +1,7 @@
 #include "Classes/Network/SyncTableStream.h"
 
+#include "Classes/Network/NetValue.h"
+
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,8 @@ private:
 
     bool open(json&& container, bool isArray)
     {
+        if (depth_ >= NetValue::maxReplyDepth)
+            return false; // too deep to be read back safely: the reply is unreadable
         if (inElement_ || (inTable_ && depth_ == 3)) {
             inElement_ = true;
             element_.open(std::move(container));

@@ -64,23 +64,18 @@ struct Folder {
         for (auto& name : fnd::FileManager::contentsOfDirectory(path)) names.insert(std::move(name));
     }
     bool has(const std::string& name) const { return names.count(name) != 0; }
-    // Removes the file of a server name when it is there; a name that is not one
-    // plain name is never a path.
-    void remove(const std::optional<std::string>& name) {
-        if (!name || !has(*name) || !fnd::FileManager::isPlainName(*name)) return;
-        std::string file = fnd::FileManager::childPath(path, *name);
-        if (!file.empty()) fnd::FileManager::removeItem(file);
-        names.erase(*name);
-    }
 };
 
-// Appends the names worth downloading: plain, not on the device, not yet listed.
-void appendMissing(std::vector<std::string>& list, const std::vector<std::string>& names, int fileType) {
+// Appends the names worth downloading: plain, not on the device (or sent again),
+// not yet listed.
+void appendMissing(std::vector<std::string>& list, const std::vector<std::string>& names, int fileType,
+                   const std::unordered_set<std::string>& resent = {}) {
     Folder folder(fileType);
     if (folder.path.empty()) return;
     std::unordered_set<std::string> listed(list.begin(), list.end());
     for (const auto& name : names) {
-        if (name.empty() || !fnd::FileManager::isPlainName(name) || folder.has(name)) continue;
+        if (name.empty() || !fnd::FileManager::isPlainName(name)) continue;
+        if (folder.has(name) && !resent.count(name)) continue;
         if (listed.insert(name).second) list.push_back(name);
     }
 }
@@ -203,12 +198,8 @@ void SyncModel::startSync() {
     }
     needWork = 1;
     state_ = State::LoggingIn;
-    auto info = session->loginInfo();
+    // Built from the session the way the session model builds its own login.
     auto login = std::make_shared<RequestLogin>();
-    login->setUserName(info->accountId);
-    login->setPassWord(info->passWord);
-    login->setClientID(info->clientId);
-    login->setDeviceID(info->deviceId);
     login->setReceiveDelegete(this);
     NetworkModel::sharedInstance()->sendRequest(login);
 }
@@ -348,12 +339,12 @@ bool SyncModel::storeProductTables(const SyncAllTableRst& r) {
         {r.productRelatedTable.size(), [&] { return data->saveToDatabaseProductrelated(r.productRelatedTable); }, "Error on productrelated sync!"},
         {r.imagesTable.size(), [&] {
              if (!data->saveToDatabaseImage(r.imagesTable)) return false;
-             // Re-sent images are downloaded again.
-             Folder images(PublicFunction::ProductImage);
+             // Re-sent images are downloaded again; the download replaces the file
+             // only once the new version is whole.
              for (const auto& image : r.imagesTable) {
                  if (!image) continue;
-                 images.remove(image->image_thumb_address);
-                 images.remove(image->image_full_address);
+                 for (const auto& name : {image->image_thumb_address, image->image_full_address})
+                     if (name && !name->empty()) resentImages_[PublicFunction::ProductImage].insert(*name);
              }
              return true;
          },
@@ -414,9 +405,9 @@ void SyncModel::libraryTablesRespond(const SyncFileTableRst& reply) {
         {reply.libFileTable.size(),
          [&] {
              if (!data->saveToDatabaseLibraryFiles(reply.libFileTable)) return false;
-             Folder covers(PublicFunction::LibraryImage);
              for (const auto& file : reply.libFileTable)
-                 if (file) covers.remove(file->cover_image);
+                 if (file && file->cover_image && !file->cover_image->empty())
+                     resentImages_[PublicFunction::LibraryImage].insert(*file->cover_image);
              return true;
          },
          "Error on Files sync!"},
@@ -505,13 +496,13 @@ void SyncModel::fillDownloadLists() {
         names.push_back(pair["imageFull"]); // the full image before its thumbnail
         names.push_back(pair["imageThumb"]);
     }
-    appendMissing(downloadRemotingPImgList, names, PublicFunction::ProductImage);
+    appendMissing(downloadRemotingPImgList, names, PublicFunction::ProductImage, resentImages_[PublicFunction::ProductImage]);
     auto icons = data->getAllIconAddress();
     iconImgCount = static_cast<int>(icons.size());
     appendMissing(downloadRemotingPImgListIcon, icons, PublicFunction::ConfigImage);
     auto covers = data->getAllFilesImg();
     libImgCount = static_cast<int>(covers.size());
-    appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage);
+    appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage, resentImages_[PublicFunction::LibraryImage]);
 }
 
 std::vector<std::string>& SyncModel::listFor(int stage) {
@@ -634,7 +625,10 @@ void SyncModel::downloadRespond(const DownloadRst& reply) {
         pendingRetries_.erase(retry);
         if (type == PublicFunction::ProductImage) makeThumbnailsWhenImagesAreIn();
     }
-    if (reply.isStatus("200")) return;
+    if (reply.isStatus("200")) {
+        for (auto& [type, names] : resentImages_) names.erase(name);
+        return;
+    }
     if (std::find(retryImageArry.begin(), retryImageArry.end(), name) != retryImageArry.end()) {
         fnd::Log("Download of %s failed again", name.c_str());
         return;

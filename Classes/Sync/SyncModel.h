@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 class SyncAllTableRst;
@@ -138,6 +139,9 @@ private:
     void finishedSync();
 
     std::vector<std::string> retryImageArry;
+    // Pictures the server sent again, by file type: downloaded although a file of
+    // the name is there, which stays until its new version has arrived whole.
+    std::map<int, std::unordered_set<std::string>> resentImages_;
     int productImgCount = 0;
     int iconImgCount = 0;
     int libImgCount = 0;

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -353,6 +354,7 @@ private:
         (void)dltotal;
         (void)ultotal;
         auto* t = static_cast<HttpTransfer*>(data);
+        if (ulnow > t->sentBytes_) t->sentBytes_ = static_cast<std::int64_t>(ulnow);
         std::int64_t moved = static_cast<std::int64_t>(dlnow) + static_cast<std::int64_t>(ulnow);
         double now = steadyNow();
         if (moved != t->progressNow_) {
@@ -410,8 +412,13 @@ private:
     void complete(const std::shared_ptr<HttpTransfer>& transfer, CURLcode result) {
         HttpTransfer& t = *transfer;
         long status = 0;
-        if (t.easy_) curl_easy_getinfo(static_cast<CURL*>(t.easy_), CURLINFO_RESPONSE_CODE, &status);
+        curl_off_t sent = 0;
+        if (t.easy_) {
+            curl_easy_getinfo(static_cast<CURL*>(t.easy_), CURLINFO_RESPONSE_CODE, &status);
+            curl_easy_getinfo(static_cast<CURL*>(t.easy_), CURLINFO_SIZE_UPLOAD_T, &sent);
+        }
         if (status) t.statusCode_ = status;
+        if (sent > t.sentBytes_) t.sentBytes_ = static_cast<std::int64_t>(sent);
         releaseHandle(t);
         const bool download = !t.destinationPath.empty();
 
@@ -454,6 +461,8 @@ private:
 
     static bool moveIntoPlace(HttpTransfer& t) {
         FileManager::createDirectory(FileManager::deletingLastPathComponent(t.destinationPath), true);
+        // A rename replaces an older version at once: readers see the old file or the new one.
+        if (std::rename(t.temporaryPath.c_str(), t.destinationPath.c_str()) == 0) return true;
         if (FileManager::fileExists(t.destinationPath) && !FileManager::removeItem(t.destinationPath)) return false;
         if (FileManager::moveItem(t.temporaryPath, t.destinationPath)) return true;
         // Different file systems: copy, then drop the temporary file.
@@ -630,7 +639,9 @@ void HttpQueue::reportProgress() {
         double part = static_cast<double>(transfer->receivedBytes() + resumed) / static_cast<double>(length + resumed);
         sum += std::clamp(part, 0.0, 1.0);
     }
-    float fraction = static_cast<float>(std::clamp(sum / epochTotal_, 0.0, 1.0));
+    // Whole only once every transfer has been reported: the last bytes in are not
+    // yet the last file in place.
+    float fraction = static_cast<float>(std::clamp(sum / epochTotal_, 0.0, 0.999));
     if (fraction < lastProgress_ + 0.01f && fraction < 1.0f) return;
     if (fraction <= lastProgress_) return;
     lastProgress_ = fraction;

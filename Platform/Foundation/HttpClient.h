@@ -73,6 +73,9 @@ public:
     std::int64_t resumedFrom() const { return resumedFrom_.load(); }
     // Body bytes received by this attempt.
     std::int64_t receivedBytes() const { return receivedBytes_.load(); }
+    // Request body bytes this attempt handed to the connection: once any went out,
+    // the server may have acted on the request even though no reply came.
+    std::int64_t sentBytes() const { return sentBytes_.load(); }
     // The reply body of a message, or the first bytes of a download's error reply.
     const std::string& responseBody() const { return responseBody_; }
     // Hands the reply body over, leaving none (main loop, once the transfer ended).
@@ -108,6 +111,7 @@ private:
     std::atomic<std::int64_t> contentLength_{-1};
     std::atomic<std::int64_t> resumedFrom_{0};
     std::atomic<std::int64_t> receivedBytes_{0};
+    std::atomic<std::int64_t> sentBytes_{0};
     std::string responseBody_;
     std::map<std::string, std::string> responseHeaders_;
 };

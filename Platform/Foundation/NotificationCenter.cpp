@@ -7,8 +7,10 @@
 namespace fnd {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: singletons made before it unregister from it in their own
+    // destructors, which run after it at exit.
+    static NotificationCenter* center = new NotificationCenter();
+    return *center;
 }
 
 ObserverId NotificationCenter::addObserver(const void* observer, const std::string& name, Handler handler,

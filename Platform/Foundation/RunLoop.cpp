@@ -17,8 +17,10 @@ std::thread::id& mainThreadId() {
 RunLoop::RunLoop() { mainThreadId(); }
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed, like the notification centre: destructors that run at exit
+    // still cancel their delayed steps on it.
+    static RunLoop* loop = new RunLoop();
+    return *loop;
 }
 
 bool RunLoop::isMainThread() { return std::this_thread::get_id() == mainThreadId(); }

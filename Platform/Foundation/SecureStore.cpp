@@ -5,69 +5,30 @@
 #include "Platform/Foundation/Log.h"
 
 #include <libsecret/secret.h>
-#include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace fnd {
 
 namespace {
 
-class FileSecureStore final : public SecureStore {
+// Where no Secret Service answers: nothing is kept, so no password is ever
+// written in the clear. Remembered logins keep their account and client; the
+// password is asked for again.
+class UnavailableSecureStore final : public SecureStore {
 public:
-    explicit FileSecureStore(std::string path) : path_(std::move(path)) {}
-
-    bool setPassword(const std::string& service, const std::string& account, const std::string& secret) override {
-        std::lock_guard lock(mutex_);
-        auto all = load();
-        all[service][account] = secret;
-        return save(all);
+    bool setPassword(const std::string&, const std::string&, const std::string&) override {
+        if (!told_.exchange(true)) Log("secure store: no Secret Service answers; passwords are not remembered");
+        return false;
     }
-
-    std::optional<std::string> password(const std::string& service, const std::string& account) override {
-        std::lock_guard lock(mutex_);
-        auto all = load();
-        if (!all.contains(service) || !all[service].contains(account) || !all[service][account].is_string()) {
-            return std::nullopt;
-        }
-        return all[service][account].get<std::string>();
-    }
-
-    bool removePassword(const std::string& service, const std::string& account) override {
-        std::lock_guard lock(mutex_);
-        auto all = load();
-        if (all.contains(service)) all[service].erase(account);
-        return save(all);
-    }
-
-    bool removeAll() override {
-        std::lock_guard lock(mutex_);
-        return FileManager::removeItem(path_);
-    }
+    std::optional<std::string> password(const std::string&, const std::string&) override { return std::nullopt; }
+    bool removePassword(const std::string&, const std::string&) override { return true; }
+    bool removeAll() override { return true; }
 
 private:
-    nlohmann::json load() const {
-        std::string text;
-        if (!FileManager::readFile(path_, text)) return nlohmann::json::object();
-        auto parsed = nlohmann::json::parse(text, nullptr, false);
-        return parsed.is_object() ? parsed : nlohmann::json::object();
-    }
-
-    bool save(const nlohmann::json& all) const {
-        std::string folder = FileManager::deletingLastPathComponent(path_);
-        if (!FileManager::createDirectory(folder)) return false;
-        ::chmod(folder.c_str(), 0700);
-        // Made owner-only before anything is written into it.
-        mode_t old = ::umask(077);
-        bool written = FileManager::writeFileAtomically(path_, all.dump());
-        ::umask(old);
-        return written && ::chmod(path_.c_str(), 0600) == 0;
-    }
-
-    std::string path_;
-    std::mutex mutex_;
+    std::atomic<bool> told_{false};
 };
 
 const SecretSchema* schema() {
@@ -143,22 +104,19 @@ std::unique_ptr<SecureStore>& sharedSlot() {
 
 } // namespace
 
-std::unique_ptr<SecureStore> makeFileSecureStore(const std::string& path) {
-    return std::make_unique<FileSecureStore>(path);
-}
-
 SecureStore& SecureStore::shared() {
     std::lock_guard lock(sharedMutex);
     auto& slot = sharedSlot();
     if (!slot) {
-        // VANTOREL_SECURE_STORE=file keeps secrets in the home even where a Secret Service runs.
-        const char* choice = std::getenv("VANTOREL_SECURE_STORE");
-        bool fileOnly = choice && std::string(choice) == "file";
-        if (!fileOnly && ServiceSecureStore::available()) {
+        if (ServiceSecureStore::available()) {
             slot = std::make_unique<ServiceSecureStore>();
         } else {
-            slot = makeFileSecureStore(AppPaths::home() + "/Library/Keychains/secrets.json");
+            slot = std::make_unique<UnavailableSecureStore>();
         }
+        // Earlier versions kept passwords in this file in the clear where no
+        // Secret Service ran; it goes whichever store is used now.
+        const std::string legacy = AppPaths::home() + "/Library/Keychains/secrets.json";
+        if (FileManager::fileExists(legacy)) FileManager::removeItem(legacy);
     }
     return *slot;
 }

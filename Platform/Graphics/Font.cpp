@@ -151,7 +151,15 @@ double Font::lineHeight() const {
 
 } // namespace gfx
 
+// GCC names AddressSanitizer with a macro; clang 14 only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VANTOREL_LSAN_SUPPRESSIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOREL_LSAN_SUPPRESSIONS 1
+#endif
+#endif
+#if defined(VANTOREL_LSAN_SUPPRESSIONS)
 // Fontconfig stores pattern links as offsets, so the leak checker cannot see
 // that its caches are still reachable and reports them at exit. Pulled in with
 // every program that lays out text.

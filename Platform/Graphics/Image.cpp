@@ -19,8 +19,16 @@ namespace gfx {
 
 namespace {
 
-// Larger images are refused rather than risk exhausting memory on a bad header.
-constexpr long kMaxPixels = 16384L * 16384L;
+// Larger images are refused before decoding, from the size their header claims:
+// a few hundred bytes can claim a picture that would take all memory. 48 million
+// pixels (about 190 MB as ARGB) holds any camera photo the catalogue shows.
+constexpr long kMaxPixels = 8192L * 6144L;
+// Cairo's own bound on a side.
+constexpr long kMaxSide = 32767;
+
+bool acceptableSize(long width, long height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
 
 std::shared_ptr<cairo_surface_t> adopt(cairo_surface_t* surface) {
     if (!surface) return {};
@@ -32,7 +40,7 @@ std::shared_ptr<cairo_surface_t> adopt(cairo_surface_t* surface) {
 }
 
 cairo_surface_t* newSurface(int width, int height) {
-    if (width <= 0 || height <= 0 || long(width) * long(height) > kMaxPixels) return nullptr;
+    if (!acceptableSize(width, height)) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
@@ -64,7 +72,26 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
+unsigned readBigEndian(const unsigned char* p, int n) {
+    unsigned v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The size in the IHDR chunk, which a PNG file must begin with.
+bool pngHeaderSize(const unsigned char* header, std::size_t length, long& w, long& h) {
+    if (length < 24) return false;
+    if (std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
+    w = long(readBigEndian(header + 16, 4));
+    h = long(readBigEndian(header + 20, 4));
+    return w > 0 && h > 0;
+}
+
 cairo_surface_t* decodePng(const std::string& bytes) {
+    long claimedWidth = 0, claimedHeight = 0;
+    if (!pngHeaderSize(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), claimedWidth, claimedHeight) ||
+        !acceptableSize(claimedWidth, claimedHeight))
+        return nullptr;
     MemoryReader reader{&bytes};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readFromMemory, &reader);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -124,6 +151,11 @@ cairo_surface_t* decodeJpeg(const std::string& bytes) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&info, TRUE);
+    // Decompression allocates for the whole picture (a progressive one up front).
+    if (!acceptableSize(long(info.image_width), long(info.image_height))) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
@@ -177,19 +209,14 @@ cairo_surface_t* decode(const std::string& bytes) {
 
 int toPixels(double points, double scale) { return int(std::lround(points * scale)); }
 
-unsigned readBigEndian(const unsigned char* p, int n) {
-    unsigned v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
 bool pngPixelSize(std::ifstream& in, int& w, int& h) {
     unsigned char header[24];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    if (std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
-    w = int(readBigEndian(header + 16, 4));
-    h = int(readBigEndian(header + 20, 4));
-    return w > 0 && h > 0;
+    long width = 0, height = 0;
+    if (!pngHeaderSize(header, sizeof header, width, height) || width > kMaxSide || height > kMaxSide) return false;
+    w = int(width);
+    h = int(height);
+    return true;
 }
 
 // Walks the marker segments up to the first start-of-frame, which holds the size.

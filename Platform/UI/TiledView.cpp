@@ -53,8 +53,8 @@ gfx::Rect TiledView::tileRect(int level, int column, int row) const {
 void TiledView::request(const Key& key) {
     if (!drawer_ || pending_.count(key)) return;
     pending_.insert(key);
-    const auto [level, column, row] = key;
-    const gfx::Rect rect = tileRect(level, column, row);
+    const int level = std::get<0>(key);
+    const gfx::Rect rect = tileRect(level, std::get<1>(key), std::get<2>(key));
     TileDrawer drawer = drawer_;
     const std::uint64_t generation = generation_;
     std::weak_ptr<View> self = weak_from_this();

@@ -52,7 +52,7 @@ public:
     void pressBackspace();
     void pressReturn();
     // The input method's unfinished text for the first responder.
-    void setMarkedText(const std::string& text, std::size_t caret);
+    void setMarkedText(const std::string& text, std::size_t caret) override;
     // Hands a key press to the first responder (the window itself when there
     // is none) and on along the responder chain; true when one took it.
     bool pressKey(const KeyEvent& event);

@@ -95,6 +95,15 @@ TEST_F(LibraryFilesTest, SearchTakesItsOrderFromTheFixedChoices) {
     EXPECT_THAT(fileIds(m->getLibFilesBysearchName("%' or 1=1 --", LibraryFileOrder::Title)), IsEmpty());
 }
 
+TEST_F(LibraryFilesTest, SearchFindsWildcardCharactersAsTyped) {
+    ASSERT_TRUE(m->saveToDatabaseLibraryFiles(RecordList<vantorel_library_files_Entity>{
+        file(5, "Prices 100%", "p.pdf", 10, "PDF", "2016-01-01 00:00:00", 1, "p.png"),
+        file(6, "Q1_report", "q.pdf", 10, "PDF", "2016-01-01 00:00:00", 1, "q.png")}));
+    EXPECT_THAT(fileIds(m->getLibFilesBysearchName("%", LibraryFileOrder::Title)), ElementsAre(5));
+    EXPECT_THAT(fileIds(m->getLibFilesBysearchName("_", LibraryFileOrder::Title)), ElementsAre(6));
+    EXPECT_THAT(fileIds(m->getLibFilesBysearchName("b_c", LibraryFileOrder::Title)), IsEmpty());
+}
+
 TEST_F(LibraryFilesTest, AHiddenFileDisappearsEverywhere) {
     EXPECT_EQ(m->getFilesByFileId(4), nullptr);
     EXPECT_EQ(m->getFileIDbyFileName("h.pdf"), 0);

@@ -170,6 +170,20 @@ TEST_F(ProductTablesTest, SearchBindsTheTextAndMatchesSkuNameOrTagsByName) {
     EXPECT_THAT(productIds(m->getProductsBySearchString("') or 1=1 --")), IsEmpty());
 }
 
+// What the user types is found as typed: "%" and "_" are no wildcards.
+TEST_F(ProductTablesTest, SearchFindsWildcardCharactersAsTyped) {
+    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
+        product(1, "SALE-50%", "Half price"), product(2, "NEW-50", "Fifty"), product(3, "A_B", "Under"),
+        product(4, "AXB", "Cross"), product(5, "C\\D", "Slash")}));
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"50%", {1}}, {"%", {1}}, {"_", {3}}, {"a_b", {3}}, {"\\", {5}}, {"c\\d", {5}}, {"50", {2, 1}},
+    };
+    for (const auto& [typed, expected] : cases) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(productIds(m->getProductsBySearchString(std::string(typed))), expected);
+    }
+}
+
 TEST_F(ProductTablesTest, TagsListTheirPublishedProductsAndProductsTheirTags) {
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
         product(1, "A", "A"), product(2, "B", "B", 0), product(3, "C", "C")}));

@@ -234,3 +234,77 @@ TEST(ZipEntryNames, OnlyPathsThatStayInside) {
 }
 
 } // namespace
+
+// An archive whose directory promises more than its use allows is refused from
+// the directory alone: nothing of it is written.
+TEST_F(Skins, ArchivesPastTheirLimitsAreRefusedBeforeAnythingIsWritten) {
+    const ZipLimits small{1000, 2500, 20, 4};
+    const std::string dest = home + "/unpacked";
+    const std::string noise = [] {
+        std::string text;
+        std::uint32_t state = 12345;
+        for (int i = 0; i < 100000; ++i) text.push_back(char((state = state * 1103515245u + 12345u) >> 24));
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"within every limit", {{"a", noise.substr(0, 1000)}, {"b", noise.substr(0, 1000)}}, true},
+        {"one entry too large", {{"a", "x"}, {"b", noise.substr(0, 1001)}}, false},
+        {"too large together", {{"a", noise.substr(0, 900)}, {"b", noise.substr(0, 900)}, {"c", noise.substr(0, 900)}},
+         false},
+        {"too many entries", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fm::removeItem(dest);
+        writeZip(home + "/test.zip", c.entries);
+        EXPECT_EQ(ZipArchive::unpack(home + "/test.zip", dest, {}, small), c.accepted);
+        EXPECT_EQ(fm::isDirectory(dest) && !fm::contentsOfDirectory(dest).empty(), c.accepted);
+    }
+
+    // Past the ratio: 200 KiB of one byte packs to a few hundred bytes.
+    const ZipLimits dense{1 << 20, 1 << 20, 20, 4};
+    fm::removeItem(dest);
+    writeZip(home + "/test.zip", {{"ok", noise}, {"dense", std::string(200 * 1024, 'x')}});
+    EXPECT_FALSE(ZipArchive::unpack(home + "/test.zip", dest, {}, dense));
+    EXPECT_FALSE(fm::fileExists(dest + "/ok"));
+    // Small entries are never held to the ratio.
+    writeZip(home + "/test.zip", {{"ok", noise}, {"dense", std::string(60 * 1024, 'x')}});
+    EXPECT_TRUE(ZipArchive::unpack(home + "/test.zip", dest, {}, dense));
+
+    // A skin archive of 20 MiB of zeros: a few kilobytes from the server.
+    writeZip(client + "/SkinImages.zip", {{"SkinImages/logo.png", "logo"}, {"SkinImages/bomb.png", std::string(20 << 20, '\0')}});
+    EXPECT_FALSE(SkinManager::sharedInstance().initializeSkinImage());
+    EXPECT_FALSE(fm::fileExists(skin));
+}
+
+TEST_F(Skins, ADownloadedSkinReplacesTheOldOneOnlyWhenItUnpacksWhole) {
+    put(skin + "/homelogo.png", "old logo");
+    put(skin + "/gone.png", "old");
+    const std::string archive = client + "/SkinImages.zip";
+    EXPECT_FALSE(SkinManager::sharedInstance().installSkinArchive()); // nothing downloaded
+
+    const std::vector<std::vector<ZipEntry>> refused = {
+        {{"SkinImages/homelogo.png", "new logo"}, {"SkinImages/bad.png", "bad data", true}},
+        {{"SkinImages/homelogo.png", "new logo"}, {"../escaped.png", "x"}},
+        {{"SkinImages/homelogo.png", "new logo"}, {"SkinImages/bomb.png", std::string(20 << 20, '\0')}},
+        {{"Elsewhere/homelogo.png", "new logo"}},
+    };
+    for (const auto& entries : refused) {
+        writeZip(archive, entries);
+        EXPECT_FALSE(SkinManager::sharedInstance().installSkinArchive());
+        EXPECT_EQ(contents(skin + "/homelogo.png"), "old logo");
+        EXPECT_EQ(contents(skin + "/gone.png"), "old");
+    }
+
+    writeZip(archive, {{"SkinImages/homelogo.png", "new logo"}, {"SkinImages/extra.png", "x"}});
+    EXPECT_TRUE(SkinManager::sharedInstance().installSkinArchive());
+    EXPECT_EQ(contents(skin + "/homelogo.png"), "new logo");
+    EXPECT_EQ(contents(skin + "/extra.png"), "x");
+    EXPECT_FALSE(fm::fileExists(skin + "/gone.png"));
+    EXPECT_EQ(fm::contentsOfDirectory(client), std::vector<std::string>{"SkinImages"});
+}

@@ -2,9 +2,10 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PasswordDigest.h"
 #include "Platform/Foundation/SecureStore.h"
+#include "tests/support/SecretService.h"
 #include "tests/support/TestHome.h"
 
-#include <sys/stat.h>
+
 
 class SecretsTest : public testsupport::TestHome {};
 
@@ -24,7 +25,10 @@ TEST_F(SecretsTest, DigestsAreSaltedAndVerifyOnlyTheirPassword) {
     }
 }
 
-TEST_F(SecretsTest, FileStoreKeepsSecretsOwnerOnlyAndApart) {
+using testsupport::anyFileHolds;
+
+TEST_F(SecretsTest, TheSecretServiceKeepsSecretsApart) {
+    ASSERT_TRUE(testsupport::useTestSecretService()) << "dbus-daemon and gnome-keyring-daemon are needed";
     auto& store = fnd::SecureStore::shared();
     ASSERT_TRUE(store.setPassword("acme", "alice", "pw-a"));
     ASSERT_TRUE(store.setPassword("acme", "bob", "pw-b"));
@@ -32,13 +36,10 @@ TEST_F(SecretsTest, FileStoreKeepsSecretsOwnerOnlyAndApart) {
     EXPECT_EQ(store.password("acme", "alice"), "pw-a");
     EXPECT_EQ(store.password("other", "alice"), "pw-c");
     EXPECT_FALSE(store.password("acme", "carol").has_value());
+    ASSERT_TRUE(store.setPassword("acme", "alice", "pw-a2"));
+    EXPECT_EQ(store.password("acme", "alice"), "pw-a2");
 
-    std::string path = home + "/Library/Keychains/secrets.json";
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-
-    // A fresh store on the same home reads what was kept.
+    // A fresh store reads what the service kept.
     fnd::SecureStore::resetShared();
     auto& again = fnd::SecureStore::shared();
     EXPECT_TRUE(again.removePassword("acme", "alice"));
@@ -46,8 +47,24 @@ TEST_F(SecretsTest, FileStoreKeepsSecretsOwnerOnlyAndApart) {
     EXPECT_EQ(again.password("acme", "bob"), "pw-b");
     EXPECT_TRUE(again.removeAll());
     EXPECT_FALSE(again.password("acme", "bob").has_value());
-    // Nothing of it reached the user defaults folder.
-    std::string prefs;
-    fnd::FileManager::readFile(fnd::AppPaths::preferences() + "/vantorel.defaults.json", prefs);
-    EXPECT_EQ(prefs.find("pw-b"), std::string::npos);
+    // Nothing of it reached a file of the application's home.
+    EXPECT_FALSE(anyFileHolds(home, "pw-b"));
+    EXPECT_FALSE(anyFileHolds(home, "pw-a2"));
+}
+
+// A headless machine has no Secret Service: no secret is kept, none written.
+TEST_F(SecretsTest, WithoutASecretServiceNoSecretIsWrittenAnywhere) {
+    // What an earlier version left in the clear goes at once.
+    const std::string legacy = home + "/Library/Keychains/secrets.json";
+    ASSERT_TRUE(fnd::FileManager::createDirectory(fnd::FileManager::deletingLastPathComponent(legacy), true));
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(legacy, R"({"acme":{"old":"pw-old"}})"));
+    fnd::SecureStore::resetShared();
+    auto& store = fnd::SecureStore::shared();
+    EXPECT_FALSE(fnd::FileManager::fileExists(legacy));
+    EXPECT_FALSE(store.setPassword("acme", "alice", "pw-clear"));
+    EXPECT_FALSE(store.password("acme", "alice").has_value());
+    EXPECT_FALSE(store.password("acme", "old").has_value());
+    EXPECT_TRUE(store.removePassword("acme", "alice"));
+    EXPECT_FALSE(anyFileHolds(home, "pw-clear"));
+    EXPECT_FALSE(anyFileHolds(home, "pw-old"));
 }

@@ -5,6 +5,27 @@
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOREL_ASAN_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOREL_ASAN_HOOKS 1
+#endif
+#endif
+#ifndef VANTOREL_ASAN_HOOKS
+#define VANTOREL_ASAN_HOOKS 0
+#endif
+#if VANTOREL_ASAN_HOOKS
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
 
 using namespace gfx;
 using fnd::FileManager::readFile;
@@ -176,4 +197,108 @@ TEST_F(ImageTest, CroppingTakesThePixelsInsideTheRect) {
     EXPECT_EQ(signature.pixelAt(0, 0), Color::redColor());
     EXPECT_EQ(signature.pixelAt(599, 0), Color::redColor());
     EXPECT_EQ(signature.pixelAt(0, 1), Color::whiteColor());
+}
+
+namespace {
+
+// A PNG chunk: length, type, data and the CRC over type and data.
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    auto be32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(char((v >> shift) & 0xFF));
+    };
+    be32(std::uint32_t(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    png += typed;
+    be32(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+// A whole, valid black-and-white PNG: a huge picture in a small file.
+std::string onebitPng(std::uint32_t width, std::uint32_t height) {
+    std::string ihdr;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(char((v >> shift) & 0xFF));
+    ihdr += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit grey, no interlace
+    const std::string raw(size_t(height) * (1 + (width + 7) / 8), '\0');
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              uLong(raw.size()), 9);
+    packed.resize(packedSize);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", ihdr);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+// A small progressive JPEG whose frame header claims another size.
+std::string jpegClaiming(unsigned width, unsigned height) {
+    std::string jpeg = gfxtest::encodeJpeg(twoColourImage({16, 16}), true);
+    const size_t frame = jpeg.find("\xFF\xC2");
+    if (frame == std::string::npos) return {};
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xFF);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+// Under AddressSanitizer its allocation hooks show the largest single request a
+// decoder made; elsewhere nothing is measured.
+std::atomic<bool> gCounting{false};
+std::atomic<size_t> gLargest{0};
+void noteAllocation(const volatile void*, size_t size) {
+    if (!gCounting) return;
+    size_t seen = gLargest;
+    while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {
+    }
+}
+void noteFree(const volatile void*) {}
+
+std::optional<size_t> largestAllocationDuring(const std::function<void()>& work) {
+#if VANTOREL_ASAN_HOOKS
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    gLargest = 0;
+    gCounting = true;
+    work();
+    gCounting = false;
+    if (installed) return gLargest.load();
+    return std::nullopt;
+#else
+    (void)noteAllocation;
+    (void)noteFree;
+    work();
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
+// A picture whose header claims more than the limit is refused before any
+// decoding: neither its pixels nor the decoder's working memory are allocated.
+TEST_F(ImageTest, PicturesPastTheSizeLimitAreRefusedFromTheirHeader) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"png 16000x16000", onebitPng(16000, 16000)},
+        {"png 40000x1", onebitPng(40000, 1)},
+        {"progressive jpeg 60000x60000", jpegClaiming(60000, 60000)},
+        {"progressive jpeg 9000x9000", jpegClaiming(9000, 9000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        Image decoded;
+        auto largest = largestAllocationDuring([&] { decoded = Image::imageWithData(c.bytes); });
+        EXPECT_TRUE(decoded.isEmpty());
+        if (largest) {
+            EXPECT_LT(*largest, size_t(16) << 20);
+        }
+    }
+    // A large picture inside the limit still decodes.
+    Image wide = Image::imageWithData(onebitPng(4000, 3000));
+    EXPECT_EQ(wide.pixelWidth(), 4000);
+    EXPECT_EQ(wide.pixelHeight(), 3000);
 }

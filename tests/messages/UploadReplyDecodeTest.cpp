@@ -43,7 +43,8 @@ TEST(UploadDecode, QuoteUploadIsAPlainReply)
 {
     RequestUploadQuoteOrder request;
     auto reply = request.RequestDecode(answer(json::object(), "101"));
-    EXPECT_EQ(typeid(*reply), typeid(NetBaseRst));
+    const NetBaseRst& decoded = *reply;
+    EXPECT_EQ(typeid(decoded), typeid(NetBaseRst));
     EXPECT_EQ(reply->status, "101");
 }
 

@@ -296,6 +296,53 @@ TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
     EXPECT_EQ(backend.requestsFor(769).size(), 1u); // never tried again
 }
 
+// The sync ends an image stage at full progress: that must come after the last
+// file's answer, when every file is in place.
+TEST_F(DownloadTest, ABatchReachesFullProgressOnlyAfterItsLastAnswer) {
+    struct Ordered : Recorder {
+        std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override {
+            events.push_back("answer");
+            return Recorder::ReciveHttpRespondInfo(reply);
+        }
+        void setProgress(float fraction) override {
+            if (fraction >= 1.0f) events.push_back("full");
+            Recorder::setProgress(fraction);
+        }
+        std::vector<std::string> events;
+    };
+    for (bool lastFails : {false, true}) {
+        SCOPED_TRACE(lastFails ? "the last file fails" : "every file arrives");
+        backend.clearFaults();
+        FM::removeItem(local("doc2.pdf"));
+        if (lastFails) backend.injectFault(Fault::of(Fault::Http500, 769, -1).file("doc2.pdf"));
+        Ordered recorder;
+        model->sendRequest(download({"doc1.pdf", "doc2.pdf"}, 2, recorder));
+        ASSERT_TRUE(settled(recorder, 2));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"answer", "answer", "full"}));
+        EXPECT_EQ(FM::fileExists(local("doc2.pdf")), !lastFails);
+    }
+}
+
+TEST_F(DownloadTest, CancellingByNameStopsTheBatchDownloadOfThatNameToo) {
+    transport->downloadTimeout = 10;
+    backend.injectFault(Fault::of(Fault::Delay, 769, -1).file("doc1.pdf").wait(2));
+    Recorder single, batch;
+    model->sendRequest(download({"doc1.pdf"}, 1, single));
+    model->sendRequest(download({"doc1.pdf", "doc2.pdf"}, 2, batch));
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() >= 2; }));
+    model->cancelDownloadReuest("doc1.pdf");
+    EXPECT_EQ(transport->singleDownloadCount(), 0);
+    EXPECT_EQ(transport->CancelDownLoadWithName("doc1.pdf"), 0);
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    fnd::RunLoop::main().runFor(2.5);
+    EXPECT_TRUE(single.replies.empty());
+    // Only doc2.pdf of the batch is answered.
+    ASSERT_EQ(batch.replies.size(), 1u);
+    EXPECT_EQ(batch.download(0)->fileName, "doc2.pdf");
+    EXPECT_FALSE(FM::fileExists(local("doc1.pdf")));
+    EXPECT_EQ(model->pendingCount(), 0u);
+}
+
 TEST_F(DownloadTest, ConnectionLossFailsTheBatchAndLeavesSingleDownloads) {
     transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(0.5));

@@ -102,6 +102,31 @@ TEST_F(MessageTest, TimedOutMessageIsSentOnceMoreAfterThreeSecondsWithTheSameTag
     EXPECT_FALSE(model->isPending(tag));
 }
 
+// The server may have stored an upload whose connection was cut after its body
+// went out: it is reported as failed, never sent again on its own.
+TEST_F(MessageTest, AnUploadWhoseBodyWentOutIsNeverSentAgain) {
+    struct Case {
+        int command;
+        const char* syncData;
+    };
+    const Case cases[] = {{518, R"({"order":[{"order_id":"Q-1"}]})"}, {520, R"({"customer":[{"id":"C-1"}]})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        backend.clearRequests();
+        backend.injectFault(Fault::of(Fault::Drop, c.command));
+        auto upload = std::make_shared<Probe>(c.command, "SyncClient;", "syncData");
+        upload->parameters = {{"syncData", std::string(c.syncData)}};
+        Recorder recorder;
+        auto reply = roundTrip(upload, recorder);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, "999");
+        advance(3);
+        fnd::RunLoop::main().runFor(0.3);
+        EXPECT_EQ(backend.requestsFor(c.command).size(), 1u);
+        EXPECT_EQ(recorder.replies.size(), 1u);
+    }
+}
+
 TEST_F(MessageTest, ARetriedMessageThatSucceedsIsDeliveredOnce) {
     backend.injectFault(Fault::of(Fault::Drop, 258));
     Recorder recorder;
@@ -183,6 +208,46 @@ TEST_F(MessageTest, CancellingDuringTheRetryDelaySendsNothingMore) {
     fnd::RunLoop::main().runFor(0.3);
     EXPECT_EQ(backend.requestsFor(258).size(), 1u);
     EXPECT_TRUE(recorder.replies.empty());
+}
+
+// Answers go by tag: two requests of one command, the later answered first, each
+// get their own; a late answer to a forgotten request reaches nobody, not the
+// other request of its command still waiting.
+TEST_F(MessageTest, AnswersReachTheRequestTheirTagAnswersNotTheFirstOfTheirCommand) {
+    transport->messageTimeout = 5;
+    backend.injectFault(Fault::of(Fault::Delay, 264).wait(1));
+    Recorder first, second;
+    auto early = userInfoProbe();
+    early->receiveDelegete = &first;
+    const std::int32_t earlyTag = model->sendRequest(early);
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(264).size() == 1; }));
+    auto late = userInfoProbe();
+    late->receiveDelegete = &second;
+    const std::int32_t lateTag = model->sendRequest(late);
+    ASSERT_TRUE(waitFor([&] { return !second.replies.empty(); }));
+    EXPECT_TRUE(first.replies.empty());
+    EXPECT_EQ(second.replies[0]->requestCode, lateTag);
+    ASSERT_TRUE(waitFor([&] { return !first.replies.empty(); }));
+    EXPECT_EQ(first.replies[0]->requestCode, earlyTag);
+    EXPECT_EQ(second.replies.size(), 1u);
+
+    // A third request of the command waits; an answer under a tag no longer pending arrives.
+    backend.injectFault(Fault::of(Fault::Delay, 264).wait(1));
+    Recorder waiting;
+    auto third = userInfoProbe();
+    third->receiveDelegete = &waiting;
+    const std::int32_t thirdTag = model->sendRequest(third);
+    auto stray = std::make_shared<RequestInfoBase>();
+    stray->requestType = RequestInterfaceBase::Message;
+    stray->cmdCode = 264;
+    stray->requestCode = earlyTag;
+    stray->recData = R"({"results":[{"status":"200"}],"content":{"email":"someone@else"}})";
+    model->ReciveHttpRespond(stray);
+    EXPECT_TRUE(waiting.replies.empty());
+    EXPECT_EQ(first.replies.size(), 1u);
+    EXPECT_TRUE(model->isPending(thirdTag));
+    ASSERT_TRUE(waitFor([&] { return !waiting.replies.empty(); }));
+    EXPECT_EQ(waiting.replies[0]->requestCode, thirdTag);
 }
 
 TEST_F(MessageTest, ARequesterThatGoesAwayIsNotCalled) {

@@ -63,6 +63,21 @@ TEST_F(QuoteOrderEntityTest, TotalsAndTheDiscountedTotalFollowTheLinesAndTheRate
     EXPECT_DOUBLE_EQ(o->discount(), 20);
 }
 
+// The rate applies to what the lines charge, not to their list prices.
+TEST_F(QuoteOrderEntityTest, TheRateDiscountsTheChargedTotalWhenListPricesDiffer) {
+    struct Case {
+        double rate;
+        double discounted;
+    };
+    auto o = order({line(2, 12, 10), line(1, 8, 5.5), line(1, -1, 4)});
+    EXPECT_DOUBLE_EQ(o->total(), 29.5);
+    EXPECT_DOUBLE_EQ(o->originalTotal(), 32);
+    for (const Case& c : {Case{100, 29.5}, Case{90, 26.55}, Case{50, 14.75}, Case{0, 0}}) {
+        o->discountRat = c.rate;
+        EXPECT_DOUBLE_EQ(o->discount(), c.discounted) << c.rate;
+    }
+}
+
 TEST_F(QuoteOrderEntityTest, StoredDiscountsOtherThanMinusOneAreReadAsTheyStand) {
     struct Case { double stored; double read; const char* text; };
     const Case cases[] = {{0, 0, "$0.00"}, {-5, -5, "-"}, {12.345, 12.345, "$12.35"}, {-1, 22.95, "$22.95"}};

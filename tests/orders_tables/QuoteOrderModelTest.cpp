@@ -189,6 +189,17 @@ TEST_F(QuoteOrderModelTest, KindsAndSearchSelectTheOrdersNewestFirst) {
               (std::vector<std::string>{"ACME corp"}));
 }
 
+TEST_F(QuoteOrderModelTest, SearchFindsWildcardCharactersAsTyped) {
+    for (const char* name : {"50% off", "NEW-50", "Under_score", "UnderXscore"}) ASSERT_GT(manager->saveQuoteOrder(newOrder(0, name)), 0);
+    auto names = [&](const std::string& typed) {
+        std::vector<std::string> out;
+        for (const auto& o : manager->fetchQuoteOrders(QuoteOrderModel::All, typed)) out.push_back(o->customer->customer_name.value_or("?"));
+        return out;
+    };
+    EXPECT_EQ(names("50%"), std::vector<std::string>{"50% off"});
+    EXPECT_EQ(names("r_s"), std::vector<std::string>{"Under_score"});
+}
+
 TEST_F(QuoteOrderModelTest, OrdersReadBackWithTheirCustomerAndProducts) {
     ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{[] {
         auto c = std::make_shared<vantorel_customer_Entity>();
@@ -235,6 +246,24 @@ TEST_F(QuoteOrderModelTest, RemovingOrdersAndLines) {
     EXPECT_TRUE(manager->removeQuoteOrder(2));
     EXPECT_EQ(count("FROM vantorel_quote_order"), 1);
     EXPECT_EQ(count("FROM vantorel_quote_order_item"), 0);
+}
+
+// The rate goes out as the user set it, or as computed in full precision.
+TEST_F(QuoteOrderModelTest, TheUploadTextCarriesALinesRateWithoutSinglePrecisionArtefacts) {
+    auto order = newOrder(12, "Rates");
+    ASSERT_GE(order->items.size(), 2u);
+    order->items[0]->price = 13;
+    order->items[0]->finalPrice = 10;
+    order->items[0]->setDiscontRat(76.9);
+    order->items[1]->price = 3;
+    order->items[1]->finalPrice = 1;
+    order->items[1]->setDiscontRat(0);
+    ASSERT_EQ(manager->saveQuoteOrder(order), 1);
+    auto text = nlohmann::json::parse(manager->fetchQuoteOrdersDicString(0).text);
+    const auto& items = text["order"][0]["order_item"]["order_items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["discount_rat"].get<double>(), 76.9);
+    EXPECT_EQ(items[1]["discount_rat"].get<double>(), 100.0 / 3);
 }
 
 TEST_F(QuoteOrderModelTest, TheUploadTextCarriesTheOrdersNotYetUploaded) {

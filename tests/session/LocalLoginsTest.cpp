@@ -5,7 +5,9 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/SecretService.h"
 #include "tests/support/TestHome.h"
+
 
 namespace {
 
@@ -132,6 +134,10 @@ TEST_F(LoginUserTable, AManagerWithoutModelsAnswersNothing) {
 
 class RememberedList : public testsupport::TestHome {
 protected:
+    void SetUp() override {
+        TestHome::SetUp();
+        ASSERT_TRUE(testsupport::useTestSecretService()) << "dbus-daemon and gnome-keyring-daemon are needed";
+    }
     static json entry(const std::string& user, const std::string& client, const char* shortcut = nullptr) {
         json e = {{RememberedLogins::kUserID, user}, {RememberedLogins::kClientID, client},
                   {RememberedLogins::kDeviceID, "dev-0"}};
@@ -199,6 +205,19 @@ TEST_F(RememberedList, DeletingATileMovesItsEntryToTheEndWithoutDeviceId) {
     EXPECT_EQ(RememberedLogins::password("c1", "rep"), "kept");
     ASSERT_EQ(RememberedLogins::tileEntries().size(), 1u);
     EXPECT_EQ(RememberedLogins::tileEntries()[0].value(RememberedLogins::kUserID, ""), "ann");
+}
+
+// Without a Secret Service the entry keeps its account and client; its tile
+// asks for the password, which is written nowhere.
+TEST_F(RememberedList, WithoutASecretServiceANewEntryKeepsOnlyAccountAndClient) {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    fnd::SecureStore::resetShared();
+    RememberedLogins::refresh("rep", "c1", "dev-1", "pa55word", true);
+    EXPECT_EQ(order(), std::vector<std::string>{"rep@c1:YES"});
+    EXPECT_FALSE(RememberedLogins::password("c1", "rep"));
+    EXPECT_TRUE(RememberedLogins::clientIdsMatching("rep", "pa55word").empty());
+    ASSERT_EQ(RememberedLogins::tileEntries().size(), 1u);
+    EXPECT_FALSE(testsupport::anyFileHolds(home, "pa55word"));
 }
 
 TEST_F(RememberedList, AMalformedListReadsAsEmpty) {

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/SecureStore.h"
 
 namespace sessiontest {
 namespace {
@@ -94,6 +95,24 @@ TEST_F(OfflineLogin, ClientIdTypedInAnotherCaseFindsTheStoredClient) {
     loginOffline(recorder, typedLogin("secret", "acme"));
     EXPECT_TRUE(recorder.has("success"));
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Offline);
+}
+
+TEST_F(OfflineLogin, ClientIdTypedInAnotherCaseKeepsOneRememberedLoginAndOneSecret) {
+    RememberedLogins::refresh("rep", "ACME", "dev-1", "secret", true);
+    DelegateRecorder recorder;
+    loginOffline(recorder, typedLogin("secret", "acme"));
+    ASSERT_TRUE(recorder.has("success"));
+    auto list = RememberedLogins::entries();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].value(RememberedLogins::kClientID, ""), "ACME");
+    EXPECT_EQ(list[0].value(RememberedLogins::kUseShortcut, ""), "YES");
+    EXPECT_FALSE(fnd::SecureStore::shared().password("acme", "rep"));
+    // Removing its tile, typed in yet another case, finds it too.
+    RememberedLogins::deleteTile("Acme", "rep");
+    list = RememberedLogins::entries();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].value(RememberedLogins::kUseShortcut, ""), "NO");
+    EXPECT_EQ(list[0].value(RememberedLogins::kClientID, ""), "ACME");
 }
 
 using DemoLogin = SessionTest;

@@ -75,6 +75,7 @@ TEST_F(OnlineLogin, NewClientIsRecordedConfiguredAfterOneAndAHalfSecondsAndGetsI
     EXPECT_EQ(backend.requestsFor(517)[0].parameters.value("tableType", ""), "skin");
     EXPECT_NE(backend.requestsFor(769)[0].path.find("/images/ACME/SkinImages.zip"), std::string::npos);
     EXPECT_EQ(fileText(clientFolder() + "/SkinImages/homelogo.png"), "logo");
+    EXPECT_FALSE(fm::fileExists(clientFolder() + "/SkinImages.zip"));
     ASSERT_TRUE(ConfigManager::sharedInstance()->modelDescArray());
     EXPECT_TRUE(ConfigManager::sharedInstance()->isOnShow(ConfigManager::Library));
 
@@ -173,6 +174,26 @@ TEST_F(OnlineLogin, AFailedSkinDownloadIsNotAcknowledgedAndTheLoginCompletes) {
     EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 3), (std::vector<int>{258, 260, 769}));
     EXPECT_TRUE(backend.requestsFor(517).empty());
     EXPECT_FALSE(fm::isDirectory(clientFolder() + "/SkinImages"));
+}
+
+TEST_F(OnlineLogin, ASkinArchiveThatInstallsNothingIsNotAcknowledged) {
+    for (const std::string& served : {std::string("not a zip"), std::string("zip-slip")}) {
+        SCOPED_TRACE(served);
+        if (served == "zip-slip") {
+            ASSERT_TRUE(writeZip(fixtures + "/ACME/files/SkinImages.zip",
+                                 {{"SkinImages/homelogo.png", "logo"}, {"../../escaped.png", "x"}}));
+        } else {
+            ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/files/SkinImages.zip", served));
+        }
+        DelegateRecorder recorder;
+        loginOnlineToSuccess(recorder);
+        EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
+        EXPECT_EQ(backend.requestsFor(769).size(), 1u);
+        EXPECT_TRUE(backend.requestsFor(517).empty());
+        EXPECT_FALSE(fm::isDirectory(clientFolder() + "/SkinImages"));
+        logout();
+        backend.clearRequests();
+    }
 }
 
 TEST_F(OnlineLogin, RefusedLoginClearsTheSessionAndTellsTheReplysMessage) {

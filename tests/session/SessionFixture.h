@@ -15,6 +15,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "tests/support/ServerSettings.h"
+#include "tests/support/SecretService.h"
 #include "tests/support/TestHome.h"
 #include "tools/test_backend/TestBackend.h"
 
@@ -74,6 +75,8 @@ class SessionTest : public testsupport::TestHome {
 protected:
     void SetUp() override {
         TestHome::SetUp();
+        // Remembered logins keep their passwords in a Secret Service.
+        ASSERT_TRUE(testsupport::useTestSecretService()) << "dbus-daemon and gnome-keyring-daemon are needed";
         fixtures = testsupport::makeScratchFolder("session-fixtures");
         ASSERT_TRUE(testbackend::writeFixtures(fixtures));
         ASSERT_TRUE(backend.start(fixtures, 0));

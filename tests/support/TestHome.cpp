@@ -26,6 +26,18 @@ std::string makeScratchFolder(const std::string& hint) {
     return folder;
 }
 
+bool anyFileHolds(const std::string& folder, const std::string& text) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::string contents;
+        if (it->is_regular_file() && fnd::FileManager::readFile(it->path().string(), contents) &&
+            contents.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 static void dropSessionSingletons() {
     DataAccessManager::releaseDataModel();
     LoginMode::freeInstance();
@@ -39,8 +51,9 @@ void TestHome::SetUp() {
     for (char& c : hint) {
         if (c == '/') c = '_';
     }
-    // Tests never touch the keyring of the person running them.
-    ::setenv("VANTOREL_SECURE_STORE", "file", 1);
+    // Tests never touch the keyring of the person running them: without the
+    // tests' own Secret Service (useTestSecretService) there is none.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     home = makeScratchFolder(hint);
     fnd::AppPaths::setHome(home);
     fnd::AppPaths::ensureFolders();

@@ -26,4 +26,7 @@ protected:
 // A new empty folder under the system's scratch area, for test fixtures.
 std::string makeScratchFolder(const std::string& hint);
 
+// Whether any file under the folder holds the text (a secret written where it must not be).
+bool anyFileHolds(const std::string& folder, const std::string& text);
+
 } // namespace testsupport

@@ -221,3 +221,53 @@ TEST_F(SyncTest, AnIncrementalLibrarySyncRecordsTheNewVersionOfAHeldFile) {
     ASSERT_EQ(screen.finished, 1);
     EXPECT_TRUE(data->getAllLibFileUpdateIDs().empty());
 }
+
+// A picture the server sends again keeps its file until the new version has
+// arrived whole: failed downloads leave the old picture in place.
+TEST_F(SyncTest, AResentImageKeepsTheOldFileUntilTheNewOneHasArrived) {
+    ASSERT_TRUE(runSync());
+    engine->resetDownloadProgress();
+    const std::string local = clientFile("ProductImages", "p1.png");
+    std::string old;
+    ASSERT_TRUE(fnd::FileManager::readFile(local, old));
+
+    gfx::Image::blank({400, 300}, 1, gfx::Color::blueColor()).writePNG(fixtures + "/ACME/files/product/p1.png");
+    std::string fresh;
+    ASSERT_TRUE(fnd::FileManager::readFile(fixtures + "/ACME/files/product/p1.png", fresh));
+    ASSERT_NE(fresh, old);
+
+    backend.injectFault(testbackend::Fault::of(testbackend::Fault::Http500, 769, -1).file("p1.png"));
+    backend.clearRequests();
+    screen = Screen{};
+    ASSERT_TRUE(runSync());
+    settle();
+    EXPECT_GE(downloadsOf(backend.requests(), "p1.png"), 1u);
+    std::string kept;
+    EXPECT_TRUE(fnd::FileManager::readFile(local, kept));
+    EXPECT_EQ(kept, old);
+    engine->resetDownloadProgress();
+
+    // Once the server answers, the new version takes the file's place.
+    backend.clearFaults();
+    backend.clearRequests();
+    screen = Screen{};
+    ASSERT_TRUE(runSync());
+    settle();
+    EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 1u);
+    std::string replaced;
+    EXPECT_TRUE(fnd::FileManager::readFile(local, replaced));
+    EXPECT_EQ(replaced, fresh);
+}
+
+// The sync's own login leaves out a session text the session lacks, as the
+// session's login does: never an empty value.
+TEST_F(SyncTest, TheSyncsLoginLeavesOutEmptySessionTexts) {
+    LoginMode::sharedInstance()->deviceID = "";
+    engine->startSync();
+    ASSERT_TRUE(drive([&] { return !backend.requestsFor(258).empty(); }));
+    const auto login = backend.requestsFor(258).at(0);
+    EXPECT_FALSE(login.parameters.contains("deviceId")) << login.body;
+    EXPECT_EQ(login.parameters.value("accountId", ""), "rep");
+    EXPECT_EQ(login.parameters.value("clientId", ""), "ACME");
+    drive([&] { return screen.ended(); });
+}

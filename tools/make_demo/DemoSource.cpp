@@ -330,8 +330,10 @@ std::optional<Client> loadClient(const std::string& folder, std::vector<std::str
                     r.fault("product " + p.sku, "related SKU \"" + s + "\" names no other product");
             }
             for (const auto& [name, choices] : p.attributes) {
+                // Clang 14 lets no lambda capture a structured binding.
+                const std::string& wanted = name;
                 bool known = std::any_of(client.productFields.begin(), client.productFields.end(),
-                                         [&](const Field& f) { return f.name == name; });
+                                         [&](const Field& f) { return f.name == wanted; });
                 if (!known) r.fault("product " + p.sku, "attribute \"" + name + "\" has no field");
             }
         }
@@ -412,8 +414,9 @@ std::optional<Client> loadClient(const std::string& folder, std::vector<std::str
             customer.number = r.text(c, "number", here);
             customer.discount = r.number(c, "discount", here, 0.0);
             for (const auto& [name, value] : r.object(c, "attributes", here, false).items()) {
+                const std::string& wanted = name;
                 bool known = std::any_of(client.customerFields.begin(), client.customerFields.end(),
-                                         [&](const Field& f) { return f.name == name; });
+                                         [&](const Field& f) { return f.name == wanted; });
                 if (!known) r.fault(here, "attribute \"" + name + "\" has no field");
                 if (!value.is_string())
                     r.fault(here, "attribute \"" + name + "\" is not a text");
