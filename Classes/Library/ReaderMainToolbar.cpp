@@ -72,6 +72,7 @@ ReaderMainToolbar::ReaderMainToolbar(gfx::Rect frame, std::shared_ptr<ReaderDocu
                                      const std::optional<std::string>& documentName)
     : UIXToolbarView(frame) {
     assert(document && "the top bar needs its document");
+    (void)document; // only checked: the bar keeps nothing of the document
     const double w = bounds().size.width;
     doneButton_ = makeBackButton();
     doneButton_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& c) {
