@@ -113,6 +113,12 @@ void ReaderViewController::viewDidAppear(bool) {
 }
 
 void ReaderViewController::viewWillAppear(bool) {
+    // The reader's own top bar stands in for the navigation bar.
+    if (auto* navigation = navigationController()) {
+        if (barOwner_.expired()) navigationBarWasHidden_ = navigation->isNavigationBarHidden();
+        barOwner_ = std::static_pointer_cast<ui::NavigationController>(navigation->shared_from_this());
+        navigation->setNavigationBarHidden(true);
+    }
     const gfx::Size size = view()->bounds().size;
     if ((lastAppearSize_.width != 0 || lastAppearSize_.height != 0) && lastAppearSize_ != size) {
         updateScrollViewContentViews();
@@ -120,7 +126,12 @@ void ReaderViewController::viewWillAppear(bool) {
     lastAppearSize_ = {};
 }
 
-void ReaderViewController::viewWillDisappear(bool) { lastAppearSize_ = view()->bounds().size; }
+void ReaderViewController::viewWillDisappear(bool) {
+    lastAppearSize_ = view()->bounds().size;
+    // Being popped, the reader may already have left its navigation controller.
+    if (auto navigation = barOwner_.lock()) navigation->setNavigationBarHidden(navigationBarWasHidden_);
+    barOwner_.reset();
+}
 
 void ReaderViewController::viewDidUnload() {
     mainToolbar_.reset();

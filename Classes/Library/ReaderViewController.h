@@ -14,6 +14,9 @@
 
 class ReaderDocument;
 class ReaderViewController;
+namespace ui {
+class NavigationController;
+}
 
 class ReaderViewControllerDelegate : public ui::Referable {
 public:
@@ -122,4 +125,7 @@ private:
     gfx::Rect rectToShow_;
     std::string docName_;
     std::string lastOpenedURL_;
+    // The navigation controller whose bar the reader hid, and how it was.
+    std::weak_ptr<ui::NavigationController> barOwner_;
+    bool navigationBarWasHidden_ = false;
 };

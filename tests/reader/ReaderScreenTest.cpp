@@ -7,11 +7,13 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MailComposer.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/PdfDocument.h"
 #include "Platform/Graphics/PdfWriter.h"
 #include "Platform/Host/Automation.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
@@ -167,6 +169,14 @@ TEST_F(ReaderScreen, BackStoresThePageAndBookmarksForTheNextOpening) {
     automation->advance(1);
     EXPECT_EQ(navigation->topViewController(), root.get());
     reader.reset();
+    // The reader covered the navigation bar of the screen below only while it showed.
+    navigation->setNavigationBarHidden(false);
+    open();
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(automation->tap(reader->mainToolbar()->doneButton()));
+    automation->advance(1);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    reader.reset();
 
     auto again = ReaderDocument::withDocumentFilePath(pdf, std::nullopt);
     ASSERT_TRUE(again);
@@ -176,6 +186,27 @@ TEST_F(ReaderScreen, BackStoresThePageAndBookmarksForTheNextOpening) {
     EXPECT_EQ(reader->currentPage(), 7);
     EXPECT_EQ(reader->mainToolbar()->markButton()->tag(), 1);
     EXPECT_EQ(keptPages(), (std::vector<int>{6, 7, 8}));
+}
+
+TEST_F(ReaderScreen, TheReadingStateIsStoredWhenTheProgramEndsOrGoesToTheBackground) {
+    const char* events[] = {ui::Application::WillTerminateNotification,
+                            ui::Application::WillResignActiveNotification};
+    int page = 4;
+    for (const char* event : events) {
+        SCOPED_TRACE(event);
+        open();
+        reader->pagebarGotoPage(reader->mainPagebar(), page);
+        ASSERT_TRUE(automation->tap(reader->mainToolbar()->markButton()));
+        fnd::NotificationCenter::defaultCenter().post(event);
+        auto stored = ReaderDocument::withDocumentFilePath(pdf, std::nullopt);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->pageNumber(), page);
+        EXPECT_TRUE(stored->bookmarks().count(page));
+        navigation->popViewControllerAnimated(false);
+        automation->advance(0.1);
+        reader.reset();
+        ++page;
+    }
 }
 
 TEST_F(ReaderScreen, ThePageOnScreenIsPopplersRenderingOfIt) {

@@ -123,3 +123,52 @@ TEST(ReaderTables, LinkTargets) {
         EXPECT_EQ(target->page, c.page);
     }
 }
+
+namespace {
+
+// Serves a number of plain cells and notes which indices it filled.
+struct CellSource : ReaderThumbsViewDelegate {
+    unsigned count = 0;
+    int made = 0;
+    std::vector<int> filled;
+    unsigned numberOfThumbsInThumbsView(ReaderThumbsView*) override { return count; }
+    std::shared_ptr<ReaderThumbView> thumbCellWithFrame(ReaderThumbsView*, gfx::Rect frame) override {
+        ++made;
+        return std::make_shared<ReaderThumbView>(frame);
+    }
+    void updateThumbCell(ReaderThumbsView*, ReaderThumbView*, int index) override { filled.push_back(index); }
+    void didSelectThumbWithIndex(ReaderThumbsView*, int) override {}
+};
+
+} // namespace
+
+TEST(ReaderTables, GridKeepsCellsOnlyInSightAndReusesThem) {
+    CellSource source;
+    source.count = 40;
+    auto grid = std::make_shared<ReaderThumbsView>(gfx::Rect{0, 0, 1024, 724});
+    grid->setThumbSize({256, 256});
+    grid->setThumbSize({100, 100}); // set once
+    EXPECT_EQ(grid->thumbSize(), (gfx::Size{256, 256}));
+    grid->delegate = &source;
+    grid->reloadThumbsCenterOnIndex(0);
+    EXPECT_EQ(grid->contentOffset().y, 0);
+    EXPECT_EQ(grid->visibleCells().size(), 12u);
+    EXPECT_EQ(source.made, 12);
+
+    // Centred on the last thumbnail, the grid ends at its bottom.
+    grid->reloadThumbsCenterOnIndex(99);
+    EXPECT_EQ(grid->contentOffset().y, std::trunc(grid->contentSize().height - 724) - 1);
+    EXPECT_EQ(grid->visibleCells().size(), 12u);
+    EXPECT_NE(grid->cellForIndex(39), nullptr);
+    EXPECT_EQ(source.made, 12); // the cells of the top were used again
+    EXPECT_EQ(grid->idleCellCount(), 0u);
+
+    source.count = 0;
+    source.filled.clear();
+    grid->reloadThumbsContentOffset({0, 500});
+    EXPECT_EQ(grid->contentSize(), (gfx::Size{0, 0}));
+    EXPECT_EQ(grid->contentOffset().y, 0);
+    EXPECT_TRUE(grid->visibleCells().empty());
+    EXPECT_EQ(grid->idleCellCount(), 12u);
+    EXPECT_TRUE(source.filled.empty());
+}
