@@ -172,3 +172,80 @@ TEST(ReaderTables, GridKeepsCellsOnlyInSightAndReusesThem) {
     EXPECT_EQ(grid->idleCellCount(), 12u);
     EXPECT_TRUE(source.filled.empty());
 }
+
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+// A one-page PDF written by hand (cairo writes no page rotation): a 600 by 400
+// page turned by the rotation, with one web link whose annotation rectangle is
+// given upside down.
+std::string rotatedPagePdf(int rotation) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Rotate " + std::to_string(rotation) +
+            " /Annots [4 0 R] /Contents 5 0 R >>",
+        "<< /Type /Annot /Subtype /Link /Rect [150 350 50 300] /Border [0 0 0] "
+        "/A << /S /URI /URI (http://example.com/rotated) >> >>",
+        "<< /Length 30 >>\nstream\n0 0 1 rg 50 300 100 50 re f\n\nendstream",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+class ReaderLinks : public testsupport::TestHome {};
+
+} // namespace
+
+TEST_F(ReaderLinks, LinkAreasFollowThePagesRotation) {
+    // The annotation covers x 50..150, y 300..350 of the unturned page (origin
+    // bottom left); where the page is drawn turned, so is the area.
+    const struct {
+        int rotation;
+        gfx::Size view;
+        gfx::Rect area;
+    } cases[] = {
+        {0, {600, 400}, {50, 50, 100, 50}},
+        {90, {400, 600}, {300, 50, 50, 100}},
+        {180, {600, 400}, {450, 300, 100, 50}},
+        {270, {400, 600}, {50, 450, 50, 100}},
+    };
+    const std::string path = fnd::AppPaths::documents() + "/rotated.pdf";
+    fnd::FileManager::createDirectory(fnd::AppPaths::documents(), true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, rotatedPagePdf(c.rotation)));
+        auto page = ReaderContentPage::initWithURL(path, 1, std::nullopt);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->bounds().size, c.view);
+        ASSERT_EQ(page->links().size(), 1u);
+        const gfx::Rect r = page->links()[0].rect;
+        EXPECT_NEAR(r.x(), c.area.x(), 1);
+        EXPECT_NEAR(r.y(), c.area.y(), 1);
+        EXPECT_NEAR(r.width(), c.area.width(), 1);
+        EXPECT_NEAR(r.height(), c.area.height(), 1);
+        EXPECT_EQ(page->processSingleTap(c.area.center())->url, "http://example.com/rotated");
+        // The blue box under the link is drawn where the link is.
+        gfx::Image picture = gfx::PdfDocument::openFile(path)->renderPage(1, c.view);
+        const gfx::Color inside = picture.pixelAt(int(c.area.center().x), int(c.area.center().y));
+        EXPECT_LT(inside.red, 0.2);
+        EXPECT_GT(inside.blue, 0.8);
+    }
+}
