@@ -604,3 +604,7 @@ bool DataAccessManager::saveToDatabaseLibraryFavorite(int fileId, const std::opt
 void DataAccessManager::deleteLibraryFavoriteByFavoriteId(int fileId) {
     if (libraryFavoriteModel) libraryFavoriteModel->deleteSingleFavoriteByFavoriteId(fileId);
 }
+
+std::vector<int> DataAccessManager::getAllLibraryFavoriteIds() {
+    return libraryFavoriteModel ? libraryFavoriteModel->getAllFavoriteIds() : std::vector<int>{};
+}

@@ -237,6 +237,7 @@ public:
     std::shared_ptr<vantorel_library_favorite_Entity> getLibraryFavoriteByFavoriteId(int fileId);
     bool saveToDatabaseLibraryFavorite(int fileId, const std::optional<std::string>& fileName);
     void deleteLibraryFavoriteByFavoriteId(int fileId);
+    std::vector<int> getAllLibraryFavoriteIds();
 
 private:
     explicit DataAccessManager(const ClientContext& context)

@@ -28,6 +28,15 @@ void LibraryFavoriteModel::deleteSingleFavoriteByFavoriteId(int fileId) {
     if (auto db = database()) db->executeUpdate("delete from vantorel_library_favorite where id = ?", {fileId});
 }
 
+std::vector<int> LibraryFavoriteModel::getAllFavoriteIds() {
+    std::vector<int> ids;
+    auto db = database();
+    if (!db) return ids;
+    auto rows = db->executeQuery("select id from vantorel_library_favorite", {});
+    while (rows.next()) ids.push_back(rows.intForColumn("id"));
+    return ids;
+}
+
 MigrationResult LibraryFavoriteModel::updateVersion() {
     return createTable("vantorel_library_favorite", kCreateFavoriteTable);
 }

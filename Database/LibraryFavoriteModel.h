@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "BaseDataModel.h"
 #include "LibraryEntities.h"
 
@@ -14,6 +16,8 @@ public:
     // Saving a favourite again replaces its row and answers true.
     bool saveToDatabaseFavorite(int fileId, const std::optional<std::string>& fileName);
     void deleteSingleFavoriteByFavoriteId(int fileId);
+    // The ids of every favourite, in one read.
+    std::vector<int> getAllFavoriteIds();
 
     // Makes the favourite table of a database that never saved one, so reads
     // find an empty table.

@@ -1,21 +1,24 @@
-// The desktop program. Until the screens stand, it prepares the application home
-// and reports where everything lives.
+// The desktop program: the application in a 1024 by 768 window, at the login
+// screen, until the window is closed.
+#include "Classes/Shell/ShellSetup.h"
+#include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
-#include "Platform/Foundation/Log.h"
+#include "Platform/Host/SdlHost.h"
 
 #include <cstdio>
 
 int main() {
-    using namespace fnd;
-    if (!AppPaths::ensureFolders()) {
-        std::fprintf(stderr, "vantorel: cannot prepare the application home at %s\n", AppPaths::home().c_str());
+    if (!fnd::AppPaths::ensureFolders()) {
+        std::fprintf(stderr, "vantorel: cannot prepare the application home at %s\n", fnd::AppPaths::home().c_str());
         return 1;
     }
-    std::printf("Vantorel %s\n", AppPaths::appVersion().c_str());
-    std::printf("application home: %s\n", AppPaths::home().c_str());
-    std::printf("resources:        %s\n", AppPaths::resources().c_str());
-    std::printf("template database: %s\n",
-                AppPaths::resourcePath("vantorel_lite", "sqlite").empty() ? "missing" : "present");
-    std::printf("The screens are not built yet; nothing more to show.\n");
+    registerScreens();
+    VantorelAppDelegate app;
+    app.didFinishLaunchingWithOptions();
+    host::SdlHost window(*app.window);
+    if (!window.open()) return 1;
+    window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+    window.run();
+    app.applicationWillTerminate();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "ConfigManager.h"
 
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Shell/VantorelAppDelegate.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -22,7 +23,11 @@ std::optional<std::string> descOfRow(const char* cfgType) {
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance() {
     auto& slot = instance();
-    if (!slot) slot.reset(new ConfigManager());
+    if (!slot) {
+        slot.reset(new ConfigManager());
+        // Every session starts the library's grid in its default layout.
+        if (auto* app = VantorelAppDelegate::sharedAppDelegate()) app->isFileDisPlayTwoColumn = false;
+    }
     return slot;
 }
 

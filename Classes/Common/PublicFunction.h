@@ -180,8 +180,11 @@ public:
     static std::string encryptMD5(const std::string& text);
 
     // ---- Device facts ----
-    // The running system's version as major.minor (6.1 for 6.1.0-17).
+    // The system version the screens are made for. The desktop offers everything
+    // those screens ask of a system (stretchable images, blinking icons), so the
+    // answer is fixed; the kernel's release number says nothing about that.
     static float getDeviceVersion();
+    static constexpr float kSystemVersion = 6.1f;
     // The user's first preferred language: the "AppleLanguages" setting when one is
     // stored, else the locale of LC_ALL, LC_MESSAGES or LANG ("zh_CN.UTF-8" gives
     // "zh-CN"; none gives "en").

@@ -7,7 +7,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/utsname.h>
 
 #include <cstdlib>
 #include <cstdio>
@@ -49,13 +48,7 @@ std::string PublicFunction::encryptMD5(const std::string& text) {
     return upperHex(digest, length);
 }
 
-float PublicFunction::getDeviceVersion() {
-    struct utsname name {};
-    if (::uname(&name) != 0) return 0;
-    int major = 0, minor = 0;
-    std::sscanf(name.release, "%d.%d", &major, &minor);
-    return std::strtof((std::to_string(major) + "." + std::to_string(minor)).c_str(), nullptr);
-}
+float PublicFunction::getDeviceVersion() { return kSystemVersion; }
 
 std::string PublicFunction::getPreferredLanguage() {
     std::string language;

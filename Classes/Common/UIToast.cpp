@@ -51,11 +51,12 @@ void UIToast::show(const std::string& text, int gravity, int length) {
     const auto& windows = ui::Application::shared().windows();
     if (windows.empty()) return;
     ui::Window* window = windows.front();
-    double s = ui::Screen::mainScreen().bounds().width();
+    gfx::Rect screen = window->bounds();
     gfx::Size size = sizeForText(text);
     double f = gravity == 2 ? 0.75 : gravity == 1 ? 0.5 : 0.25;
-    // The height places by half the width, as the toast always has.
-    setFrame({(s - size.width) / 2, f * s - size.width / 2, size.width, size.height});
+    // Centred across the window, its middle at the gravity's share of the height,
+    // so that it always lies inside the landscape window.
+    setFrame({(screen.width() - size.width) / 2, f * screen.height() - size.height / 2, size.width, size.height});
     // The turn for the status bar's orientation, less the turn the window's own
     // coordinates already have.
     orientation_ = orientationTransform(ui::Application::shared().statusBarOrientation())

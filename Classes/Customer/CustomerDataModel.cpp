@@ -24,34 +24,24 @@ namespace {
 std::mutex gCacheLock;
 std::shared_ptr<CustomerDataModel> gCache;
 
-// Case-insensitive substring test against one field; an absent field never matches.
+// A lower-cased search text, found in the lower-cased copies of the fields.
 class Needle {
 public:
     explicit Needle(const std::string& text) : lower_(fnd::lowercased(text)) {}
-    bool in(const std::optional<std::string>& field) const { return field && in(*field); }
-    bool in(const std::string& field) const { return fnd::lowercased(field).find(lower_) != std::string::npos; }
+    bool in(const std::string& lowered) const { return lowered.find(lower_) != std::string::npos; }
+    bool inAny(const std::vector<std::string>& lowered) const {
+        return std::any_of(lowered.begin(), lowered.end(), [&](const std::string& f) { return in(f); });
+    }
     bool empty() const { return lower_.empty(); }
+    const std::string& lowered() const { return lower_; }
 
 private:
     std::string lower_;
 };
 
-bool contactMatches(const Needle& n, const vantorel_customer_contact_entity& c) {
-    for (const auto* field : {&c.first_name, &c.last_name, &c.job_title, &c.work_phone, &c.mobile_phone, &c.email,
-                              &c.im, &c.note}) {
-        if (n.in(*field)) return true;
-    }
-    return false;
-}
-
-bool attributesMatch(const Needle& n, const PersonInfo& p) {
-    return std::any_of(p.attribute.begin(), p.attribute.end(), [&](const auto& cell) { return n.in(cell->attributeValue); });
-}
-
-bool addressesMatch(const Needle& n, const PersonInfo& p) {
-    return std::any_of(p.address.begin(), p.address.end(), [&](const auto& a) {
-        return n.in(a->customerAddress) || n.in(a->customerCity) || n.in(a->customerState) || n.in(a->customerZipCode);
-    });
+// An absent field is never searched.
+void addLowered(std::vector<std::string>& out, const std::optional<std::string>& field) {
+    if (field) out.push_back(fnd::lowercased(*field));
 }
 
 } // namespace
@@ -82,31 +72,91 @@ void CustomerDataModel::setCustomerInfoDic(CustomerListStructure customers) {
     customerInfoDic_ = std::move(customers);
     std::vector<std::shared_ptr<PersonInfo>> people;
     people.reserve(customerInfoDic_.size());
+    std::vector<PersonSearchText> texts;
+    texts.reserve(customerInfoDic_.size());
     for (const auto& [id, entry] : customerInfoDic_) {
-        auto person = std::make_shared<PersonInfo>();
-        person->pid = id;
-        person->name = entry->customer_name;
-        person->customer_info_id = entry->customer_info_id;
-        person->discount = entry->discount;
-        person->attribute = entry->attribute;
-        person->address = entry->address;
-        person->contact = entry->contact;
-        person->hidden = entry->hidden;
-        people.push_back(std::move(person));
+        people.push_back(personFromEntry(id, *entry));
+        texts.push_back(searchTextOf(*people.back()));
     }
+    searchTexts_ = std::move(texts);
+    // Every person's fields in one text, each after a zero byte: one scan per keystroke.
+    allSearchText_.clear();
+    searchTextStart_.clear();
+    searchTextStart_.reserve(searchTexts_.size() + 1);
+    for (const auto& text : searchTexts_) {
+        searchTextStart_.push_back(allSearchText_.size());
+        auto append = [&](const std::string& field) {
+            allSearchText_.push_back('\0');
+            allSearchText_ += field;
+        };
+        for (const auto& field : text.customerWide) append(field);
+        for (const auto& contact : text.contacts) {
+            for (const auto& field : contact.fields) append(field);
+        }
+    }
+    searchTextStart_.push_back(allSearchText_.size());
     // Whoever still holds a person of the old list keeps it unchanged.
     allSearchPersonList_ = std::move(people);
+}
+
+std::shared_ptr<PersonInfo> CustomerDataModel::personFromEntry(int customerId, const CustomerListEntry& entry) {
+    auto person = std::make_shared<PersonInfo>();
+    person->pid = customerId;
+    person->name = entry.customer_name;
+    person->customer_info_id = entry.customer_info_id;
+    person->discount = entry.discount;
+    person->attribute = entry.attribute;
+    person->address = entry.address;
+    person->contact = entry.contact;
+    person->hidden = entry.hidden;
+    return person;
+}
+
+CustomerDataModel::PersonSearchText CustomerDataModel::searchTextOf(const PersonInfo& person) {
+    PersonSearchText text;
+    text.customerWide.push_back(fnd::lowercased(person.name));
+    for (const auto& cell : person.attribute) addLowered(text.customerWide, cell->attributeValue);
+    for (const auto& a : person.address) {
+        for (const auto* field : {&a->customerAddress, &a->customerCity, &a->customerState, &a->customerZipCode}) {
+            addLowered(text.customerWide, *field);
+        }
+    }
+    for (const auto& c : person.contact) {
+        PersonSearchText::Contact contact;
+        for (const auto* field : {&c->first_name, &c->last_name, &c->job_title, &c->work_phone, &c->mobile_phone,
+                                  &c->email, &c->im, &c->note}) {
+            addLowered(contact.fields, *field);
+        }
+        if (c->first_name && !c->first_name->empty() && c->last_name && !c->last_name->empty()) {
+            contact.firstLast = fnd::lowercased(*c->first_name + *c->last_name);
+            contact.lastFirst = fnd::lowercased(*c->last_name + *c->first_name);
+        }
+        text.contacts.push_back(std::move(contact));
+    }
+    return text;
 }
 
 std::vector<std::shared_ptr<PersonInfo>> CustomerDataModel::customerSearch(const std::optional<std::string>& text) const {
     std::vector<std::shared_ptr<PersonInfo>> found;
     if (!text || text->empty()) return found;
     const Needle needle(*text);
-    for (const auto& person : allSearchPersonList_) {
-        if (needle.in(person->name) || attributesMatch(needle, *person) || addressesMatch(needle, *person) ||
-            std::any_of(person->contact.begin(), person->contact.end(),
-                        [&](const auto& c) { return contactMatches(needle, *c); })) {
-            found.push_back(person);
+    if (needle.lowered().find('\0') == std::string::npos) {
+        // No match can span two fields, so a hit belongs to the person whose text holds it.
+        const std::string& all = allSearchText_;
+        for (std::size_t at = all.find(needle.lowered()); at != std::string::npos;) {
+            const std::size_t person = std::size_t(
+                std::upper_bound(searchTextStart_.begin(), searchTextStart_.end(), at) - searchTextStart_.begin() - 1);
+            found.push_back(allSearchPersonList_[person]);
+            at = all.find(needle.lowered(), searchTextStart_[person + 1]);
+        }
+        return found;
+    }
+    for (std::size_t i = 0; i < allSearchPersonList_.size(); ++i) {
+        const auto& lowered = searchTexts_[i];
+        if (needle.inAny(lowered.customerWide) ||
+            std::any_of(lowered.contacts.begin(), lowered.contacts.end(),
+                        [&](const auto& c) { return needle.inAny(c.fields); })) {
+            found.push_back(allSearchPersonList_[i]);
         }
     }
     return found;
@@ -118,20 +168,21 @@ std::vector<std::shared_ptr<ContactMode>> CustomerDataModel::customerSearchByCon
     if (!text || text->empty()) return found;
     const Needle needle(*text);
     const Needle compact(PublicFunction::stringRemoveTag(*text, std::string(" ")).value_or(""));
-    for (const auto& person : allSearchPersonList_) {
-        const bool customerWide = needle.in(person->name) || attributesMatch(needle, *person) ||
-                                  addressesMatch(needle, *person);
-        for (const auto& contact : person->contact) {
-            bool match = customerWide || contactMatches(needle, *contact);
-            const auto& first = contact->first_name;
-            const auto& last = contact->last_name;
-            if (!match && !compact.empty() && first && !first->empty() && last && !last->empty()) {
-                match = compact.in(*first + *last) || compact.in(*last + *first);
+    for (std::size_t i = 0; i < allSearchPersonList_.size(); ++i) {
+        const auto& person = allSearchPersonList_[i];
+        const auto& lowered = searchTexts_[i];
+        const bool customerWide = needle.inAny(lowered.customerWide);
+        for (std::size_t k = 0; k < person->contact.size(); ++k) {
+            const auto& contact = person->contact[k];
+            const auto& loweredContact = lowered.contacts[k];
+            bool match = customerWide || needle.inAny(loweredContact.fields);
+            if (!match && !compact.empty() && loweredContact.firstLast) {
+                match = compact.in(*loweredContact.firstLast) || compact.in(*loweredContact.lastFirst);
             }
             if (!match) continue;
             auto mode = std::make_shared<ContactMode>();
-            mode->fristName = first;
-            mode->lastName = last;
+            mode->fristName = contact->first_name;
+            mode->lastName = contact->last_name;
             mode->personInfo = person;
             found.push_back(std::move(mode));
         }

@@ -53,6 +53,8 @@ public:
 
     const CustomerListStructure& customerInfoDic() const { return customerInfoDic_; }
     void setCustomerInfoDic(CustomerListStructure customers);
+    // A customer entry of the cache as the lists and searches pass it around.
+    static std::shared_ptr<PersonInfo> personFromEntry(int customerId, const CustomerListEntry& entry);
     const std::vector<std::shared_ptr<PersonInfo>>& allSearchPersonList() const { return allSearchPersonList_; }
     const CustomerAttributeCellList& allAttributes() const { return allAttributes_; }
 
@@ -92,8 +94,23 @@ private:
     // Every published customer, hidden ones too: the upload never depends on what the list shows.
     CustomerListStructure uploadableCustomers() const;
 
+    // Lower-cased copies of the searched fields of one person, made when the
+    // cache is filled so that a keystroke only compares.
+    struct PersonSearchText {
+        std::vector<std::string> customerWide; // name, attribute values, address fields
+        struct Contact {
+            std::vector<std::string> fields;
+            std::optional<std::string> firstLast, lastFirst; // both names given
+        };
+        std::vector<Contact> contacts;
+    };
+    static PersonSearchText searchTextOf(const PersonInfo& person);
+
     bool uploading_ = false;
     CustomerListStructure customerInfoDic_;
+    std::vector<PersonSearchText> searchTexts_; // one per person of allSearchPersonList_
+    std::string allSearchText_;                 // every person's lowered fields, each after a zero byte
+    std::vector<std::size_t> searchTextStart_;  // where each person's part begins; one more at the end
     std::vector<std::shared_ptr<PersonInfo>> allSearchPersonList_;
     CustomerAttributeCellList allAttributes_;
 };

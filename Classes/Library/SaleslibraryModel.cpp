@@ -1,5 +1,7 @@
 #include "Classes/Library/SaleslibraryModel.h"
 
+#include "Classes/Common/Language.h"
+
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Network/DownloadRst.h"
@@ -30,6 +32,11 @@ bool fileExists(const std::optional<std::string>& name, const std::optional<std:
 std::shared_ptr<SaleslibraryModel> SaleslibraryModel::sharedInstance() {
     std::lock_guard<std::mutex> guard(gManagerLock);
     if (!gManager) gManager = std::make_shared<SaleslibraryModel>();
+    return gManager;
+}
+
+std::shared_ptr<SaleslibraryModel> SaleslibraryModel::existingInstance() {
+    std::lock_guard<std::mutex> guard(gManagerLock);
     return gManager;
 }
 
@@ -156,11 +163,20 @@ std::int32_t SaleslibraryModel::ReciveHttpRespondInfo(const std::shared_ptr<NetB
     fnd::Log("library download finished: %s", name.c_str());
     if (download->isStatus("200")) {
         const std::string path = PublicFunction::filePathWithName(name, download->type);
-        if (!path.empty() && fnd::FileManager::fileExists(path)) existsFiles_.insert(download->fileId);
-        downloadFileFinish(name);
+        if (!path.empty() && fnd::FileManager::fileExists(path)) {
+            existsFiles_.insert(download->fileId);
+            downloadFileFinish(name);
+        } else {
+            // The transfer ended without a file (the server had none): a failure,
+            // and nothing is acknowledged.
+            download->status = std::string("404");
+            download->message = Language::text("404");
+        }
     }
-    for (auto* screen : liveScreens()) screen->ReciveHttpRespondInfo(reply);
+    // The screens redraw from the lists: a failed file no longer shows as downloading.
     downloading_.erase(name);
+    if (!download->isStatus("200")) percentages_.erase(name);
+    for (auto* screen : liveScreens()) screen->ReciveHttpRespondInfo(reply);
     return 0;
 }
 

@@ -30,6 +30,8 @@ public:
 class SaleslibraryModel : public NetworkRecDelegate {
 public:
     static std::shared_ptr<SaleslibraryModel> sharedInstance();
+    // The manager when one exists; none after a logout dropped it.
+    static std::shared_ptr<SaleslibraryModel> existingInstance();
     // Cancels every transfer still listed and drops the manager (at logout).
     static void freeInstance();
 

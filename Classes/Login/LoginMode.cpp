@@ -64,6 +64,11 @@ std::shared_ptr<LoginMode> LoginMode::sharedInstance() {
     return slot;
 }
 
+std::shared_ptr<LoginMode> LoginMode::existingInstance() {
+    std::lock_guard lock(instanceMutex);
+    return instance();
+}
+
 void LoginMode::freeInstance() {
     std::shared_ptr<LoginMode> dropped;
     {

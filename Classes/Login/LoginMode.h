@@ -31,6 +31,8 @@ public:
     static std::shared_ptr<LoginMode> sharedInstance();
     // Drops the session so that the next sharedInstance() makes a fresh one.
     static void freeInstance();
+    // The session when one has been made, without making one.
+    static std::shared_ptr<LoginMode> existingInstance();
 
     // What the session reaches of the shell and the screens; filled by the shell,
     // kept across sessions. Without wait-box hooks the shared MessageBox is used,

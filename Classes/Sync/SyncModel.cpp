@@ -116,6 +116,11 @@ bool storeReply(const std::vector<Batch>& batches) {
 
 // ---- lifetime ----
 
+std::shared_ptr<SyncModel> SyncModel::existingInstance() {
+    std::lock_guard lock(instanceMutex);
+    return instance();
+}
+
 std::shared_ptr<SyncModel> SyncModel::sharedInstance() {
     std::lock_guard lock(instanceMutex);
     auto& slot = instance();

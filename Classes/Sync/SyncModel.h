@@ -39,6 +39,8 @@ public:
 
     static std::shared_ptr<SyncModel> sharedInstance();
     static void freeInstance();
+    // The engine when one has been made, without making one.
+    static std::shared_ptr<SyncModel> existingInstance();
     ~SyncModel() override;
 
     // ---- what the sync screen, the home tab and the settings set and read ----

@@ -35,15 +35,36 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+namespace {
+
+// One converter per thread, opened on first use: lists convert thousands of names at a time.
+class Gb18030Converter {
+public:
+    Gb18030Converter() : cd_(iconv_open("GB18030", "UTF-8")) {}
+    ~Gb18030Converter() {
+        if (usable()) iconv_close(cd_);
+    }
+    bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t handle() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+} // namespace
+
 std::optional<std::string> toGB18030(std::string_view utf8) {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    thread_local Gb18030Converter converter;
+    if (!converter.usable()) return std::nullopt;
     std::string out(utf8.size() * 2 + 4, '\0'); // at most four bytes for every four-byte sequence
     char* in = const_cast<char*>(utf8.data());
     char* outp = out.data();
     std::size_t inLeft = utf8.size(), outLeft = out.size();
-    const bool ok = iconv(cd, &in, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    iconv_close(cd);
+    const bool ok = iconv(converter.handle(), &in, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) &&
+                    inLeft == 0;
     if (!ok) return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;

@@ -162,6 +162,7 @@ double Font::lineHeight() const {
 #if defined(VANTOREL_LSAN_SUPPRESSIONS)
 // Fontconfig stores pattern links as offsets, so the leak checker cannot see
 // that its caches are still reachable and reports them at exit. Pulled in with
-// every program that lays out text.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// every program that lays out text. GLib keeps a buffer made by its library
+// constructor for the whole run once the media library has loaded it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libglib-2.0.so\n"; }
 #endif

@@ -173,6 +173,14 @@ void SdlHost::handle(const SDL_Event& e) {
     if (handleKeyboard(e)) return;
     switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            minimised_ = true;
+        } else if (minimised_ && (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)) {
+            minimised_ = false;
+            if (onEnterForeground) onEnterForeground();
+        }
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
             mouseDown_ = true;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -43,6 +44,9 @@ public:
     // What the SDL window shows, read back from it.
     gfx::Image readScreen() const;
 
+    // The window comes back from being minimised: the program returns to the foreground.
+    std::function<void()> onEnterForeground;
+
 private:
     void handle(const SDL_Event& event);
     // Keys, typed text and the input method's text; false for other events.
@@ -69,6 +73,7 @@ private:
     std::atomic<bool> wakeQueued_{false};
     bool exposed_ = false; // the desktop asked for the picture again
     double lastFrameTime_ = 0;
+    bool minimised_ = false;
 };
 
 } // namespace host

@@ -383,15 +383,18 @@ void TableView::showDeleteButton(IndexPath ip) {
         if (row && dataSource_) dataSource_->commitEditingStyle(this, TableViewDataSource::EditingStyle::Delete, *row);
     });
     addSubview(deleteButton_);
+    if (tableDelegate_) tableDelegate_->willBeginEditingRowAtIndexPath(this, ip);
 }
 
 void TableView::hideDeleteButton() {
     if (!deleteButton_) return;
     // Dropped on the next turn: the button may be running its own action.
     auto button = deleteButton_;
+    auto row = deleteRow_;
     deleteButton_.reset();
     deleteRow_.reset();
     button->removeFromSuperview();
+    if (row && tableDelegate_) tableDelegate_->didEndEditingRowAtIndexPath(this, *row);
 }
 
 void TableView::touchesBegan(const Touch& touch) {
@@ -429,6 +432,11 @@ void TableView::touchesCancelled(const Touch&) {
         if (auto* c = cellForRowAtIndexPath(*touched_)) c->setHighlighted(false);
     }
     touched_.reset();
+}
+
+View* TableView::headerViewForSection(int section) const {
+    if (section < 0 || section >= int(sections_.size()) || sections_[section].titledHeader) return nullptr;
+    return sections_[section].header.get();
 }
 
 } // namespace ui

@@ -53,6 +53,9 @@ public:
     virtual void didSelectRowAtIndexPath(TableView*, IndexPath) {}
     virtual void didDeselectRowAtIndexPath(TableView*, IndexPath) {}
     virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView*, IndexPath) { return "Delete"; }
+    // A swipe showed the row's delete button, and the button went away again.
+    virtual void willBeginEditingRowAtIndexPath(TableView*, IndexPath) {}
+    virtual void didEndEditingRowAtIndexPath(TableView*, IndexPath) {}
 };
 
 // Rows in sections, scrolling vertically. Only the rows on screen have cells;
@@ -97,6 +100,8 @@ public:
     TableViewCell* cellForRowAtIndexPath(IndexPath indexPath) const; // visible rows only
     std::vector<TableViewCell*> visibleCells() const;
     std::vector<IndexPath> indexPathsForVisibleRows() const;
+    // The header view the delegate gave the section, while the table holds it.
+    View* headerViewForSection(int section) const;
     void scrollToRowAtIndexPath(IndexPath indexPath, ScrollPosition position, bool animated);
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }

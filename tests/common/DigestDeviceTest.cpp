@@ -87,7 +87,8 @@ TEST_F(PreferredLanguage, DeviceIdIsStable) {
     std::string id = PublicFunction::getDeviceId();
     EXPECT_EQ(id.size(), 36u);
     EXPECT_EQ(id, PublicFunction::getDeviceId());
-    EXPECT_GT(PublicFunction::getDeviceVersion(), 0.0f);
+    // The screens test for features of version 5 and later.
+    EXPECT_GE(PublicFunction::getDeviceVersion(), 6.0f);
 }
 
 } // namespace

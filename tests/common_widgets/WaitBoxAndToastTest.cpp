@@ -148,13 +148,18 @@ TEST_F(Toast, SizeAndPlace) {
 
     auto toast = std::make_shared<UIToast>();
     toast->show("Saved");
-    double w = shortOne.width;
-    EXPECT_EQ(toast->frame(), (gfx::Rect{(1024 - w) / 2, 0.75 * 1024 - w / 2, w, shortOne.height}));
+    double w = shortOne.width, h = shortOne.height;
+    // Centred across the 1024 by 768 window, its middle at the gravity's share of the height.
+    EXPECT_EQ(toast->frame(), (gfx::Rect{(1024 - w) / 2, 0.75 * 768 - h / 2, w, h}));
     for (auto [gravity, f] : {std::pair{1, 0.5}, std::pair{0, 0.25}, std::pair{7, 0.25}}) {
         auto t = std::make_shared<UIToast>();
         t->show("Saved", gravity, 0);
-        EXPECT_EQ(t->frame().y(), f * 1024 - w / 2);
+        EXPECT_EQ(t->frame().y(), f * 768 - h / 2);
     }
+    // Even the longest toast at the lowest gravity stays inside the window.
+    auto low = std::make_shared<UIToast>();
+    low->show(std::string(400, 'x'), 2, 0);
+    EXPECT_LE(low->frame().maxY(), 768);
     ASSERT_NE(toast->animationView, nullptr);
     EXPECT_EQ(toast->animationView->frame(), (gfx::Rect{0, 0, w, shortOne.height}));
     EXPECT_EQ(toast->animationView->text(), "Saved");

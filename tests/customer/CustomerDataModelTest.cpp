@@ -183,3 +183,36 @@ TEST_F(CustomerCacheTest, LoadsTheClientsCustomersAndLeavesHiddenOnesOutUnlessAl
 }
 
 } // namespace
+
+namespace {
+
+TEST(CustomerSearch, MatchesWithinOneFieldOnlyAndKeepsTheCustomersOrder) {
+    CustomerListStructure customers;
+    auto add = [&](int id, const char* name, std::vector<std::pair<const char*, const char*>> values) {
+        auto entry = std::make_shared<CustomerListEntry>();
+        entry->customer_name = name;
+        for (auto [field, value] : values) entry->attribute.push_back(cell(field, value));
+        customers[id] = entry;
+    };
+    add(3, "ab", {{"Phone", "cd"}});
+    add(1, "\u00C5SA Shop", {});
+    add(2, "Other", {{"Region", "ab"}});
+    CustomerDataModel cache;
+    cache.setCustomerInfoDic(customers);
+    const struct {
+        std::string text;
+        std::vector<int> ids;
+    } cases[] = {
+        {"bc", {}},                   // "ab" then "cd": no match across two fields
+        {"ab", {2, 3}},               // in the cache's order
+        {"\u00E5sa", {1}},            // non-ASCII letters fold too
+        {std::string("b\0c", 3), {}}, // a zero byte in the text takes the field-by-field way
+    };
+    for (const auto& c : cases) {
+        std::vector<int> found;
+        for (const auto& p : cache.customerSearch(c.text)) found.push_back(p->pid);
+        EXPECT_EQ(found, c.ids) << c.text;
+    }
+}
+
+} // namespace

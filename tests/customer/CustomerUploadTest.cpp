@@ -18,10 +18,7 @@ class CustomerUploadTest : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        sessiontest::DelegateRecorder recorder;
-        loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
-        data = DataAccessManager::sharedDataModel();
+        data = loggedInOnline();
         window = std::make_unique<ui::Window>();
         window->makeKeyAndVisible();
         fnd::NotificationCenter::defaultCenter().addObserver(this, kUploadCustomerRespond, [this](const auto& n) {

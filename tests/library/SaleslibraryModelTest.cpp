@@ -27,10 +27,7 @@ class SaleslibraryModelTest : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        sessiontest::DelegateRecorder recorder;
-        loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
-        auto data = DataAccessManager::sharedDataModel();
+        auto data = loggedInOnline();
         RecordList<vantorel_library_files_Entity> files;
         for (auto [id, name] : {std::pair{1, "guide.pdf"}, std::pair{2, "old.pdf"}, std::pair{3, "away.pdf"}}) {
             auto f = std::make_shared<vantorel_library_files_Entity>();

@@ -167,6 +167,14 @@ protected:
         waitFor([&] { return idle(); }, 5);
     }
 
+    // An online login done, its screen gone: where tests of the logged-in screens start.
+    std::shared_ptr<DataAccessManager> loggedInOnline() {
+        DelegateRecorder recorder;
+        loginOnlineToSuccess(recorder);
+        LoginMode::sharedInstance()->delegate = nullptr;
+        return DataAccessManager::sharedDataModel();
+    }
+
     // Starts a fresh session as after a logout.
     void logout() {
         DataAccessManager::releaseDataModel();

@@ -1,5 +1,4 @@
 #include "DemoScreen.h"
-#include "VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -8,6 +7,7 @@
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -130,24 +130,11 @@ TEST_F(Host, AutomationDrivesTheScreenThroughItsEvents) {
 }
 
 
-// The window runs in a child process: the X and D-Bus client libraries keep
-// allocations to the end of the process, which the leak checker would count.
 TEST_F(Host, RunsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
     std::string path = home + "/window.png";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        host::SdlHost sdl(*window, "Vantorel demonstration");
-        bool ok = sdl.open();
-        if (ok) sdl.runFor(0.3);
-        ok = ok && sdl.readScreen().writePNG(path);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(testsupport::pictureFromRealWindow(*window, "Vantorel demonstration", path));
     keep(path);
     gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);

@@ -1,4 +1,4 @@
-#include "VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/SdlHost.h"
@@ -14,6 +14,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 #include <map>
 
 using namespace ui;

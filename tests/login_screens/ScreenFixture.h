@@ -1,0 +1,142 @@
+#pragma once
+
+// The login and sync screens in a bare window, driven through the automation
+// interface, with the test back end behind them and recorders in the shell's hooks.
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Common/SkinManager.h"
+#include "Classes/Login/ScreenHooks.h"
+#include "Classes/Sync/SyncModel.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Host/Automation.h"
+#include "Platform/Host/Headless.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Window.h"
+#include "tests/session/SessionFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace screentest {
+
+namespace fm = fnd::FileManager;
+
+// The window, the automation and the shell's side of the screens' hooks.
+class ScreenHarness {
+protected:
+    void startScreens(const std::string& homeFolder) {
+        shotFolder = homeFolder;
+        // The screens open the shared wait box themselves; the session uses the same one.
+        LoginMode::hooks().waitBox = WaitBoxHooks{};
+        LoginMode::hooks().application.showMainController = [this] { ++mainControllersShown; };
+        LoginMode::hooks().application.showLoginPage = [this] { ++loginPagesAsked; };
+        auto& hooks = ScreenHooks::shared();
+        hooks = ScreenHooks{};
+        hooks.openURL = [this](const std::string& address) { openedURLs.push_back(address); };
+        hooks.setBadgeValue = [this](const std::string& text, int tag, bool) {
+            badges.push_back(std::to_string(tag) + ":" + text);
+        };
+        hooks.startSyncIconAnimation = [this] { iconEvents.push_back("start"); };
+        hooks.stopSyncIconAnimation = [this] { iconEvents.push_back("stop"); };
+        window = std::make_unique<ui::Window>();
+        window->makeKeyAndVisible();
+        automation = std::make_unique<host::Automation>(*window);
+    }
+
+    void stopScreens() {
+        MessageBox::sharedInstance().EndBlockWait();
+        while (ui::AlertView* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(0, false);
+        fnd::RunLoop::main().runPending();
+        automation.reset();
+        window.reset();
+        ScreenHooks::shared() = ScreenHooks{};
+        LanguageManager::sharedInstance().removeAllLanugageNotification();
+        LanguageManager::resetSharedInstance();
+        Language::resetLanguageCache();
+    }
+
+    void show(std::shared_ptr<ui::ViewController> screen) {
+        window->setRootViewController(std::move(screen));
+        automation->runPending();
+    }
+
+    ui::AlertView* alert() const { return ui::AlertView::currentAlert(); }
+
+    // Taps the button of the shown alert with that title.
+    bool answerAlert(const std::string& buttonTitle) {
+        ui::AlertView* shown = alert();
+        if (!shown) return false;
+        for (int i = 0; i < shown->numberOfButtons(); ++i) {
+            if (shown->buttonTitleAtIndex(i) == buttonTitle) return automation->tap(shown->buttonAtIndex(i));
+        }
+        return false;
+    }
+
+    // The text of the open wait box, "" when none shows.
+    static std::string waitText() {
+        if (MessageBox::sharedInstance().waitMsgBoxtag() == 0) return "";
+        ui::AlertView* shown = ui::AlertView::currentAlert();
+        if (!shown) return "";
+        auto* label = dynamic_cast<ui::Label*>(shown->viewWithTag(childMsgBox::kTextLabelTag));
+        return label ? label->text() : "";
+    }
+
+    // Saves what the window shows; VANTOREL_SCREENSHOTS names a folder to keep a copy in.
+    gfx::Image screenshot(const std::string& name) {
+        std::string path = shotFolder + "/" + name + ".png";
+        EXPECT_TRUE(automation->saveScreenshot(path));
+        if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
+            fm::createDirectory(folder, true);
+            fm::removeItem(std::string(folder) + "/" + name + ".png");
+            fm::copyItem(path, std::string(folder) + "/" + name + ".png");
+        }
+        return gfx::Image::imageWithContentsOfFile(path);
+    }
+
+    std::string shotFolder;
+    std::unique_ptr<ui::Window> window;
+    std::unique_ptr<host::Automation> automation;
+    int mainControllersShown = 0;
+    int loginPagesAsked = 0;
+    std::vector<std::string> openedURLs;
+    std::vector<std::string> badges;
+    std::vector<std::string> iconEvents;
+};
+
+// Pixels of the image inside the rect that differ clearly from the colour.
+inline int pixelsUnlike(const gfx::Image& image, gfx::Rect r, gfx::Color c) {
+    int n = 0;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            gfx::Color p = image.pixelAt(x, y);
+            if (std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue) > 0.2) ++n;
+        }
+    return n;
+}
+
+// The login screen's tests: the session's back end and a bare window.
+class ScreenTest : public sessiontest::SessionTest, public ScreenHarness {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        startScreens(home);
+    }
+    void TearDown() override {
+        stopScreens();
+        SyncModel::freeInstance();
+        SessionTest::TearDown();
+    }
+    // Both demo clients unpacked, as on a device that started before.
+    static void unpackDemoData() { ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip()); }
+    // Demo folders in place, so that the screen unpacks nothing.
+    static void pretendDemoUnpacked() {
+        for (const char* folder : SkinManager::kDemoFolders) fm::createDirectory(fnd::AppPaths::documents() + "/" + folder, true);
+    }
+};
+
+} // namespace screentest

@@ -1,0 +1,155 @@
+// The program against the test back end: a login typed into the form, the
+// home's sync offer, the sync tab's full sync, and the server's lock statuses
+// on the way.
+#include "ShellFixture.h"
+
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Login/LoginCheckBox.h"
+#include "Classes/Login/RememberedLogins.h"
+#include "Classes/Login/WeclomeViewController.h"
+#include "Classes/Shell/HomeViewController.h"
+#include "Classes/Sync/SyncViewController.h"
+#include "Database/SharedDatabase.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/UI/NavigationController.h"
+#include "tests/session/SessionFixture.h"
+
+#include <chrono>
+
+using namespace shelltest;
+using testbackend::Fault;
+
+namespace {
+
+class BackendFlow : public sessiontest::SessionTest, public ShellHarness {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        // Started before with this version: the server settings stay pointed at the back end.
+        fnd::UserDefaults::standard().setString("App_version", fnd::AppPaths::appVersion());
+        for (const char* folder : SkinManager::kDemoFolders) fm::createDirectory(fnd::AppPaths::documents() + "/" + folder);
+        launch(home);
+    }
+    void TearDown() override {
+        shutDown();
+        SessionTest::TearDown();
+    }
+
+    WeclomeViewController* loginScreen() const {
+        return dynamic_cast<WeclomeViewController*>(app->window->rootViewController());
+    }
+    std::string waitBoxText() const {
+        if (MessageBox::sharedInstance().waitMsgBoxtag() == 0 || !alert()) return "";
+        auto* label = dynamic_cast<ui::Label*>(alert()->viewWithTag(childMsgBox::kTextLabelTag));
+        return label ? label->text() : "";
+    }
+    // Types the login into the form and taps the login button.
+    void typeLogin(const std::string& client = "ACME") {
+        LoginCheckBox* form = loginScreen()->loginCheckBox.get();
+        ASSERT_TRUE(automation->type(form->userNameInputText.get(), "rep"));
+        ASSERT_TRUE(automation->type(form->passWordInputText.get(), "secret"));
+        ASSERT_TRUE(automation->type(form->clientIDInputText.get(), client));
+        ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("LOGINBUT"))));
+    }
+    // Turns the loop until done() holds; when nothing arrives for a moment the
+    // manual clock moves on to the next delayed step, as time would.
+    bool drive(const std::function<bool()>& done, double realSeconds = 30) {
+        auto& loop = fnd::RunLoop::main();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (loop.runUntil(done, 0.02)) return true;
+            double next = loop.nextFireTime();
+            if (next >= 0) advance(std::max(0.0, std::min(next - clock->now(), 5.0)));
+        }
+        return true;
+    }
+    // Logs in from the form up to the home and its sync offer.
+    void loginToTheOffer() {
+        typeLogin();
+        EXPECT_EQ(waitBoxText(), Language::text("LOGINWAITING"));
+        ASSERT_TRUE(drive([&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
+    }
+    SyncViewController* syncScreen() const {
+        auto* navigation = dynamic_cast<ui::NavigationController*>(tabs()->viewControllers()[6].get());
+        return navigation ? dynamic_cast<SyncViewController*>(navigation->viewControllers().front().get()) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(BackendFlow, ALoginFromTheFormOffersTheSyncWhichCompletesOnTheSyncTab) {
+    loginToTheOffer();
+    EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Online);
+    EXPECT_EQ(loginScreen(), nullptr);
+    EXPECT_EQ(alert()->message(), Language::text("HAVEUPDATE"));
+    shot("backend-home-offer.png");
+    answerAlert(1); // UPDATE_YES
+    ASSERT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
+    SyncViewController* sync = syncScreen();
+    ASSERT_NE(sync, nullptr);
+    ResourceUpdateView* panel = sync->resourceUpdateView_.get();
+    bool sawEstimate = false;
+    ASSERT_TRUE(drive([&] {
+        if (automation->isShown(panel->remainTimeLabel.get()) && !panel->remainTimeLabel->text().empty()) sawEstimate = true;
+        return panel->btnsync->isEnabled() && panel->syncInfoProduc->lbprogressTxt->text() == Language::text("COMPLETED");
+    }));
+    automation->runPending();
+    EXPECT_TRUE(sawEstimate);
+    for (SyncInfoItem* row : {panel->syncInfoProduc.get(), panel->syncInfoIcon.get(), panel->syncInfoCustomer.get()}) {
+        EXPECT_EQ(row->lbprogressTxt->text(), Language::text("COMPLETED"));
+        EXPECT_NE(row->lbDatevalue->text(), Language::text("NORECORD"));
+    }
+    EXPECT_EQ(tabs()->syncBtn->badgeValue(), "");
+    EXPECT_FALSE(tabs()->syncBtn->isBlinking());
+    EXPECT_EQ(alert(), nullptr);
+    shot("backend-sync-completed.png");
+}
+
+TEST_F(BackendFlow, A207DuringTheSyncBringsTheLockAlertAndThenTheLoginScreen) {
+    loginToTheOffer();
+    backend.injectFault(Fault::of(Fault::Status, 513, -1).answering("207"));
+    answerAlert(1); // UPDATE_YES
+    ASSERT_TRUE(drive([&] { return alert() && alert()->tag() == VantorelAppDelegate::kLockAlertTag; }));
+    EXPECT_EQ(app->deviceStatus, "207");
+    answerAlert(0);
+    ASSERT_NE(loginScreen(), nullptr);
+    EXPECT_TRUE(fm::isDirectory(clientFolder()));
+    EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::None);
+}
+
+TEST_F(BackendFlow, A114OnTheLoginScreenDeletesTheRememberedClientsAfterClosingTheStore) {
+    RememberedLogins::refresh("rep", "ACME", "dev-1", "secret", false);
+    RememberedLogins::refresh("ann", "Bravo", "dev-1", "hidden", false);
+    fm::createDirectory(clientFolder("acme"));
+    fm::createDirectory(clientFolder("bravo"));
+    fm::createDirectory(clientFolder("other"));
+    backend.injectFault(Fault::of(Fault::Status, 258, -1).answering("114"));
+    typeLogin();
+    ASSERT_TRUE(drive([&] { return alert() && alert()->tag() == VantorelAppDelegate::kLockAlertTag; }));
+    // The lock alert stands in place of the login's wait box.
+    EXPECT_EQ(MessageBox::sharedInstance().waitMsgBoxtag(), 0);
+    answerAlert(0);
+    EXPECT_EQ(SharedDatabase::sharedDataBase(), nullptr);
+    EXPECT_FALSE(fm::fileExists(clientFolder("acme")));
+    EXPECT_FALSE(fm::fileExists(clientFolder("bravo")));
+    EXPECT_TRUE(fm::isDirectory(clientFolder("other")));
+    EXPECT_TRUE(RememberedLogins::entries().empty());
+    EXPECT_EQ(RememberedLogins::password("ACME", "rep"), std::nullopt);
+    EXPECT_NE(loginScreen(), nullptr);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(BackendFlow, An11411FromTheDeviceCheckRemovesTheBlockedAccount) {
+    loginToTheOffer();
+    answerAlert(0); // UPDATE_NOTNOW
+    ASSERT_EQ(RememberedLogins::entries().size(), 1u);
+    backend.injectFault(Fault::of(Fault::Status, 262, -1).answering("11411"));
+    // Back in the foreground, the session checks the device.
+    app->applicationWillEnterForeground();
+    ASSERT_TRUE(drive([&] { return alert() && alert()->tag() == VantorelAppDelegate::kLockAlertTag; }));
+    answerAlert(0);
+    EXPECT_FALSE(fm::fileExists(clientFolder()));
+    EXPECT_TRUE(RememberedLogins::entries().empty());
+    EXPECT_NE(loginScreen(), nullptr);
+}

@@ -1,0 +1,144 @@
+// The program as a person uses it: from the login screen's demo tiles to the
+// main tabs, the settings, the other language and back to the tiles; in the
+// headless window and in a real one.
+#include "ShellFixture.h"
+
+#include "Classes/Login/LoginItem.h"
+#include "Classes/Login/WeclomeViewController.h"
+#include "Classes/Shell/HomeViewController.h"
+#include "Platform/Host/SdlHost.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace shelltest;
+
+namespace {
+
+class Program : public ShellTest {
+protected:
+    std::vector<LoginItem*> tiles() const {
+        std::vector<LoginItem*> found;
+        for (ui::View* view : automation->viewsOfClass("LoginItem")) {
+            auto* tile = dynamic_cast<LoginItem*>(view);
+            if (tile && automation->isShown(tile)) found.push_back(tile);
+        }
+        return found;
+    }
+    bool onLoginScreen() const {
+        return dynamic_cast<WeclomeViewController*>(app->window->rootViewController()) != nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(Program, ADemoTileLeadsToTheHomeAndLogoutBackToTheTiles) {
+    ASSERT_TRUE(onLoginScreen());
+    ASSERT_EQ(tiles().size(), 2u);
+    EXPECT_EQ(alert(), nullptr);
+    gfx::Image login = shot("program-login.png");
+    ASSERT_TRUE(automation->tap(tiles()[0]));
+    automation->advance(0.5);
+
+    ASSERT_FALSE(onLoginScreen());
+    ASSERT_NE(tabs(), nullptr);
+    EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Demo);
+    EXPECT_NE(dynamic_cast<HomeViewController*>(tabs()->selectedViewController()), nullptr);
+    EXPECT_TRUE(tabs()->homeBtn->isSelected());
+    gfx::Image home = shot("program-home.png");
+    // The bar along the foot, the home picture above it: the screen changed from the login's.
+    int changed = 0;
+    for (int y = 30; y < 760; y += 4)
+        for (int x = 0; x < 1024; x += 4) {
+            gfx::Color a = login.pixelAt(x, y), b = home.pixelAt(x, y);
+            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.3) ++changed;
+        }
+    EXPECT_GT(changed, 5000);
+    gfx::Color bar = home.pixelAt(300, 740);
+    EXPECT_LT(bar.red + bar.green + bar.blue, 1.5); // the dark bar
+    EXPECT_GT(pixelsUnlike(home, {320, 702, 64, 66}, bar), 100); // the home button on it
+
+    // The settings open over the tabs as a sheet.
+    ASSERT_TRUE(automation->tap(tabs()->settingsBtn->btn.get()));
+    automation->advance(0.5);
+    ASSERT_NE(tabs()->presentedViewController(), nullptr);
+    ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("LOGOUTSETTINGS"))));
+    automation->advance(0.5);
+    answerAlert(1); // SURE
+    ASSERT_TRUE(onLoginScreen());
+    EXPECT_EQ(tiles().size(), 2u);
+    EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::None);
+}
+
+TEST_F(Program, SwitchingTheLanguageRelabelsTheVisibleScreensAtOnce) {
+    ASSERT_TRUE(automation->tap(tiles()[1]));
+    automation->advance(0.5);
+    ASSERT_NE(tabs(), nullptr);
+    gfx::Image english = shot("program-home-english.png");
+    EXPECT_EQ(tabs()->homeBtn->lableTitle->text(), "Home");
+
+    ASSERT_TRUE(automation->tap(tabs()->settingsBtn->btn.get()));
+    automation->advance(0.5);
+    ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("SWITCHLANGUAGES"))));
+    automation->advance(0.5);
+    ASSERT_TRUE(automation->tap(automation->viewWithText("中文")));
+    automation->advance(0.5);
+    ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("DONE"))));
+    automation->advance(0.5);
+    ASSERT_EQ(tabs()->presentedViewController(), nullptr);
+
+    // The bar's buttons in Chinese, without leaving the screen.
+    EXPECT_EQ(tabs()->homeBtn->lableTitle->text(), "首页");
+    EXPECT_EQ(tabs()->settingsBtn->lableTitle->text(), Language::text("SETTINGS"));
+    gfx::Image chinese = shot("program-home-chinese.png");
+    // The titles under the buttons are drawn anew; the picture above stays.
+    int barChanged = 0, pictureChanged = 0;
+    for (int y = 20; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            gfx::Color a = english.pixelAt(x, y), b = chinese.pixelAt(x, y);
+            bool differs = std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.1;
+            if (differs) ++(y >= 702 ? barChanged : pictureChanged);
+        }
+    EXPECT_GT(barChanged, 300);
+    EXPECT_EQ(pictureChanged, 0);
+
+    // The login screen after a logout speaks the language too.
+    app->showLoginPage();
+    automation->runPending();
+    EXPECT_NE(automation->viewWithText(Language::text("LOGINBUT")), nullptr);
+    EXPECT_NE(Language::text("LOGINBUT"), "Log In");
+}
+
+// The window runs in a child process: the X and D-Bus client libraries keep
+// allocations to the end of the process, which the leak checker would count.
+TEST_F(Program, RunsInARealWindowFromTheTilesToTheHome) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    std::string loginPath = home + "/window-login.png", homePath = home + "/window-home.png";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        host::SdlHost sdl(*app->window, "Vantorel");
+        bool ok = sdl.open();
+        if (ok) sdl.runFor(0.3);
+        ok = ok && sdl.readScreen().writePNG(loginPath);
+        ok = ok && tiles().size() == 2 && automation->tap(tiles()[0]);
+        if (ok) sdl.runFor(0.5);
+        ok = ok && !onLoginScreen() && sdl.readScreen().writePNG(homePath);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    keep(loginPath);
+    keep(homePath);
+    gfx::Image login = gfx::Image::imageWithContentsOfFile(loginPath);
+    gfx::Image shown = gfx::Image::imageWithContentsOfFile(homePath);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    ASSERT_EQ(shown.pixelHeight(), 768);
+    // The window shows the bar at its foot, as the headless picture of the same screen does.
+    gfx::Color bar = shown.pixelAt(300, 740);
+    EXPECT_LT(bar.red + bar.green + bar.blue, 1.5);
+    EXPECT_GT(pixelsUnlike(shown, {0, 30, 1024, 600}, login.pixelAt(100, 400)), 1000);
+}

@@ -1,0 +1,64 @@
+// The program itself, as scripts/run starts it: a real window at the login
+// screen, ended by closing it, with its defaults on disk afterwards.
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using ProgramRun = testsupport::TestHome;
+
+TEST_F(ProgramRun, OpensItsWindowAndEndsCleanlyWhenClosed) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    std::string programHome = home + "/program";
+    ::setenv("VANTOREL_HOME", programHome.c_str(), 1);
+    // Leak checks belong to the tests, not to the desktop libraries the window loads.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string savedAsan = asan ? asan : "";
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const char* argv[] = {VANTOREL_PROGRAM, nullptr};
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, VANTOREL_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ);
+    ::unsetenv("VANTOREL_HOME");
+    if (asan) ::setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
+    else ::unsetenv("ASAN_OPTIONS");
+    ASSERT_EQ(spawned, 0);
+    // It starts, unpacks the demo clients behind its wait box and keeps running.
+    std::string preferences = programHome + "/Library/Preferences";
+    bool started = false;
+    for (int i = 0; i < 200 && !started; ++i) {
+        usleep(50000);
+        started = fnd::FileManager::isDirectory(programHome + "/Documents/quenlar_");
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended by itself";
+    EXPECT_TRUE(started);
+    // The desktop closes the window: SDL turns the request into its quit event.
+    ::kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto files = fnd::FileManager::contentsOfDirectory(preferences);
+    ASSERT_FALSE(files.empty());
+    std::string text;
+    ASSERT_TRUE(fnd::FileManager::readFile(preferences + "/" + files.front(), text));
+    auto defaults = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(defaults.is_object());
+    EXPECT_EQ(defaults.value("App_version", ""), fnd::AppPaths::appVersion());
+    EXPECT_TRUE(defaults.contains("IP"));
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#pragma once
+
+// The shell as the program starts it: a fresh home, the screens registered, the
+// application delegate launched with its window, and the automation interface
+// driving that window the way a person would.
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Common/SkinManager.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Shell/ShellScreens.h"
+#include "Classes/Shell/ShellSettings.h"
+#include "Classes/Shell/ShellSetup.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Shell/VantorelAppDelegate.h"
+#include "Classes/Sync/SyncModel.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OpenUrl.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Host/Automation.h"
+#include "Platform/UI/AlertView.h"
+#include "tests/support/TestHome.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+
+namespace fm = fnd::FileManager;
+
+// Pixels inside the rect that differ clearly from the colour.
+inline int pixelsUnlike(const gfx::Image& image, gfx::Rect r, gfx::Color c) {
+    int n = 0;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            gfx::Color p = image.pixelAt(x, y);
+            if (std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue) > 0.2) ++n;
+        }
+    return n;
+}
+
+// VANTOREL_SCREENSHOTS names a folder that keeps the pictures for a person to look at.
+inline void keep(const std::string& path) {
+    if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
+        fm::createDirectory(folder, true);
+        std::string target = std::string(folder) + "/" + fm::lastPathComponent(path);
+        fm::removeItem(target);
+        fm::copyItem(path, target);
+    }
+}
+
+// The launched application and what a test does with it.
+class ShellHarness {
+protected:
+    void launch(const std::string& shotFolder) {
+        shots = shotFolder;
+        // The probe host answers at once, and no test waits on a name lookup.
+        fnd::UserDefaults::standard().setString(ShellSettings::kProbeHostKey, "127.0.0.1");
+        fnd::setOpenUrlHandler([this](const std::string& address) {
+            opened.push_back(address);
+            return true;
+        });
+        savedScreens = ShellScreens::shared();
+        registerScreens();
+        app = std::make_unique<VantorelAppDelegate>();
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+        automation = std::make_unique<host::Automation>(*app->window);
+        automation->runPending();
+    }
+    void shutDown() {
+        MessageBox::sharedInstance().EndBlockWait();
+        while (auto* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(-1, false);
+        automation.reset();
+        app.reset();
+        LanguageManager::sharedInstance().removeAllLanugageNotification();
+        SyncModel::freeInstance();
+        ConfigManager::freeInstance();
+        ShellScreens::shared() = savedScreens;
+        fnd::setOpenUrlHandler({});
+        fnd::NotificationCenter::defaultCenter().removeAllObservers();
+    }
+
+    // A demo session as a tap on a demo tile opens it, then the main tabs.
+    void demoLogin(const std::string& client = "quenlar_") {
+        struct Screen : LoginModelDelegate {
+            void loginSuccess() override { LoginMode::hooks().application.showMainController(); }
+        } screen;
+        auto session = LoginMode::sharedInstance();
+        session->delegate = &screen;
+        ASSERT_TRUE(session->loginWithDemo(client));
+        session->delegate = nullptr;
+        ASSERT_EQ(session->loginType, LoginMode::Demo);
+        automation->runPending();
+    }
+
+    UITabBarControllerExt* tabs() const { return app->tabBarController.get(); }
+    ui::AlertView* alert() const { return ui::AlertView::currentAlert(); }
+    // Taps the button of the alert shown now.
+    void answerAlert(int buttonIndex) {
+        ASSERT_NE(alert(), nullptr);
+        ASSERT_TRUE(automation->tap(alert()->buttonAtIndex(buttonIndex)));
+        automation->advance(0.5);
+    }
+    gfx::Image shot(const std::string& name) {
+        std::string path = shots + "/" + name;
+        automation->saveScreenshot(path);
+        keep(path);
+        return gfx::Image::imageWithContentsOfFile(path);
+    }
+
+    std::string shots;
+    std::unique_ptr<VantorelAppDelegate> app;
+    std::unique_ptr<host::Automation> automation;
+    std::vector<std::string> opened;
+    ShellScreens savedScreens;
+};
+
+class ShellTest : public testsupport::TestHome, public ShellHarness {
+protected:
+    void SetUp() override {
+        TestHome::SetUp();
+        // The demo clients as a device that started before holds them, so the
+        // login screen opens without its unpacking wait box.
+        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
+        launch(home);
+    }
+    void TearDown() override {
+        shutDown();
+        TestHome::TearDown();
+    }
+};
+
+} // namespace shelltest
