@@ -5,11 +5,12 @@
 #include "Classes/Library/ReaderThumbCache.h"
 #include "Classes/Library/ReaderThumbQueue.h"
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/DesktopOpen.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OpenUrl.h"
+#include "Platform/Foundation/OpenWith.h"
 #include "Platform/Foundation/Printing.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AlertView.h"
@@ -26,6 +27,15 @@ std::shared_ptr<ReaderViewController> ReaderViewController::make(std::shared_ptr
     // the opener tells the user instead.
     if (!OpenPdfDocument(document->fileURL(), document->password())) return nullptr;
     return std::make_shared<ReaderViewController>(std::move(document), documentName);
+}
+
+std::shared_ptr<ReaderViewController> ReaderViewController::pushOnto(ui::NavigationController* navigation,
+                                                                      std::shared_ptr<ReaderDocument> document,
+                                                                      const std::string& documentName) {
+    if (!navigation) return nullptr;
+    auto reader = make(std::move(document), documentName);
+    if (reader) navigation->pushViewController(reader, true);
+    return reader;
 }
 
 ReaderViewController::ReaderViewController(std::shared_ptr<ReaderDocument> document, std::string documentName)
@@ -276,8 +286,7 @@ void ReaderViewController::handleSingleTap(ui::GestureRecognizer& recognizer) {
         if (auto* content = currentContentView()) target = content->processSingleTap(recognizer.locationInView(nullptr));
         if (target && !target->url.empty()) {
             // Only web and mail addresses leave the program.
-            lastOpenedURL_ = target->url;
-            if (!fnd::DesktopOpen::openURL(target->url)) fnd::Log("link not opened: %s", target->url.c_str());
+            fnd::openURL(target->url);
         } else if (target && target->page > 0) {
             showDocumentPage(target->page);
         } else if (fnd::Clock::current() - lastHideTime_ > 0.75 &&
@@ -413,7 +422,7 @@ void ReaderViewController::print() {
 }
 
 void ReaderViewController::openWithApp() {
-    if (!fnd::DesktopOpen::openFile(document_->fileURL(), "application/pdf")) {
+    if (!fnd::openFileWithDefaultApplication(document_->fileURL())) {
         showAlert("NOTIFICATION", "PLEASEDOWNLOADREADER");
     }
 }

@@ -45,6 +45,11 @@ public:
     // the reader off its navigation controller.
     static std::shared_ptr<ReaderViewController> make(std::shared_ptr<ReaderDocument> document,
                                                       const std::string& documentName = "");
+    // The reader of the document pushed on the navigation controller; none (and
+    // nothing pushed) when there is no reader for it.
+    static std::shared_ptr<ReaderViewController> pushOnto(ui::NavigationController* navigation,
+                                                          std::shared_ptr<ReaderDocument> document,
+                                                          const std::string& documentName);
     ReaderViewController(std::shared_ptr<ReaderDocument> document, std::string documentName);
     ~ReaderViewController() override;
 
@@ -74,8 +79,6 @@ public:
     ReaderMainPagebar* mainPagebar() const { return mainPagebar_.get(); }
     const std::map<int, std::shared_ptr<ReaderContentView>>& contentViews() const { return contentViews_; }
     ui::ActionSheet* shareSheet() const { return shareSheet_.get(); }
-    // The address the last tapped web link was handed on as.
-    const std::string& lastOpenedURL() const { return lastOpenedURL_; }
 
     // Sharing.
     void email();
@@ -124,7 +127,6 @@ private:
     std::shared_ptr<ui::ActionSheet> shareSheet_;
     gfx::Rect rectToShow_;
     std::string docName_;
-    std::string lastOpenedURL_;
     // The navigation controller whose bar the reader hid, and how it was.
     std::weak_ptr<ui::NavigationController> barOwner_;
     bool navigationBarWasHidden_ = false;

@@ -84,10 +84,9 @@ protected:
     void open() {
         auto document = ReaderDocument::withDocumentFilePath(pdf, std::nullopt);
         ASSERT_TRUE(document);
-        reader = ReaderViewController::make(document, "Ten pages");
+        reader = ReaderViewController::pushOnto(navigation.get(), document, "Ten pages");
         ASSERT_TRUE(reader);
-        navigation->pushViewController(reader, false);
-        automation->advance(0.1);
+        automation->advance(0.5); // the push slides in
         ASSERT_EQ(reader->currentPage(), document->pageNumber());
     }
     // Thumbnails and tiles drawn and delivered.

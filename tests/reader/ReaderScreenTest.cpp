@@ -8,6 +8,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OpenUrl.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/PdfDocument.h"
 #include "Platform/Graphics/PdfWriter.h"
@@ -107,8 +108,14 @@ TEST_F(ReaderScreen, DoubleTapsStepTheZoomAndLinksLeadToTheirTargets) {
     automation->advance(0.5);
     EXPECT_FALSE(reader->mainToolbar()->isHidden());
 
+    std::vector<std::string> opened;
+    fnd::setOpenUrlHandler([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
     tapAndWait(windowPointOnPage(kWebLink.center()));
-    EXPECT_EQ(reader->lastOpenedURL(), "http://example.com/brochure");
+    fnd::setOpenUrlHandler({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://example.com/brochure"}));
     EXPECT_EQ(reader->currentPage(), 1);
     tapAndWait(windowPointOnPage(kPageLink.center()));
     EXPECT_EQ(reader->currentPage(), 3);
