@@ -60,7 +60,6 @@ ReaderContentPage::ReaderContentPage(gfx::Rect frame, std::shared_ptr<gfx::PdfDo
     setTileDrawer([doc, lock, number](gfx::DrawingContext& context, const gfx::Rect&) {
         // The tile's context maps the view's points; the page fills the view.
         std::lock_guard<std::mutex> guard(*lock);
-        (void)context;
         doc->drawPage(number, context, gfx::Rect{{0, 0}, doc->pageSize(number)});
     });
 }
