@@ -153,6 +153,11 @@ RecordList<vantorel_product_Entity> DataAccessManager::getProductsByCategory_id(
     return productmodel->getProductsByCategory_id(categoryId);
 }
 
+std::map<int, int> DataAccessManager::getProductLinkCountsByCategory() {
+    if (!productmodel) return {};
+    return productmodel->getProductLinkCountsByCategory();
+}
+
 std::shared_ptr<vantorel_product_Entity> DataAccessManager::getProductByProductId(int productId) {
     if (!productmodel) return {};
     return productmodel->getProductByProductId(productId);

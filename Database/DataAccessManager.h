@@ -95,6 +95,7 @@ public:
     RecordList<vantorel_product_Entity> getAllProducts();
     RecordList<vantorel_tag_entity> getAllProductTags();
     RecordList<vantorel_product_Entity> getProductsByCategory_id(int categoryId);
+    std::map<int, int> getProductLinkCountsByCategory();
     std::shared_ptr<vantorel_product_Entity> getProductByProductId(int productId);
     RecordList<product_attribute_cell_Entity> getProductAttributeByProductId(int productId);
     RecordList<vantorel_product_Entity> getProductsBySearchString(const std::optional<std::string>& text);

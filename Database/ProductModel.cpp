@@ -64,6 +64,18 @@ RecordList<vantorel_product_Entity> ProductModel::getProductsByCategory_id(int c
                         {categoryId});
 }
 
+std::map<int, int> ProductModel::getProductLinkCountsByCategory() {
+    std::map<int, int> counts;
+    auto db = database();
+    if (!db) return counts;
+    // The published ids as one set first: much cheaper than a key look-up per link.
+    auto rows = db->executeQuery("select category_id, count(*) from vantorel_product_category_xref "
+                                 "where product_id in (select product_id from vantorel_product "
+                                 "where product_publish = 1) group by category_id");
+    while (rows.next()) counts[static_cast<int>(rows.longForColumnIndex(0))] = static_cast<int>(rows.longForColumnIndex(1));
+    return counts;
+}
+
 std::shared_ptr<vantorel_product_Entity> ProductModel::getProductByProductId(int productId) {
     auto found = readProducts("select * from vantorel_product where product_publish = 1 and product_id = ? limit 1",
                               {productId});

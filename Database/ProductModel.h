@@ -6,6 +6,7 @@
 #include "CatalogEntities.h"
 #include "RecordList.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     // Published products linked to the category; -1 asks for the uncategorised
     // ones (linked to 0), 0 gives nothing.
     RecordList<vantorel_product_Entity> getProductsByCategory_id(int categoryId);
+    // Category id to the number of its links to published products (each link
+    // counts), in one pass; category 0 holds the uncategorised ones.
+    std::map<int, int> getProductLinkCountsByCategory();
     std::shared_ptr<vantorel_product_Entity> getProductByProductId(int productId);
     // Whatever its publish flag (quote orders keep hidden products).
     std::shared_ptr<vantorel_product_Entity> getAllProductByProductId(int productId);

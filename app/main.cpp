@@ -1,8 +1,10 @@
 // The desktop program: the application in a 1024 by 768 window, at the login
 // screen, until the window is closed.
+#include "Classes/Catalog/CatalogViewController.h"
 #include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Host/SdlHost.h"
 
 #include <cstdio>
@@ -13,10 +15,12 @@ int main() {
         return 1;
     }
     registerScreens();
+    registerCatalogScreen();
     VantorelAppDelegate app;
     app.didFinishLaunchingWithOptions();
     host::SdlHost window(*app.window);
     if (!window.open()) return 1;
+    fnd::Log("the window is open; closing it ends the program");
     window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
     window.run();
     app.applicationWillTerminate();

@@ -9,6 +9,8 @@ void SearchResultTableView::loadView() {
 
 ui::TableView* SearchResultTableView::tableView() { return static_cast<ui::TableView*>(view()); }
 
+void SearchResultTableView::reloadData() { tableView()->reloadData(); }
+
 void SearchResultTableView::setArrResult(std::vector<std::shared_ptr<PersonInfo>> persons) {
     persons_ = std::move(persons);
     contacts_.clear();

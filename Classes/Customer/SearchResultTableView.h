@@ -29,6 +29,9 @@ public:
     std::size_t resultCount() const { return byContact ? contacts_.size() : persons_.size(); }
     bool byContact = false;
     ui::WeakRef<SearchResultTableDelegate> delegate;
+    void setDelegate(SearchResultTableDelegate* d) { delegate = d; }
+    // Shows the results set last.
+    void reloadData();
 
     int numberOfRowsInSection(ui::TableView*, int) override { return int(resultCount()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;

@@ -331,6 +331,11 @@ void LoginCheckBox::hideDropDown() {
     loginTableView->setHidden(true);
 }
 
+void LoginCheckBox::acceptCompletion(AutoInputTextField* field) {
+    if (field->hasCompletion()) field->setText(field->text() + *field->autoTextStr());
+    field->showAutoText(std::nullopt, 0);
+}
+
 bool LoginCheckBox::textFieldShouldBeginEditing(ui::TextField* field) {
     shouldActiveField = field;
     return true;
@@ -350,9 +355,7 @@ void LoginCheckBox::textFieldDidEndEditing(ui::TextField* field) {
     loginData.clear();
     if (AutoInputTextField* completing = completingField(field)) {
         // Moving to another field by tapping it drops the completion; any other end accepts it.
-        if (!shouldActiveField && completing->hasCompletion()) {
-            completing->setText(completing->text() + *completing->autoTextStr());
-        }
+        if (!shouldActiveField) acceptCompletion(completing);
         completing->showAutoText(std::nullopt, 0);
     }
 }
@@ -390,10 +393,7 @@ bool LoginCheckBox::textFieldShouldClear(ui::TextField* field) {
 
 bool LoginCheckBox::textFieldShouldReturn(ui::TextField* field) {
     if (field == userNameInputText.get()) {
-        if (!shouldActiveField && userNameInputText->hasCompletion()) {
-            userNameInputText->setText(userNameInputText->text() + *userNameInputText->autoTextStr());
-        }
-        userNameInputText->showAutoText(std::nullopt, 0);
+        if (!shouldActiveField) acceptCompletion(userNameInputText.get());
         passWordInputText->becomeFirstResponder();
     } else if (field == passWordInputText.get()) {
         clientIDInputText->becomeFirstResponder();

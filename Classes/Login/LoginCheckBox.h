@@ -110,6 +110,8 @@ private:
     // The remembered values a field completes from; none for the password.
     std::vector<std::string> rememberedValues(const ui::TextField* field) const;
     AutoInputTextField* completingField(ui::TextField* field) const;
+    // The completion becomes part of the field's text.
+    void acceptCompletion(AutoInputTextField* field);
     ui::View* glowFor(const ui::TextField* field) const;
     void hideDropDown();
     void openSignUpPage();

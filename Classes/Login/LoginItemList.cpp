@@ -111,6 +111,8 @@ void LoginItemList::layoutItems() {
     if (count == 0) return;
     for (int i = 0; i < count; ++i) items_[size_t(i)]->setFrame(frameForItem(i, count));
     setContentSize({kPageWidth * page(), frame().height()});
+    // A deletion that empties the last page shows the page before it.
+    if (contentOffset().x > maximumOffset().x) setContentOffset({maximumOffset().x, 0});
 }
 
 void LoginItemList::stopSharking() {

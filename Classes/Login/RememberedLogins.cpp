@@ -1,5 +1,6 @@
 #include "Classes/Login/RememberedLogins.h"
 
+#include "Platform/Foundation/PasswordDigest.h"
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -98,8 +99,9 @@ std::vector<std::string> clientIdsMatching(const std::string& accountId, const s
     for (const auto& entry : entries()) {
         if (text(entry, kUserID) != accountId) continue;
         std::string client = text(entry, kClientID);
+        // Read here only, compared without telling how much of it matched, and never logged.
         auto stored = password(client, accountId);
-        if (stored && *stored == typedPassword) clients.push_back(client);
+        if (stored && fnd::PasswordDigest::sameSecret(*stored, typedPassword)) clients.push_back(client);
     }
     return clients;
 }

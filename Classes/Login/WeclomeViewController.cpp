@@ -93,6 +93,8 @@ void WeclomeViewController::login(const LoginInfo& info, bool isFromInput, bool 
 }
 
 void WeclomeViewController::login(const std::string& demoClientId) {
+    // The demo login opens the unpacked data: an unpacking that outlived its wait box ends first.
+    if (demoUnpacker_.joinable()) demoUnpacker_.join();
     auto session = LoginMode::sharedInstance();
     session->delegate = this;
     session->loginWithDemo(demoClientId);

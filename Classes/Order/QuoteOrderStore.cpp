@@ -109,15 +109,17 @@ bool QuoteOrderStore::addToOrder(const std::shared_ptr<vantorel_product_Entity>&
 }
 
 bool QuoteOrderStore::saveCurrentQuoteOrder() {
-    bool saved = false;
-    if (curQuoteOrder_) {
-        auto data = DataAccessManager::sharedDataModel();
-        data->removeQuoteOrderItemsByQuoteOrderID(curQuoteOrder_->serial);
-        saved = data->saveQuoteOrder(curQuoteOrder_) >= 1;
-        if (saved) curQuoteOrder_->items.clear();
+    if (!curQuoteOrder_) {
+        dropCurrentOrder();
+        return false;
     }
+    // The save replaces the order's stored lines inside its own transaction, so
+    // a refused save leaves both the stored order and the one in memory as they
+    // were: the user's order is kept open, never dropped unsaved.
+    if (DataAccessManager::sharedDataModel()->saveQuoteOrder(curQuoteOrder_) < 1) return false;
+    curQuoteOrder_->items.clear();
     dropCurrentOrder();
-    return saved;
+    return true;
 }
 
 void QuoteOrderStore::removeCurrentQuoteOrder() { dropCurrentOrder(); }

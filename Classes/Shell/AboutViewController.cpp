@@ -44,18 +44,7 @@ void AboutViewController::updateLanguage(BaseViewController*) {
     if (versionTitleLabel) versionTitleLabel->setText(Language::text("VERSION"));
     if (companyLabel) companyLabel->setText(Language::text("COMPANYNAMEINFO"));
     if (rightsLabel) rightsLabel->setText(Language::text("COMPANYRIGHTS"));
-    auto done = std::make_shared<ui::BarButtonItem>();
-    done->title = Language::text("DONE");
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    done->action = [weak] {
-        if (auto self = std::static_pointer_cast<AboutViewController>(weak.lock())) self->doneButtonTapped();
-    };
-    navigationItem().rightBarButtonItem = done;
-    if (auto* navigation = navigationController()) navigation->updateNavigationBar();
+    showSettingsDoneButton(*this, delegate);
 }
 
-void AboutViewController::doneButtonTapped() {
-    auto keep = shared_from_this();
-    if (auto* navigation = navigationController()) navigation->dismissViewControllerAnimated(true);
-    if (delegate) delegate->deselectButton();
-}
+void AboutViewController::doneButtonTapped() { closeSettingsSheet(*this, true, delegate.get()); }

@@ -101,21 +101,27 @@ void SettingsViewController::viewDidLoad() {
     LanguageManager::sharedInstance().registerLanugageNotification(this);
 }
 
-void SettingsViewController::titleDoneButton() {
-    auto done = std::make_shared<ui::BarButtonItem>();
-    done->title = Language::text("DONE");
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    done->action = [weak] {
-        if (auto self = std::static_pointer_cast<SettingsViewController>(weak.lock())) self->doneButtonTapped();
-    };
-    navigationItem().rightBarButtonItem = done;
-    if (auto* navigation = navigationController()) navigation->updateNavigationBar();
+void closeSettingsSheet(ui::ViewController& page, bool animated, SettingsViewControllerDelegate* tell) {
+    auto keep = page.shared_from_this();
+    if (auto* navigation = page.navigationController()) navigation->dismissViewControllerAnimated(animated);
+    if (tell) tell->deselectButton();
 }
 
+void showSettingsDoneButton(ui::ViewController& page, ui::WeakRef<SettingsViewControllerDelegate> delegate) {
+    auto done = std::make_shared<ui::BarButtonItem>();
+    done->title = Language::text("DONE");
+    std::weak_ptr<ui::ViewController> weak = page.weak_from_this();
+    done->action = [weak, delegate] {
+        if (auto shown = weak.lock()) closeSettingsSheet(*shown, true, delegate.get());
+    };
+    page.navigationItem().rightBarButtonItem = done;
+    if (auto* navigation = page.navigationController()) navigation->updateNavigationBar();
+}
+
+void SettingsViewController::titleDoneButton() { showSettingsDoneButton(*this, delegate); }
+
 void SettingsViewController::closeSettings(bool animated, bool tellDelegate) {
-    auto keep = shared_from_this();
-    if (auto* navigation = navigationController()) navigation->dismissViewControllerAnimated(animated);
-    if (tellDelegate && delegate) delegate->deselectButton();
+    closeSettingsSheet(*this, animated, tellDelegate ? delegate.get() : nullptr);
 }
 
 void SettingsViewController::doneButtonTapped() { closeSettings(true, true); }

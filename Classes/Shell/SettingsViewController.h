@@ -36,6 +36,12 @@ public:
     virtual void deselectButton() {}
 };
 
+// Closes the settings sheet that holds the page and, when given, tells the delegate.
+void closeSettingsSheet(ui::ViewController& page, bool animated, SettingsViewControllerDelegate* tell);
+// Puts the DONE button, in the current language, on a page of the settings: it
+// closes the whole sheet, animated, and tells the delegate.
+void showSettingsDoneButton(ui::ViewController& page, ui::WeakRef<SettingsViewControllerDelegate> delegate);
+
 // The row with the switch that lists the customers hidden on this device too.
 class SwitchTableViewCell : public ui::TableViewCell {
 public:

@@ -67,6 +67,7 @@ void SyncViewController::viewDidLoad() {
 void SyncViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     indicatorView->setHidesWhenStopped(false);
+    indicatorView->setHidden(false);
     loadByConfig();
     getsyncdate();
     SyncModel::sharedInstance()->delegate = this;

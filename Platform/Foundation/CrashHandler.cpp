@@ -54,8 +54,11 @@ void writeText(const char* text) {
     (void)ignored;
 }
 
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+struct sigaction previousActions[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+
 // Only async-signal-safe calls here; backtrace() was loaded once beforehand.
-void onFatalSignal(int signal) {
+void onFatalSignal(int signal, siginfo_t* info, void*) {
     writeText("vantorel: fatal signal ");
     char digits[8];
     int n = 0;
@@ -70,13 +73,18 @@ void onFatalSignal(int signal) {
     void* frames[64];
     int count = backtrace(frames, 64);
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    // What handled the signal before (the default, or a checker's report) ends it:
+    // a fault happens again when this returns, a sent signal is sent once more.
+    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+        if (kFatalSignals[i] == signal) sigaction(signal, &previousActions[i], nullptr);
+    }
+    if (info == nullptr || info->si_code <= 0) std::raise(signal);
 }
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-
 void installSignalHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     void* warm[1];
     backtrace(warm, 1);
     // A stack of its own, so that a stack overflow can still be reported.
@@ -86,10 +94,12 @@ void installSignalHandlers() {
     stack.ss_size = 64 * 1024;
     sigaltstack(&stack, nullptr);
     struct sigaction action {};
-    action.sa_handler = onFatalSignal;
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    action.sa_sigaction = onFatalSignal;
+    action.sa_flags = SA_ONSTACK | SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    for (int signal : kFatalSignals) sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+        sigaction(kFatalSignals[i], &action, &previousActions[i]);
+    }
 }
 
 } // namespace

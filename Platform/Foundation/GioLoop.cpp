@@ -18,16 +18,20 @@ gboolean runWork(gpointer data) {
 void freeWork(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
 GMainContext* startedContext() {
+    // A context of its own, so that this thread never runs what other parts of
+    // the process left on GLib's default context (a D-Bus connection's reaction
+    // to its bus going away, for one). GIO objects made on this thread report here.
+    static GMainContext* context = g_main_context_new();
     static std::once_flag once;
     std::call_once(once, [] {
-        // The thread lives as long as the process; nothing else turns this context.
+        // The thread lives as long as the process.
         std::thread([] {
-            GMainContext* context = g_main_context_default();
+            g_main_context_push_thread_default(context);
             GMainLoop* loop = g_main_loop_new(context, FALSE);
             g_main_loop_run(loop);
         }).detach();
     });
-    return g_main_context_default();
+    return context;
 }
 
 } // namespace

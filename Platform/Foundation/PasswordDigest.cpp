@@ -80,4 +80,13 @@ bool verify(const std::string& password, const std::string& stored) {
     return CRYPTO_memcmp(actual.data(), expected.data(), kDigestBytes) == 0;
 }
 
+bool sameSecret(const std::string& a, const std::string& b) {
+    // Equal-length digests compared without an early exit.
+    unsigned char da[EVP_MAX_MD_SIZE], db[EVP_MAX_MD_SIZE];
+    unsigned int la = 0, lb = 0;
+    if (EVP_Digest(a.data(), a.size(), da, &la, EVP_sha256(), nullptr) != 1) return false;
+    if (EVP_Digest(b.data(), b.size(), db, &lb, EVP_sha256(), nullptr) != 1) return false;
+    return la == lb && CRYPTO_memcmp(da, db, la) == 0;
+}
+
 } // namespace fnd::PasswordDigest

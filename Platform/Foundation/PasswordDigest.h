@@ -11,5 +11,8 @@ namespace fnd::PasswordDigest {
 std::string make(const std::string& password);
 // Whether the password matches a stored digest; a malformed digest never matches.
 bool verify(const std::string& password, const std::string& stored);
+// Whether two secrets are equal, in a time that tells nothing of where they differ
+// nor of how long either is.
+bool sameSecret(const std::string& a, const std::string& b);
 
 } // namespace fnd::PasswordDigest

@@ -83,6 +83,11 @@ public:
         SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
         if (error) g_error_free(error);
         if (!service) return false;
+        // The session bus going away (a desktop session ending, a test's private bus
+        // stopping) must not end the program: GIO's default for that bus does.
+        if (GDBusConnection* bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(service))) {
+            g_dbus_connection_set_exit_on_close(bus, FALSE);
+        }
         g_object_unref(service);
         return true;
     }

@@ -97,6 +97,15 @@ Size PdfDocument::pageSize(int pageNumber) const {
     return {w, h};
 }
 
+std::string PdfDocument::pageText(int pageNumber) const {
+    PageRef ref(document_, pageNumber);
+    if (!ref.page) return {};
+    gchar* text = poppler_page_get_text(ref.page);
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
 std::string PdfDocument::title() const {
     gchar* title = poppler_document_get_title(document_);
     std::string out = title ? title : "";

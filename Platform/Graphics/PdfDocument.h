@@ -39,6 +39,8 @@ public:
     Size pageSize(int pageNumber) const;
     // The title of the document information, "" when it has none.
     std::string title() const;
+    // The page's text in reading order, "" for a page that does not exist.
+    std::string pageText(int pageNumber) const;
 
     // The page's links, as poppler lists them (the last annotation first);
     // named destinations are resolved to their page.

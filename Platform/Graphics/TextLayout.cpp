@@ -52,6 +52,11 @@ TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size max
     layOut(text, style, maxSize);
 }
 
+TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size maxSize,
+                       const std::vector<TextRun>& runs) {
+    layOut(text, style, maxSize, runs);
+}
+
 TextLayout::~TextLayout() {
     if (layout_) g_object_unref(layout_);
 }
@@ -81,7 +86,8 @@ void TextLayout::applyFont(const Font& font, double size) {
     pango_font_description_free(desc);
 }
 
-void TextLayout::layOut(const std::string& text, const TextStyle& style, Size maxSize) {
+void TextLayout::layOut(const std::string& text, const TextStyle& style, Size maxSize,
+                        const std::vector<TextRun>& runs) {
     color_ = style.color;
     alignment_ = style.alignment;
     fontSize_ = style.font.pointSize();
@@ -94,6 +100,22 @@ void TextLayout::layOut(const std::string& text, const TextStyle& style, Size ma
     // Words broken for want of room are not hyphenated.
     PangoAttrList* attrs = pango_attr_list_new();
     pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    for (const TextRun& run : runs) {
+        if (run.begin >= run.end || run.begin >= text.size()) continue;
+        const auto begin = unsigned(run.begin), end = unsigned(std::min(run.end, text.size()));
+        PangoFontDescription* desc = run.font.newPangoDescription();
+        PangoAttribute* font = pango_attr_font_desc_new(desc);
+        pango_font_description_free(desc);
+        font->start_index = begin;
+        font->end_index = end;
+        pango_attr_list_insert(attrs, font);
+        auto channel = [](double v) { return guint16(std::clamp(v, 0.0, 1.0) * 65535); };
+        PangoAttribute* colour =
+            pango_attr_foreground_new(channel(run.color.red), channel(run.color.green), channel(run.color.blue));
+        colour->start_index = begin;
+        colour->end_index = end;
+        pango_attr_list_insert(attrs, colour);
+    }
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
     applyFont(style.font, fontSize_);

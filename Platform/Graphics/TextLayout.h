@@ -20,6 +20,14 @@ enum class TextAlignment { Left, Center, Right };
 // Clip cuts it off (a single line is cut at the edge, not at a word).
 enum class LineBreakMode { WordWrap, CharacterWrap, Clip, TruncatingHead, TruncatingTail, TruncatingMiddle };
 
+// A stretch of a text (byte offsets, end excluded) set in its own font and colour.
+struct TextRun {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    Font font;
+    Color color = Color::blackColor();
+};
+
 struct TextStyle {
     Font font;
     Color color = Color::blackColor();
@@ -39,6 +47,8 @@ class TextLayout {
 public:
     // A width or height of 0 (or less) means unlimited.
     TextLayout(const std::string& text, const TextStyle& style, Size maxSize);
+    // The same with stretches drawn in another font and colour than the style's own.
+    TextLayout(const std::string& text, const TextStyle& style, Size maxSize, const std::vector<TextRun>& runs);
     ~TextLayout();
     TextLayout(TextLayout&&) noexcept;
     TextLayout& operator=(TextLayout&&) noexcept;
@@ -66,7 +76,7 @@ public:
     std::vector<Rect> rangeRects(std::size_t from, std::size_t to) const;
 
 private:
-    void layOut(const std::string& text, const TextStyle& style, Size maxSize);
+    void layOut(const std::string& text, const TextStyle& style, Size maxSize, const std::vector<TextRun>& runs = {});
     void applyFont(const Font& font, double size);
     int linesFitting(double maxHeight) const;
     void measure();

@@ -207,7 +207,9 @@ void SdlHost::handle(const SDL_Event& e) {
             auto* scroll = dynamic_cast<ui::ScrollView*>(v);
             if (!scroll) continue;
             if (zoom && scroll->maximumZoomScale > scroll->minimumZoomScale) {
-                scroll->setZoomScale(scroll->zoomScale() * (e.wheel.y > 0 ? 1.1 : 1 / 1.1));
+                gfx::Point at = scroll->convertPointFromView({double(x), double(y)}, nullptr);
+                at = {at.x - scroll->contentOffset().x, at.y - scroll->contentOffset().y};
+                scroll->zoomAboutPoint(scroll->zoomScale() * (e.wheel.y > 0 ? 1.1 : 1 / 1.1), at);
                 break;
             }
             if (!zoom && scroll->scrollEnabled) {

@@ -77,7 +77,9 @@ void Button::layoutSubviews() {
     gfx::Rect content = gfx::insetRect(bounds(), contentEdgeInsets_);
     gfx::Size imageSize = imageView_->image() ? imageView_->image().size() : gfx::Size{};
     gfx::Size titleSize = titleLabel_->text().empty() ? gfx::Size{} : titleLabel_->sizeThatFits({0, 0});
-    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
+    // The title's insets move it within the content; they shrink it only when it does not fit.
+    const double insetWidth = titleEdgeInsets_.left + titleEdgeInsets_.right;
+    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width - insetWidth));
     double total = imageSize.width + titleSize.width;
     double x = content.x();
     switch (contentHorizontalAlignment_) {
@@ -89,7 +91,12 @@ void Button::layoutSubviews() {
     gfx::Rect imageRect{x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height};
     gfx::Rect titleRect{x + imageSize.width, content.midY() - titleSize.height / 2, titleSize.width, titleSize.height};
     imageView_->setFrame(gfx::insetRect(imageRect, imageEdgeInsets_));
-    titleLabel_->setFrame(gfx::insetRect(titleRect, titleEdgeInsets_));
+    double shift = (titleEdgeInsets_.left - titleEdgeInsets_.right) / 2;
+    if (contentHorizontalAlignment_ == ContentHorizontalAlignment::Left) shift = titleEdgeInsets_.left;
+    if (contentHorizontalAlignment_ == ContentHorizontalAlignment::Right) shift = -titleEdgeInsets_.right;
+    titleRect.origin.x += shift;
+    titleRect.origin.y += (titleEdgeInsets_.top - titleEdgeInsets_.bottom) / 2;
+    titleLabel_->setFrame(titleRect);
 }
 
 gfx::Size Button::sizeThatFits(gfx::Size) const {

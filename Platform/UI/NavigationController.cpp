@@ -225,6 +225,7 @@ void NavigationController::transition(ViewController* from, std::shared_ptr<View
     View* container = view();
     bool onScreen = container->window() != nullptr && isViewVisible();
     if (!onScreen) animated = false;
+    if (!onScreen && from) from->abandonAppearance();
     if (to) to->view(); // loaded before it is told it appears
     if (delegate && to) delegate->willShowViewController(this, to.get(), animated);
     if (onScreen) {

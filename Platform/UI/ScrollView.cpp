@@ -129,6 +129,10 @@ void ScrollView::handlePan() {
             };
             target = clamp({page(dragStart_.x, moved.x, bounds().width()), page(dragStart_.y, moved.y, bounds().height())});
         }
+        if (delegate_) {
+            delegate_->scrollViewWillEndDragging(this, {0, 0}, &target);
+            target = clamp(target);
+        }
         bool willDecelerate = target != contentOffset();
         if (delegate_) delegate_->scrollViewDidEndDragging(this, willDecelerate);
         if (!willDecelerate) break;
@@ -160,6 +164,21 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     contentSize_ = {base.width * scale, base.height * scale};
     setContentOffset(clamp(contentOffset()));
     if (delegate_) delegate_->scrollViewDidZoom(this);
+}
+
+void ScrollView::zoomAboutPoint(double scale, gfx::Point point) {
+    const double before = zoomScale_;
+    gfx::Point under{(contentOffset().x + point.x) / before, (contentOffset().y + point.y) / before};
+    setZoomScale(scale, false);
+    setContentOffset(clamp({under.x * zoomScale_ - point.x, under.y * zoomScale_ - point.y}));
+}
+
+void ScrollView::zoomToRect(const gfx::Rect& rect, bool animated) {
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    double scale = std::min(bounds().width() / rect.width(), bounds().height() / rect.height());
+    setZoomScale(scale, animated);
+    gfx::Point origin{rect.x() * zoomScale_, rect.y() * zoomScale_};
+    setContentOffset(clamp(origin), animated);
 }
 
 } // namespace ui

@@ -15,6 +15,8 @@ class ScrollViewDelegate : public Referable {
 public:
     virtual void scrollViewDidScroll(ScrollView*) {}
     virtual void scrollViewWillBeginDragging(ScrollView*) {}
+    // A drag ends: the delegate may move the offset the content settles at.
+    virtual void scrollViewWillEndDragging(ScrollView*, gfx::Point /*velocity*/, gfx::Point* /*targetContentOffset*/) {}
     virtual void scrollViewDidEndDragging(ScrollView*, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView*) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView*) {}
@@ -52,6 +54,12 @@ public:
     double maximumZoomScale = 1;
     double zoomScale() const { return zoomScale_; }
     void setZoomScale(double scale, bool animated = false);
+    // Zooms so that the rect (in the zoomed view's unscaled coordinates) fills
+    // the bounds as far as the zoom limits allow, and scrolls to it.
+    void zoomToRect(const gfx::Rect& rect, bool animated);
+    // Zooms to the scale keeping the content under a point of the visible area
+    // (in this view's frame size, from its top left) where it is: a pinch there.
+    void zoomAboutPoint(double scale, gfx::Point point);
 
     // Not owned; reads null once the delegate is gone.
     ScrollViewDelegate* delegate() const { return delegate_.get(); }

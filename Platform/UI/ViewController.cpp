@@ -98,6 +98,12 @@ void ViewController::beginAppearance(bool appearing, bool animated) {
 
 void ViewController::endAppearance(bool appearing) {
     if (appeared_ == appearing) return;
+    // A child that came on screen while the appearance was under way hears the will-call first.
+    if (appearing_ != appearing) {
+        appearing_ = appearing;
+        if (appearing) viewWillAppear(animated_);
+        else viewWillDisappear(animated_);
+    }
     appeared_ = appearing;
     appearing_ = appearing;
     for (auto* c : appearanceChildren()) c->endAppearance(appearing);

@@ -113,6 +113,10 @@ public:
     // that are on screen.
     void beginAppearance(bool appearing, bool animated);
     void endAppearance(bool appearing);
+    // A controller taken off screen while its appearance was under way (a push
+    // from its own viewWillAppear) goes back to where it was, so that it hears
+    // the will-appear again when it returns.
+    void abandonAppearance() { appearing_ = appeared_; }
     void sendMemoryWarning();
 
 protected:

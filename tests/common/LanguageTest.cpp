@@ -58,6 +58,8 @@ const char* const kLookedUpKeys[] = {
     "UNSUBMITTED", "UPDATE",
     "UPDATENOW", "UPDATE_NOTNOW", "UPDATE_YES", "UPLOADCUSTOMER", "USERNAME", "USERNAMEINPUT",
     "USINGOFFLINE", "VERSION", "VIDEOS", "VIEWFILE", "VIEWINPDF", "WORKPHONE", "YES", "ZIPCODE",
+    // The quote screens' refusals and the print sheet.
+    "CHOOSEPRINTER", "DISCOUNTOVERTOTAL", "DISCOUNTRATERANGE", "NOPRINTER", "PRINTFAILED",
 };
 
 int placeholders(const std::string& text) {

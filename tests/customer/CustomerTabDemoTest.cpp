@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Text.h"
 #include "Platform/Graphics/Image.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -335,7 +336,7 @@ TEST_F(CustomerTabDemo, ShowsTheGroupedListInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
     const std::string path = home + "/customer-window.png";
-    ASSERT_TRUE(testsupport::pictureFromRealWindow(*window, "Vantorel customers", path));
+    ASSERT_TRUE(testsupport::pictureOfRealWindow(*window, "Vantorel customers", path));
     customertest::keepScreenshot(path);
     auto shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);

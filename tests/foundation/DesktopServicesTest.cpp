@@ -155,10 +155,12 @@ TEST_F(DesktopServicesDeathTest, AnUncaughtExceptionIsReportedWithItsStackBefore
 
 TEST_F(DesktopServicesDeathTest, AFatalSignalWritesItsCallStack) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
+    // After the stack, what handled the signal before ends the program (the
+    // default, or the address checker's own report).
+    EXPECT_DEATH(
         {
             fnd::setUncaughtExceptionHandler({});
             std::raise(SIGBUS);
         },
-        ::testing::KilledBySignal(SIGBUS), "fatal signal 7 \\(BUS\\), call stack:\n.*test_foundation");
+        "fatal signal 7 \\(BUS\\), call stack:\n.*test_foundation");
 }

@@ -68,3 +68,11 @@ TEST_F(SecretsTest, WithoutASecretServiceNoSecretIsWrittenAnywhere) {
     EXPECT_FALSE(anyFileHolds(home, "pw-clear"));
     EXPECT_FALSE(anyFileHolds(home, "pw-old"));
 }
+
+TEST_F(SecretsTest, SecretsCompareWhole) {
+    const std::tuple<std::string, std::string, bool> cases[] = {
+        {"secret", "secret", true}, {"secret", "secreT", false}, {"secret", "secret ", false},
+        {"secret", "", false},      {"", "", true},               {"密码", "密码", true},
+    };
+    for (const auto& [a, b, same] : cases) EXPECT_EQ(fnd::PasswordDigest::sameSecret(a, b), same) << a << " / " << b;
+}

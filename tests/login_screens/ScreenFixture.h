@@ -15,9 +15,8 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Window.h"
 #include "tests/session/SessionFixture.h"
+#include "tests/support/ScreenPictures.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,11 +89,7 @@ protected:
     gfx::Image screenshot(const std::string& name) {
         std::string path = shotFolder + "/" + name + ".png";
         EXPECT_TRUE(automation->saveScreenshot(path));
-        if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
-            fm::createDirectory(folder, true);
-            fm::removeItem(std::string(folder) + "/" + name + ".png");
-            fm::copyItem(path, std::string(folder) + "/" + name + ".png");
-        }
+        testsupport::keepScreenshot(path);
         return gfx::Image::imageWithContentsOfFile(path);
     }
 
@@ -108,16 +103,7 @@ protected:
     std::vector<std::string> iconEvents;
 };
 
-// Pixels of the image inside the rect that differ clearly from the colour.
-inline int pixelsUnlike(const gfx::Image& image, gfx::Rect r, gfx::Color c) {
-    int n = 0;
-    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
-        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
-            gfx::Color p = image.pixelAt(x, y);
-            if (std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue) > 0.2) ++n;
-        }
-    return n;
-}
+using testsupport::pixelsUnlike;
 
 // The login screen's tests: the session's back end and a bare window.
 class ScreenTest : public sessiontest::SessionTest, public ScreenHarness {

@@ -159,6 +159,16 @@ TEST_F(SyncScreen, NoSyncStartsInADemoSessionOrWhileOrdersAreSubmitted) {
     EXPECT_EQ(tableRequests(258) + tableRequests(513) + tableRequests(515) + tableRequests(516), 0);
 }
 
+TEST_F(SyncScreen, TheLibrarysBusyFlagKeepsTheButtonOff) {
+    engine->isDownloading = true; // the library tab refreshes its tables
+    showSync();
+    EXPECT_FALSE(panel()->btnsync->isEnabled());
+    screen->btnSyncClick(panel()->btnsync.get());
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_TRUE(backend.requests().empty());
+    EXPECT_TRUE(iconEvents.empty());
+}
+
 TEST_F(SyncScreen, ASyncAskedForWhileOneRunsStartsWhenThatOneCompletes) {
     showSync();
     ASSERT_TRUE(tapSyncButton());

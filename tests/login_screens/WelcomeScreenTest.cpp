@@ -5,12 +5,10 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Login/WeclomeViewController.h"
-#include "Platform/Host/SdlHost.h"
+#include "Platform/Foundation/SecureStore.h"
 #include "Platform/UI/TableView.h"
 #include "tests/support/VirtualDisplay.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace screentest {
 namespace {
@@ -74,6 +72,22 @@ TEST_F(WelcomeScreen, ADemoTileOpensTheDemoClientWithoutAServer) {
     EXPECT_EQ(session->delegate, nullptr);
 }
 
+TEST_F(WelcomeScreen, TheMainTabsMayTakeTheWindowFromWithinTheTap) {
+    unpackDemoData();
+    LoginMode::hooks().application.showMainController = [this] {
+        ++mainControllersShown;
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+    };
+    showWelcome();
+    std::weak_ptr<WeclomeViewController> gone = screen;
+    LoginItem* demo = tile(0);
+    screen.reset();
+    ASSERT_TRUE(automation->tap(demo));
+    EXPECT_EQ(mainControllersShown, 1);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(LoginMode::sharedInstance()->clientID, "quenlar_");
+}
+
 TEST_F(WelcomeScreen, TypingCompletesFromTheRememberedLogins) {
     pretendDemoUnpacked();
     RememberedLogins::store(json::array({{{RememberedLogins::kUserID, "alice"}, {RememberedLogins::kClientID, "acme"}},
@@ -114,6 +128,16 @@ TEST_F(WelcomeScreen, TypingCompletesFromTheRememberedLogins) {
     EXPECT_EQ(client->text(), "beta");
     EXPECT_FALSE(window->isKeyboardVisible());
     EXPECT_EQ(screen->homeBg->frame().y(), 0);
+
+    // The clear button takes the text and the completion.
+    ASSERT_TRUE(automation->type(user, ""));
+    user->setText("al");
+    automation->typeText("i");
+    ASSERT_TRUE(user->hasCompletion());
+    automation->tapAt(user->convertRectToView(user->clearButtonRect(), nullptr).center());
+    EXPECT_EQ(user->text(), "");
+    EXPECT_FALSE(user->hasCompletion());
+    EXPECT_TRUE(form()->loginData.empty());
 
     // Return in the user field accepts its completion and moves on to the password.
     user->setText("");
@@ -201,6 +225,22 @@ TEST_F(WelcomeScreen, ALoginFromTheFormRemembersItsTileWhichLogsInAgainWithTheSt
     EXPECT_FALSE(logMentions("secret"));
 }
 
+TEST_F(WelcomeScreen, ATileWhosePasswordIsGoneAsksForItInsteadOfSendingNone) {
+    pretendDemoUnpacked();
+    rememberLogin("rep", "ACME", true);
+    fnd::SecureStore::shared().removePassword("ACME", "rep");
+    showWelcome();
+    form()->userNameInputText->setText("");
+    ASSERT_EQ(tiles().size(), 3u);
+    ASSERT_TRUE(automation->tap(tile(2)));
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_EQ(loginRequests(), 0);
+    EXPECT_EQ(waitText(), "");
+    EXPECT_EQ(form()->userNameInputText->text(), "rep");
+    EXPECT_EQ(form()->clientIDInputText->text(), "ACME");
+    EXPECT_TRUE(form()->passWordInputText->isFirstResponder());
+}
+
 TEST_F(WelcomeScreen, ARefusedLoginShowsItsMessageAndUnselectsTheTiles) {
     pretendDemoUnpacked();
     showWelcome();
@@ -261,6 +301,32 @@ TEST_F(WelcomeScreen, ALongPressStartsDeleteModeInWhichTilesAreDeleted) {
     EXPECT_EQ(tiles().size(), 0u);
 }
 
+TEST_F(WelcomeScreen, FiveTilesFillTwoPagesThatThePageControlTurns) {
+    pretendDemoUnpacked();
+    for (const char* client : {"ACME", "BETA", "GAMMA"}) rememberLogin("rep", client, true);
+    showWelcome();
+    ASSERT_EQ(tiles().size(), 5u);
+    EXPECT_NEAR(tile(4)->frame().x(), 1024 + 200.0 / 7, 1e-9);
+    ui::PageControl* pages = form()->pageControl.get();
+    ASSERT_TRUE(automation->isShown(pages));
+    EXPECT_EQ(pages->numberOfPages(), 2);
+    EXPECT_NEAR(pages->frame().midX(), 512, 0.5);
+    EXPECT_EQ(pages->frame().y(), 720);
+    automation->tapAt(pages->convertPointToView({pages->bounds().width() - 2, pages->bounds().height() / 2}, nullptr));
+    EXPECT_EQ(pages->currentPage(), 1);
+    automation->advance(1);
+    EXPECT_EQ(form()->loginItemList->contentOffset().x, 1024);
+    EXPECT_TRUE(form()->pageControlUsed);
+    screenshot("login-second-page");
+    // Deleting a tile of the second page leaves one page.
+    ASSERT_TRUE(automation->longPress(tile(4)));
+    ASSERT_TRUE(automation->tap(tile(4)->btnDelete()));
+    ASSERT_TRUE(answerAlert(Language::text("DELETE")));
+    EXPECT_EQ(pages->numberOfPages(), 1);
+    EXPECT_FALSE(automation->isShown(pages));
+    EXPECT_EQ(form()->loginItemList->contentOffset().x, 0); // back on the page that is left
+}
+
 TEST_F(WelcomeScreen, TickingTheShortcutBoxAsksBeforeTakingAnotherUsersTile) {
     pretendDemoUnpacked();
     rememberLogin("ann", "ACME", true);
@@ -299,8 +365,6 @@ TEST_F(WelcomeScreen, TheLinksOpenTheirPagesAndTheLanguageChangeRelabelsTheForm)
     screenshot("login-chinese");
 }
 
-// The window runs in a child process: the X and D-Bus client libraries keep
-// allocations to the end of the process, which the leak checker would count.
 TEST_F(WelcomeScreen, ShowsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
@@ -308,18 +372,8 @@ TEST_F(WelcomeScreen, ShowsInARealWindow) {
     showWelcome();
     waitFor([&] { return idle(); }, 5);
     std::string path = home + "/login-window.png";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        host::SdlHost sdl(*window, "Vantorel");
-        bool ok = sdl.open();
-        if (ok) sdl.runFor(0.3);
-        ok = ok && sdl.readScreen().writePNG(path);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(testsupport::pictureOfRealWindow(*window, "Vantorel", path));
+    testsupport::keepScreenshot(path);
     gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);
     // What the headless picture shows, the window shows: the white fields and tiles on the blue.

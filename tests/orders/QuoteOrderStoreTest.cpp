@@ -165,13 +165,28 @@ TEST_F(QuoteOrderStoreTest, SavingOrDroppingClosesAnOpenEditorOnlyWhenNothingIsP
     EXPECT_EQ(editor.pops, 2);
 }
 
-TEST_F(QuoteOrderStoreTest, ARefusedSaveAnswersNoAndStillDropsTheOrders) {
+TEST_F(QuoteOrderStoreTest, ARefusedSaveAnswersNoAndKeepsTheOrderOpen) {
     refuse("vantorel_quote_order_item", "INSERT", "1");
-    store->addToOrder(product(1, 1, {}));
+    store->addToOrder(product(1, 2, {}));
+    auto order = store->curQuoteOrder();
     EXPECT_FALSE(store->saveCurrentQuoteOrder());
-    EXPECT_FALSE(store->curQuoteOrder());
-    EXPECT_FALSE(store->addQuoteOrder());
+    EXPECT_EQ(store->curQuoteOrder(), order);
+    EXPECT_EQ(store->addQuoteOrder(), order);
+    EXPECT_EQ(quantities(), std::vector<int>{2});
+    EXPECT_EQ(order->serial, 0);
     EXPECT_EQ(count("FROM vantorel_quote_order"), 0);
+}
+
+TEST_F(QuoteOrderStoreTest, ARefusedSaveOfAStoredOrderKeepsItsStoredLines) {
+    store->addToOrder(product(1, 1, {}));
+    ASSERT_TRUE(store->saveCurrentQuoteOrder());
+    auto stored = store->fetchQuoteOrders(0, std::nullopt).at(0);
+    store->setCurQuoteOrder(stored);
+    store->addToOrder(product(2, 1, {}));
+    refuse("vantorel_quote_order_item", "INSERT", "1");
+    EXPECT_FALSE(store->saveCurrentQuoteOrder());
+    EXPECT_EQ(store->curQuoteOrder(), stored);
+    EXPECT_EQ(count("FROM vantorel_quote_order_item"), 1);
 }
 
 TEST_F(QuoteOrderStoreTest, UploadedCustomersAreReKeyedInTheOrdersInMemory) {

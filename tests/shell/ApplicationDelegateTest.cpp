@@ -292,8 +292,12 @@ TEST_F(AppDelegate, MainControllerAndLogoutSwitchTheRoot) {
     EXPECT_FALSE(app->loginScreenIsRoot());
     EXPECT_GT(LanguageManager::sharedInstance().languageNotifications().size(), 0u);
 
+    // The next stored configuration starts the library's grid in its default layout.
+    app->isFileDisPlayTwoColumn = true;
     app->showLoginPage();
     EXPECT_TRUE(app->loginScreenIsRoot());
+    ConfigManager::sharedInstance();
+    EXPECT_FALSE(app->isFileDisPlayTwoColumn);
     EXPECT_EQ(SharedDatabase::sharedDataBase(), nullptr);
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::None);
     // The list was emptied; only the new login screen has joined it since.

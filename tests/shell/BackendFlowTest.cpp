@@ -14,8 +14,6 @@
 #include "Platform/UI/NavigationController.h"
 #include "tests/session/SessionFixture.h"
 
-#include <chrono>
-
 using namespace shelltest;
 using testbackend::Fault;
 
@@ -50,19 +48,6 @@ protected:
         ASSERT_TRUE(automation->type(form->passWordInputText.get(), "secret"));
         ASSERT_TRUE(automation->type(form->clientIDInputText.get(), client));
         ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("LOGINBUT"))));
-    }
-    // Turns the loop until done() holds; when nothing arrives for a moment the
-    // manual clock moves on to the next delayed step, as time would.
-    bool drive(const std::function<bool()>& done, double realSeconds = 30) {
-        auto& loop = fnd::RunLoop::main();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (loop.runUntil(done, 0.02)) return true;
-            double next = loop.nextFireTime();
-            if (next >= 0) advance(std::max(0.0, std::min(next - clock->now(), 5.0)));
-        }
-        return true;
     }
     // Logs in from the form up to the home and its sync offer.
     void loginToTheOffer() {
@@ -152,4 +137,23 @@ TEST_F(BackendFlow, An11411FromTheDeviceCheckRemovesTheBlockedAccount) {
     EXPECT_FALSE(fm::fileExists(clientFolder()));
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_NE(loginScreen(), nullptr);
+}
+
+TEST_F(BackendFlow, ACutConnectionDuringTheSyncShowsTheBreakAlertAndOkResetsTheRows) {
+    loginToTheOffer();
+    backend.injectFault(Fault::of(Fault::Drop, 515, -1));
+    answerAlert(1); // UPDATE_YES
+    ASSERT_TRUE(drive([&] { return alert() && alert()->tag() == SyncViewController::kBreakAlertTag; }));
+    EXPECT_EQ(alert()->message(), Language::text("999"));
+    EXPECT_FALSE(tabs()->syncBtn->isBlinking());
+    shot("backend-sync-broken.png");
+    answerAlert(0);
+    ResourceUpdateView* panel = syncScreen()->resourceUpdateView_.get();
+    for (SyncInfoItem* row : {panel->syncInfoProduc.get(), panel->syncInfoIcon.get(), panel->syncInfoCustomer.get()}) {
+        EXPECT_EQ(row->progressValue(), 0);
+        EXPECT_EQ(row->lbprogressTxt->text(), "0%");
+    }
+    EXPECT_TRUE(panel->btnsync->isEnabled());
+    // The session goes on: the user is still in the main tabs.
+    EXPECT_EQ(loginScreen(), nullptr);
 }

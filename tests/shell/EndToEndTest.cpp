@@ -48,13 +48,7 @@ TEST_F(Program, ADemoTileLeadsToTheHomeAndLogoutBackToTheTiles) {
     EXPECT_TRUE(tabs()->homeBtn->isSelected());
     gfx::Image home = shot("program-home.png");
     // The bar along the foot, the home picture above it: the screen changed from the login's.
-    int changed = 0;
-    for (int y = 30; y < 760; y += 4)
-        for (int x = 0; x < 1024; x += 4) {
-            gfx::Color a = login.pixelAt(x, y), b = home.pixelAt(x, y);
-            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.3) ++changed;
-        }
-    EXPECT_GT(changed, 5000);
+    EXPECT_GT(pixelsChanged(login, home, {0, 30, 1024, 730}, 4, 0.3), 5000);
     gfx::Color bar = home.pixelAt(300, 740);
     EXPECT_LT(bar.red + bar.green + bar.blue, 1.5); // the dark bar
     EXPECT_GT(pixelsUnlike(home, {320, 702, 64, 66}, bar), 100); // the home button on it
@@ -93,15 +87,8 @@ TEST_F(Program, SwitchingTheLanguageRelabelsTheVisibleScreensAtOnce) {
     EXPECT_EQ(tabs()->settingsBtn->lableTitle->text(), Language::text("SETTINGS"));
     gfx::Image chinese = shot("program-home-chinese.png");
     // The titles under the buttons are drawn anew; the picture above stays.
-    int barChanged = 0, pictureChanged = 0;
-    for (int y = 20; y < 768; ++y)
-        for (int x = 0; x < 1024; ++x) {
-            gfx::Color a = english.pixelAt(x, y), b = chinese.pixelAt(x, y);
-            bool differs = std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.1;
-            if (differs) ++(y >= 702 ? barChanged : pictureChanged);
-        }
-    EXPECT_GT(barChanged, 300);
-    EXPECT_EQ(pictureChanged, 0);
+    EXPECT_GT(pixelsChanged(english, chinese, {0, 702, 1024, 66}), 300);
+    EXPECT_EQ(pixelsChanged(english, chinese, {0, 20, 1024, 682}), 0);
 
     // The login screen after a logout speaks the language too.
     app->showLoginPage();
@@ -131,8 +118,8 @@ TEST_F(Program, RunsInARealWindowFromTheTilesToTheHome) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    keep(loginPath);
-    keep(homePath);
+    testsupport::keepScreenshot(loginPath);
+    testsupport::keepScreenshot(homePath);
     gfx::Image login = gfx::Image::imageWithContentsOfFile(loginPath);
     gfx::Image shown = gfx::Image::imageWithContentsOfFile(homePath);
     ASSERT_EQ(shown.pixelWidth(), 1024);

@@ -17,6 +17,16 @@ namespace {
 class Home : public ShellTest {
 protected:
     HomeViewController* home() const { return dynamic_cast<HomeViewController*>(tabs()->viewControllers()[0].get()); }
+    // New main tabs, as after an online login that reported new data.
+    void mainTabsWithNewData() {
+        demoLogin();
+        app->showLoginPage();
+        auto session = LoginMode::sharedInstance();
+        session->loginType = LoginMode::Online;
+        session->needUpdate = true;
+        app->showMainController();
+        automation->runPending();
+    }
 };
 
 class Settings : public ShellTest {
@@ -102,17 +112,7 @@ TEST_F(Home, TheSyncOfferFollowsTheLoginAndTheAnswer) {
 }
 
 TEST_F(Home, NotNowLeavesTheBadgeAndItFollowsTheLanguage) {
-    demoLogin();
-    auto session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showLoginPage();
-    // A new main controller, as after a login that reported new data.
-    session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showMainController();
-    automation->runPending();
+    mainTabsWithNewData();
     ASSERT_NE(alert(), nullptr);
     ASSERT_EQ(alert()->tag(), HomeViewController::kOfferAlertTag);
     answerAlert(0); // UPDATE_NOTNOW
@@ -125,14 +125,7 @@ TEST_F(Home, NotNowLeavesTheBadgeAndItFollowsTheLanguage) {
 }
 
 TEST_F(Home, UpdateYesSwitchesToTheSyncTab) {
-    auto session = LoginMode::sharedInstance();
-    demoLogin();
-    app->showLoginPage();
-    session = LoginMode::sharedInstance();
-    session->loginType = LoginMode::Online;
-    session->needUpdate = true;
-    app->showMainController();
-    automation->runPending();
+    mainTabsWithNewData();
     answerAlert(1); // UPDATE_YES
     EXPECT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
 }
@@ -281,14 +274,7 @@ TEST_F(Settings, SwitchingToChineseRelabelsEveryVisibleScreen) {
     EXPECT_NE(automation->viewWithText("中文"), nullptr); // the language row's detail
     gfx::Image chinese = shot("settings-chinese.png");
     // The sheet's rows are drawn anew: the two pictures differ in the rows' text.
-    EXPECT_GT(pixelsUnlike(english, {242, 100, 540, 560}, gfx::Color::whiteColor()) > 0, 0);
-    int changed = 0;
-    for (int y = 100; y < 660; y += 2)
-        for (int x = 242; x < 782; x += 2) {
-            gfx::Color a = english.pixelAt(x, y), b = chinese.pixelAt(x, y);
-            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.3) ++changed;
-        }
-    EXPECT_GT(changed, 200);
+    EXPECT_GT(pixelsChanged(english, chinese, {242, 100, 540, 560}, 2, 0.3), 200);
 }
 
 TEST_F(Settings, LogoutAsksThenReturnsToTheLoginScreen) {
@@ -364,7 +350,10 @@ TEST_F(SortPopover, IndexesAndListsAreChecked) {
     SortOwner owner;
     ui::View screen({0, 0, 1024, 768});
     std::vector<std::string> logged;
-    fnd::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    // Only the control's own complaints count; other start-up lines (the screen scale) may come first.
+    fnd::setLogSink([&](const std::string& line) {
+        if (line.rfind("Error:", 0) == 0) logged.push_back(line);
+    });
     OrderingController sort({35, 9, 110, 30}, {"BYNAME", "BYSKU", "BYPRICE"}, &owner, &screen);
     sort.setTableCurrentOrderingIndex(5);
     EXPECT_EQ(logged, std::vector<std::string>{"Error: index = 5, self.orderingsArray.count = 3"});

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,18 +31,28 @@ TEST_F(ProgramRun, OpensItsWindowAndEndsCleanlyWhenClosed) {
     std::string savedAsan = asan ? asan : "";
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const char* argv[] = {VANTOREL_PROGRAM, nullptr};
+    std::string output = home + "/program.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, VANTOREL_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ);
+    int spawned = posix_spawn(&pid, VANTOREL_PROGRAM, &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
     ::unsetenv("VANTOREL_HOME");
     if (asan) ::setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
     else ::unsetenv("ASAN_OPTIONS");
     ASSERT_EQ(spawned, 0);
-    // It starts, unpacks the demo clients behind its wait box and keeps running.
+    // It opens its window at the login screen, which unpacks the demo clients
+    // behind its wait box, and keeps running.
     std::string preferences = programHome + "/Library/Preferences";
+    auto said = [&](const std::string& words) {
+        std::string text;
+        return fnd::FileManager::readFile(output, text) && text.find(words) != std::string::npos;
+    };
     bool started = false;
-    for (int i = 0; i < 200 && !started; ++i) {
+    for (int i = 0; i < 400 && !started; ++i) {
         usleep(50000);
-        started = fnd::FileManager::isDirectory(programHome + "/Documents/quenlar_");
+        started = said("the window is open") && fnd::FileManager::isDirectory(programHome + "/Documents/quenlar_");
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended by itself";

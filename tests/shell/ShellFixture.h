@@ -23,6 +23,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Host/Automation.h"
 #include "Platform/UI/AlertView.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 
 #include <cstdlib>
@@ -34,26 +35,8 @@ namespace shelltest {
 
 namespace fm = fnd::FileManager;
 
-// Pixels inside the rect that differ clearly from the colour.
-inline int pixelsUnlike(const gfx::Image& image, gfx::Rect r, gfx::Color c) {
-    int n = 0;
-    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
-        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
-            gfx::Color p = image.pixelAt(x, y);
-            if (std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue) > 0.2) ++n;
-        }
-    return n;
-}
-
-// VANTOREL_SCREENSHOTS names a folder that keeps the pictures for a person to look at.
-inline void keep(const std::string& path) {
-    if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
-        fm::createDirectory(folder, true);
-        std::string target = std::string(folder) + "/" + fm::lastPathComponent(path);
-        fm::removeItem(target);
-        fm::copyItem(path, target);
-    }
-}
+using testsupport::pixelsChanged;
+using testsupport::pixelsUnlike;
 
 // The launched application and what a test does with it.
 class ShellHarness {
@@ -68,11 +51,14 @@ protected:
         });
         savedScreens = ShellScreens::shared();
         registerScreens();
+        prepare();
         app = std::make_unique<VantorelAppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         automation = std::make_unique<host::Automation>(*app->window);
         automation->runPending();
     }
+    // What a test sets up before the application starts.
+    virtual void prepare() {}
     void shutDown() {
         MessageBox::sharedInstance().EndBlockWait();
         while (auto* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(-1, false);
@@ -110,7 +96,7 @@ protected:
     gfx::Image shot(const std::string& name) {
         std::string path = shots + "/" + name;
         automation->saveScreenshot(path);
-        keep(path);
+        testsupport::keepScreenshot(path);
         return gfx::Image::imageWithContentsOfFile(path);
     }
 

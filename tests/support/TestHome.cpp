@@ -10,7 +10,9 @@
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <cstdlib>
 #include <unistd.h>
@@ -72,5 +74,17 @@ void TestHome::TearDown() {
 }
 
 void TestHome::advance(double seconds) { fnd::RunLoop::main().advance(seconds); }
+
+bool TestHome::drive(const std::function<bool()>& done, double realSeconds) {
+    auto& loop = fnd::RunLoop::main();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (loop.runUntil(done, 0.02)) return true;
+        double next = loop.nextFireTime();
+        if (next >= 0) advance(std::max(0.0, next - clock->now()));
+    }
+    return true;
+}
 
 } // namespace testsupport

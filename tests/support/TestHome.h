@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ protected:
 
     // Moves the manual clock and fires what falls due on the way.
     void advance(double seconds);
+    // Turns the loop until done() holds; when nothing arrives for a moment the
+    // manual clock moves on to the next delayed perform (a stage gap, a re-send),
+    // as time would. False when real time ran out first.
+    bool drive(const std::function<bool()>& done, double realSeconds = 30);
 
     std::string home;
     std::shared_ptr<fnd::ManualClock> clock;

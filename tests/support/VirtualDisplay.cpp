@@ -1,7 +1,5 @@
 #include "tests/support/VirtualDisplay.h"
 
-#include "Platform/Host/SdlHost.h"
-
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
@@ -39,21 +37,6 @@ VirtualDisplay::~VirtualDisplay() {
         waitpid(pid_, nullptr, 0);
         unsetenv("DISPLAY");
     }
-}
-
-bool pictureFromRealWindow(ui::Window& window, const std::string& title, const std::string& path, double seconds) {
-    pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        host::SdlHost sdl(window, title);
-        bool ok = sdl.open();
-        if (ok) sdl.runFor(seconds);
-        ok = ok && sdl.readScreen().writePNG(path);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace testsupport

@@ -102,21 +102,6 @@ protected:
         std::ofstream(path, std::ios::trunc) << tables.dump();
     }
 
-    // Turns the loop until done() holds; when nothing arrives for a moment the
-    // manual clock moves on to the next delayed perform (the stage gaps, the
-    // transport's re-send), as time would.
-    bool drive(const std::function<bool()>& done, double realSeconds = 30) {
-        auto& loop = fnd::RunLoop::main();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (loop.runUntil(done, 0.02)) return true;
-            double next = loop.nextFireTime();
-            if (next >= 0) advance(std::max(0.0, next - clock->now()));
-        }
-        return true;
-    }
-
     // Lets whatever is still under way settle: the loop turns and the clock moves.
     void settle(double simulatedSeconds = 10) {
         for (int i = 0; i < 20; ++i) {

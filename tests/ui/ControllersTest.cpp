@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace ui;
 using gfx::Rect;
 
@@ -81,6 +83,31 @@ TEST_F(Controllers, LifeCycleThroughNavigationAndMemoryWarnings) {
     EXPECT_EQ(nav->topViewController(), a.get());
     nav->setNavigationBarHidden(true);
     EXPECT_EQ(a->view()->frame(), (Rect{0, 0, 1024, 748}));
+}
+
+// A root that pushes a screen from its own viewWillAppear (an order waiting to
+// be opened): the pushed screen hears both calls, and the root hears them again
+// when it comes back.
+TEST_F(Controllers, AScreenPushedWhileItsParentAppearsHearsItsAppearance) {
+    std::vector<std::string> log;
+    struct PushingScreen : TestScreen {
+        using TestScreen::TestScreen;
+        std::shared_ptr<ViewController> next;
+        void viewWillAppear(bool animated) override {
+            TestScreen::viewWillAppear(animated);
+            if (next) navigationController()->pushViewController(std::exchange(next, nullptr), true);
+        }
+    };
+    Window window;
+    window.makeKeyAndVisible();
+    auto a = std::make_shared<PushingScreen>("A", &log);
+    a->next = std::make_shared<TestScreen>("B", &log);
+    auto nav = std::make_shared<NavigationController>(a);
+    window.setRootViewController(nav);
+    EXPECT_EQ(log, (std::vector<std::string>{"A load", "A willAppear", "B load", "B willAppear", "B didAppear"}));
+    log.clear();
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
 }
 
 TEST_F(Controllers, ModalPresentationAndDismissal) {

@@ -6,6 +6,7 @@
 #include "Platform/Host/Headless.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -20,28 +21,9 @@
 
 using namespace ui;
 using gfx::Rect;
+using testsupport::pixelsUnlike;
 
 namespace {
-
-// Pixels of the image inside the rect that differ clearly from the colour.
-int pixelsUnlike(const gfx::Image& image, Rect r, gfx::Color c) {
-    int n = 0;
-    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
-        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
-            gfx::Color p = image.pixelAt(x, y);
-            if (std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue) > 0.2) ++n;
-        }
-    return n;
-}
-
-// VANTOREL_SCREENSHOTS names a folder that keeps the pictures for a person to look at.
-void keep(const std::string& path) {
-    if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
-        fnd::FileManager::createDirectory(folder, true);
-        fnd::FileManager::removeItem(std::string(folder) + "/" + fnd::FileManager::lastPathComponent(path));
-        fnd::FileManager::copyItem(path, std::string(folder) + "/" + fnd::FileManager::lastPathComponent(path));
-    }
-}
 
 bool near(gfx::Color a, gfx::Color b) {
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) < 0.06;
@@ -74,7 +56,7 @@ protected:
 TEST_F(Host, DemonstrationRendersWhatItsFramesSay) {
     std::string path = home + "/demo.png";
     ASSERT_TRUE(automation->saveScreenshot(path));
-    keep(path);
+    testsupport::keepScreenshot(path);
     gfx::Image shot = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shot.pixelWidth(), 1024);
     ASSERT_EQ(shot.pixelHeight(), 768);
@@ -134,8 +116,8 @@ TEST_F(Host, RunsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
     std::string path = home + "/window.png";
-    ASSERT_TRUE(testsupport::pictureFromRealWindow(*window, "Vantorel demonstration", path));
-    keep(path);
+    ASSERT_TRUE(testsupport::pictureOfRealWindow(*window, "Vantorel demonstration", path));
+    testsupport::keepScreenshot(path);
     gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);
     // Not blank: the screen's colours are there, where the frames put them.

@@ -8,6 +8,9 @@
 #include "tests/support/TestHome.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +23,11 @@
 
 extern char** environ;
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace ui;
 using gfx::Rect;

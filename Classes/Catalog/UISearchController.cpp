@@ -1,0 +1,68 @@
+#include "Classes/Catalog/UISearchController.h"
+
+#include "Classes/Common/Language.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Database/DataAccessManager.h"
+
+SearchProductCell::SearchProductCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(Style::Default, reuseIdentifier) {
+    productImage = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 78, 81});
+    productImage->setContentMode(ui::ContentMode::ScaleAspectFit);
+    contentView()->addSubview(productImage);
+    productName = std::make_shared<ui::Label>(gfx::Rect{85, 5, 180, 30});
+    productName->setFont(gfx::Font::fontWithName("Arial-BoldMT", 12));
+    productName->setNumberOfLines(0);
+    contentView()->addSubview(productName);
+    productPrice = std::make_shared<ui::Label>(gfx::Rect{85, 33, 195, 21});
+    productPrice->setFont(gfx::Font::fontWithName("Arial", 16));
+    contentView()->addSubview(productPrice);
+    productSKU = std::make_shared<ui::Label>(gfx::Rect{85, 54, 195, 21});
+    productSKU->setFont(gfx::Font::fontWithName("Arial", 12));
+    contentView()->addSubview(productSKU);
+    accessoryType = AccessoryType::DisclosureIndicator;
+}
+
+void SearchProductCell::setProductId(int id) {
+    productId = id;
+    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(id);
+    productPrice->setText(price ? price->strPrice() : "");
+}
+
+void UISearchController::viewDidLoad() {
+    ui::TableViewController::viewDidLoad();
+    tableView()->rowHeight = kRowHeight; // one height for all rows: no question per row over thousands of hits
+}
+
+int UISearchController::numberOfRowsInSection(ui::TableView*, int) {
+    return searchProductArray.empty() ? 1 : int(searchProductArray.size());
+}
+
+std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView* table,
+                                                                             ui::IndexPath ip) {
+    if (searchProductArray.empty()) {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, "Cell");
+        cell->textLabel()->setText(Language::text("NORESULT"));
+        cell->detailTextLabel()->setText("");
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<SearchProductCell>(table->dequeueReusableCellWithIdentifier("Cell"));
+    if (!cell) cell = std::make_shared<SearchProductCell>("Cell");
+    const auto& product = searchProductArray.at(std::size_t(ip.row));
+    auto data = DataAccessManager::sharedDataModel();
+    auto image = data->getImageByKeyId(product->product_id);
+    PublicFunction::ImageViewSetImg(cell->productImage.get(),
+                                    PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt,
+                                                                  PublicFunction::ProductImage));
+    cell->productName->setText(product->product_name.value_or(""));
+    cell->productSKU->setText(product->product_sku.value_or(""));
+    cell->setProductId(product->product_id);
+    return cell;
+}
+
+void UISearchController::didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath ip) {
+    auto keep = shared_from_this(); // the delegate closes the popover that holds this list
+    if (!searchProductArray.empty() && ip.row < int(searchProductArray.size())) {
+        if (auto* d = delegate.get()) d->didselectSearchResult(searchProductArray[std::size_t(ip.row)], ip.row);
+    }
+    table->deselectRowAtIndexPath(ip, true);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Database/CatalogEntities.h"
+#include "Database/RecordList.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TableViewCell.h"
+#include "Platform/UI/TableViewController.h"
+#include "Platform/UI/WeakRef.h"
+
+#include <memory>
+
+// A row of the search results (82 points high): thumbnail, name, price and SKU.
+class SearchProductCell : public ui::TableViewCell {
+public:
+    explicit SearchProductCell(const std::string& reuseIdentifier);
+    std::shared_ptr<ui::ImageView> productImage;
+    std::shared_ptr<ui::Label> productName, productPrice, productSKU;
+    int productId = 0;
+    // Stores the id and shows the price record's price text.
+    void setProductId(int id);
+};
+
+class UISearchControllerDelegate : public ui::Referable {
+public:
+    virtual void didselectSearchResult(const std::shared_ptr<vantorel_product_Entity>& product, int index) = 0;
+};
+
+// The result list of the product search, shown in a popover under the search bar.
+class UISearchController : public ui::TableViewController {
+public:
+    static constexpr double kRowHeight = 82;
+
+    RecordList<vantorel_product_Entity> searchProductArray;
+    ui::WeakRef<UISearchControllerDelegate> delegate;
+
+    int numberOfRowsInSection(ui::TableView*, int) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
+    void viewDidLoad() override;
+    void didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
+};

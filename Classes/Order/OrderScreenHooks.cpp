@@ -1,0 +1,6 @@
+#include "Classes/Order/OrderScreenHooks.h"
+
+OrderScreenHooks& OrderScreenHooks::shared() {
+    static OrderScreenHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,865 @@
+#include "Classes/Order/QuoteOrderViewController.h"
+
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Common/NumericInputValidator.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Classes/Common/SkinManager.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Order/OrderScreenHooks.h"
+#include "Classes/Order/QuoteNumberText.h"
+#include "Classes/Order/QuoteOrderPDFViewController.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
+
+#include <cmath>
+
+namespace {
+
+const gfx::Rect kTableFrame(0, 190, 1024, 442);
+const gfx::Rect kFooterFrame(0, 632, 1024, 50);
+
+std::string titled(const char* key) { return Language::text(key) + ":"; }
+
+struct ColumnTitle {
+    const char* key;
+    double x;
+    double width;
+};
+const ColumnTitle kColumnTitles[] = {{"PRODUCT", 125, 80},  {"DETAILS", 340, 100},         {"QUANTITY", 470, 80},
+                                     {"ITEMPRICE", 570, 80}, {"DISCOUNT", 665, 80},         {"DISCOUNTEDPRICE", 755, 140},
+                                     {"ITEMIZEDTOTAL", 900, 120}};
+
+} // namespace
+
+QuoteOrderViewController::QuoteOrderViewController() = default;
+
+QuoteOrderViewController::~QuoteOrderViewController() {
+    if (observing_) fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<ui::Label> QuoteOrderViewController::makeTitle(gfx::Rect frame, ui::View* parent, gfx::TextAlignment alignment) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setBackgroundColor(gfx::Color::clearColor());
+    label->setFont(gfx::Font::boldSystemFontOfSize(16));
+    label->setTextAlignment(alignment);
+    parent->addSubview(label);
+    return label;
+}
+
+std::shared_ptr<ui::Button> QuoteOrderViewController::makeButton(gfx::Rect frame, ui::View* parent,
+                                                                 void (QuoteOrderViewController::*action)()) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->addTarget(ui::Control::Event::TouchUpInside, [this, action](ui::Control&) { (this->*action)(); });
+    parent->addSubview(button);
+    return button;
+}
+
+void QuoteOrderViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    ui::View* root = view();
+    root->setBackgroundColor(gfx::Color::whiteColor());
+
+    table_ = std::make_shared<ui::TableView>(kTableFrame);
+    table_->separatorStyle = ui::TableView::SeparatorStyle::None;
+    table_->allowsSelection = false;
+    table_->rowHeight = 100;
+    table_->setDataSource(this);
+    table_->setDelegate(this);
+    root->addSubview(table_);
+    tableFooter_ = std::make_shared<ui::View>(gfx::Rect(0, 0, 1024, 80));
+    btnAddProducts_ = makeButton({30, 15, 200, 50}, tableFooter_.get(), &QuoteOrderViewController::tapNewProduct);
+    btnAddProducts_->setTitleColor(gfx::Color::grayColor());
+    btnAddProducts_->titleLabel()->setFont(gfx::Font::fontWithName("Helvetica-Bold", 16));
+    btnAddProducts_->setImage(SkinManager::skinFromImageName(std::string("icon-add.png")));
+    btnAddProducts_->setImageEdgeInsets({0, 0, 0, 20});
+    table_->setTableFooterView(tableFooter_);
+
+    titleBar_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 1024, 44));
+    titleBar_->setImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
+    root->addSubview(titleBar_);
+    headerBg_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 44, 1024, 100));
+    headerBg_->setImage(SkinManager::skinFromImageName(std::string("quote-topbar.png")));
+    root->addSubview(headerBg_);
+    lblTitle_ = makeTitle({446, 7, 132, 30}, root, gfx::TextAlignment::Center);
+    lblTitle_->setTextColor(gfx::Color::whiteColor());
+    lblTitle_->setFont(gfx::Font::fontWithName("Helvetica-Bold", 20));
+    btnHistory_ = makeButton({8, 5, 100, 34}, root, &QuoteOrderViewController::btnHistoryClick);
+    PublicFunction::initializeToBackButtonHeight34(btnHistory_.get());
+    btnHistory_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    btnHistory_->titleLabel()->setMinimumFontSize(10);
+
+    lblOrderTimeTitle_ = makeTitle({20, 59, 100, 30}, root);
+    lblOrderTime_ = std::make_shared<ui::Label>(gfx::Rect(120, 59, 160, 30));
+    root->addSubview(lblOrderTime_);
+    lblNoteTitle_ = makeTitle({380, 59, 60, 30}, root);
+    auto makeField = [&](gfx::Rect frame, int tag) {
+        auto field = std::make_shared<KTTextField>(frame);
+        field->setTag(tag);
+        field->setBorderStyle(ui::TextField::BorderStyle::RoundedRect);
+        field->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
+        field->setFont(gfx::Font::systemFontOfSize(16));
+        field->delegate = this;
+        return field;
+    };
+    txtNote_ = makeField({455, 59, 560, 30}, kNoteTag);
+    root->addSubview(txtNote_);
+    lblCustomerTitle_ = makeTitle({20, 99, 90, 30}, root);
+    txtCustomer_ = makeField({110, 99, 220, 30}, kCustomerTag);
+    root->addSubview(txtCustomer_);
+    lblAddressTitle_ = makeTitle({380, 99, 130, 30}, root);
+    txtAddress_ = std::make_shared<ui::TextField>(gfx::Rect(455, 99, 450, 30));
+    txtAddress_->setEnabled(false);
+    txtAddress_->setFont(gfx::Font::systemFontOfSize(16));
+    root->addSubview(txtAddress_);
+
+    columnHeader_ = std::make_shared<ui::ImageView>(gfx::Rect(0, 144, 1024, 46));
+    columnHeader_->setImage(SkinManager::skinFromImageName(std::string("titlebar.png")));
+    root->addSubview(columnHeader_);
+    for (const ColumnTitle& c : kColumnTitles) {
+        columnTitles_.emplace_back(makeTitle({c.x, 0, c.width, 46}, columnHeader_.get(), gfx::TextAlignment::Center), c.key);
+    }
+
+    footerBar_ = std::make_shared<ui::ImageView>(kFooterFrame);
+    footerBar_->setImage(SkinManager::skinFromImageName(std::string("quote-btmbar.png")));
+    footerBar_->setUserInteractionEnabled(true);
+    root->addSubview(footerBar_);
+    lblTotalTitle_ = makeTitle({20, 5, 110, 40}, footerBar_.get(), gfx::TextAlignment::Center);
+    lblTotalTitle_->setFont(gfx::Font::systemFontOfSize(16));
+    lblTotalValue_ = std::make_shared<ui::Label>(gfx::Rect(135, 5, 140, 40));
+    footerBar_->addSubview(lblTotalValue_);
+    btnDiscount_ = makeButton({280, 5, 40, 40}, footerBar_.get(), &QuoteOrderViewController::btnDiscountRatClick);
+    btnDiscount_->setImage(SkinManager::skinFromImageName(std::string("Icon_Discount_30x30.png")));
+    btnDiscount_->setImageEdgeInsets({5, 5, 5, 5});
+    lblDiscountTotalTitle_ = makeTitle({330, 5, 140, 40}, footerBar_.get(), gfx::TextAlignment::Center);
+    lblDiscountTotalTitle_->setFont(gfx::Font::systemFontOfSize(16));
+    lblCurrency_ = std::make_shared<ui::Label>(gfx::Rect(480, 5, 10, 40));
+    footerBar_->addSubview(lblCurrency_);
+    txtDiscountTotal_ = makeField({490, 15, 140, 30}, kDiscountTotalTag);
+    txtDiscountTotal_->setInputValidator(std::make_unique<NumericInputValidator>());
+    txtDiscountTotal_->keyboardType = ui::TextField::KeyboardType::NumberPad;
+    footerBar_->addSubview(txtDiscountTotal_);
+    btnSave_ = makeButton({660, 7, 80, 34}, footerBar_.get(), &QuoteOrderViewController::btnSaveClick);
+    btnSave_->setTag(kSaveTag);
+    PublicFunction::initializeToButtonHeight34(btnSave_.get());
+    btnSubmit_ = makeButton({770, 7, 80, 34}, footerBar_.get(), &QuoteOrderViewController::btnSubmitClick);
+    PublicFunction::initializeToButtonHeight34(btnSubmit_.get());
+    btnPdf_ = makeButton({880, 7, 120, 34}, footerBar_.get(), &QuoteOrderViewController::btnViewAsPDFClick);
+    PublicFunction::initializeToButtonHeight34(btnPdf_.get());
+
+    tableResult_ = std::make_shared<SearchResultTableView>();
+    tableResult_->setDelegate(this);
+    tableResult_->contentSizeForViewInPopover = {263, 200};
+    popResult_ = std::make_shared<ui::PopoverController>(tableResult_);
+    popResult_->setPopoverContentSize({263, 200});
+    discountController_ = std::make_shared<DiscountPopController>();
+    discountController_->setDelegate(this);
+    popDiscountRat_ = std::make_shared<ui::PopoverController>(discountController_);
+    popDiscountRat_->setPopoverContentSize({125, 50});
+
+    relabel();
+    if (quoteOrder_) txtNote_->setText(quoteOrder_->customerNote());
+    if (state == UploadedOrder) {
+        setButtonsEnable(false);
+        setButtonsHidden(true);
+    }
+    if (!bViewHasLoad()) viewAfterFirstDidLoad();
+}
+
+void QuoteOrderViewController::viewAfterFirstDidLoad() {
+    BaseViewController::viewAfterFirstDidLoad();
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
+    if (!observing_) {
+        observing_ = true;
+        fnd::NotificationCenter::defaultCenter().addObserver(
+            this, kUploadCustomerRespond, [this](const fnd::Notification& n) { uploadCustomerFinish(n); });
+        fnd::NotificationCenter::defaultCenter().addObserver(this, ui::KeyboardWillHideNotification, [this](const fnd::Notification&) {
+            setTableFrame(kTableFrame, true);
+        });
+    }
+}
+
+void QuoteOrderViewController::relabel() {
+    lblTitle_->setText(Language::text("QUOTEORDER"));
+    btnHistory_->setTitle(Language::text("ORDERLIST"));
+    lblOrderTimeTitle_->setText(titled("ORDERTIME"));
+    lblNoteTitle_->setText(titled("NOTE"));
+    txtNote_->setPlaceholder(txtNote_->isEnabled() ? Language::text("NOTEPLACEHOLDER") : "");
+    lblCustomerTitle_->setText(titled("CUSTOMER"));
+    lblAddressTitle_->setText(titled("ADDRESS"));
+    for (auto& [label, key] : columnTitles_) label->setText(Language::text(key));
+    btnAddProducts_->setTitle(Language::text("ADDPRODUCTS"));
+    lblTotalTitle_->setText(titled("ORIGINALTOTAL"));
+    lblDiscountTotalTitle_->setText(titled("DISCOUNTEDTOTAL"));
+    btnSave_->setTitle(Language::text(btnSave_->tag() == kEditTag ? "EDIT" : "SAVE"));
+    btnSubmit_->setTitle(Language::text("SUBMIT"));
+    btnPdf_->setTitle(Language::text("VIEWINPDF"));
+    txtAddress_->setText(getAddressValue());
+}
+
+void QuoteOrderViewController::updateLanguage(BaseViewController*) {
+    if (isViewLoaded()) relabel();
+}
+
+void QuoteOrderViewController::loadByConfig() {
+    auto config = ConfigManager::sharedInstance();
+    isCustomerOnShow = config->isOnShow(2);
+    couldModifyPrice = config->couldModifyPrice();
+    if (isViewLoaded()) {
+        lblAddressTitle_->setHidden(!isCustomerOnShow);
+        txtAddress_->setHidden(!isCustomerOnShow);
+    }
+}
+
+void QuoteOrderViewController::setCustomerAddressFor(int customerId) {
+    customerAddress_ = CustomerDataModel::sharedInstance()->getDefaultAddressByCustomer(customerId);
+    if (txtAddress_) txtAddress_->setText(getAddressValue());
+}
+
+void QuoteOrderViewController::showOrder() {
+    loadByConfig();
+    QuoteOrderStore::sharedQuoteOrderStore()->setDelegate(this);
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
+    if (quoteOrder_) {
+        const auto& customer = quoteOrder_->customer;
+        setCustomerAddressFor(customer ? customer->customer_id : 0);
+        txtCustomer_->setText(customer ? customer->customer_name.value_or("") : "");
+        if (customer && customer->customer_name && customer->customer_id != 0) {
+            pickedCustomerId_ = customer->customer_id;
+            pickedCustomerName_ = *customer->customer_name;
+        }
+        txtNote_->setText(quoteOrder_->customerNote());
+        lblOrderTime_->setText(quoteOrder_->mdateShow().value_or(""));
+        lblCurrency_->setText(quoteOrder_->hasItems() ? PublicFunction::flagWithCurrency(quoteOrder_->currency) : "");
+    }
+    if (state == StoredOrder && quoteOrder_ && quoteOrder_->isInEdit) {
+        setButtonsEnable(true);
+        table_->setTableFooterView(tableFooter_);
+        if (int(quoteOrder_->items.size()) != orderItemsNumber) isOrderChanged = true;
+    } else if (state == StoredOrder || state == UploadedOrder) {
+        setButtonsEnable(false);
+        table_->setTableFooterView(nullptr);
+    } else {
+        setButtonsEnable(quoteOrder_ != nullptr);
+        table_->setTableFooterView(tableFooter_);
+    }
+}
+
+void QuoteOrderViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    showOrder();
+}
+
+void QuoteOrderViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    table_->reloadData();
+    updateTotal();
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    if ((state == UploadedOrder || state == StoredOrder) && store->addQuoteOrder()) {
+        auto editor = std::make_shared<QuoteOrderViewController>();
+        editor->setState(NewOrder);
+        editor->setQuoteOrder(store->createNewQuoteOrder());
+        editor->setIsOrderChanged(true);
+        store->setAddQuoteOrder(nullptr);
+        if (auto* navigation = navigationController()) navigation->pushViewController(editor, false);
+        return;
+    }
+    if (quoteOrder_ && quoteOrder_->isInEdit) store->setCurQuoteOrder(quoteOrder_);
+}
+
+void QuoteOrderViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (quoteOrder_ && quoteOrder_->isInEdit) orderItemsNumber = int(quoteOrder_->items.size());
+}
+
+std::string QuoteOrderViewController::getAddressValue() const {
+    auto part = [&](const char* key) {
+        auto it = customerAddress_.find(key);
+        return it == customerAddress_.end() ? std::string() : it->second;
+    };
+    const std::string address = part("Address"), city = part("City"), region = part("State/Province/Region"), zip = part("Zip Code");
+    std::string text;
+    if (LanguageManager::sharedInstance().currentLanguage() == 2) {
+        for (const std::string* p : {&region, &city, &address}) {
+            if (!p->empty()) text += *p + " ";
+        }
+    } else {
+        if (!address.empty()) text += address + ", ";
+        if (!city.empty()) text += city + ", ";
+        if (!region.empty()) text += region + " ";
+    }
+    return text + zip;
+}
+
+void QuoteOrderViewController::updateTotal() {
+    if (!isViewLoaded()) return;
+    if (quoteOrder_ && quoteOrder_->hasItems()) {
+        lblTotalValue_->setText(PublicFunction::flagWithCurrency(quoteOrder_->currency) +
+                                PublicFunction::doubleFormate(quoteOrder_->originalTotal()));
+        txtDiscountTotal_->setText(PublicFunction::doubleFormate(quoteOrder_->discount()));
+        lblCurrency_->setText(PublicFunction::flagWithCurrency(quoteOrder_->currency));
+    } else {
+        lblTotalValue_->setText("");
+        txtDiscountTotal_->setText("");
+        if (quoteOrder_) quoteOrder_->currency.reset();
+        lblCurrency_->setText("");
+    }
+}
+
+void QuoteOrderViewController::updateSubmitEnabled() {
+    const bool lines = quoteOrder_ && quoteOrder_->hasItems();
+    btnSubmit_->setEnabled(lines && (!isCustomerOnShow || !txtCustomer_->text().empty()));
+}
+
+void QuoteOrderViewController::setButtonsEnable(bool enable) {
+    if (!isViewLoaded()) return;
+    for (ui::Control* control : {static_cast<ui::Control*>(btnDiscount_.get()), static_cast<ui::Control*>(btnSave_.get()),
+                                 static_cast<ui::Control*>(txtCustomer_.get()), static_cast<ui::Control*>(txtNote_.get())}) {
+        control->setEnabled(enable);
+    }
+    const auto border = enable ? ui::TextField::BorderStyle::RoundedRect : ui::TextField::BorderStyle::None;
+    txtNote_->setBorderStyle(border);
+    txtNote_->setPlaceholder(enable ? Language::text("NOTEPLACEHOLDER") : "");
+    txtCustomer_->setBorderStyle(border);
+    const bool lines = quoteOrder_ && quoteOrder_->hasItems();
+    btnPdf_->setEnabled(lines);
+    if (!lines) txtDiscountTotal_->setEnabled(false);
+    updateSubmitEnabled();
+    const bool discount = enable && couldModifyPrice && lines;
+    btnDiscount_->setHidden(!discount);
+    txtDiscountTotal_->setEnabled(discount);
+    txtDiscountTotal_->setBorderStyle(discount ? ui::TextField::BorderStyle::RoundedRect : ui::TextField::BorderStyle::None);
+    txtDiscountTotal_->setFrame({490, discount ? 13.0 : 15.0, 140, 30});
+    if (!enable && state == StoredOrder && quoteOrder_ && !quoteOrder_->isInEdit) {
+        btnSave_->setTitle(Language::text("EDIT"));
+        btnSave_->setEnabled(true);
+        btnSave_->setTag(kEditTag);
+    }
+}
+
+void QuoteOrderViewController::setButtonsHidden(bool hidden) {
+    btnDiscount_->setHidden(hidden);
+    btnSave_->setHidden(hidden);
+    btnSubmit_->setHidden(hidden);
+}
+
+void QuoteOrderViewController::clearValues() {
+    lblTotalValue_->setText("");
+    txtCustomer_->setText("");
+    txtAddress_->setText("");
+    txtNote_->setText("");
+    lblCurrency_->setText("");
+    txtDiscountTotal_->setText("");
+    lblOrderTime_->setText("");
+}
+
+// ---- Lines ----
+
+int QuoteOrderViewController::numberOfRowsInSection(ui::TableView*, int) {
+    return quoteOrder_ ? int(quoteOrder_->items.size()) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> QuoteOrderViewController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+    auto reused = table->dequeueReusableCellWithIdentifier(QuoteOrderItemsTableViewCell::kReuseIdentifier);
+    auto row = std::dynamic_pointer_cast<QuoteOrderItemsTableViewCell>(reused);
+    if (!row) row = std::make_shared<QuoteOrderItemsTableViewCell>();
+    row->selectionStyle = ui::TableViewCell::SelectionStyle::None;
+    const auto& line = quoteOrder_->items[std::size_t(indexPath.row)];
+    row->setDelegate(this);
+    row->setTag(indexPath.row + QuoteOrderItemsTableViewCell::kFirstRowTag);
+    row->setQuoteOrderItem(line);
+    row->setReadOnly(state == UploadedOrder || !quoteOrder_->isInEdit);
+    row->setCouldModifyPrice(couldModifyPrice);
+    row->setIsNullPrice(line->price < 0);
+    row->fitDiscountPriceField();
+    return row;
+}
+
+std::string QuoteOrderViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath) {
+    return Language::text("DELETE");
+}
+
+void QuoteOrderViewController::commitEditingStyle(ui::TableView*, EditingStyle style, ui::IndexPath indexPath) {
+    if (style == EditingStyle::Delete) askDeleteLine(indexPath.row + kDeleteLineAlertTag);
+}
+
+void QuoteOrderViewController::setTableFrame(const gfx::Rect& frame, bool animated) {
+    if (!table_) return;
+    if (animated) {
+        ui::View::animate(0.3, 0, ui::View::Curve::EaseOut, [&] { table_->setFrame(frame); });
+    } else {
+        table_->setFrame(frame);
+    }
+}
+
+void QuoteOrderViewController::QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell* row) {
+    if (row->tag() < QuoteOrderItemsTableViewCell::kFirstRowTag) return;
+    setTableFrame({kTableFrame.origin.x, kTableFrame.origin.y, kTableFrame.size.width, 240}, true);
+    table_->scrollToRowAtIndexPath({0, row->tag() - QuoteOrderItemsTableViewCell::kFirstRowTag}, ui::TableView::ScrollPosition::Top,
+                                   false);
+}
+
+void QuoteOrderViewController::QuoteOrderItemCellChanged(QuoteOrderItemsTableViewCell* row) {
+    isOrderChanged = true;
+    const int index = row->tag() - QuoteOrderItemsTableViewCell::kFirstRowTag;
+    if (index >= 0 && quoteOrder_ && index < int(quoteOrder_->items.size())) {
+        if (row->quoteOrderItem() && row->quoteOrderItem()->quantity != 0) {
+            table_->setFrame(kTableFrame);
+            auto& line = quoteOrder_->items[std::size_t(index)];
+            if (line != row->quoteOrderItem()) {
+                line->quantity = row->quoteOrderItem()->quantity;
+                line->finalPrice = row->quoteOrderItem()->finalPrice;
+            }
+            quoteOrder_->setDiscount(-1);
+            updateTotal();
+        } else {
+            askDeleteLine(row->tag());
+        }
+    }
+    table_->setFrame(kTableFrame);
+}
+
+void QuoteOrderViewController::askDeleteLine(int rowTag) {
+    showAlert(Language::text("DELETE_PRODUCT_FROM_ORDER"), rowTag, Language::text("CANCEL"), {Language::text("OK")});
+}
+
+void QuoteOrderViewController::deleteLine(int index) {
+    if (!quoteOrder_ || index < 0 || index >= int(quoteOrder_->items.size())) return;
+    auto line = quoteOrder_->items[std::size_t(index)];
+    auto data = DataAccessManager::sharedDataModel();
+    // A line never stored has nothing to delete in the database.
+    const bool removed = line->serial == 0 || (data && data->removeQuoteOrderItem(line));
+    if (removed) {
+        quoteOrder_->items.erase(quoteOrder_->items.begin() + index);
+        table_->deleteRowsAtIndexPaths({{0, index}}, ui::TableView::RowAnimation::Fade);
+        if (quoteOrder_->unsaved) {
+            if (auto& badge = LoginMode::hooks().application.setBadgeValue)
+                badge(std::to_string(QuoteOrderStore::sharedQuoteOrderStore()->getCurrentQuoteOrderItemsCount()),
+                      QuoteOrderStore::kOrderBadgeTag, false);
+        }
+        if (!quoteOrder_->hasItems() && state == StoredOrder && data) {
+            quoteOrder_->setDiscount(0);
+            data->saveQuoteOrder(quoteOrder_);
+        }
+    }
+    table_->reloadData();
+    quoteOrder_->setDiscount(-1);
+    updateTotal();
+    setButtonsEnable(state != UploadedOrder && (state == NewOrder || quoteOrder_->isInEdit));
+}
+
+void QuoteOrderViewController::restoreZeroQuantity(int rowTag) {
+    auto* row = dynamic_cast<QuoteOrderItemsTableViewCell*>(table_->cellForRowAtIndexPath({0, rowTag - kDeleteLineAlertTag}));
+    if (!row) return;
+    if (quotetext::withoutSeparators(row->quantityTextField->text()) != "0") return;
+    row->quantityTextField->setText(row->editingFieldOldValue);
+    // Runs the row's own end-of-edit rule again with the restored text.
+    const std::string old = row->editingFieldOldValue;
+    row->textFieldDidBeginEditing(row->quantityTextField.get());
+    row->editingFieldOldValue = old;
+    row->textFieldDidEndEditing(row->quantityTextField.get());
+}
+
+// ---- Customer and fields ----
+
+std::shared_ptr<vantorel_customer_Entity> QuoteOrderViewController::customerForText(const std::string& text) const {
+    // A customer picked from the list stays the one picked while its name stands,
+    // even when another customer has the same name.
+    if (pickedCustomerId_ && text == pickedCustomerName_) {
+        auto picked = std::make_shared<vantorel_customer_Entity>();
+        picked->customer_id = *pickedCustomerId_;
+        picked->customer_name = pickedCustomerName_;
+        return picked;
+    }
+    auto data = DataAccessManager::sharedDataModel();
+    std::shared_ptr<vantorel_customer_Entity> found;
+    if (data && data->customerModel) found = data->customerModel->getCustomerByCustomerName(text);
+    return found ? found : std::make_shared<vantorel_customer_Entity>();
+}
+
+void QuoteOrderViewController::didSelectCell(const std::shared_ptr<PersonInfo>& person) {
+    isOrderChanged = true;
+    popResult_->dismissPopoverAnimated(true);
+    txtCustomer_->setText(person->name);
+    pickedCustomerId_ = person->pid;
+    pickedCustomerName_ = person->name;
+    if (quoteOrder_) {
+        quoteOrder_->customer->customer_id = person->pid;
+        quoteOrder_->customer->customer_name = person->name;
+    }
+    setCustomerAddressFor(person->pid);
+    if (!person->name.empty() && quoteOrder_ && quoteOrder_->hasItems()) btnSubmit_->setEnabled(true);
+    txtCustomer_->resignFirstResponder();
+}
+
+void QuoteOrderViewController::textFieldDidBeginEditing(ui::TextField* field) {
+    isOrderChanged = true;
+    currentEditingField_ = field->shared_from_this();
+    if (field->tag() == kDiscountTotalTag) {
+        field->setText(quotetext::withoutSeparators(field->text()));
+        // The bar rises above the keyboard while the discounted total is typed.
+        ui::View::animate(0.3, 0, ui::View::Curve::EaseOut, [&] {
+            footerBar_->setFrame({0, 346, 1024, 50});
+            table_->setFrame({kTableFrame.origin.x, kTableFrame.origin.y, kTableFrame.size.width, 199});
+        });
+        view()->bringSubviewToFront(footerBar_.get());
+    }
+}
+
+bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range, const std::string& replacement) {
+    if (field->tag() != kCustomerTag || !isCustomerOnShow) return true;
+    std::string text = field->text();
+    const std::size_t from = std::min(range.location, text.size());
+    text.replace(from, std::min(range.length, text.size() - from), replacement);
+    if (!text.empty()) {
+        tableResult_->setArrResult(CustomerDataModel::sharedInstance()->customerSearch(text));
+        tableResult_->reloadData();
+        if (!popResult_->isPopoverVisible())
+            popResult_->presentPopoverFromRect({180, 120, 10, 10}, view(), ui::PopoverController::Any, true);
+    }
+    return true;
+}
+
+void QuoteOrderViewController::textFieldDidEndEditing(ui::TextField* field) {
+    if (!quoteOrder_) return;
+    if (field->tag() == kCustomerTag) {
+        if (isCustomerOnShow) {
+            auto customer = customerForText(field->text());
+            quoteOrder_->customer->customer_id = customer->customer_id;
+            quoteOrder_->customer->customer_name = customer->customer_name;
+            setCustomerAddressFor(customer->customer_id);
+            btnSubmit_->setEnabled(!field->text().empty() && quoteOrder_->hasItems());
+        } else {
+            quoteOrder_->customer->customer_name = field->text();
+        }
+    } else if (field->tag() == kNoteTag) {
+        quoteOrder_->setCustomerNote(field->text());
+    } else if (field->tag() == kDiscountTotalTag) {
+        txtDiscountTotal_->setTraget(this);
+        if (txtDiscountTotal_->validate()) {
+            const double discount = quotetext::value(field->text());
+            // A discounted total above the total would charge more than the lines.
+            if (quoteOrder_->total() > 0 && discount > quoteOrder_->total() + 0.005) {
+                showAlert(Language::text("DISCOUNTOVERTOTAL"), 0, Language::text("OK"), {}, false);
+                field->setText(PublicFunction::doubleFormate(quoteOrder_->discount()));
+            } else {
+                quoteOrder_->setDiscount(discount);
+                field->setText(PublicFunction::doubleFormate(discount));
+                if (quoteOrder_->total() != 0) quoteOrder_->discountRat = discount * 100 / quoteOrder_->total();
+            }
+        }
+        ui::View::animate(0.3, 0, ui::View::Curve::EaseInOut, [&] {
+            footerBar_->setFrame(kFooterFrame);
+            table_->setFrame(kTableFrame);
+        });
+    }
+}
+
+bool QuoteOrderViewController::textFieldShouldReturn(ui::TextField* field) {
+    field->resignFirstResponder();
+    return true;
+}
+
+// ---- Discount ----
+
+void QuoteOrderViewController::btnDiscountRatClick() {
+    if (!quoteOrder_) return;
+    const double rate = std::round(quoteOrder_->discountRat * 100) / 100;
+    discountController_->txtDiscountRat()->setText(quotetext::twoDecimals(rate));
+    popDiscountRat_->presentPopoverFromRect({280, 637, 40, 40}, view(), ui::PopoverController::Any, true);
+}
+
+void QuoteOrderViewController::discountRatChanged(double rate) {
+    if (!quoteOrder_) return;
+    isOrderChanged = true;
+    quoteOrder_->setDiscount(quoteOrder_->total() * rate / 100);
+    quoteOrder_->discountRat = rate;
+    txtDiscountTotal_->setText(PublicFunction::doubleFormate(quoteOrder_->discount()));
+}
+
+void QuoteOrderViewController::tapNewProduct() {
+    if (auto& select = OrderScreenHooks::shared().selectTab) select(1);
+}
+
+// ---- Commands ----
+
+void QuoteOrderViewController::showAlert(const std::string& message, int tag, const std::string& cancel,
+                                         const std::vector<std::string>& others, bool withDelegate) {
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, withDelegate ? this : nullptr, cancel, others);
+    alert->setTag(tag);
+    alert->show();
+}
+
+void QuoteOrderViewController::btnHistoryClick() {
+    if ((state == NewOrder && quoteOrder_ && quoteOrder_->hasItems()) || isOrderChanged) {
+        showAlert(Language::text("SAVECHANGES"), kSaveChangesAlertTag, Language::text("NOTSAVE"), {Language::text("SAVE")});
+        return;
+    }
+    popSelf();
+}
+
+void QuoteOrderViewController::popSelf() {
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    if (state == NewOrder || (quoteOrder_ && quoteOrder_->isInEdit)) store->setCurQuoteOrder(nullptr);
+    if (state == NewOrder) {
+        if (auto& badge = LoginMode::hooks().application.setBadgeValue)
+            badge(std::to_string(store->getCurrentQuoteOrderItemsCount()), QuoteOrderStore::kOrderBadgeTag, false);
+    }
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    ui::ViewTransition reveal;
+    reveal.type = ui::ViewTransition::Type::Reveal;
+    reveal.duration = 0.4;
+    auto keep = shared_from_this(); // the pop lets go of this screen
+    ui::View::transition(navigation->view(), reveal, [navigation] { navigation->popViewControllerAnimated(false); });
+}
+
+bool QuoteOrderViewController::endCurrentEditing() {
+    auto held = currentEditingField_.lock();
+    auto* field = dynamic_cast<ui::TextField*>(held.get());
+    if (!field || !field->isEditing()) return true;
+    if (field->tag() == kDiscountTotalTag && !NumericInputValidator::isValidAmount(field->text())) {
+        txtDiscountTotal_->setTraget(this);
+        txtDiscountTotal_->validate();
+        return false;
+    }
+    field->resignFirstResponder();
+    return true;
+}
+
+bool QuoteOrderViewController::fillCurrentQuoteOrder() {
+    if (!quoteOrder_) return true;
+    if (state == NewOrder && !pickedCustomerId_) quoteOrder_->customer->customer_name = txtCustomer_->text();
+    quoteOrder_->setCustomerNote(txtNote_->text());
+    return true;
+}
+
+int QuoteOrderViewController::saveOrder() {
+    auto data = DataAccessManager::sharedDataModel();
+    // The store writes the order and exactly its lines in one transaction.
+    return data ? data->saveQuoteOrder(quoteOrder_) : 0;
+}
+
+void QuoteOrderViewController::btnSaveClick() {
+    if (!quoteOrder_) return;
+    if (btnSave_->tag() == kEditTag) {
+        btnSave_->setTitle(Language::text("SAVE"));
+        btnSave_->setTag(kSaveTag);
+        quoteOrder_->isInEdit = true;
+        setButtonsEnable(true);
+        table_->setTableFooterView(tableFooter_);
+        QuoteOrderStore::sharedQuoteOrderStore()->setCurQuoteOrder(quoteOrder_);
+        table_->reloadData();
+        return;
+    }
+    if (!endCurrentEditing()) return;
+    const std::string name = txtCustomer_->text();
+    if (isCustomerOnShow && !name.empty()) {
+        auto customer = customerForText(name);
+        if (customer->customer_id == 0) {
+            showAlert(Language::text("CUSTOMERNOTEXIST"), 0, Language::text("OK"), {}, false);
+            return;
+        }
+        quoteOrder_->customer->customer_id = customer->customer_id;
+        quoteOrder_->customer->customer_name = customer->customer_name;
+    }
+    fillCurrentQuoteOrder();
+    if (saveOrder() > 0) {
+        showAlert(Language::text("SAVEDSUCCESS"), kSavedAlertTag, Language::text("OK"), {});
+        quoteOrder_->items.clear();
+        table_->reloadData();
+        setButtonsEnable(false);
+        table_->setTableFooterView(nullptr);
+        clearValues();
+        quoteOrder_->isInEdit = false;
+        isOrderChanged = false;
+    } else {
+        showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
+    }
+}
+
+void QuoteOrderViewController::saveAndUpload() {
+    fillCurrentQuoteOrder();
+    const int serial = saveOrder();
+    if (serial <= 0) {
+        showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
+        return;
+    }
+    isOrderChanged = false;
+    MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
+    QuoteOrderStore::sharedQuoteOrderStore()->startUploadQuoteOrder(serial);
+}
+
+void QuoteOrderViewController::btnSubmitClick() {
+    if (!quoteOrder_) return;
+    if (LoginMode::sharedInstance()->loginType == LoginMode::Demo) {
+        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"), {Language::text("SIGNUPNOW")});
+        return;
+    }
+    if (!endCurrentEditing()) return;
+    txtNote_->resignFirstResponder();
+    auto customer = customerForText(txtCustomer_->text());
+    if (isCustomerOnShow && customer->customer_id == 0) {
+        showAlert(Language::text("CUSTOMERNOTEXIST"), 0, Language::text("OK"), {}, false);
+        return;
+    }
+    if (isCustomerOnShow) {
+        quoteOrder_->customer->customer_id = customer->customer_id;
+        quoteOrder_->customer->customer_name = customer->customer_name;
+    }
+    if (customer->customer_id < 0) {
+        isNeedSubmit = true;
+        showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"), {Language::text("SUBMIT")});
+        return;
+    }
+    saveAndUpload();
+}
+
+void QuoteOrderViewController::uploadCustomerFinish(const fnd::Notification& notification) {
+    if (!isNeedSubmit) return;
+    isNeedSubmit = false;
+    const bool* accepted = std::any_cast<bool>(&notification.userInfo);
+    if (!accepted) return;
+    if (!*accepted) {
+        MessageBox::sharedInstance().EndBlockWait();
+        setButtonsEnable(true);
+        return;
+    }
+    // The upload gave the customer its server id; an order that is not the
+    // store's current one is not re-keyed with it, so the id is read again.
+    if (quoteOrder_ && quoteOrder_->customer->customer_id < 0) {
+        auto data = DataAccessManager::sharedDataModel();
+        auto fresh = data && data->customerModel ? data->customerModel->getCustomerByCustomerName(quoteOrder_->customer->customer_name)
+                                                 : nullptr;
+        if (fresh && fresh->customer_id > 0) quoteOrder_->customer->customer_id = fresh->customer_id;
+    }
+    if (quoteOrder_ && quoteOrder_->customer->customer_id < 0) {
+        // Never send the order with a customer the server does not know.
+        MessageBox::sharedInstance().EndBlockWait();
+        showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
+        return;
+    }
+    pickedCustomerId_ = quoteOrder_->customer->customer_id;
+    saveAndUpload();
+}
+
+void QuoteOrderViewController::finishedUploadQuoteOrders(const std::string& status, const std::string& message) {
+    if (!isViewLoaded()) return;
+    MessageBox::sharedInstance().EndBlockWait();
+    if (status == "200") {
+        lblTotalValue_->setText("");
+        txtNote_->setText("");
+        if (quoteOrder_) quoteOrder_->items.clear();
+        QuoteOrderStore::sharedQuoteOrderStore()->setCurQuoteOrder(nullptr);
+        clearValues();
+        setButtonsEnable(false);
+        table_->reloadData();
+        showAlert(Language::text("SUCCESSFULLYSUBMIT"), kUploadAlertTag, Language::text("OK"), {});
+        return;
+    }
+    setButtonsEnable(true);
+    if (message == Language::text("101")) {
+        showAlert(message, kLogoutAlertTag, Language::text("CANCEL"), {Language::text("LOGOUTSETTINGS")});
+    } else {
+        showAlert(message, kUploadAlertTag, Language::text("OK"), {});
+    }
+}
+
+void QuoteOrderViewController::btnViewAsPDFClick() {
+    auto pdf = std::make_shared<QuoteOrderPDFViewController>();
+    fillCurrentQuoteOrder();
+    pdf->setOrder(quoteOrder_);
+    if (auto* navigation = navigationController()) navigation->pushViewController(pdf, true);
+}
+
+void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
+    const int tag = alert->tag();
+    switch (tag) {
+    case kSavedAlertTag:
+    case kUploadAlertTag:
+        quoteOrder_.reset();
+        QuoteOrderStore::sharedQuoteOrderStore()->setCurQuoteOrder(nullptr);
+        popSelf();
+        return;
+    case kSaveChangesAlertTag:
+        if (buttonIndex == 1) {
+            btnSaveClick();
+        } else {
+            popSelf();
+        }
+        return;
+    case kSubmitLocalAlertTag:
+        if (buttonIndex == 1 && quoteOrder_) {
+            MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
+            if (!CustomerDataModel::sharedInstance()->submitCustomer(quoteOrder_->customer->customer_id)) {
+                isNeedSubmit = false;
+                MessageBox::sharedInstance().EndBlockWait();
+            }
+        } else {
+            isNeedSubmit = false;
+        }
+        return;
+    case kDemoAlertTag:
+        if (buttonIndex == 1) {
+            if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
+        }
+        return;
+    case kLogoutAlertTag:
+        if (buttonIndex == 1) {
+            if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
+        }
+        return;
+    default:
+        break;
+    }
+    if (tag >= kDeleteLineAlertTag) {
+        if (buttonIndex == 1) {
+            deleteLine(tag - kDeleteLineAlertTag);
+        } else {
+            restoreZeroQuantity(tag);
+        }
+    }
+}
+
+// ---- Product detail ----
+
+void QuoteOrderViewController::tapImage(int rowTag) {
+    const int index = rowTag - QuoteOrderItemsTableViewCell::kFirstRowTag;
+    if (!quoteOrder_ || index < 0 || index >= int(quoteOrder_->items.size())) return;
+    auto& show = OrderScreenHooks::shared().showProductDetail;
+    if (show && navigationController())
+        show(navigationController(), quoteOrder_->items[std::size_t(index)], this, quoteOrder_->isInEdit, index);
+}
+
+void QuoteOrderViewController::back() {
+    auto* navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() >= 2 &&
+        dynamic_cast<ProductDetailController*>(navigation->topViewController()))
+        navigation->popViewControllerAnimated(true);
+}
+
+void QuoteOrderViewController::saveOrderItem(const std::shared_ptr<vantorel_product_Entity>& product, int index) {
+    if (!quoteOrder_ || !product || index < 0 || index >= int(quoteOrder_->items.size())) return;
+    isOrderChanged = true;
+    auto& items = quoteOrder_->items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (int(i) == index) continue;
+        auto& other = items[i];
+        if (other->attributes.value_or("") == product->attributes.value_or("") &&
+            other->sku.value_or("") == product->product_sku.value_or("")) {
+            other->quantity += product->count;
+            if (other->product) other->product->count = other->quantity;
+            items.erase(items.begin() + index);
+            back();
+            return;
+        }
+    }
+    auto& line = items[std::size_t(index)];
+    line->attributes = product->attributes;
+    line->quantity = product->count;
+    if (line->product) line->product->count = product->count;
+    back();
+}

@@ -1,0 +1,169 @@
+// The catalogue over 50,000 products: a search query per keystroke with its
+// result list built, one scroll step of the product grid with its tiles drawn,
+// and grouping and counting the category tree. Each reports its 99th percentile.
+#include "Classes/Catalog/CatalogViewController.h"
+#include "Classes/Catalog/DetailViewController.h"
+#include "Classes/Catalog/MasterViewController.h"
+#include "Classes/Catalog/ProductSearchIndex.h"
+#include "Classes/Catalog/UISearchController.h"
+#include "Classes/Login/LoginMode.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kProducts = 50000;
+
+// One client database of 50,000 products under 10 by 10 categories, made once.
+std::shared_ptr<DataAccessManager> catalogue() {
+    static std::shared_ptr<DataAccessManager> data = [] {
+        std::string home = std::filesystem::temp_directory_path().string() + "/vantorel-bench-catalog-" +
+                           std::to_string(::getpid());
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        setenv("VANTOREL_HOME", home.c_str(), 1);
+        LoginMode::sharedInstance()->clientID = "bench";
+        auto manager = DataAccessManager::sharedDataModel();
+        RecordList<vantorel_category_Entity> categories;
+        for (int top = 1; top <= 10; ++top) {
+            for (int child = 0; child <= 10; ++child) {
+                auto c = std::make_shared<vantorel_category_Entity>();
+                c->category_id = child == 0 ? top : top * 100 + child;
+                c->category_parent_id = child == 0 ? 0 : top;
+                c->category_name = "Category " + std::to_string(c->category_id);
+                c->category_publish = 1;
+                categories.push_back(c);
+            }
+        }
+        manager->saveToDatabaseCategory(categories);
+        RecordList<vantorel_product_Entity> products;
+        RecordList<vantorel_product_category_xref_Entity> links;
+        RecordList<vantorel_product_price_Entity> prices;
+        const char* words[] = {"Tea", "Pot", "Cup", "Bowl", "Cake", "Tin", "Tray", "Kettle"};
+        for (int i = 1; i <= kProducts; ++i) {
+            auto p = std::make_shared<vantorel_product_Entity>();
+            p->product_id = i;
+            p->product_sku = "SKU-" + std::to_string(100000 + i);
+            p->product_name = std::string(words[i % 8]) + " " + words[(i / 8) % 8] + " " + std::to_string(i);
+            p->product_tags = std::string(words[(i / 64) % 8]);
+            p->product_publish = 1;
+            products.push_back(p);
+            auto x = std::make_shared<vantorel_product_category_xref_Entity>();
+            x->category_id = (i % 10 + 1) * 100 + (i / 10) % 10 + 1;
+            x->product_id = i;
+            links.push_back(x);
+            auto price = std::make_shared<vantorel_product_price_Entity>();
+            price->price_id = i;
+            price->product_id = i;
+            price->price = 10 + i % 997;
+            price->currency = std::string("USD");
+            prices.push_back(price);
+        }
+        manager->saveToDatabaseProduct(products);
+        manager->saveToDatabasePxrefC(links);
+        manager->saveToDatabasePrice(prices);
+        return manager;
+    }();
+    return data;
+}
+
+// Times each iteration and reports the 99th percentile in milliseconds.
+class Percentile {
+public:
+    void begin() { start_ = std::chrono::steady_clock::now(); }
+    void end() {
+        times_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+    }
+    void report(benchmark::State& state) {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        state.counters["p99_ms"] = times_[std::min(times_.size() - 1, times_.size() * 99 / 100)];
+        state.counters["max_ms"] = times_.back();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    std::vector<double> times_;
+};
+
+void BM_SearchAsYouType(benchmark::State& state) {
+    auto data = catalogue();
+    // Read once at the first keystroke, as the screen does.
+    auto built = std::chrono::steady_clock::now();
+    auto index = ProductSearchIndex::fromStore(*data);
+    state.counters["index_build_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count();
+    const std::string typed = "Kettle Cup 4";
+    ui::Window window;
+    auto list = std::make_shared<UISearchController>();
+    list->view()->setFrame({0, 0, 320, 480});
+    window.addSubview(list->viewPtr());
+    Percentile p99;
+    std::size_t keystroke = 0;
+    for (auto _ : state) {
+        const std::string text = typed.substr(0, keystroke % typed.size() + 1);
+        ++keystroke;
+        p99.begin();
+        list->searchProductArray = index->search(text);
+        list->tableView()->reloadData();
+        list->tableView()->layoutIfNeeded();
+        p99.end();
+        benchmark::DoNotOptimize(list->searchProductArray.size());
+    }
+    p99.report(state);
+}
+BENCHMARK(BM_SearchAsYouType)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+void BM_GridScrollStep(benchmark::State& state) {
+    catalogue();
+    ui::Window window;
+    auto grid = std::make_shared<DetailViewController>();
+    grid->lblTitle = std::make_shared<ui::Label>();
+    window.addSubview(grid->viewPtr());
+    fnd::RunLoop::main().runPending();
+    gfx::Image target = gfx::Image::blank(window.bounds().size);
+    window.drawChanges(target);
+    double y = 0;
+    Percentile p99;
+    for (auto _ : state) {
+        y = y > 200000 ? 0 : y + 53;
+        p99.begin();
+        grid->productShowView->setContentOffset({0, y});
+        window.layoutIfNeeded();
+        fnd::RunLoop::main().runPending();
+        benchmark::DoNotOptimize(window.drawChanges(target));
+        p99.end();
+    }
+    p99.report(state);
+    state.counters["tiles"] = double(grid->productArray.size());
+}
+BENCHMARK(BM_GridScrollStep)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_CategoryTreeCounts(benchmark::State& state) {
+    auto data = catalogue();
+    Percentile p99;
+    for (auto _ : state) {
+        p99.begin();
+        auto top = data->getCategoryWithParentCategoryid(0);
+        benchmark::DoNotOptimize(MasterViewController::calculateProductNumber(top, *data));
+        p99.end();
+    }
+    p99.report(state);
+}
+BENCHMARK(BM_CategoryTreeCounts)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,461 @@
+// The catalogue tab as a person uses it on the demo client, inside the main
+// tabs: the panel, the grid, sorting, the search and adding to the order.
+#include "tests/shell/ShellFixture.h"
+
+#include "Classes/Catalog/AddToOrderController.h"
+#include "Classes/Catalog/CatalogViewController.h"
+#include "Classes/Catalog/DetailCell.h"
+#include "Classes/Catalog/ImageLoadQueueManager.h"
+#include "Classes/Catalog/ProductBigCatalog.h"
+#include "Classes/Catalog/UISearchController.h"
+#include "Classes/Common/SkinManager.h"
+#include "Classes/Order/QuoteOrderStore.h"
+#include "Platform/Host/SdlHost.h"
+#include "Platform/UI/ActionSheet.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+
+using namespace shelltest;
+
+namespace {
+
+class CatalogTab : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        clock->set(double(std::time(nullptr)));
+        // The main tabs are made at the login, from the screens registered by then.
+        registerCatalogScreen();
+        // The detail screen is built elsewhere: a plain screen stands for it here.
+        CatalogScreens::shared().productDetail = [this](const ProductDetailRequest& request) {
+            detailRequests.push_back(request);
+            auto screen = std::make_shared<ui::ViewController>();
+            screen->view()->setBackgroundColor(gfx::Color::whiteColor());
+            return screen;
+        };
+    }
+    void TearDown() override {
+        CatalogScreens::shared() = {};
+        QuoteOrderStore::freeInstance();
+        ShellTest::TearDown();
+    }
+
+    void openCatalog(const std::string& client = "quenlar_") {
+        demoLogin(client);
+        ASSERT_NE(tabs(), nullptr);
+        tabs()->selectTab(1);
+        automation->advance(1);
+        auto* nav = dynamic_cast<ui::NavigationController*>(tabs()->selectedViewController());
+        ASSERT_NE(nav, nullptr);
+        catalog = dynamic_cast<CatalogViewController*>(nav->topViewController());
+        ASSERT_NE(catalog, nullptr);
+        grid = catalog->detailViewController.get();
+        panel = catalog->masterViewController.get();
+    }
+    std::vector<int> gridIds() const {
+        std::vector<int> ids;
+        for (const auto& p : grid->productArray) ids.push_back(p->product_id);
+        return ids;
+    }
+    ProductBigCatalog* categoryRow(int row) {
+        return dynamic_cast<ProductBigCatalog*>(panel->myTable->cellForRowAtIndexPath({0, row}));
+    }
+    DetailCell* tile(int index) {
+        grid->productShowView->scrollToItemAtIndex(index, ui::GridView::ScrollPosition::Top, false);
+        automation->runPending();
+        return dynamic_cast<DetailCell*>(grid->productShowView->cellForItemAtIndex(index));
+    }
+    int indexOf(int productId) const {
+        for (std::size_t i = 0; i < grid->productArray.size(); ++i) {
+            if (grid->productArray[i]->product_id == productId) return int(i);
+        }
+        return -1;
+    }
+    // A product of the grid whose attributes do (or do not) ask for a choice.
+    int productNeedingChoice(bool needs) const {
+        for (const auto& p : grid->productArray) {
+            if (AddProductToOrder::examineAttributes(p->product_id).needsChoice == needs) return p->product_id;
+        }
+        return 0;
+    }
+    std::string orderBadge() const { return tabs()->quoteOrderBtn->badgeValue(); }
+
+    CatalogViewController* catalog = nullptr;
+    DetailViewController* grid = nullptr;
+    MasterViewController* panel = nullptr;
+    std::vector<ProductDetailRequest> detailRequests;
+};
+
+TEST_F(CatalogTab, OpensWithEveryProductSortedByNameBesideThePanel) {
+    openCatalog();
+    auto all = DataAccessManager::sharedDataModel()->getAllProducts();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(grid->productArray.size(), all.size());
+    for (std::size_t i = 1; i < grid->productArray.size(); ++i) {
+        EXPECT_LE(grid->productArray[i - 1]->product_name.value_or(""), grid->productArray[i]->product_name.value_or(""));
+    }
+    EXPECT_EQ(catalog->lblTitle->text(), Language::text("CATALOG_"));
+    EXPECT_EQ(grid->productShowView->frame(), DetailViewController::gridFrame(true));
+    ASSERT_NE(categoryRow(0), nullptr);
+    EXPECT_EQ(categoryRow(0)->lbTitle->text(), Language::text("ALL"));
+    EXPECT_EQ(categoryRow(0)->lbcount->text(), "(" + std::to_string(panel->totalProductsNumber) + ")");
+    ASSERT_NE(tile(0), nullptr);
+    automation->advance(1);
+    EXPECT_EQ(tile(0)->catalogNameLabel->text(), grid->productArray[0]->product_name.value_or(""));
+
+    for (int i = 0; i < 5; ++i) {
+        ImageLoadQueueManager::sharedInstance().waitForReads();
+        automation->advance(0.5);
+    }
+    gfx::Image picture = shot("catalog_grid.png");
+    // The panel's dark background on the left, white tiles with pictures on the right.
+    EXPECT_GT(pixelsUnlike(picture, {0, 120, 240, 400}, gfx::Color::whiteColor()), 20000);
+    EXPECT_GT(pixelsUnlike(picture, {270, 80, 160, 110}, gfx::Color::whiteColor()), 500);
+}
+
+TEST_F(CatalogTab, ACategoryTappedInThePanelFillsTheGridAndTitle) {
+    openCatalog();
+    ASSERT_GE(panel->dataArray.size(), 1u);
+    auto category = panel->dataArray[0];
+    ASSERT_TRUE(automation->tap(categoryRow(1)));
+    automation->advance(1);
+    RecordList<vantorel_product_Entity> expected;
+    DetailViewController::getAllproductsEntity(category->category_id, expected, *DataAccessManager::sharedDataModel());
+    EXPECT_EQ(grid->productArray.size(), expected.size());
+    if (panel->cid == 0) {
+        EXPECT_EQ(catalog->lblTitle->text(), category->category_name.value_or(""));
+    }
+    shot("catalog_category.png");
+}
+
+TEST_F(CatalogTab, TagModeListsTheTagsAndShowsATagsProducts) {
+    openCatalog();
+    ASSERT_TRUE(automation->tap(panel->switchButton->rightButton.get()));
+    automation->advance(1);
+    EXPECT_EQ(MasterViewController::getCurrentState(), 1);
+    EXPECT_FALSE(panel->_TagsLeftView->isHidden());
+    const auto& names = panel->_TagsLeftView->sortedNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    // The first tag is chosen at once.
+    EXPECT_EQ(catalog->lblTitle->text(), names.front());
+    const auto& tag = panel->_TagsLeftView->sortDict().at(names.front());
+    EXPECT_EQ(grid->productArray.size(), tag->products.size());
+    shot("catalog_tags.png");
+
+    ASSERT_TRUE(automation->tap(panel->switchButton->leftButton.get()));
+    automation->advance(1);
+    EXPECT_EQ(MasterViewController::getCurrentState(), 0);
+}
+
+TEST_F(CatalogTab, TheSortButtonSortsByNameSkuAndPrice) {
+    openCatalog();
+    auto data = DataAccessManager::sharedDataModel();
+    const struct {
+        const char* key;
+        int index;
+    } orders[] = {{"BYSKU", 1}, {"BYPRICE", 2}, {"BYNAME", 0}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.key);
+        ASSERT_TRUE(automation->tap(catalog->orderingController->orderingButton.get()));
+        automation->advance(0.5);
+        ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text(o.key))));
+        automation->advance(0.5);
+        EXPECT_EQ(grid->sortType, o.index);
+        auto expected = grid->productArray;
+        DetailViewController::sortProducts(expected, o.index, *data);
+        EXPECT_EQ(gridIds(), [&] {
+            std::vector<int> ids;
+            for (const auto& p : expected) ids.push_back(p->product_id);
+            return ids;
+        }());
+    }
+}
+
+TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {
+    openCatalog();
+    auto product = grid->productArray.at(0);
+    const std::string sku = product->product_sku.value_or("");
+    ASSERT_FALSE(sku.empty());
+    ASSERT_TRUE(automation->type(catalog->searchBar->textField(), sku));
+    automation->advance(0.5);
+    ASSERT_TRUE(catalog->serchController && catalog->serchController->isPopoverVisible());
+    EXPECT_EQ(catalog->serchController->popoverContentSize(), (gfx::Size{320, 480}));
+    auto* results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
+    ASSERT_NE(results, nullptr);
+    ASSERT_FALSE(results->searchProductArray.empty());
+    shot("catalog_search.png");
+
+    auto* row = results->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(automation->tap(row));
+    automation->advance(1);
+    ASSERT_EQ(detailRequests.size(), 1u);
+    EXPECT_EQ(detailRequests[0].tag, 0);
+    EXPECT_EQ(detailRequests[0].productCount, int(results->searchProductArray.size()));
+    EXPECT_TRUE(catalog->searchBar->isHidden());
+    EXPECT_FALSE(catalog->btnBack->isHidden());
+    ASSERT_TRUE(automation->tap(catalog->btnBack.get()));
+    automation->advance(1);
+    EXPECT_FALSE(catalog->searchBar->isHidden());
+
+    // Nothing found: one "NORESULT" row; a cleared field: no popover at all.
+    catalog->searchBar->setText("");
+    ASSERT_TRUE(automation->type(catalog->searchBar->textField(), "zz no such product zz"));
+    automation->advance(0.5);
+    results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(automation->viewWithText(Language::text("NORESULT")));
+    catalog->textDidChange(catalog->searchBar.get(), "");
+    automation->advance(0.5);
+    EXPECT_FALSE(catalog->serchController);
+}
+
+TEST_F(CatalogTab, ATappedThumbnailOpensTheDetailScreenWithTheGridList) {
+    openCatalog();
+    auto* third = tile(2);
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(automation->tap(third->bgImageView.get()));
+    automation->advance(1);
+    ASSERT_EQ(detailRequests.size(), 1u);
+    EXPECT_EQ(detailRequests[0].tag, 2);
+    EXPECT_EQ(detailRequests[0].productCount, int(grid->productArray.size()));
+    EXPECT_EQ(catalog->lblTitle->text(), grid->productArray[2]->product_name.value_or("") + "  ( 3 / " +
+                                             std::to_string(grid->productArray.size()) + " )");
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 2u);
+    EXPECT_EQ(catalog->masterController->view()->frame().x(), -244); // panel hidden, choice kept
+    EXPECT_FALSE(catalog->isMasterViewHiddened);
+    ASSERT_TRUE(automation->tap(catalog->btnBack.get()));
+    automation->advance(1);
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 1u);
+    EXPECT_EQ(catalog->masterController->view()->frame().x(), 0);
+}
+
+TEST_F(CatalogTab, TheMenuButtonHidesAndShowsThePanel) {
+    openCatalog();
+    ASSERT_TRUE(automation->tap(catalog->btnMenu.get()));
+    automation->advance(1);
+    EXPECT_TRUE(catalog->isMasterViewHiddened);
+    EXPECT_EQ(catalog->masterController->view()->frame().x(), -244);
+    EXPECT_EQ(grid->productShowView->frame().width(), 1024);
+    EXPECT_EQ(grid->productShowView->numberOfColumns(), 5);
+    shot("catalog_panel_hidden.png");
+    ASSERT_TRUE(automation->tap(catalog->btnMenu.get()));
+    automation->advance(1);
+    EXPECT_FALSE(catalog->isMasterViewHiddened);
+    EXPECT_EQ(grid->productShowView->numberOfColumns(), 4);
+}
+
+TEST_F(CatalogTab, AProductWithChoicesGoesThroughTheDialogAndCountsOnTheBadge) {
+    openCatalog();
+    const int id = productNeedingChoice(true);
+    ASSERT_NE(id, 0) << "the demo client has a product with attribute choices";
+    auto* cell = tile(indexOf(id));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(automation->tap(cell->addOrderBtn.get()));
+    automation->advance(0.5);
+    auto& popover = grid->orderAdding.addToOrderPopController;
+    ASSERT_TRUE(popover && popover->isPopoverVisible());
+    auto* dialog = dynamic_cast<AddToOrderController*>(popover->contentViewController());
+    ASSERT_NE(dialog, nullptr);
+    shot("catalog_add_dialog.png");
+
+    // OK with a choice missing: the toast, nothing added.
+    ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+    automation->advance(0.5);
+    EXPECT_EQ(QuoteOrderStore::sharedQuoteOrderStore()->getCurrentQuoteOrderItemsCount(), 0);
+    // Choose every open attribute from its list, then a quantity of 3.
+    for (int i = dialog->attributeView->firstMissingChoice(); i >= 0; i = dialog->attributeView->firstMissingChoice()) {
+        ASSERT_TRUE(automation->tap(dialog->attributeView->buttonAt(i)));
+        automation->advance(0.5);
+        ASSERT_TRUE(dialog->attributeView->showList());
+        auto* list = dialog->attributeView->attributeListView();
+        ASSERT_NE(list->cellForRowAtIndexPath({0, 0}), nullptr);
+        ASSERT_TRUE(automation->tap(list->cellForRowAtIndexPath({0, 0})));
+        automation->advance(0.5);
+    }
+    ASSERT_TRUE(automation->tap(dialog->addBtn.get()));
+    ASSERT_TRUE(automation->tap(dialog->addBtn.get()));
+    EXPECT_EQ(dialog->countTextField->text(), "3");
+    ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+    automation->advance(1);
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    ASSERT_EQ(store->getCurrentQuoteOrderItemsCount(), 1);
+    EXPECT_EQ(store->curQuoteOrder()->items[0]->quantity, 3);
+    EXPECT_FALSE(store->curQuoteOrder()->items[0]->attributes.value_or("").empty());
+    EXPECT_EQ(orderBadge(), "1");
+    EXPECT_FALSE(grid->orderAdding.addToOrderPopController);
+}
+
+TEST_F(CatalogTab, TheCurrencyQuestionDropsOrSavesTheOrderBeforeTheAdd) {
+    openCatalog();
+    const int id = productNeedingChoice(false);
+    ASSERT_NE(id, 0);
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    auto data = DataAccessManager::sharedDataModel();
+    const int ordersBefore = int(data->fetchQuoteOrders(0, std::nullopt).size());
+    for (int answer : {0, 1}) { // "DONTSAVE", then "SAVE"
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(automation->tap(tile(indexOf(id))->addOrderBtn.get()));
+        automation->advance(1);
+        ASSERT_EQ(store->getCurrentQuoteOrderItemsCount(), 1);
+        auto first = store->curQuoteOrder();
+        first->items[0]->currency = std::string("EUR"); // an order in another currency
+        ASSERT_TRUE(automation->tap(tile(indexOf(id))->addOrderBtn.get()));
+        automation->advance(0.5);
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_EQ(alert()->tag(), AddProductToOrder::kCurrencyAlertTag);
+        EXPECT_EQ(alert()->message(), Language::text("NOTTHESAMEMONEYCY"));
+        answerAlert(answer);
+        automation->advance(1);
+        ASSERT_NE(store->curQuoteOrder(), first); // the product went into a new order
+        EXPECT_EQ(store->getCurrentQuoteOrderItemsCount(), 1);
+        EXPECT_EQ(int(data->fetchQuoteOrders(0, std::nullopt).size()), ordersBefore + answer);
+        store->removeCurrentQuoteOrder();
+    }
+}
+
+TEST_F(CatalogTab, ATagFromADetailScreenOfAnotherTabLeavesTheCatalogueAlone) {
+    openCatalog();
+    auto* third = tile(2);
+    ASSERT_TRUE(automation->tap(third->bgImageView.get()));
+    automation->advance(1);
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    ui::ViewController elsewhere; // a detail screen on the inventory tab or in the quote editor
+    center.post(CatalogNotifications::kDetailOnClickTagListener, &elsewhere, std::string("Green"));
+    automation->advance(1);
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 2u);
+
+    // From the catalogue's own detail screen the tag is shown in the catalogue.
+    const void* own = catalog->detailController->topViewController();
+    center.post(CatalogNotifications::kDetailOnClickTagListener, own, std::string("Green"));
+    automation->advance(1);
+    EXPECT_EQ(catalog->detailController->viewControllers().size(), 1u);
+    EXPECT_EQ(catalog->lblTitle->text(), "Green");
+}
+
+TEST_F(CatalogTab, ASwipeOverTheGridHidesAndShowsThePanel) {
+    openCatalog();
+    const gfx::Point start{700, 400};
+    automation->drag(start, {560, 400}, 8, 0.2); // leftward
+    automation->advance(1);
+    EXPECT_TRUE(catalog->isMasterViewHiddened);
+    automation->drag({400, 400}, {540, 400}, 8, 0.2); // rightward
+    automation->advance(1);
+    EXPECT_FALSE(catalog->isMasterViewHiddened);
+    EXPECT_EQ(grid->panDistance, 0);
+}
+
+TEST_F(CatalogTab, ThePanelDrillsIntoACategoryAndClimbsBack) {
+    openCatalog();
+    auto data = DataAccessManager::sharedDataModel();
+    int row = 0;
+    for (std::size_t i = 0; i < panel->dataArray.size(); ++i) {
+        if (!data->getCategoryWithParentCategoryid(panel->dataArray[i]->category_id).empty()) row = int(i) + 1;
+    }
+    ASSERT_GT(row, 0) << "the demo client has a category with sub-categories";
+    auto parent = panel->dataArray[std::size_t(row - 1)];
+    ASSERT_TRUE(automation->tap(categoryRow(row)));
+    automation->advance(1);
+    EXPECT_EQ(panel->cid, parent->category_id);
+    EXPECT_FALSE(panel->btnback->isHidden());
+    EXPECT_EQ(panel->lbcategory->text(), parent->category_name.value_or(""));
+    EXPECT_EQ(panel->dataArray.size(), data->getCategoryWithParentCategoryid(parent->category_id).size());
+    EXPECT_EQ(catalog->lblTitle->text(), parent->category_name.value_or(""));
+    EXPECT_EQ(categoryRow(0)->lbcount->text(), "(" + std::to_string(parent->category_numberOfProducts) + ")");
+    const std::size_t shownForParent = grid->productArray.size();
+
+    ASSERT_TRUE(automation->tap(panel->btnback.get()));
+    automation->advance(1);
+    EXPECT_EQ(panel->cid, 0);
+    EXPECT_TRUE(panel->btnback->isHidden());
+    EXPECT_EQ(panel->lbcategory->text(), Language::text("CATEGORY"));
+    EXPECT_EQ(grid->productArray.size(), data->getAllProducts().size());
+    EXPECT_LE(shownForParent, grid->productArray.size());
+}
+
+TEST_F(CatalogTab, TheDialogCapsTheQuantityAndKeepsItAtLeastOne) {
+    openCatalog();
+    const int id = productNeedingChoice(true);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(automation->tap(tile(indexOf(id))->addOrderBtn.get()));
+    automation->advance(0.5);
+    auto* dialog = dynamic_cast<AddToOrderController*>(grid->orderAdding.addToOrderPopController->contentViewController());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = dialog->attributeView->firstMissingChoice(); i >= 0; i = dialog->attributeView->firstMissingChoice()) {
+        ASSERT_TRUE(automation->tap(dialog->attributeView->buttonAt(i)));
+        automation->advance(0.5);
+        ASSERT_TRUE(automation->tap(dialog->attributeView->attributeListView()->cellForRowAtIndexPath({0, 0})));
+        automation->advance(0.5);
+    }
+    ASSERT_TRUE(automation->tap(dialog->deleteBtn.get()));
+    EXPECT_EQ(dialog->countTextField->text(), "1"); // minus stops at 1
+
+    const struct {
+        const char* typed;
+        const char* message;
+        const char* fieldAfter;
+    } refusals[] = {
+        {"1000001", "ORDEROVERMAX", "1000000"},
+        {"2.50", "PLEASEINPUTAPOSITIVENUMBER", "2.50"},
+        {"0", "PLEASEINPUTAPOSITIVENUMBER", "0"},
+    };
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        dialog->countTextField->setText(r.typed);
+        ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+        automation->advance(0.5);
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_EQ(alert()->message(), Language::text(r.message));
+        answerAlert(0);
+        EXPECT_EQ(dialog->countTextField->text(), r.fieldAfter);
+        EXPECT_EQ(store->getCurrentQuoteOrderItemsCount(), 0);
+    }
+    // The capped quantity is taken on the second OK.
+    dialog->countTextField->setText("1000000");
+    ASSERT_TRUE(automation->tap(dialog->addToOrderBtn.get()));
+    automation->advance(1);
+    ASSERT_EQ(store->getCurrentQuoteOrderItemsCount(), 1);
+    EXPECT_EQ(store->curQuoteOrder()->items[0]->quantity, 1000000);
+}
+
+// The same screens in a real window on the X display; the window runs in a child
+// process, as the window tests do, so that the display libraries' lasting
+// allocations stay out of the leak check.
+TEST_F(CatalogTab, RunsInARealWindow) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    openCatalog();
+    RecordList<vantorel_product_Entity> expected;
+    DetailViewController::getAllproductsEntity(panel->dataArray.at(0)->category_id, expected,
+                                               *DataAccessManager::sharedDataModel());
+    ImageLoadQueueManager::sharedInstance().waitForReads(); // no reading thread holds a lock across the fork
+    const std::string path = home + "/catalog_window.png";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        host::SdlHost sdl(*app->window, "Vantorel");
+        if (!sdl.open()) _exit(1);
+        sdl.runFor(0.3);
+        if (!automation->tap(categoryRow(1))) _exit(2);
+        automation->advance(1);
+        sdl.runFor(0.3);
+        if (grid->productArray.size() != expected.size()) _exit(3);
+        _exit(sdl.readScreen().writePNG(path) ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    testsupport::keepScreenshot(path);
+    gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    EXPECT_GT(pixelsUnlike(shown, {0, 120, 240, 400}, gfx::Color::whiteColor()), 20000); // the panel
+    EXPECT_GT(pixelsUnlike(shown, {250, 200, 770, 60}, gfx::Color::whiteColor()), 200);  // tile texts
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// The grid's list rules, its sorting, the panel's counts, the search and the
+// quantity and attribute rules of adding to an order, on a real client database.
+#include "Classes/Catalog/AddProductToOrder.h"
+#include "Classes/Catalog/AddToOrderController.h"
+#include "Classes/Catalog/CatalogViewController.h"
+#include "Classes/Catalog/DetailViewController.h"
+#include "Classes/Catalog/MasterViewController.h"
+#include "Classes/Catalog/ProductSearchIndex.h"
+#include "tests/catalog_browse/BrowseFixture.h"
+
+#include <ctime>
+
+namespace {
+
+class ListRules : public BrowseFixture {
+protected:
+    void SetUp() override {
+        BrowseFixture::SetUp();
+        clock->set(double(std::time(nullptr)));
+        // 1 Tools > 2 Hand (leaf), 3 Power > 4 Drills (leaf) with own products in 3's child 5;
+        // 6 Garden is a parent with products linked to it directly and a leaf child 7.
+        categories({{1, "Tools", 0}, {2, "Hand", 1}, {3, "Power", 1}, {4, "Drills", 3}, {5, "Saws", 1},
+                    {6, "Garden", 0}, {7, "Hoses", 6}, {8, "Empty", 0}});
+        products({{10, "B-2", "Hammer"}, {11, "A-9", "Axe"}, {12, "C-1", "Drill"}, {13, "D-4", "Saw"},
+                  {14, "E-5", "Hose"}, {15, "F-6", "Rake"}, {16, "G-7", "Loose"}});
+        links({{2, 10}, {2, 11}, {4, 12}, {5, 13}, {5, 10}, {7, 14}, {6, 15}, {0, 16}, {2, 10}});
+    }
+    std::vector<int> shown(int category) {
+        RecordList<vantorel_product_Entity> list;
+        DetailViewController::getAllproductsEntity(category, list, *m);
+        return productIds(list);
+    }
+};
+
+TEST_F(ListRules, ACategoryShowsItsProductsOnceByTheTreeRule) {
+    const struct {
+        const char* name;
+        int category;
+        std::vector<int> ids;
+    } cases[] = {
+        {"0 shows every published product", 0, {10, 11, 12, 13, 14, 15, 16}},
+        {"-1 shows the products linked to category 0", -1, {16}},
+        {"a leaf shows its links once", 2, {10, 11}},
+        {"a parent shows each child's own products, a product once", 1, {10, 11, 12, 13}},
+        {"a child without own products is walked down", 3, {12}},
+        {"products linked to a parent with children are not shown", 6, {14}},
+        {"an empty category shows nothing", 8, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ids = shown(c.category);
+        if (c.category == 0) std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(ListRules, TheGridSortsByNameSkuOrEffectivePrice) {
+    price(10, 30);
+    price(11, 10);
+    price(12, 50, "USD", 5); // a running discount sorts by its price
+    price(13, 20);
+    const struct {
+        int index;
+        std::vector<int> ids;
+    } cases[] = {
+        {0, {11, 12, 10, 13}}, // Axe, Drill, Hammer, Saw
+        {1, {11, 10, 12, 13}}, // A-9, B-2, C-1, D-4
+        {2, {12, 11, 13, 10}}, // 5, 10, 20, 30
+        {3, {10, 11, 12, 13}}, // no such key: the order stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        RecordList<vantorel_product_Entity> list;
+        DetailViewController::getAllproductsEntity(1, list, *m);
+        DetailViewController::sortProducts(list, c.index, *m);
+        EXPECT_EQ(productIds(list), c.ids);
+    }
+}
+
+TEST_F(ListRules, NameSortingIsPlainCaseSensitiveTextOrder) {
+    products({{20, "x", "apple"}, {21, "y", "Banana"}, {22, "z", "Apple"}});
+    RecordList<vantorel_product_Entity> list{product(20, "x", "apple"), product(21, "y", "Banana"),
+                                             product(22, "z", "Apple")};
+    DetailViewController::sortProducts(list, 0, *m);
+    EXPECT_EQ(productIds(list), (std::vector<int>{22, 21, 20}));
+}
+
+TEST_F(ListRules, ThePanelCountsLeavesOnlyAndEachLinkOfALeaf) {
+    auto top = m->getCategoryWithParentCategoryid(0);
+    const int total = MasterViewController::calculateProductNumber(top, *m);
+    std::map<std::string, int> counts;
+    for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
+    // Tools: Hand 3 links (10 twice, 11), Drills 1, Saws 2; Garden: only Hoses; Empty 0.
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(total, 7);
+
+    RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
+    uncategorised[0]->category_id = -1;
+    EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 1);
+}
+
+TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
+    products({{30, "50%-OFF", "Half price"}, {31, "A_B", "Under score"}, {32, "AXB", "O'Brien's bolt"},
+              {33, "5000", "Plain"}});
+    const struct {
+        const char* text;
+        std::vector<int> ids;
+    } cases[] = {
+        {"%", {30}},           // a literal percent sign, not "anything"
+        {"A_B", {31}},         // "_" is not "any one character"
+        {"O'Brien", {32}},     // a quote is part of the text
+        {"  hammer \n", {10}}, // trimmed, and any case
+        {"no such thing", {}},
+    };
+    // The screen's in-memory search and the database's agree on every case.
+    ProductSearchIndex index(m->getAllProducts());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(productIds(CatalogViewController::searchProducts(c.text)), c.ids);
+        EXPECT_EQ(productIds(index.search(c.text)), c.ids);
+    }
+    EXPECT_EQ(productIds(index.search("")), productIds(CatalogViewController::searchProducts("")));
+}
+
+TEST_F(ListRules, QuantitiesAreWholePositiveNumbers) {
+    const struct {
+        const char* text;
+        std::optional<long long> quantity;
+    } cases[] = {
+        {"1", 1},           {"12", 12},          {"2.00", 2},           {"2.50", std::nullopt},
+        {"2.5", std::nullopt}, {"-1", std::nullopt}, {"1,000", std::nullopt}, {"", std::nullopt},
+        {"0", std::nullopt},   {"0.50", std::nullopt}, {"1000000", 1000000}, {"1000001", 1000001},
+        {"99999999999999", 1000001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AddToOrderController::wholeQuantity(c.text), c.quantity);
+    }
+}
+
+TEST_F(ListRules, AttributesOfOneOptionAreChosenAndOnlySeveralOptionsAskForAChoice) {
+    attribute(1, 10, 100, "Size", std::string("M"));
+    attribute(2, 10, 101, "Finish", std::string(""));
+    attribute(3, 10, 102, "Grip", std::nullopt);
+    attribute(4, 11, 103, "Colour", std::string("Red,Blue"));
+    auto single = AddProductToOrder::examineAttributes(10);
+    EXPECT_FALSE(single.needsChoice);
+    EXPECT_EQ(AddProductToOrder::attributesText(single.cells), "Size:M");
+    EXPECT_TRUE(AddProductToOrder::examineAttributes(11).needsChoice);
+    EXPECT_FALSE(AddProductToOrder::examineAttributes(12).needsChoice);
+    EXPECT_EQ(AddProductToOrder::attributesText(AddProductToOrder::examineAttributes(12).cells), "");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#pragma once
+
+// The order screens in a bare window on a demo client, driven through the
+// automation interface, with recorders in the hooks the screens call out through.
+#include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/LanguageManager.h"
+#include "Classes/Common/Language.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Common/SkinManager.h"
+#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/LoginMode.h"
+#include "Classes/Order/OrderScreenHooks.h"
+#include "Classes/Order/QuoteOrderStore.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Host/Automation.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Window.h"
+#include "tests/support/ScreenPictures.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ordertest {
+
+namespace fm = fnd::FileManager;
+
+// Window, automation and the hooks' recorders; shared by the demo and the back-end tests.
+class ScreenHarness {
+protected:
+    void startScreens(const std::string& homeFolder) {
+        shotFolder = homeFolder;
+        LoginMode::hooks().waitBox = WaitBoxHooks{};
+        LoginMode::hooks().application.setBadgeValue = [this](const std::string& value, int tag, bool) {
+            badges.push_back(std::to_string(tag) + ":" + value);
+        };
+        LoginMode::hooks().application.showLoginPage = [this] { ++loginPagesShown; };
+        auto& hooks = OrderScreenHooks::shared();
+        hooks = OrderScreenHooks{};
+        hooks.selectTab = [this](int index) { selectedTabs.push_back(index); };
+        hooks.openSignUpPage = [this] { ++signUpPagesOpened; };
+        window = std::make_unique<ui::Window>();
+        window->makeKeyAndVisible();
+        automation = std::make_unique<host::Automation>(*window);
+    }
+
+    void stopScreens() {
+        MessageBox::sharedInstance().EndBlockWait();
+        while (ui::AlertView* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(0, false);
+        fnd::RunLoop::main().runPending();
+        navigation.reset();
+        automation.reset();
+        window.reset();
+        OrderScreenHooks::shared() = OrderScreenHooks{};
+        LoginMode::hooks() = SessionHooks{};
+        QuoteOrderStore::freeInstance();
+        CustomerDataModel::freeInstance();
+        LanguageManager::sharedInstance().removeAllLanugageNotification();
+        Language::resetLanguageCache();
+    }
+
+    // The screen as the root of a navigation controller, as the orders tab holds it.
+    void showInNavigation(std::shared_ptr<ui::ViewController> root) {
+        navigation = std::make_shared<ui::NavigationController>(std::move(root));
+        window->setRootViewController(navigation);
+        settle();
+    }
+
+    // Lets animations and transitions finish.
+    void settle() {
+        automation->runPending();
+        automation->advance(1.0);
+        automation->runPending();
+    }
+
+    ui::ViewController* top() const { return navigation ? navigation->topViewController() : nullptr; }
+    template <class T> T* topAs() const { return dynamic_cast<T*>(top()); }
+
+    ui::AlertView* alert() const { return ui::AlertView::currentAlert(); }
+    std::string alertMessage() const { return alert() ? alert()->message() : std::string(); }
+
+    // Taps the button of the shown alert with that title.
+    bool answerAlert(const std::string& buttonTitle) {
+        ui::AlertView* shown = alert();
+        if (!shown) return false;
+        for (int i = 0; i < shown->numberOfButtons(); ++i) {
+            if (shown->buttonTitleAtIndex(i) == buttonTitle) {
+                bool tapped = automation->tap(shown->buttonAtIndex(i));
+                settle();
+                return tapped;
+            }
+        }
+        return false;
+    }
+    bool answerAlertKey(const char* key) { return answerAlert(Language::text(key)); }
+
+    // Replaces the field's text as a person does: tap, select all, type, return.
+    void replaceText(ui::View* field, const std::string& text) {
+        ASSERT_TRUE(automation->tap(field));
+        automation->pressKey("ctrl+a");
+        automation->typeText(text);
+        automation->pressReturn();
+        automation->runPending();
+    }
+
+    bool tap(ui::View* view) {
+        bool tapped = automation->tap(view);
+        settle();
+        return tapped;
+    }
+
+    // Saves what the window shows; VANTOREL_SCREENSHOTS names a folder to keep a copy in.
+    gfx::Image screenshot(const std::string& name) {
+        std::string path = shotFolder + "/" + name + ".png";
+        EXPECT_TRUE(automation->saveScreenshot(path));
+        testsupport::keepScreenshot(path);
+        return gfx::Image::imageWithContentsOfFile(path);
+    }
+
+    std::string shotFolder;
+    std::unique_ptr<ui::Window> window;
+    std::unique_ptr<host::Automation> automation;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::vector<std::string> badges;
+    std::vector<int> selectedTabs;
+    int signUpPagesOpened = 0;
+    int loginPagesShown = 0;
+};
+
+// A demo client logged in, as the demo tiles open it.
+class DemoOrderTest : public testsupport::TestHome, public ScreenHarness {
+protected:
+    static constexpr const char* kClient = "brastim_"; // prices in USD
+
+    void SetUp() override {
+        TestHome::SetUp();
+        // Discount windows count from the day the archive was built: read them today.
+        clock->set(static_cast<double>(std::time(nullptr)));
+        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
+        struct LoginScreen : LoginModelDelegate {
+            void loginSuccess() override { succeeded = true; }
+            bool succeeded = false;
+        } screen;
+        auto session = LoginMode::sharedInstance();
+        session->delegate = &screen;
+        ASSERT_TRUE(session->loginWithDemo(kClient));
+        fnd::RunLoop::main().runFor(0.1);
+        session->delegate = nullptr;
+        ASSERT_TRUE(screen.succeeded);
+        data = DataAccessManager::sharedDataModel();
+        startScreens(home);
+    }
+
+    void TearDown() override {
+        stopScreens();
+        ConfigManager::freeInstance();
+        TestHome::TearDown();
+    }
+
+    // Published products of the demo client that have a price.
+    std::vector<std::shared_ptr<vantorel_product_Entity>> pricedProducts(std::size_t count) {
+        std::vector<std::shared_ptr<vantorel_product_Entity>> found;
+        for (const auto& product : data->getAllProducts()) {
+            auto price = data->getPriceEntityByProductId(product->product_id);
+            if (price && price->price > 0 && !price->discount_flag) found.push_back(product);
+            if (found.size() == count) break;
+        }
+        return found;
+    }
+
+    // Adds products to the store's current order, as the catalogue's dialog does.
+    void addToOrder(const std::shared_ptr<vantorel_product_Entity>& product, int count) {
+        product->count = count;
+        product->attributes = std::string();
+        ASSERT_TRUE(QuoteOrderStore::sharedQuoteOrderStore()->addToOrder(product));
+    }
+
+    std::shared_ptr<DataAccessManager> data;
+};
+
+} // namespace ordertest

@@ -1,0 +1,181 @@
+// Submitting quotes from the editor and the history against the test back end:
+// an order of a customer made on the device goes out only after that customer
+// was uploaded and with the server's id; submit all; the rows turn submitted.
+#include "Classes/Order/QuoteOrderHistoryController.h"
+#include "Classes/Order/QuoteOrderViewController.h"
+#include "tests/order_screens/OrderScreensFixture.h"
+#include "tests/session/SessionFixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+class QuoteSubmitBackend : public sessiontest::SessionTest, public ordertest::ScreenHarness {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        sessiontest::DelegateRecorder recorder;
+        loginOnlineToSuccess(recorder);
+        LoginMode::sharedInstance()->delegate = nullptr;
+        data = DataAccessManager::sharedDataModel();
+        startScreens(home);
+        auto customer = std::make_shared<vantorel_customer_Entity>();
+        customer->customer_id = -1;
+        customer->customer_name = "Local Shop";
+        customer->customer_publish = 1;
+        ASSERT_TRUE(data->saveToDatabaseCustomer(CustomerList{customer}));
+        localOrder = saveOrder(-1, "Local Shop");
+        knownOrder = saveOrder(7, "Known Buyer");
+        CustomerDataModel::sharedInstance()->reloadCustomerData();
+    }
+    void TearDown() override {
+        stopScreens();
+        SessionTest::TearDown();
+    }
+
+    int saveOrder(int customerId, const std::string& name) {
+        auto order = std::make_shared<QuoteOrderEntity>();
+        order->customer->customer_id = customerId;
+        order->customer->customer_name = name;
+        auto line = std::make_shared<QuoteOrderItemEntity>();
+        line->product = std::make_shared<vantorel_product_Entity>();
+        line->name = "Desk";
+        line->currency = "USD";
+        line->quantity = 2;
+        line->price = line->finalPrice = 12.5;
+        order->items = {line};
+        const int serial = data->saveQuoteOrder(order);
+        EXPECT_GT(serial, 0);
+        return serial;
+    }
+    // The orders of every order upload the back end received, in order.
+    std::vector<json> orderUploads() const {
+        std::vector<json> sent;
+        for (const auto& text : backend.uploads()) {
+            json body = json::parse(text);
+            if (body.contains("order")) sent.push_back(body["order"]);
+        }
+        return sent;
+    }
+    bool uploaded(int serial) {
+        for (const auto& order : data->fetchQuoteOrders(1, std::nullopt)) {
+            if (order->serial == serial) return true;
+        }
+        return false;
+    }
+    int rowOf(QuoteOrderHistoryController* history, int serial) {
+        for (std::size_t i = 0; i < history->selectOrders().size(); ++i) {
+            if (history->selectOrders()[i]->serial == serial) return int(i);
+        }
+        return -1;
+    }
+    // Runs the loop (and the test clock) until an alert with that message shows.
+    bool waitForAlert(const std::string& message) {
+        return driveUntil([&] { return alertMessage() == message; });
+    }
+    int serverIdOfLocalShop() {
+        auto found = data->customerModel->getCustomerByCustomerName(std::string("Local Shop"));
+        return found ? found->customer_id : 0;
+    }
+
+    std::shared_ptr<DataAccessManager> data;
+    int localOrder = 0, knownOrder = 0;
+};
+
+TEST_F(QuoteSubmitBackend, TheEditorUploadsTheLocalCustomerFirstThenTheOrderWithItsServerId) {
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    ASSERT_EQ(history->selectOrders().size(), 2u);
+    const int row = rowOf(history.get(), localOrder);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(tap(history->historyOrderTable()->cellForRowAtIndexPath({0, row})));
+    auto* editor = topAs<QuoteOrderViewController>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->state, QuoteOrderViewController::StoredOrder);
+    ASSERT_TRUE(editor->submitButton()->isEnabled());
+
+    ASSERT_TRUE(tap(editor->submitButton()));
+    EXPECT_EQ(alertMessage(), Language::text("SUBMITORDERALERT"));
+    EXPECT_TRUE(backend.uploads().empty()) << "nothing goes before the answer";
+    answerAlertKey("SUBMIT");
+    ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
+
+    const int serverId = serverIdOfLocalShop();
+    ASSERT_GT(serverId, 0);
+    ASSERT_EQ(backend.uploads().size(), 2u);
+    EXPECT_TRUE(json::parse(backend.uploads()[0]).contains("vantorel_customer")); // the customer first
+    auto sent = orderUploads();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 1u);
+    EXPECT_EQ(sent[0][0]["order_id"], localOrder);
+    EXPECT_EQ(sent[0][0]["customer_id"], serverId);
+    EXPECT_TRUE(uploaded(localOrder));
+    EXPECT_FALSE(uploaded(knownOrder));
+
+    answerAlertKey("OK");
+    ASSERT_EQ(top(), history.get());
+    const int after = rowOf(history.get(), localOrder);
+    ASSERT_GE(after, 0);
+    auto* cell = dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, after}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->btnSubmit->isHidden()) << "a submitted order has no submit button";
+    screenshot("quote-history-submitted");
+
+    // Submit all sends the one order left, at once: no local customer is in use.
+    ASSERT_FALSE(history->btnSubmitAll()->isHidden());
+    ASSERT_TRUE(tap(history->btnSubmitAll()));
+    ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
+    sent = orderUploads();
+    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent[1].size(), 1u);
+    EXPECT_EQ(sent[1][0]["order_id"], knownOrder);
+    EXPECT_TRUE(uploaded(knownOrder));
+    answerAlertKey("OK");
+    EXPECT_TRUE(history->btnSubmitAll()->isHidden());
+
+    // The filter of submitted orders with a search text.
+    history->searchBar()->setText("known");
+    history->sortSegmentedCtrl()->setSelectedSegmentIndex(1);
+    history->Selectbutton();
+    ASSERT_EQ(history->selectOrders().size(), 1u);
+    EXPECT_EQ(history->selectOrders()[0]->serial, knownOrder);
+}
+
+TEST_F(QuoteSubmitBackend, SubmitAllAsksThenUploadsTheLocalCustomersAndEveryOrder) {
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    ASSERT_TRUE(tap(history->btnSubmitAll()));
+    EXPECT_EQ(alertMessage(), Language::text("SUBMITALLORDERALERT"));
+    answerAlertKey("SUBMIT");
+    ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
+    const int serverId = serverIdOfLocalShop();
+    ASSERT_GT(serverId, 0);
+    auto sent = orderUploads();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 2u);
+    for (const auto& order : sent[0]) EXPECT_GT(order["customer_id"].get<int>(), 0) << order.dump();
+    EXPECT_TRUE(uploaded(localOrder));
+    EXPECT_TRUE(uploaded(knownOrder));
+    answerAlertKey("OK");
+    EXPECT_TRUE(history->btnSubmitAll()->isHidden());
+}
+
+TEST_F(QuoteSubmitBackend, ARefusedUploadIsToldAndTheOrderStaysUnsubmitted) {
+    backend.injectFault(testbackend::Fault::of(testbackend::Fault::Status, 518).answering("500"));
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    const int row = rowOf(history.get(), knownOrder);
+    auto* cell = dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, row}));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(tap(cell->btnSubmit.get()));
+    // The wait box goes; the answer's alert (no tag) stays.
+    ASSERT_TRUE(driveUntil([&] { return alert() && alert()->tag() == 0 && !alertMessage().empty(); }));
+    EXPECT_NE(alertMessage(), Language::text("SUCCESSFULLYSUBMIT"));
+    EXPECT_FALSE(uploaded(knownOrder));
+    answerAlertKey("OK");
+    EXPECT_FALSE(history->btnSubmitAll()->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "tests/support/ScreenPictures.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Host/SdlHost.h"
+#include "Platform/UI/Window.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+int pixelsUnlike(const gfx::Image& image, gfx::Rect r, gfx::Color c) {
+    int n = 0;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            gfx::Color p = image.pixelAt(x, y);
+            if (std::abs(p.red - c.red) + std::abs(p.green - c.green) + std::abs(p.blue - c.blue) > 0.2) ++n;
+        }
+    return n;
+}
+
+int pixelsChanged(const gfx::Image& a, const gfx::Image& b, gfx::Rect r, int step, double threshold) {
+    int n = 0;
+    for (int y = int(r.minY()); y < int(r.maxY()); y += step)
+        for (int x = int(r.minX()); x < int(r.maxX()); x += step) {
+            gfx::Color p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            if (std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > threshold) ++n;
+        }
+    return n;
+}
+
+void keepScreenshot(const std::string& path) {
+    namespace fm = fnd::FileManager;
+    if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
+        fm::createDirectory(folder, true);
+        fm::removeItem(std::string(folder) + "/" + fm::lastPathComponent(path));
+        fm::copyItem(path, std::string(folder) + "/" + fm::lastPathComponent(path));
+    }
+}
+
+bool pictureOfRealWindow(ui::Window& window, const std::string& title, const std::string& path) {
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        host::SdlHost sdl(window, title);
+        bool ok = sdl.open();
+        if (ok) sdl.runFor(0.3);
+        ok = ok && sdl.readScreen().writePNG(path);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace testsupport
