@@ -18,7 +18,8 @@ std::string ClientContext::folderNameFor(const std::string& clientID) {
 ClientContext ClientContext::forClient(const std::string& clientID, const std::string& acountID, int vendorId) {
     ClientContext context{clientID, acountID, vendorId, {}};
     std::string name = folderNameFor(clientID);
-    if (!name.empty()) context.clientFolder = fnd::FileManager::appendingPathComponent(fnd::AppPaths::documents(), name);
+    if (!name.empty())
+        context.clientFolder = fnd::FileManager::appendingPathComponent(fnd::AppPaths::documents(), name);
     return context;
 }
 

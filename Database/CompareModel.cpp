@@ -23,8 +23,8 @@ RecordList<vantorel_compare_Entity> CompareModel::getCompares() {
     }
     for (const auto& entry : stored) {
         int publish = 0;
-        auto rows = db->executeQuery("select product_publish from vantorel_product where product_id = ?",
-                                     {entry->product_id});
+        auto rows =
+            db->executeQuery("select product_publish from vantorel_product where product_id = ?", {entry->product_id});
         if (rows.next()) publish = rows.intForColumn("product_publish");
         // -1: deleted on the server.
         if (publish == -1) continue;

@@ -7,9 +7,10 @@ bool ConfigMode::syncConfigData(const std::optional<ConfigEntityList>& rows) {
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& row : *rows) {
             if (!row) continue;
-            if (!db.executeUpdate("INSERT OR REPLACE INTO Vantorel_component_config(client_id,cfg_type,\"desc\",update_date) "
-                                  "VALUES(?,?,?,?);",
-                                  {row->clientid, row->configType, row->desc, row->update_date})) {
+            if (!db.executeUpdate(
+                    "INSERT OR REPLACE INTO Vantorel_component_config(client_id,cfg_type,\"desc\",update_date) "
+                    "VALUES(?,?,?,?);",
+                    {row->clientid, row->configType, row->desc, row->update_date})) {
                 fnd::Log("configuration row %s not stored", row->configType.value_or("").c_str());
                 return false;
             }

@@ -63,9 +63,8 @@ std::shared_ptr<vantorel_customer_contact_entity> readContact(const ResultSet& r
     return contact;
 }
 
-template <typename Record>
-std::vector<std::shared_ptr<Record>> readAll(const std::string& sql, const SqlValues& values,
-                                             std::shared_ptr<Record> (*read)(const ResultSet&)) {
+template <typename Record> std::vector<std::shared_ptr<Record>>
+readAll(const std::string& sql, const SqlValues& values, std::shared_ptr<Record> (*read)(const ResultSet&)) {
     std::vector<std::shared_ptr<Record>> records;
     auto db = SharedDatabase::sharedDataBase();
     if (!db) return records;
@@ -145,7 +144,8 @@ CustomerAttributeCellList CustomerModel::getAllAttributes() {
     CustomerAttributeCellList cells;
     auto db = database();
     if (!db) return cells;
-    auto rows = db->executeQuery("SELECT field_id, field_name FROM vantorel_fields_customer_attribute WHERE published = 1");
+    auto rows =
+        db->executeQuery("SELECT field_id, field_name FROM vantorel_fields_customer_attribute WHERE published = 1");
     while (rows.next()) {
         auto cell = std::make_shared<customer_attribute_cell_Entity>();
         cell->field_id = rows.intForColumn("field_id");
@@ -156,8 +156,8 @@ CustomerAttributeCellList CustomerModel::getAllAttributes() {
     return cells;
 }
 
-std::shared_ptr<vantorel_customer_Entity> CustomerModel::getCustomerByCustomerName(
-    const std::optional<std::string>& name) {
+std::shared_ptr<vantorel_customer_Entity>
+CustomerModel::getCustomerByCustomerName(const std::optional<std::string>& name) {
     auto found = std::make_shared<vantorel_customer_Entity>();
     if (!name) return found;
     auto matches = readAll<vantorel_customer_Entity>(
@@ -166,8 +166,8 @@ std::shared_ptr<vantorel_customer_Entity> CustomerModel::getCustomerByCustomerNa
 }
 
 std::shared_ptr<vantorel_customer_Entity> CustomerModel::getCustomerByCustomerId(int customerId) {
-    auto matches =
-        readAll<vantorel_customer_Entity>("SELECT * FROM vantorel_customer WHERE customer_id = ?", {customerId}, readCustomer);
+    auto matches = readAll<vantorel_customer_Entity>("SELECT * FROM vantorel_customer WHERE customer_id = ?",
+                                                     {customerId}, readCustomer);
     return matches.empty() ? std::make_shared<vantorel_customer_Entity>() : matches.back();
 }
 
@@ -189,7 +189,8 @@ CustomerContactList CustomerModel::getCustomerContact(int customerId) {
 }
 
 int CustomerModel::getLastLocalCustomerId() {
-    return smallestLocalId("SELECT min(customer_id) FROM vantorel_customer WHERE customer_id < 0 AND customer_publish = 1");
+    return smallestLocalId(
+        "SELECT min(customer_id) FROM vantorel_customer WHERE customer_id < 0 AND customer_publish = 1");
 }
 int CustomerModel::getLastLocalCustomerAddressId() {
     return smallestLocalId("SELECT min(id) FROM vantorel_customer_address WHERE id < 0");
@@ -302,12 +303,14 @@ bool CustomerModel::saveToDatabaseFieldsCustomerAttribute(const std::optional<Cu
 
 bool CustomerModel::updateCustomerTableHiddenWithCustomerId(int customerId, int hidden) {
     auto db = database();
-    return db && db->executeUpdate("UPDATE vantorel_customer SET hidden = ? WHERE customer_id = ?", {hidden, customerId});
+    return db &&
+           db->executeUpdate("UPDATE vantorel_customer SET hidden = ? WHERE customer_id = ?", {hidden, customerId});
 }
 
 bool CustomerModel::updateAddressToDefault(int customerId, int addressId) {
     auto db = database();
-    if (!db || !db->executeUpdate("UPDATE vantorel_customer_address SET isDefault = 0 WHERE customer_id = ?", {customerId})) {
+    if (!db ||
+        !db->executeUpdate("UPDATE vantorel_customer_address SET isDefault = 0 WHERE customer_id = ?", {customerId})) {
         return false;
     }
     if (addressId == 0) return true;
@@ -317,12 +320,14 @@ bool CustomerModel::updateAddressToDefault(int customerId, int addressId) {
 
 bool CustomerModel::updateContactToDefault(int customerId, int contactId) {
     auto db = database();
-    if (!db || !db->executeUpdate("UPDATE vantorel_customer_contact SET isDefault = 0 WHERE customer_id = ?", {customerId})) {
+    if (!db ||
+        !db->executeUpdate("UPDATE vantorel_customer_contact SET isDefault = 0 WHERE customer_id = ?", {customerId})) {
         return false;
     }
     if (contactId == 0) return true;
-    return db->executeUpdate("UPDATE vantorel_customer_contact SET isDefault = 1 WHERE contact_id = ? AND customer_id = ?",
-                             {contactId, customerId});
+    return db->executeUpdate(
+        "UPDATE vantorel_customer_contact SET isDefault = 1 WHERE contact_id = ? AND customer_id = ?",
+        {contactId, customerId});
 }
 
 bool CustomerModel::deleteCustomerTableWithID(int customerId) {
@@ -380,9 +385,10 @@ bool CustomerModel::updateCustomerAttributeTable(const std::optional<CustomerAtt
     if (!attributes) return false;
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& a : *attributes) {
-            if (a && !db.executeUpdate(
-                         "UPDATE vantorel_customer_attribute SET attribute_id = ?, customer_id = ? WHERE attribute_id = ?",
-                         {a->attribute_id, a->customer_id, a->pID})) {
+            if (a &&
+                !db.executeUpdate(
+                    "UPDATE vantorel_customer_attribute SET attribute_id = ?, customer_id = ? WHERE attribute_id = ?",
+                    {a->attribute_id, a->customer_id, a->pID})) {
                 return false;
             }
         }

@@ -169,7 +169,7 @@ RecordList<product_attribute_cell_Entity> DataAccessManager::getProductAttribute
 }
 
 RecordList<vantorel_product_Entity>
-DataAccessManager::getProductsBySearchString(const std::optional<std::string> &text) {
+DataAccessManager::getProductsBySearchString(const std::optional<std::string>& text) {
     if (!productmodel) return {};
     return productmodel->getProductsBySearchString(text);
 }
@@ -184,30 +184,30 @@ std::vector<std::string> DataAccessManager::getAllTagsByProductID(int productId)
     return productmodel->getAllTagsByProduct_id(productId);
 }
 
-bool DataAccessManager::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity> &products) {
+bool DataAccessManager::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products) {
     if (!productmodel) return false;
     return productmodel->saveToDatabaseProduct(products);
 }
 
 bool DataAccessManager::saveToDatabaseProductAttribute(
-    const OptionalRecordList<vantorel_product_attribute_Entity> &attributes) {
+    const OptionalRecordList<vantorel_product_attribute_Entity>& attributes) {
     if (!productmodel) return false;
     return productmodel->saveToDatabaseProductAttribute(attributes);
 }
 
 bool DataAccessManager::saveToDatabaseFieldsProductAttribute(
-    const OptionalRecordList<vantorel_fields_product_attribute_Entity> &fields) {
+    const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields) {
     if (!productmodel) return false;
     return productmodel->saveToDatabaseFieldsProductAttribute(fields);
 }
 
-bool DataAccessManager::saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity> &tags) {
+bool DataAccessManager::saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity>& tags) {
     if (!productmodel) return false;
     return productmodel->saveToDatabaseProductTag(tags);
 }
 
 bool DataAccessManager::saveToDatabaseProductRelatedTag(
-    const OptionalRecordList<vantorel_product_related_tag_Entity> &links) {
+    const OptionalRecordList<vantorel_product_related_tag_Entity>& links) {
     if (!productmodel) return false;
     return productmodel->saveToDatabaseProductRelatedTag(links);
 }
@@ -229,12 +229,12 @@ std::vector<std::map<std::string, std::string>> DataAccessManager::getPublishIma
     return imagemodel->getPublishImages(published);
 }
 
-bool DataAccessManager::saveToDatabaseImage(const OptionalRecordList<vantorel_image_Entity> &images) {
+bool DataAccessManager::saveToDatabaseImage(const OptionalRecordList<vantorel_image_Entity>& images) {
     if (!imagemodel) return false;
     return imagemodel->saveToDatabaseImage(images);
 }
 
-std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std::optional<std::string> &title) {
+std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std::optional<std::string>& title) {
     if (!imagemodel) return {};
     return imagemodel->getFullImagePathByName(title);
 }
@@ -261,14 +261,14 @@ int DataAccessManager::getCategoryCountUnderCategoryid(int parentId) {
     return categorymodel->getCategoryCountUnderCategoryid(parentId);
 }
 
-bool DataAccessManager::saveToDatabaseCategory(const OptionalRecordList<vantorel_category_Entity> &categories) {
+bool DataAccessManager::saveToDatabaseCategory(const OptionalRecordList<vantorel_category_Entity>& categories) {
     if (!categorymodel) return false;
     return categorymodel->saveToDatabaseCategory(categories);
 }
 
 // ---- productAndcategoryXrefModel (pacmodel) ----
 
-bool DataAccessManager::saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity> &links) {
+bool DataAccessManager::saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links) {
     if (!pacmodel) return false;
     return pacmodel->saveToDatabasePxrefC(links);
 }
@@ -280,7 +280,7 @@ std::vector<std::string> DataAccessManager::getAllIconAddress() {
     return iconmodel->getAllIconAddress();
 }
 
-bool DataAccessManager::saveToDatabaseIcon(const OptionalRecordList<vantorel_icon_Entity> &icons) {
+bool DataAccessManager::saveToDatabaseIcon(const OptionalRecordList<vantorel_icon_Entity>& icons) {
     if (!iconmodel) return false;
     return iconmodel->saveToDatabaseIcon(icons);
 }
@@ -297,8 +297,8 @@ std::shared_ptr<vantorel_favorite_Entity> DataAccessManager::getFavoriteByFavori
     return favoritemodel->getFavoriteByFavoriteId(productId);
 }
 
-bool DataAccessManager::saveToDatabaseFavorite(int productId, const std::optional<std::string> &sku,
-                                               const std::optional<std::string> &name) {
+bool DataAccessManager::saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku,
+                                               const std::optional<std::string>& name) {
     if (!favoritemodel) return false;
     return favoritemodel->saveToDatabaseFavorite(productId, sku, name);
 }
@@ -323,8 +323,8 @@ std::shared_ptr<vantorel_compare_Entity> DataAccessManager::getCompareByCompareI
     return comparemodel->getCompareByCompareId(productId);
 }
 
-bool DataAccessManager::saveToDatabaseCompare(int productId, const std::optional<std::string> &sku,
-                                              const std::optional<std::string> &name) {
+bool DataAccessManager::saveToDatabaseCompare(int productId, const std::optional<std::string>& sku,
+                                              const std::optional<std::string>& name) {
     if (!comparemodel) return false;
     return comparemodel->saveToDatabaseCompare(productId, sku, name);
 }
@@ -344,7 +344,7 @@ std::shared_ptr<vantorel_product_price_Entity> DataAccessManager::getPriceEntity
     return pricemodel->getPriceEntityByProductId(productId);
 }
 
-bool DataAccessManager::saveToDatabasePrice(const OptionalRecordList<vantorel_product_price_Entity> &prices) {
+bool DataAccessManager::saveToDatabasePrice(const OptionalRecordList<vantorel_product_price_Entity>& prices) {
     if (!pricemodel) return false;
     return pricemodel->saveToDatabasePrice(prices);
 }
@@ -357,7 +357,7 @@ std::optional<RecordList<vantorel_product_Entity>> DataAccessManager::getrelated
 }
 
 bool DataAccessManager::saveToDatabaseProductrelated(
-    const OptionalRecordList<vantorel_product_related_Entity> &related) {
+    const OptionalRecordList<vantorel_product_related_Entity>& related) {
     if (!productrelatedmodel) return false;
     return productrelatedmodel->saveToDatabaseProductrelated(related);
 }
@@ -370,7 +370,7 @@ RecordList<vantorel_library_files_Entity> DataAccessManager::getProductRelatedFi
 }
 
 bool DataAccessManager::saveToDatabaseProductRelatedFile(
-    const OptionalRecordList<vantorel_product_related_files_Entity> &files) {
+    const OptionalRecordList<vantorel_product_related_files_Entity>& files) {
     if (!productMaterialModel) return false;
     return productMaterialModel->saveToDatabaseProductRelatedFile(files);
 }
@@ -383,13 +383,13 @@ RecordList<vantorel_library_category_Entity> DataAccessManager::getLibraryCatego
 }
 
 bool DataAccessManager::saveToDatabaseLibraryCategory(
-    const OptionalRecordList<vantorel_library_category_Entity> &categories) {
+    const OptionalRecordList<vantorel_library_category_Entity>& categories) {
     if (!libraryCategoryModel) return false;
     return libraryCategoryModel->saveToDatabaseLibraryCategory(categories);
 }
 
 bool DataAccessManager::saveToDatabaseLibraryUpdate(
-    const std::shared_ptr<vantorel_library_files_update_Entity> &update) {
+    const std::shared_ptr<vantorel_library_files_update_Entity>& update) {
     if (!libraryCategoryModel) return false;
     return libraryCategoryModel->saveToDatabaseLibraryUpdate(update);
 }
@@ -431,13 +431,13 @@ RecordList<vantorel_library_files_Entity> DataAccessManager::getLibFilesBycatalo
 }
 
 RecordList<vantorel_library_files_Entity>
-DataAccessManager::getLibFilesBysearchName(const std::optional<std::string> &text, LibraryFileOrder order) {
+DataAccessManager::getLibFilesBysearchName(const std::optional<std::string>& text, LibraryFileOrder order) {
     if (!libraryFilesModel) return {};
     return libraryFilesModel->getLibFilesBysearchName(text, order);
 }
 
 RecordList<vantorel_library_files_Entity>
-DataAccessManager::getLibFilesBysearchName(const std::optional<std::string> &text, const std::string &orderBy) {
+DataAccessManager::getLibFilesBysearchName(const std::optional<std::string>& text, const std::string& orderBy) {
     if (!libraryFilesModel) return {};
     return libraryFilesModel->getLibFilesBysearchName(text, orderBy);
 }
@@ -447,22 +447,22 @@ std::shared_ptr<vantorel_library_files_Entity> DataAccessManager::getFilesByFile
     return libraryFilesModel->getFilesByFileId(fileId);
 }
 
-int DataAccessManager::getFileIDbyFileName(const std::optional<std::string> &fileName) {
+int DataAccessManager::getFileIDbyFileName(const std::optional<std::string>& fileName) {
     if (!libraryFilesModel) return 0;
     return libraryFilesModel->getFileIDbyFileName(fileName);
 }
 
-std::optional<std::string> DataAccessManager::getTitleByFileName(const std::optional<std::string> &fileName) {
+std::optional<std::string> DataAccessManager::getTitleByFileName(const std::optional<std::string>& fileName) {
     if (!libraryFilesModel) return {};
     return libraryFilesModel->getTitleByFileName(fileName);
 }
 
-std::optional<std::string> DataAccessManager::getCoverImageByFileName(const std::optional<std::string> &fileName) {
+std::optional<std::string> DataAccessManager::getCoverImageByFileName(const std::optional<std::string>& fileName) {
     if (!libraryFilesModel) return {};
     return libraryFilesModel->getCoverImageByFileName(fileName);
 }
 
-std::optional<std::string> DataAccessManager::getFileTypeByFileName(const std::optional<std::string> &fileName) {
+std::optional<std::string> DataAccessManager::getFileTypeByFileName(const std::optional<std::string>& fileName) {
     if (!libraryFilesModel) return {};
     return libraryFilesModel->getFileTypeByFileName(fileName);
 }
@@ -472,7 +472,7 @@ std::vector<std::string> DataAccessManager::getAllFilesImg() {
     return libraryFilesModel->getAllFilesImg();
 }
 
-bool DataAccessManager::saveToDatabaseLibraryFiles(const OptionalRecordList<vantorel_library_files_Entity> &files) {
+bool DataAccessManager::saveToDatabaseLibraryFiles(const OptionalRecordList<vantorel_library_files_Entity>& files) {
     if (!libraryFilesModel) return false;
     return libraryFilesModel->saveToDatabaseLibraryFiles(files);
 }
@@ -565,14 +565,18 @@ QuoteOrderUploadText DataAccessManager::fetchQuoteOrdersDicString(int orderId) {
 int DataAccessManager::saveQuoteOrder(const std::shared_ptr<QuoteOrderEntity>& order) {
     return quoteOrderModel ? quoteOrderModel->saveQuoteOrder(order) : 0;
 }
-bool DataAccessManager::removeQuoteOrder(int orderId) { return quoteOrderModel && quoteOrderModel->removeQuoteOrder(orderId); }
+bool DataAccessManager::removeQuoteOrder(int orderId) {
+    return quoteOrderModel && quoteOrderModel->removeQuoteOrder(orderId);
+}
 bool DataAccessManager::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item) {
     return quoteOrderModel && quoteOrderModel->removeQuoteOrderItem(item);
 }
 bool DataAccessManager::removeQuoteOrderItemsByQuoteOrderID(int orderId) {
     return quoteOrderModel && quoteOrderModel->removeQuoteOrderItemsByQuoteOrderID(orderId);
 }
-int DataAccessManager::retriveMaxOrderItemID() { return quoteOrderModel ? quoteOrderModel->retriveMaxOrderItemID() : 0; }
+int DataAccessManager::retriveMaxOrderItemID() {
+    return quoteOrderModel ? quoteOrderModel->retriveMaxOrderItemID() : 0;
+}
 bool DataAccessManager::setQuoteOrdersToUploaded(const std::vector<int>& sentOrderIds) {
     return quoteOrderModel && quoteOrderModel->setQuoteOrdersToUploaded(sentOrderIds);
 }
@@ -601,7 +605,7 @@ std::shared_ptr<vantorel_library_favorite_Entity> DataAccessManager::getLibraryF
     return libraryFavoriteModel->getFavoriteByFavoriteId(fileId);
 }
 
-bool DataAccessManager::saveToDatabaseLibraryFavorite(int fileId, const std::optional<std::string> &fileName) {
+bool DataAccessManager::saveToDatabaseLibraryFavorite(int fileId, const std::optional<std::string>& fileName) {
     if (!libraryFavoriteModel) return false;
     return libraryFavoriteModel->saveToDatabaseFavorite(fileId, fileName);
 }

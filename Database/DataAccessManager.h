@@ -104,8 +104,8 @@ public:
     std::vector<std::string> getAllTagsByProductID(int productId);
     bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products);
     bool saveToDatabaseProductAttribute(const OptionalRecordList<vantorel_product_attribute_Entity>& attributes);
-    bool saveToDatabaseFieldsProductAttribute(
-        const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);
+    bool
+    saveToDatabaseFieldsProductAttribute(const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);
     bool saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity>& tags);
     bool saveToDatabaseProductRelatedTag(const OptionalRecordList<vantorel_product_related_tag_Entity>& links);
 
@@ -241,8 +241,7 @@ public:
     std::vector<int> getAllLibraryFavoriteIds();
 
 private:
-    explicit DataAccessManager(const ClientContext& context)
-        : context_(std::make_shared<ClientContext>(context)) {}
+    explicit DataAccessManager(const ClientContext& context) : context_(std::make_shared<ClientContext>(context)) {}
     void open();
 
     // Shared with the models that depend on the client; replaced in place by

@@ -16,10 +16,10 @@ bool IconModel::saveToDatabaseIcon(const OptionalRecordList<vantorel_icon_Entity
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& i : *icons) {
             if (!i) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_icon(id,title,name,width,height,description,"
-                                  "category,publish) VALUES(?,?,?,?,?,?,?,?)",
-                                  {i->_id, i->title, i->name, i->width, i->height, i->description, i->category,
-                                   i->publish})) {
+            if (!db.executeUpdate(
+                    "INSERT or REPLACE INTO vantorel_icon(id,title,name,width,height,description,"
+                    "category,publish) VALUES(?,?,?,?,?,?,?,?)",
+                    {i->_id, i->title, i->name, i->width, i->height, i->description, i->category, i->publish})) {
                 return false;
             }
         }

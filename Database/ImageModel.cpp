@@ -40,9 +40,9 @@ std::vector<std::map<std::string, std::string>> ImageModel::getPublishImages(boo
     std::vector<std::map<std::string, std::string>> images;
     auto db = database();
     if (!db) return images;
-    auto rows = db->executeQuery(
-        "select image_full_address, image_thumb_address from vantorel_image where image_publis = ?",
-        {published ? 1 : 0});
+    auto rows =
+        db->executeQuery("select image_full_address, image_thumb_address from vantorel_image where image_publis = ?",
+                         {published ? 1 : 0});
     while (rows.next()) {
         std::map<std::string, std::string> entry;
         if (auto full = rows.stringForColumn("image_full_address")) entry["imageFull"] = *full;

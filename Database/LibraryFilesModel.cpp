@@ -30,8 +30,8 @@ RecordList<vantorel_library_files_Entity> LibraryFilesModel::getLibFilesBycatalo
                      {categoryId});
 }
 
-RecordList<vantorel_library_files_Entity> LibraryFilesModel::getLibFilesBysearchName(
-    const std::optional<std::string>& text, LibraryFileOrder order) {
+RecordList<vantorel_library_files_Entity>
+LibraryFilesModel::getLibFilesBysearchName(const std::optional<std::string>& text, LibraryFileOrder order) {
     // The order clause is one of these fixed texts; nothing from outside reaches the SQL.
     const char* clause = "title";
     switch (order) {
@@ -45,8 +45,8 @@ RecordList<vantorel_library_files_Entity> LibraryFilesModel::getLibFilesBysearch
         {likeContaining(text.value_or(""))});
 }
 
-RecordList<vantorel_library_files_Entity> LibraryFilesModel::getLibFilesBysearchName(
-    const std::optional<std::string>& text, const std::string& orderBy) {
+RecordList<vantorel_library_files_Entity>
+LibraryFilesModel::getLibFilesBysearchName(const std::optional<std::string>& text, const std::string& orderBy) {
     if (orderBy == "title") return getLibFilesBysearchName(text, LibraryFileOrder::Title);
     if (orderBy == "date desc") return getLibFilesBysearchName(text, LibraryFileOrder::DateDesc);
     if (orderBy == "type desc") return getLibFilesBysearchName(text, LibraryFileOrder::TypeDesc);
@@ -60,7 +60,7 @@ std::shared_ptr<vantorel_library_files_Entity> LibraryFilesModel::getFilesByFile
 }
 
 std::optional<std::string> LibraryFilesModel::textByFileName(const char* column,
-                                                            const std::optional<std::string>& fileName) {
+                                                             const std::optional<std::string>& fileName) {
     auto db = database();
     if (!db || !fileName) return std::nullopt;
     auto rows = db->executeQuery(std::string("select ") + column +

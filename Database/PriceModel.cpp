@@ -19,11 +19,24 @@ const char* const kAddDiscountRate = "ALTER TABLE vantorel_product_price ADD dis
 const char* const kPriceIndex =
     "CREATE INDEX IF NOT EXISTS idx_vantorel_product_price_product_id ON vantorel_product_price(product_id)";
 
-const char* const kPriceColumns[] = {
-    "price_id",         "product_id",          "vendor_group_id_list", "vendor_state_id_list", "vendor_id_list",
-    "customer_id_list", "price",               "currency",             "discount_price",       "discount_identifier",
-    "discount_start_date", "discount_end_date", "discount_publish",    "tier_start_date",      "tier_end_date",
-    "tier_quantity_price", "tier_publish",     "discount_rat"};
+const char* const kPriceColumns[] = {"price_id",
+                                     "product_id",
+                                     "vendor_group_id_list",
+                                     "vendor_state_id_list",
+                                     "vendor_id_list",
+                                     "customer_id_list",
+                                     "price",
+                                     "currency",
+                                     "discount_price",
+                                     "discount_identifier",
+                                     "discount_start_date",
+                                     "discount_end_date",
+                                     "discount_publish",
+                                     "tier_start_date",
+                                     "tier_end_date",
+                                     "tier_quantity_price",
+                                     "tier_publish",
+                                     "discount_rat"};
 
 } // namespace
 
@@ -65,15 +78,15 @@ bool PriceModel::saveToDatabasePrice(const OptionalRecordList<vantorel_product_p
         for (const auto& p : *prices) {
             if (!p) continue;
             if (!db.executeUpdate(
-                "INSERT or REPLACE INTO vantorel_product_price(price_id,product_id,vendor_group_id_list,"
-                "vendor_state_id_list,vendor_id_list,customer_id_list,price,currency,discount_price,discount_"
-                "identifier,"
-                "discount_start_date,discount_end_date,discount_publish,tier_start_date,tier_end_date,"
-                "tier_quantity_price,tier_publish,discount_rat) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                {p->price_id, p->product_id, p->vendor_group_id_list, p->vendor_state_id_list, p->vendor_id_list,
-                 p->customer_id_list, p->price, p->currency, p->discount_price, p->discount_identifier,
-                 p->discount_start_date, p->discount_end_date, p->discount_publish, p->tier_start_date,
-                 p->tier_end_date, p->tier_quantity_price, p->tier_publish, p->discontRat})) {
+                    "INSERT or REPLACE INTO vantorel_product_price(price_id,product_id,vendor_group_id_list,"
+                    "vendor_state_id_list,vendor_id_list,customer_id_list,price,currency,discount_price,discount_"
+                    "identifier,"
+                    "discount_start_date,discount_end_date,discount_publish,tier_start_date,tier_end_date,"
+                    "tier_quantity_price,tier_publish,discount_rat) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                    {p->price_id, p->product_id, p->vendor_group_id_list, p->vendor_state_id_list, p->vendor_id_list,
+                     p->customer_id_list, p->price, p->currency, p->discount_price, p->discount_identifier,
+                     p->discount_start_date, p->discount_end_date, p->discount_publish, p->tier_start_date,
+                     p->tier_end_date, p->tier_quantity_price, p->tier_publish, p->discontRat})) {
                 return false;
             }
         }

@@ -72,7 +72,8 @@ std::map<int, int> ProductModel::getProductLinkCountsByCategory() {
     auto rows = db->executeQuery("select category_id, count(*) from vantorel_product_category_xref "
                                  "where product_id in (select product_id from vantorel_product "
                                  "where product_publish = 1) group by category_id");
-    while (rows.next()) counts[static_cast<int>(rows.longForColumnIndex(0))] = static_cast<int>(rows.longForColumnIndex(1));
+    while (rows.next())
+        counts[static_cast<int>(rows.longForColumnIndex(0))] = static_cast<int>(rows.longForColumnIndex(1));
     return counts;
 }
 
@@ -100,11 +101,11 @@ RecordList<product_attribute_cell_Entity> ProductModel::getProductAttributeByPro
     RecordList<product_attribute_cell_Entity> cells;
     auto db = database();
     if (!db) return cells;
-    auto rows = db->executeQuery(
-        "select t2.field_id, t2.field_name, t1.selection_list from vantorel_product_attribute t1, "
-        "vantorel_fields_product_attribute t2 where t1.attribute_fields_id = t2.field_id "
-        "and t2.published = 1 and t2.display = 1 and t1.product_id = ?",
-        {productId});
+    auto rows =
+        db->executeQuery("select t2.field_id, t2.field_name, t1.selection_list from vantorel_product_attribute t1, "
+                         "vantorel_fields_product_attribute t2 where t1.attribute_fields_id = t2.field_id "
+                         "and t2.published = 1 and t2.display = 1 and t1.product_id = ?",
+                         {productId});
     while (rows.next()) {
         auto cell = std::make_shared<product_attribute_cell_Entity>();
         cell->field_id = rows.intForColumn("field_id");
@@ -202,10 +203,10 @@ bool ProductModel::saveToDatabaseProductAttribute(
         for (const auto& a : *attributes) {
             if (!a) continue;
             // The default value lives in attribute_value, the offered values in selection_list.
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_product_attribute(attribute_id,product_id,"
-                                  "attribute_fields_id,attribute_value, selection_list) VALUES(?,?,?,?,?)",
-                                  {a->attribute_id, a->product_id, a->attribute_fields_id, a->default_value,
-                                   a->attribute_value})) {
+            if (!db.executeUpdate(
+                    "INSERT or REPLACE INTO vantorel_product_attribute(attribute_id,product_id,"
+                    "attribute_fields_id,attribute_value, selection_list) VALUES(?,?,?,?,?)",
+                    {a->attribute_id, a->product_id, a->attribute_fields_id, a->default_value, a->attribute_value})) {
                 return false;
             }
         }
@@ -219,10 +220,10 @@ bool ProductModel::saveToDatabaseFieldsProductAttribute(
     return saveBatch([&](SharedDatabase& db) {
         for (const auto& f : *fields) {
             if (!f) continue;
-            if (!db.executeUpdate("INSERT or REPLACE INTO vantorel_fields_product_attribute(field_id,field_name,"
-                                  "description,selection_list,display,published) VALUES(?,?,?,?,?,?)",
-                                  {f->field_id, f->field_name, f->description, f->selection_list, f->display,
-                                   f->published})) {
+            if (!db.executeUpdate(
+                    "INSERT or REPLACE INTO vantorel_fields_product_attribute(field_id,field_name,"
+                    "description,selection_list,display,published) VALUES(?,?,?,?,?,?)",
+                    {f->field_id, f->field_name, f->description, f->selection_list, f->display, f->published})) {
                 return false;
             }
         }

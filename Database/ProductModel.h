@@ -40,8 +40,8 @@ public:
 
     bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products);
     bool saveToDatabaseProductAttribute(const OptionalRecordList<vantorel_product_attribute_Entity>& attributes);
-    bool saveToDatabaseFieldsProductAttribute(
-        const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);
+    bool
+    saveToDatabaseFieldsProductAttribute(const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);
     bool saveToDatabaseProductTag(const OptionalRecordList<vantorel_tag_entity>& tags);
     bool saveToDatabaseProductRelatedTag(const OptionalRecordList<vantorel_product_related_tag_Entity>& links);
 

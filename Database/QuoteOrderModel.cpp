@@ -105,14 +105,30 @@ bool writeLine(SharedDatabase& db, const QuoteOrderItemEntity& item, bool replac
 
 bool writeOrder(SharedDatabase& db, const QuoteOrderEntity& order) {
     const auto& customer = order.customer;
-    return db.executeUpdate(
-        kInsertOrder,
-        {order.serial, customer ? customer->customer_id : 0, text(order.customerInfo), 0, text(order.number),
-         order.total(), order.originalTotal(), single(order.tax), text(order.taxDetails), single(order.shipping),
-         single(order.shippingTax), order.couponDiscount, text(order.couponCode), order.discount(),
-         text(order.currency), static_cast<int>(order.status), text(order.cdate), text(order.mdate),
-         text(order.shippingMethod), order.customerNote(), text(order.ipAddress), order.uploaded,
-         customer ? text(customer->customer_name) : std::string(), order.discountRat});
+    return db.executeUpdate(kInsertOrder, {order.serial,
+                                           customer ? customer->customer_id : 0,
+                                           text(order.customerInfo),
+                                           0,
+                                           text(order.number),
+                                           order.total(),
+                                           order.originalTotal(),
+                                           single(order.tax),
+                                           text(order.taxDetails),
+                                           single(order.shipping),
+                                           single(order.shippingTax),
+                                           order.couponDiscount,
+                                           text(order.couponCode),
+                                           order.discount(),
+                                           text(order.currency),
+                                           static_cast<int>(order.status),
+                                           text(order.cdate),
+                                           text(order.mdate),
+                                           text(order.shippingMethod),
+                                           order.customerNote(),
+                                           text(order.ipAddress),
+                                           order.uploaded,
+                                           customer ? text(customer->customer_name) : std::string(),
+                                           order.discountRat});
 }
 
 // What a save gives the record, taken back when the save fails so that the record
@@ -120,7 +136,8 @@ bool writeOrder(SharedDatabase& db, const QuoteOrderEntity& order) {
 class SaveSnapshot {
 public:
     explicit SaveSnapshot(QuoteOrderEntity& order) : order_(order), serial_(order.serial), number_(order.number) {
-        for (const auto& item : order.items) lines_.push_back({item, item ? item->serial : 0, item ? item->orderID : 0});
+        for (const auto& item : order.items)
+            lines_.push_back({item, item ? item->serial : 0, item ? item->orderID : 0});
     }
     void restore() {
         order_.serial = serial_;
@@ -254,8 +271,7 @@ std::vector<std::string> columnsOf(SharedDatabase& db, const std::string& table)
 // table holds, all in one transaction; a missing table is made in its final form,
 // the rate column included. Only names of the fixed column list reach the
 // statements.
-template <size_t N>
-bool rebuildTable(const std::string& table, const Column (&columns)[N], const char* indexSql) {
+template <size_t N> bool rebuildTable(const std::string& table, const Column (&columns)[N], const char* indexSql) {
     auto db = SharedDatabase::sharedDataBase();
     if (!db) return false;
     Transaction transaction(*db, Transaction::Mode::Exclusive);
@@ -310,13 +326,14 @@ bool fillCustomerNames() {
 
 MigrationResult QuoteOrderModel::updateVersion() {
     if (!connectionIsGood() ||
-        !rebuildTable("vantorel_quote_order", kOrderColumns,
-                      "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_customer_id ON vantorel_quote_order(customer_id)")) {
+        !rebuildTable(
+            "vantorel_quote_order", kOrderColumns,
+            "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_customer_id ON vantorel_quote_order(customer_id)")) {
         return MigrationResult::Failed;
     }
-    if (!connectionIsGood() ||
-        !rebuildTable("vantorel_quote_order_item", kItemColumns,
-                      "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_item_order_id ON vantorel_quote_order_item(order_id)")) {
+    if (!connectionIsGood() || !rebuildTable("vantorel_quote_order_item", kItemColumns,
+                                             "CREATE INDEX IF NOT EXISTS idx_vantorel_quote_order_item_order_id ON "
+                                             "vantorel_quote_order_item(order_id)")) {
         return MigrationResult::Failed;
     }
     if (!connectionIsGood() || !fillCustomerNames()) return MigrationResult::Failed;
@@ -509,8 +526,8 @@ QuoteOrderModel::Upload QuoteOrderModel::buildUpload(int orderId) {
     rows.close();
     auto& list = upload.structure["order"];
     for (size_t i = 0; i < list.size(); ++i) {
-        list[i]["order_item"] =
-            fetchQuoteOrderItemsDicWithQuoteOrder(upload.orderIds[i]).value_or(nlohmann::json{{"order_items", nlohmann::json::array()}});
+        list[i]["order_item"] = fetchQuoteOrderItemsDicWithQuoteOrder(upload.orderIds[i])
+                                    .value_or(nlohmann::json{{"order_items", nlohmann::json::array()}});
     }
     return upload;
 }
@@ -544,7 +561,8 @@ bool QuoteOrderModel::setQuoteOrdersToUploaded(const std::vector<int>& sentOrder
     Transaction transaction(*db, Transaction::Mode::Exclusive);
     if (!transaction.began()) return false;
     for (int orderId : sentOrderIds) {
-        if (!db->executeUpdate("UPDATE vantorel_quote_order SET uploaded = 1 WHERE order_id = ?", {orderId})) return false;
+        if (!db->executeUpdate("UPDATE vantorel_quote_order SET uploaded = 1 WHERE order_id = ?", {orderId}))
+            return false;
     }
     return transaction.commit();
 }

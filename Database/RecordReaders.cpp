@@ -2,8 +2,7 @@
 
 namespace RecordReaders {
 
-std::optional<std::string> shownSku(const std::optional<std::string>& sku, int productId,
-                                    const std::string& clientID) {
+std::optional<std::string> shownSku(const std::optional<std::string>& sku, int productId, const std::string& clientID) {
     if (!sku) return sku;
     std::string placeholder = clientID + "_" + std::to_string(productId);
     return *sku == placeholder ? std::optional<std::string>(std::string()) : sku;

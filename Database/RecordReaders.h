@@ -16,8 +16,7 @@ std::shared_ptr<vantorel_product_Entity> product(const ResultSet& row, const std
 void fillProduct(vantorel_product_Entity& record, const ResultSet& row, const std::string& clientID);
 // The SKU as lists show it: the placeholder the server gives the client's products
 // without an article number reads as the empty text.
-std::optional<std::string> shownSku(const std::optional<std::string>& sku, int productId,
-                                    const std::string& clientID);
+std::optional<std::string> shownSku(const std::optional<std::string>& sku, int productId, const std::string& clientID);
 
 // A library file row, all eleven columns.
 std::shared_ptr<vantorel_library_files_Entity> libraryFile(const ResultSet& row);

@@ -29,8 +29,8 @@ constexpr int kProducts = 50000;
 // One client database of 50,000 products under 10 by 10 categories, made once.
 std::shared_ptr<DataAccessManager> catalogue() {
     static std::shared_ptr<DataAccessManager> data = [] {
-        std::string home = std::filesystem::temp_directory_path().string() + "/vantorel-bench-catalog-" +
-                           std::to_string(::getpid());
+        std::string home =
+            std::filesystem::temp_directory_path().string() + "/vantorel-bench-catalog-" + std::to_string(::getpid());
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
         setenv("VANTOREL_HOME", home.c_str(), 1);

@@ -14,8 +14,10 @@
 
 namespace {
 
-const char* kSurnames[] = {"\u5F20", "\u738B", "\u674E", "\u8D75", "\u9648", "\u5218", "\u6768", "\u9EC4", "\u5468", "\u5434"};
-const char* kGiven[] = {"\u4F1F", "\u82B3", "\u5A1C", "\u654F", "\u9759", "\u5F3A", "\u78CA", "\u519B", "\u6D0B", "\u52C7"};
+const char* kSurnames[] = {"\u5F20", "\u738B", "\u674E", "\u8D75", "\u9648",
+                           "\u5218", "\u6768", "\u9EC4", "\u5468", "\u5434"};
+const char* kGiven[] = {"\u4F1F", "\u82B3", "\u5A1C", "\u654F", "\u9759",
+                        "\u5F3A", "\u78CA", "\u519B", "\u6D0B", "\u52C7"};
 const char* kLatin[] = {"Acme", "Berg", "Crown", "Delta", "Echo", "Fjord", "Globe", "Harbour", "Iris", "Juniper"};
 const char* kStates[] = {"Beijing", "\u5E7F\u4E1C", "Zhejiang", "\u6C5F\u82CF", "Shanghai", "Ontario", "", "Texas"};
 
@@ -67,8 +69,9 @@ void BM_GroupCustomers(benchmark::State& state) {
         auto groups = groupCustomers(persons, mode);
         benchmark::DoNotOptimize(groups);
     }
-    state.SetLabel(mode == CustomerGrouping::ByName ? "by name" : mode == CustomerGrouping::ByContact ? "by contact"
-                                                                                                       : "by state");
+    state.SetLabel(mode == CustomerGrouping::ByName      ? "by name"
+                   : mode == CustomerGrouping::ByContact ? "by contact"
+                                                         : "by state");
 }
 BENCHMARK(BM_GroupCustomers)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +86,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
                 const auto begin = std::chrono::steady_clock::now();
                 auto found = model->customerSearch(text.substr(0, n));
                 benchmark::DoNotOptimize(found);
-                keystrokes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+                keystrokes.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
             }
         }
     }

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 static void BM_BatchInsert(benchmark::State& state) {
-    std::string path = std::filesystem::temp_directory_path().string() + "/vantorel-bench-" +
-                       std::to_string(::getpid()) + ".sqlite";
+    std::string path =
+        std::filesystem::temp_directory_path().string() + "/vantorel-bench-" + std::to_string(::getpid()) + ".sqlite";
     std::filesystem::remove(path);
     auto db = SharedDatabase::databaseWithPath(path);
     db->open();

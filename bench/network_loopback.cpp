@@ -49,12 +49,14 @@ std::string md5Hex(const std::string& text) {
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
     std::string out;
-    for (unsigned i = 0; i < length; ++i) out += "0123456789abcdef"[digest[i] >> 4], out += "0123456789abcdef"[digest[i] & 15];
+    for (unsigned i = 0; i < length; ++i)
+        out += "0123456789abcdef"[digest[i] >> 4], out += "0123456789abcdef"[digest[i] & 15];
     return out;
 }
 
 struct Setup {
-    std::string root = std::filesystem::temp_directory_path().string() + "/vantorel-bench-net-" + std::to_string(::getpid());
+    std::string root =
+        std::filesystem::temp_directory_path().string() + "/vantorel-bench-net-" + std::to_string(::getpid());
     testbackend::TestBackend backend;
     Counter counter;
 
@@ -71,9 +73,10 @@ struct Setup {
         defaults.setInteger("Port", backend.port());
         defaults.setInteger("ImagePort", backend.port());
         LoginMode::sharedInstance()->clientID = "ACME";
-        send(std::make_shared<Message>(258, "Vendor?", std::vector<std::pair<std::string, std::string>>{
-                                                          {"methodName", "login"}, {"accountId", "rep"},
-                                                          {"password", md5Hex("secret")}, {"clientId", "ACME"}}));
+        send(std::make_shared<Message>(
+            258, "Vendor?",
+            std::vector<std::pair<std::string, std::string>>{
+                {"methodName", "login"}, {"accountId", "rep"}, {"password", md5Hex("secret")}, {"clientId", "ACME"}}));
     }
     ~Setup() {
         NetworkModel::sharedInstance()->cancelAllRequests();
@@ -91,9 +94,10 @@ struct Setup {
 void BM_LargeCatalogueReply(benchmark::State& state) {
     Setup setup(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto sync = std::make_shared<Message>(513, "SyncServer;", std::vector<std::pair<std::string, std::string>>{
-                                                                      {"methodName", "syncData"}, {"syncType", "product"},
-                                                                      {"isFull", "true"}});
+        auto sync =
+            std::make_shared<Message>(513, "SyncServer;",
+                                      std::vector<std::pair<std::string, std::string>>{
+                                          {"methodName", "syncData"}, {"syncType", "product"}, {"isFull", "true"}});
         if (!setup.send(sync) || !setup.counter.last->isStatus("200")) state.SkipWithError("no catalogue reply");
     }
 }

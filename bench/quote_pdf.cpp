@@ -43,7 +43,8 @@ void useOwnHome() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::string home = std::filesystem::temp_directory_path().string() + "/vantorel-bench-quote-" + std::to_string(::getpid());
+    const std::string home =
+        std::filesystem::temp_directory_path().string() + "/vantorel-bench-quote-" + std::to_string(::getpid());
     fnd::AppPaths::setHome(home);
     fnd::AppPaths::ensureFolders();
 }
@@ -69,7 +70,8 @@ std::vector<std::vector<Command>> commandsOf(const QuoteOrderPDFViewController& 
                 style.alignment = label->textAlignment();
                 page.push_back({rect, Text{label->text(), style}});
             } else if (auto* image = dynamic_cast<ui::ImageView*>(view.get())) {
-                auto* source = image->subviews().empty() ? image : dynamic_cast<ui::ImageView*>(image->subviews().back().get());
+                auto* source =
+                    image->subviews().empty() ? image : dynamic_cast<ui::ImageView*>(image->subviews().back().get());
                 if (source && source->image()) page.push_back({rect, source->image()});
             }
         }

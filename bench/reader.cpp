@@ -86,8 +86,8 @@ void BM_PdftoppmSamePageAtScreenSize(benchmark::State& state) {
     const gfx::Size size = screenPageSize();
     const std::string out = benchHome() + "/pdftoppm-page";
     const std::string w = std::to_string(int(size.width)), h = std::to_string(int(size.height));
-    std::vector<std::string> args = {"pdftoppm", "-f", "1", "-l", "1", "-singlefile", "-png", "-scale-to-x", w,
-                                     "-scale-to-y", h, path, out};
+    std::vector<std::string> args = {"pdftoppm", "-f",          "1", "-l", "1", "-singlefile", "-png", "-scale-to-x",
+                                     w,          "-scale-to-y", h,   path, out};
     std::vector<gchar*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

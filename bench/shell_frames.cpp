@@ -26,8 +26,8 @@
 namespace {
 
 std::string freshHome(const std::string& name) {
-    std::string home = std::filesystem::temp_directory_path().string() + "/vantorel-bench-" + name + "-" +
-                       std::to_string(::getpid());
+    std::string home =
+        std::filesystem::temp_directory_path().string() + "/vantorel-bench-" + name + "-" + std::to_string(::getpid());
     fnd::FileManager::removeItem(home);
     fnd::AppPaths::setHome(home);
     fnd::AppPaths::ensureFolders();

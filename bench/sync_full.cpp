@@ -52,8 +52,7 @@ constexpr std::size_t kHeader = 16;
 
 void raisePeak(std::atomic<std::size_t>& peakOf, std::size_t now) {
     std::size_t peak = peakOf.load();
-    while (now > peak && !peakOf.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !peakOf.compare_exchange_weak(peak, now)) {}
 }
 void* allocate(std::size_t size) {
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
@@ -109,7 +108,8 @@ std::string readText(const std::string& path) {
 
 // The generated catalogue, its back end and the replies as the server sends them.
 struct Catalogue {
-    std::string root = std::filesystem::temp_directory_path().string() + "/vantorel-bench-sync-" + std::to_string(::getpid());
+    std::string root =
+        std::filesystem::temp_directory_path().string() + "/vantorel-bench-sync-" + std::to_string(::getpid());
     std::string fixtures = root + "/fixtures";
     std::string productsBody;
     std::string customersBody;
@@ -179,12 +179,22 @@ Catalogue& catalogue() {
 
 // ---- the baseline: the stored rows again, one prepared statement per table ----
 
-const char* kTables[] = {"vantorel_product", "vantorel_product_attribute", "vantorel_fields_product_attribute",
-                         "vantorel_product_category_xref", "vantorel_product_price", "vantorel_product_related",
-                         "vantorel_image", "vantorel_category", "vantorel_product_related_file",
-                         "vantorel_product_tag", "vantorel_product_related_tag", "vantorel_customer",
-                         "vantorel_customer_attribute", "vantorel_fields_customer_attribute",
-                         "vantorel_customer_address", "vantorel_customer_contact"};
+const char* kTables[] = {"vantorel_product",
+                         "vantorel_product_attribute",
+                         "vantorel_fields_product_attribute",
+                         "vantorel_product_category_xref",
+                         "vantorel_product_price",
+                         "vantorel_product_related",
+                         "vantorel_image",
+                         "vantorel_category",
+                         "vantorel_product_related_file",
+                         "vantorel_product_tag",
+                         "vantorel_product_related_tag",
+                         "vantorel_customer",
+                         "vantorel_customer_attribute",
+                         "vantorel_fields_customer_attribute",
+                         "vantorel_customer_address",
+                         "vantorel_customer_contact"};
 
 // One stored value, typed as SQLite gave it.
 struct Value {
@@ -211,8 +221,10 @@ std::vector<Table> readStoredRows(sqlite3* db) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             std::vector<Value> row;
             for (int i = 0; i < count; ++i) {
-                Value v{sqlite3_column_type(statement, i), sqlite3_column_int64(statement, i),
-                        sqlite3_column_double(statement, i), {}};
+                Value v{sqlite3_column_type(statement, i),
+                        sqlite3_column_int64(statement, i),
+                        sqlite3_column_double(statement, i),
+                        {}};
                 if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB)
                     v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                   static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
@@ -259,7 +271,8 @@ double baselineMs(const std::vector<Table>& rows) {
     DataAccessManager::releaseDataModel();
     fnd::FileManager::removeItem(DataAccessManager::clientFolderPath());
     fnd::FileManager::createDirectory(DataAccessManager::clientFolderPath(), true);
-    fnd::FileManager::copyItem(fnd::AppPaths::resourcePath("vantorel_lite", "sqlite"), DataAccessManager::dataFilePath());
+    fnd::FileManager::copyItem(fnd::AppPaths::resourcePath("vantorel_lite", "sqlite"),
+                               DataAccessManager::dataFilePath());
     sqlite3* db = nullptr;
     sqlite3_open(DataAccessManager::dataFilePath().c_str(), &db);
     auto start = Clock::now();
@@ -289,8 +302,8 @@ void BM_StoreVsBaseline(benchmark::State& state) {
         double decode = msSince(start);
 
         start = Clock::now();
-        bool stored = products && customers && engine->storeProductTables(*products) &&
-                      engine->storeCustomerTables(*customers);
+        bool stored =
+            products && customers && engine->storeProductTables(*products) && engine->storeCustomerTables(*customers);
         double store = msSince(start);
         products.reset();
         customers.reset();

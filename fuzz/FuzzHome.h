@@ -17,7 +17,8 @@ namespace fuzzhome {
 
 inline const std::string& home() {
     static const std::string folder = [] {
-        std::string path = std::filesystem::temp_directory_path().string() + "/vantorel-fuzz-" + std::to_string(::getpid());
+        std::string path =
+            std::filesystem::temp_directory_path().string() + "/vantorel-fuzz-" + std::to_string(::getpid());
         fnd::FileManager::removeItem(path);
         fnd::FileManager::createDirectory(path, true);
         fnd::AppPaths::setHome(path);

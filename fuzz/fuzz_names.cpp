@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     const std::string entry = ZipArchive::safeEntryPath(name);
-    if (!entry.empty() && (entry.front() == '/' || climbsOrHasEmptyParts(entry) || entry.find('\\') != std::string::npos))
+    if (!entry.empty() &&
+        (entry.front() == '/' || climbsOrHasEmptyParts(entry) || entry.find('\\') != std::string::npos))
         std::abort();
     const std::string child = fnd::FileManager::childPath(home, name);
     if (!child.empty() && fnd::FileManager::deletingLastPathComponent(child) != home) std::abort();

@@ -68,9 +68,9 @@ void AddProductToOrder::addChosen(const std::shared_ptr<vantorel_product_Entity>
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     if (store->diffItemCYExist(*product)) {
         pendingProduct = product;
-        auto alert = std::make_shared<ui::AlertView>("", Language::text("NOTTHESAMEMONEYCY"), this,
-                                                     Language::text("DONTSAVE"),
-                                                     std::vector<std::string>{Language::text("SAVE")});
+        auto alert =
+            std::make_shared<ui::AlertView>("", Language::text("NOTTHESAMEMONEYCY"), this, Language::text("DONTSAVE"),
+                                            std::vector<std::string>{Language::text("SAVE")});
         alert->setTag(kCurrencyAlertTag);
         alert->show();
         return;
@@ -86,8 +86,8 @@ void AddProductToOrder::clickedButtonAtIndex(ui::AlertView* alert, int buttonInd
     if (buttonIndex == alert->cancelButtonIndex()) {
         store->removeCurrentQuoteOrder();
     } else if (!store->saveCurrentQuoteOrder()) {
-        auto failed = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("FAILED"),
-                                                      nullptr, Language::text("OK"));
+        auto failed = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("FAILED"), nullptr,
+                                                      Language::text("OK"));
         failed->show();
         finish(false);
         return;

@@ -49,8 +49,7 @@ void AddToOrderController::viewDidLoad() {
     addToOrderBtn = std::make_shared<IconButton>(gfx::Rect{230, 198, 143, 34});
     PublicFunction::initializeToButtonHeight34(addToOrderBtn.get());
     addToOrderBtn->setIconType(1);
-    addToOrderBtn->addTarget(ui::Control::Event::TouchUpInside,
-                             [this](ui::Control&) { addToOrderOKButtonClicked(); });
+    addToOrderBtn->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { addToOrderOKButtonClicked(); });
     view()->addSubview(addToOrderBtn);
 }
 
@@ -128,8 +127,8 @@ void AddToOrderController::addToOrderOKButtonClicked() {
 
 void AddToOrderController::flashBoxOverAttribute(int index) {
     if (highlightBox) highlightBox->removeFromSuperview();
-    highlightBox = std::make_shared<ui::View>(
-        gfx::Rect{double(index % 2) * 198 + 10, double(index / 2) * 78 + 10, 180, 80});
+    highlightBox =
+        std::make_shared<ui::View>(gfx::Rect{double(index % 2) * 198 + 10, double(index / 2) * 78 + 10, 180, 80});
     highlightBox->setUserInteractionEnabled(false);
     highlightBox->layer().setBorderWidth(2);
     highlightBox->layer().setBorderColor(attributeColor());
@@ -137,9 +136,14 @@ void AddToOrderController::flashBoxOverAttribute(int index) {
     view()->addSubview(highlightBox);
     // Shows from 1 s to 2.5 s after the tap: in over 0.5 s, held 0.5 s, out over 0.5 s.
     std::weak_ptr<ui::View> box = highlightBox;
-    ui::View::animate(0.5, 1.0, ui::View::Curve::EaseIn, [box] { if (auto b = box.lock()) b->setAlpha(1); },
-                      [box](bool) {
-                          ui::View::animate(0.5, 0.5, ui::View::Curve::EaseOut,
-                                            [box] { if (auto b = box.lock()) b->setAlpha(0); });
-                      });
+    ui::View::animate(
+        0.5, 1.0, ui::View::Curve::EaseIn,
+        [box] {
+            if (auto b = box.lock()) b->setAlpha(1);
+        },
+        [box](bool) {
+            ui::View::animate(0.5, 0.5, ui::View::Curve::EaseOut, [box] {
+                if (auto b = box.lock()) b->setAlpha(0);
+            });
+        });
 }

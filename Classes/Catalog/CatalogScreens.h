@@ -40,9 +40,9 @@ struct ProductDetailRequest {
     RecordList<vantorel_product_Entity> productArray; // the list it pages through
     int tag = 0;                                      // index of productEntity in productArray
     int productCount = 0;
-    std::weak_ptr<ui::Label> lblTitle;                // the catalogue title it writes
-    std::optional<std::string> currentTag;            // _currentTag, in tag mode
-    std::vector<std::string> tagNames;                // _dataArray, the product's tags when given
+    std::weak_ptr<ui::Label> lblTitle;     // the catalogue title it writes
+    std::optional<std::string> currentTag; // _currentTag, in tag mode
+    std::vector<std::string> tagNames;     // _dataArray, the product's tags when given
 
     // Product index of the list, paging through the whole list.
     static ProductDetailRequest forList(const RecordList<vantorel_product_Entity>& products, int index,

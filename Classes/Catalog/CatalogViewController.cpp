@@ -127,9 +127,8 @@ void CatalogViewController::buildTopBar() {
     auto& sort = *orderingController->orderingButton;
     sort.setContentEdgeInsets({0, 5, 0, 25});
     const gfx::Image arrow = SkinManager::resourceImageNamed("icon-sort_arrow");
-    auto arrowView = std::make_shared<ui::ImageView>(
-        gfx::Rect{75 + (25 - arrow.size().width) / 2, (34 - arrow.size().height) / 2, arrow.size().width,
-                  arrow.size().height});
+    auto arrowView = std::make_shared<ui::ImageView>(gfx::Rect{
+        75 + (25 - arrow.size().width) / 2, (34 - arrow.size().height) / 2, arrow.size().width, arrow.size().height});
     arrowView->setImage(arrow);
     arrowView->setUserInteractionEnabled(false);
     sort.addSubview(arrowView);
@@ -353,7 +352,8 @@ void CatalogViewController::setCatalogLayOut(const cn::CatalogLayout& layout) {
     lblTitle->setText(product->product_name.value_or(""));
     auto& make = CatalogScreens::shared().productDetail;
     if (!make) return;
-    if (auto detail = make(ProductDetailRequest::forList(layout.products, layout.index, lblTitle))) detailController->pushViewController(detail, true);
+    if (auto detail = make(ProductDetailRequest::forList(layout.products, layout.index, lblTitle)))
+        detailController->pushViewController(detail, true);
 }
 
 void CatalogViewController::orderingDidSelected(std::size_t index) { post(cn::kSortProduct, int(index)); }
@@ -436,8 +436,7 @@ void CatalogViewController::searchFor(const std::string& text) {
                                             ui::PopoverController::Any, true);
 }
 
-void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel_product_Entity>& product,
-                                                  int index) {
+void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel_product_Entity>& product, int index) {
     searchBar->resignFirstResponder();
     if (serchController && serchController->isPopoverVisible()) serchController->dismissPopoverAnimated(true);
     hiddenMasterViewWithDetailViewChanging();

@@ -88,8 +88,8 @@ void DetailCell::setDiscountprice(const std::optional<std::string>& text) {
 
 void DetailCell::loadImageAsyncWihtAnimation(bool animation) {
     const std::string path = PublicFunction::getLocalImagePath(imagename, PublicFunction::ProductImage);
-    imageLoadToken_ = ImageLoadQueueManager::sharedInstance().loadImageAtPath(productImageView, path, animation,
-                                                                               this, false);
+    imageLoadToken_ =
+        ImageLoadQueueManager::sharedInstance().loadImageAtPath(productImageView, path, animation, this, false);
 }
 
 void DetailCell::onClickImage() {

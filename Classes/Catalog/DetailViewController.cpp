@@ -125,13 +125,11 @@ void DetailViewController::sortProducts(RecordList<vantorel_product_Entity>& pro
             auto price = data.getPriceEntityByProductId(p->product_id);
             prices[p->product_id] = !price ? 0 : price->discount_flag ? price->discount_price : price->price;
         }
-        std::stable_sort(products.begin(), products.end(), [&](const auto& a, const auto& b) {
-            return prices[a->product_id] < prices[b->product_id];
-        });
+        std::stable_sort(products.begin(), products.end(),
+                         [&](const auto& a, const auto& b) { return prices[a->product_id] < prices[b->product_id]; });
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -201,7 +199,8 @@ void DetailViewController::switchProductStyle() {
 }
 
 std::shared_ptr<ui::GridViewCell> DetailViewController::cellForItemAtIndex(ui::GridView* grid, int index) {
-    auto cell = std::dynamic_pointer_cast<DetailCell>(grid->dequeueReusableCellWithIdentifier(DetailCell::kReuseIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<DetailCell>(grid->dequeueReusableCellWithIdentifier(DetailCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<DetailCell>();
     const auto& product = productArray.at(std::size_t(index));
     cell->setTag(DetailCell::kTagBase + index);

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-ImageLoadOperation::ImageLoadOperation(gfx::Image image_, const std::shared_ptr<ui::ImageView>& target,
-                                       bool animation)
+ImageLoadOperation::ImageLoadOperation(gfx::Image image_, const std::shared_ptr<ui::ImageView>& target, bool animation)
     : image(std::move(image_)), targetImageView(target), loadWithAnimation(animation) {
     setQueuePriority(QueuePriority::VeryLow);
 }
@@ -36,8 +35,7 @@ ImageLoadQueueManager& ImageLoadQueueManager::sharedInstance() {
 
 ImageLoadQueueManager::ImageLoadQueueManager() = default;
 
-void ImageLoadQueueManager::loadImageWithOperation(const std::shared_ptr<ImageLoadOperation>& operation,
-                                                   bool unique) {
+void ImageLoadQueueManager::loadImageWithOperation(const std::shared_ptr<ImageLoadOperation>& operation, bool unique) {
     if (!operation) return;
     if (unique) {
         for (auto& waiting : waiting_) {

@@ -56,9 +56,8 @@ public:
     // shrinks) the file on the background queue, then queues its operation. An
     // earlier load of the same view that has not shown yet never will. Returns
     // the load's token.
-    std::uint64_t loadImageAtPath(const std::shared_ptr<ui::ImageView>& view, const std::string& path,
-                                  bool animation, const void* owner, bool unique,
-                                  std::optional<gfx::Size> fitInto = std::nullopt);
+    std::uint64_t loadImageAtPath(const std::shared_ptr<ui::ImageView>& view, const std::string& path, bool animation,
+                                  const void* owner, bool unique, std::optional<gfx::Size> fitInto = std::nullopt);
 
     // A new load for the view; operations of older loads show nothing.
     std::uint64_t beginLoad(const ui::ImageView* view);

@@ -42,7 +42,9 @@ std::shared_ptr<ui::ViewController> InventoryViewController::makeTabRoot() {
     return std::make_shared<ui::NavigationController>(std::make_shared<InventoryViewController>());
 }
 
-void InventoryViewController::registerTab() { ShellScreens::shared().inventory = &InventoryViewController::makeTabRoot; }
+void InventoryViewController::registerTab() {
+    ShellScreens::shared().inventory = &InventoryViewController::makeTabRoot;
+}
 
 void InventoryViewController::loadData() {
     numberOfColumns = 5;
@@ -208,7 +210,7 @@ std::shared_ptr<ui::View> InventoryViewController::headerCellForColumn(ui::Multi
 }
 
 std::shared_ptr<ui::View> InventoryViewController::sectionHeaderCellForColumn(ui::MultiColumnTableView*, int,
-                                                                             int column) {
+                                                                              int column) {
     auto label = std::make_shared<ui::Label>(gfx::Rect{0, 0, widthForColumn(nullptr, column), 40});
     label->setBackgroundColor(gfx::Color::rgba(1, 1, 0));
     return label;
@@ -219,7 +221,7 @@ gfx::Color InventoryViewController::backgroundColorForRow(ui::MultiColumnTableVi
 }
 
 std::shared_ptr<ui::View> InventoryViewController::newCellForColumn(ui::MultiColumnTableView*, ui::IndexPath,
-                                                                   int column) {
+                                                                    int column) {
     if (column < 0 || std::size_t(column) >= multiColumnTableRegularCellInfos.size() ||
         std::size_t(column) >= multiColumnTableHeaderInfos.size()) {
         fnd::Log("No information found for this cell.");
@@ -231,8 +233,7 @@ std::shared_ptr<ui::View> InventoryViewController::newCellForColumn(ui::MultiCol
     return makeCell(info);
 }
 
-void InventoryViewController::fillCell(ui::MultiColumnTableView*, ui::View* cell, ui::IndexPath indexPath,
-                                       int column) {
+void InventoryViewController::fillCell(ui::MultiColumnTableView*, ui::View* cell, ui::IndexPath indexPath, int column) {
     if (!cell || cell->subviews().empty() || column < 0 ||
         std::size_t(column) >= multiColumnTableRegularCellInfos.size())
         return;

@@ -98,5 +98,4 @@ private:
     std::shared_ptr<ui::MultiColumnTableView> tblView_;
     double lastViewVerticalPosition_ = 0;
     std::shared_ptr<ui::ImageView> barImage_;
-
 };

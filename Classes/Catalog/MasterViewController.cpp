@@ -94,8 +94,8 @@ void MasterViewController::buildViews() {
     lbbtn = std::make_shared<ui::Label>();
     lbbtn->setText(Language::text("BACK"));
 
-    switchButton = std::make_shared<SwitchButton>(gfx::Rect{0, 705, 244, 43}, Language::text("CATEGORY"),
-                                                  Language::text("TAG"));
+    switchButton =
+        std::make_shared<SwitchButton>(gfx::Rect{0, 705, 244, 43}, Language::text("CATEGORY"), Language::text("TAG"));
     switchButton->delegate = this;
     if (currentStte == 1) {
         switchButton->delegate = nullptr;
@@ -113,8 +113,8 @@ void MasterViewController::viewAfterFirstDidLoad() {
     addUncategorized();
     cid = 0;
     cname.clear();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, cn::kChangeMasterViewState, [this](const fnd::Notification&) { switchTagButton(); });
+    fnd::NotificationCenter::defaultCenter().addObserver(this, cn::kChangeMasterViewState,
+                                                         [this](const fnd::Notification&) { switchTagButton(); });
 }
 
 void MasterViewController::viewDidUnload() {
@@ -192,8 +192,7 @@ void MasterViewController::addUncategorized() {
     dataArray.push_back(row);
 }
 
-std::shared_ptr<ui::TableViewCell> MasterViewController::cellForRowAtIndexPath(ui::TableView* table,
-                                                                               ui::IndexPath ip) {
+std::shared_ptr<ui::TableViewCell> MasterViewController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath ip) {
     auto cell = std::make_shared<ProductBigCatalog>("Cell");
     (void)table;
     if (ip.row == 0) {
@@ -224,8 +223,7 @@ void MasterViewController::setPanelTitle(const std::string& title) {
     if (lbcategory) lbcategory->setText(title);
 }
 
-void MasterViewController::slideRows(double to, double duration, ui::View::Curve curve,
-                                     std::function<void()> done) {
+void MasterViewController::slideRows(double to, double duration, ui::View::Curve curve, std::function<void()> done) {
     std::vector<std::weak_ptr<ui::View>> rows;
     for (auto* cell : myTable->visibleCells()) {
         auto path = myTable->indexPathForCell(cell);

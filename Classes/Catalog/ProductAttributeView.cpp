@@ -199,12 +199,13 @@ void ProductAttributeView::cellClick(ui::Button* button) {
     gfx::Rect b = button->frame();
     gfx::Point origin{b.x() + frame().x(), b.y() + btnHeight_ + frame().y() - contentOffset().y};
     attributeListView_->setFrame({origin.x, origin.y, btnWidth_, 0});
-    ui::View::animate(0.25, 0, ui::View::Curve::Linear,
-                      [&] { attributeListView_->setFrame({origin.x, origin.y, btnWidth_, tabheight_}); });
+    ui::View::animate(0.25, 0, ui::View::Curve::Linear, [&] {
+        attributeListView_->setFrame({origin.x, origin.y, btnWidth_, tabheight_});
+    });
 }
 
 std::shared_ptr<ui::TableViewCell> ProductAttributeView::cellForRowAtIndexPath(ui::TableView* table,
-                                                                              ui::IndexPath indexPath) {
+                                                                               ui::IndexPath indexPath) {
     auto cell = table->dequeueReusableCellWithIdentifier("Cell");
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, "Cell");

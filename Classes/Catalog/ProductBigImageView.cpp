@@ -77,9 +77,12 @@ void ProductBigImageView::touchesBegan(const ui::Touch& touch) {
 void ProductBigImageView::touchesEnded(const ui::Touch& touch) {
     if (touch.tapCount == 1) {
         ui::WeakRef<BigImagePageScroller> target = scroller;
-        fnd::RunLoop::main().performAfter(kTapDelay, [target] {
-            if (auto* s = target.get()) s->toggleChromeDisplay();
-        }, this);
+        fnd::RunLoop::main().performAfter(
+            kTapDelay,
+            [target] {
+                if (auto* s = target.get()) s->toggleChromeDisplay();
+            },
+            this);
         return;
     }
     ui::ScrollView::touchesEnded(touch);

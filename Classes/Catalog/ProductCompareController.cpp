@@ -69,10 +69,9 @@ void ProductCompareController::getCompareShowData() {
         column->compareDelegate = this;
         column->setTag(kColumnTagBase + int(i));
         auto image = data->getImageByKeyId(record->product_id);
-        PublicFunction::ImageViewSetImg(
-            column->productImageView.get(),
-            PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt,
-                                          PublicFunction::ProductImage));
+        PublicFunction::ImageViewSetImg(column->productImageView.get(),
+                                        PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt,
+                                                                      PublicFunction::ProductImage));
         // A product hidden by a later sync keeps its column with empty texts.
         if (auto product = data->getProductByProductId(record->product_id)) {
             column->SKULabel->setText(product->product_sku.value_or(""));
@@ -89,8 +88,7 @@ void ProductCompareController::getCompareShowData() {
         columns_.push_back(column);
     }
     gfx::Size scroll = compareScrollView_->bounds().size;
-    compareScrollView_->setContentSize(
-        {contentWidthFor(compareProductsArray.size(), scroll.width), scroll.height});
+    compareScrollView_->setContentSize({contentWidthFor(compareProductsArray.size(), scroll.width), scroll.height});
 }
 
 void ProductCompareController::deleteSingleCompare(int index) {

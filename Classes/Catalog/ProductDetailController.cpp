@@ -160,9 +160,11 @@ void ProductDetailController::viewDidLoad() {
         imgIndex_ = 0;
         currentIndex_ = -1;
         view()->setFrame({0, 0, 1024, 638});
-        auto right = std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer&) { slipToRight(nullptr); });
+        auto right =
+            std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer&) { slipToRight(nullptr); });
         right->direction = ui::SwipeGestureRecognizer::Right;
-        auto left = std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer&) { slipToLeft(nullptr); });
+        auto left =
+            std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer&) { slipToLeft(nullptr); });
         left->direction = ui::SwipeGestureRecognizer::Left;
         view()->addGestureRecognizer(right);
         view()->addGestureRecognizer(left);
@@ -239,8 +241,8 @@ void ProductDetailController::updateLanguage(BaseViewController* sender) {
 // ---- Pictures ----
 
 gfx::Image ProductDetailController::fullPicture(const std::shared_ptr<vantorel_image_Entity>& image) const {
-    gfx::Image picture = PublicFunction::getLocalImage(image ? image->image_full_address : std::nullopt,
-                                                       PublicFunction::ProductImage);
+    gfx::Image picture =
+        PublicFunction::getLocalImage(image ? image->image_full_address : std::nullopt, PublicFunction::ProductImage);
     gfx::Size fit{1024, 748};
     if (PublicFunction::image(picture, fit)) picture = PublicFunction::scaleImage(picture, fit);
     return picture;
@@ -365,8 +367,7 @@ void ProductDetailController::clickOtherTags(ui::Button* button) {
     auto& center = fnd::NotificationCenter::defaultCenter();
     // The origin is this screen, so the catalogue acts only for a screen of its own.
     if (MasterViewController::getCurrentState() == 0) center.post(CatalogNotifications::kChangeMasterViewState, this);
-    center.post(CatalogNotifications::kDetailOnClickTagListener, this,
-                dataArray_[std::size_t(button->tag())]);
+    center.post(CatalogNotifications::kDetailOnClickTagListener, this, dataArray_[std::size_t(button->tag())]);
 }
 
 // ---- Moving through the list ----
@@ -381,9 +382,12 @@ void ProductDetailController::moveTo(int newTag, bool fromPager) {
     tag = newTag;
     if (fromPager) {
         std::weak_ptr<bool> alive = alive_;
-        fnd::RunLoop::main().performAfter(0.3, [this, alive] {
-            if (!alive.expired()) refreshData();
-        }, this);
+        fnd::RunLoop::main().performAfter(
+            0.3,
+            [this, alive] {
+                if (!alive.expired()) refreshData();
+            },
+            this);
     } else {
         refreshData();
     }
@@ -435,11 +439,12 @@ void ProductDetailController::refreshTitle() {
     std::shared_ptr<ui::Label> label = lblTitle;
     std::string text = productEntity->product_name.value_or("") + "  ( " + std::to_string(tag + 1) + " / " +
                        std::to_string(productArray.size()) + " )";
-    ui::View::animate(0.2, 0, ui::View::Curve::EaseInOut, [label] { label->setAlpha(0); },
-                      [label, text](bool) {
-                          label->setText(text);
-                          ui::View::animate(0.2, [label] { label->setAlpha(1); });
-                      });
+    ui::View::animate(
+        0.2, 0, ui::View::Curve::EaseInOut, [label] { label->setAlpha(0); },
+        [label, text](bool) {
+            label->setText(text);
+            ui::View::animate(0.2, [label] { label->setAlpha(1); });
+        });
 }
 
 // ---- The pager ----
@@ -541,17 +546,19 @@ void toggleStored(ui::Button* button, bool saved, const std::function<void()>& r
 void ProductDetailController::productCompare() {
     auto store = data();
     const auto& p = *productEntity;
-    toggleStored(compareBtn.get(), store->saveToDatabaseCompare(p.product_id, p.product_sku, p.product_name),
-                 [&] { store->deleteSingleCompareByCompareId(p.product_id); }, "PRODUCTADDEDTOCOMSUCCESS",
-                 "PRODUCTREMOVEDFROMCOMPARSION");
+    toggleStored(
+        compareBtn.get(), store->saveToDatabaseCompare(p.product_id, p.product_sku, p.product_name),
+        [&] { store->deleteSingleCompareByCompareId(p.product_id); }, "PRODUCTADDEDTOCOMSUCCESS",
+        "PRODUCTREMOVEDFROMCOMPARSION");
 }
 
 void ProductDetailController::addProductToFavorite() {
     auto store = data();
     const auto& p = *productEntity;
-    toggleStored(favBtn.get(), store->saveToDatabaseFavorite(p.product_id, p.product_sku, p.product_name),
-                 [&] { store->deleteSingleFavoriteByFavoriteId(p.product_id); }, "PRODUCTADDEDTOFAVSUCCESS",
-                 "PRODUCTREMOVEDFROMFAVORITE");
+    toggleStored(
+        favBtn.get(), store->saveToDatabaseFavorite(p.product_id, p.product_sku, p.product_name),
+        [&] { store->deleteSingleFavoriteByFavoriteId(p.product_id); }, "PRODUCTADDEDTOFAVSUCCESS",
+        "PRODUCTREMOVEDFROMFAVORITE");
 }
 
 void ProductDetailController::RelatedBtnClicked() {
@@ -622,9 +629,10 @@ void ProductDetailController::addToOrder() {
     NumericInputValidator validator;
     const bool whole = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
     if (!validator.validateInput(countTextField.get(), &error) || (isInEdit_ && !whole)) {
-        std::string reason =
-            error.localizedFailureReason.empty() ? Language::text("PLEASEINPUTAPOSITIVENUMBER") : error.localizedFailureReason;
-        auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), reason, nullptr, Language::text("OK"));
+        std::string reason = error.localizedFailureReason.empty() ? Language::text("PLEASEINPUTAPOSITIVENUMBER")
+                                                                  : error.localizedFailureReason;
+        auto alert =
+            std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), reason, nullptr, Language::text("OK"));
         alert->show();
         return;
     }
@@ -676,11 +684,14 @@ void ProductDetailController::showHighlightBox(int index) {
     view()->addSubview(highlightBox);
     std::weak_ptr<ui::View> box = highlightBox;
     // Fades in one second after the tap, holds, and fades out again.
-    ui::View::animate(0.5, 1.0, ui::View::Curve::EaseIn, [box] { if (auto b = box.lock()) b->setAlpha(1); },
-                      [box](bool) {
-                          if (auto b = box.lock())
-                              ui::View::animate(0.5, 0.5, ui::View::Curve::EaseOut, [b] { b->setAlpha(0); });
-                      });
+    ui::View::animate(
+        0.5, 1.0, ui::View::Curve::EaseIn,
+        [box] {
+            if (auto b = box.lock()) b->setAlpha(1);
+        },
+        [box](bool) {
+            if (auto b = box.lock()) ui::View::animate(0.5, 0.5, ui::View::Curve::EaseOut, [b] { b->setAlpha(0); });
+        });
 }
 
 void ProductDetailController::textFieldDidBeginEditing(ui::TextField*) {

@@ -74,8 +74,7 @@ void ProductDetailImageController::viewDidLoad() {
     initialScrollView();
 
     btnLeft_ = arrowButton("Icon_Arrow_Left_23x87.png", "Icon_Arrow_Left_Highlighted_23x87.png", {13, 330, 23, 87});
-    btnRight_ =
-        arrowButton("Icon_Arrow_Right_23x87.png", "Icon_Arrow_Right_Highlighted_23x87.png", {987, 330, 23, 87});
+    btnRight_ = arrowButton("Icon_Arrow_Right_23x87.png", "Icon_Arrow_Right_Highlighted_23x87.png", {987, 330, 23, 87});
     btnLeft_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { loadPreviousProduct(); });
     btnRight_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { loadNextProduct(); });
     view()->addSubview(btnLeft_);
@@ -91,8 +90,7 @@ void ProductDetailImageController::viewDidLoad() {
 
     btnProductInfo_ = std::make_shared<ui::Button>(gfx::Rect{975, 698, 50, 50});
     btnProductInfo_->setBackgroundImage(SkinManager::skinFromImageName("product-info-off.png"), ui::Control::Normal);
-    btnProductInfo_->setBackgroundImage(SkinManager::skinFromImageName("product-info-on.png"),
-                                        ui::Control::Selected);
+    btnProductInfo_->setBackgroundImage(SkinManager::skinFromImageName("product-info-on.png"), ui::Control::Selected);
     btnProductInfo_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { btnProductInfoClick(); });
     view()->addSubview(btnProductInfo_);
 
@@ -144,7 +142,7 @@ gfx::Rect ProductDetailImageController::pageFrame(int index) const {
 
 ProductBigImageView* ProductDetailImageController::pageAt(int index) const {
     return validIndex(index) && std::size_t(index) < bigImageViews_.size() ? bigImageViews_[std::size_t(index)].get()
-                                                                          : nullptr;
+                                                                           : nullptr;
 }
 
 gfx::Image ProductDetailImageController::pageImageAtPath(const std::string& path) const {
@@ -386,10 +384,13 @@ void ProductDetailImageController::refreshView(int direction) {
             pageCurling_ = false;
             if (!finished) return;
             if (pendingFirstPage_) fnd::RunLoop::main().cancel(pendingFirstPage_);
-            pendingFirstPage_ = fnd::RunLoop::main().performAfter(0, [this, fresh] {
-                pendingFirstPage_ = 0;
-                loadImageAfterProductChangeInScrollView(fresh);
-            }, this);
+            pendingFirstPage_ = fnd::RunLoop::main().performAfter(
+                0,
+                [this, fresh] {
+                    pendingFirstPage_ = 0;
+                    loadImageAfterProductChangeInScrollView(fresh);
+                },
+                this);
             loadImageAsync(currentIndex_ + 1, fresh.get());
         });
 }
@@ -434,7 +435,8 @@ void ProductDetailImageController::moveChrome(bool hiding) {
             btnLeft_->setAlpha(hiding ? 0 : 1);
             gfx::Rect right = btnRight_->frame();
             btnRight_->setFrame({2048 - right.x(), right.y(), right.width(), right.height()});
-            for (ui::View* v : {static_cast<ui::View*>(pageControl_.get()), static_cast<ui::View*>(btnProductInfo_.get())}) {
+            for (ui::View* v :
+                 {static_cast<ui::View*>(pageControl_.get()), static_cast<ui::View*>(btnProductInfo_.get())}) {
                 gfx::Rect f = v->frame();
                 v->setFrame({f.x(), 1496 - f.y(), f.width(), f.height()});
             }

@@ -23,13 +23,13 @@ ProductInfoView::ProductInfoView(gfx::Rect frame) : ui::Control(frame) {
     background_ = std::make_shared<ui::ImageView>(gfx::Rect{653, 533, 372, 160});
     background_->setImage(SkinManager::skinFromImageName("product-info-bg.png"));
     addSubview(background_);
-    nameLabel_ = makeLabel(this, {670, 545, 372, 20}, gfx::Font::fontWithName("Helvetica-Bold", 15),
-                           gfx::TextAlignment::Left);
+    nameLabel_ =
+        makeLabel(this, {670, 545, 372, 20}, gfx::Font::fontWithName("Helvetica-Bold", 15), gfx::TextAlignment::Left);
     skuLabel_ = makeLabel(this, {670, 568, 240, 20}, gfx::Font::fontWithName("Arial", 12), gfx::TextAlignment::Left);
-    priceLabel_ = makeLabel(this, {883, 568, 130, 20}, gfx::Font::fontWithName("Helvetica-Bold", 16),
-                            gfx::TextAlignment::Right);
-    discountPriceLabel_ = makeLabel(this, {753, 568, 130, 20}, gfx::Font::fontWithName("Helvetica-Bold", 16),
-                                    gfx::TextAlignment::Right);
+    priceLabel_ =
+        makeLabel(this, {883, 568, 130, 20}, gfx::Font::fontWithName("Helvetica-Bold", 16), gfx::TextAlignment::Right);
+    discountPriceLabel_ =
+        makeLabel(this, {753, 568, 130, 20}, gfx::Font::fontWithName("Helvetica-Bold", 16), gfx::TextAlignment::Right);
     discountPriceLabel_->setTextColor(gfx::Color::rgba(0.5, 0, 0.5));
     divider_ = std::make_shared<ui::ImageView>(gfx::Rect{660, 592, 358, 2});
     divider_->setImage(SkinManager::skinFromImageName("product-info-line.png"));

@@ -18,8 +18,7 @@ SwitchButton::SwitchButton(gfx::Rect frame, const std::string& leftTitle, const 
     : ui::View(frame) {
     const double half = frame.width() / 2;
     leftButton = makeHalf({0, 0, half, frame.height()}, 0, "catalogswitch_left.png", "catalogswitch_left_on.png");
-    rightButton =
-        makeHalf({half, 0, half, frame.height()}, 1, "catalogswitch_right.png", "catalogswitch_right_on.png");
+    rightButton = makeHalf({half, 0, half, frame.height()}, 1, "catalogswitch_right.png", "catalogswitch_right_on.png");
     setTitles(leftTitle, rightTitle);
     leftButton->setSelected(true);
     for (auto* b : {leftButton.get(), rightButton.get()}) {

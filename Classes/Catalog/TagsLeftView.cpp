@@ -14,10 +14,11 @@ TagsLeftView::TagsLeftView(gfx::Rect frame) : ui::View(frame) {
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     addSubview(tableView);
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, CatalogNotifications::kDidSelectToFromNotification, [this](const fnd::Notification& n) {
-            if (auto* name = std::any_cast<std::string>(&n.userInfo)) selectTagNamed(*name);
-        });
+    fnd::NotificationCenter::defaultCenter().addObserver(this, CatalogNotifications::kDidSelectToFromNotification,
+                                                         [this](const fnd::Notification& n) {
+                                                             if (auto* name = std::any_cast<std::string>(&n.userInfo))
+                                                                 selectTagNamed(*name);
+                                                         });
 }
 
 TagsLeftView::~TagsLeftView() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }

@@ -37,8 +37,7 @@ int UISearchController::numberOfRowsInSection(ui::TableView*, int) {
     return searchProductArray.empty() ? 1 : int(searchProductArray.size());
 }
 
-std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView* table,
-                                                                             ui::IndexPath ip) {
+std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath ip) {
     if (searchProductArray.empty()) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, "Cell");
         cell->textLabel()->setText(Language::text("NORESULT"));
@@ -50,9 +49,9 @@ std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui:
     const auto& product = searchProductArray.at(std::size_t(ip.row));
     auto data = DataAccessManager::sharedDataModel();
     auto image = data->getImageByKeyId(product->product_id);
-    PublicFunction::ImageViewSetImg(cell->productImage.get(),
-                                    PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt,
-                                                                  PublicFunction::ProductImage));
+    PublicFunction::ImageViewSetImg(
+        cell->productImage.get(),
+        PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt, PublicFunction::ProductImage));
     cell->productName->setText(product->product_name.value_or(""));
     cell->productSKU->setText(product->product_sku.value_or(""));
     cell->setProductId(product->product_id);

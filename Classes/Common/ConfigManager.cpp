@@ -94,7 +94,9 @@ bool ConfigManager::isShowAllCustomer() {
     return defaults.boolForKey(key);
 }
 
-void ConfigManager::setIsShowAllCustomer(bool show) { fnd::UserDefaults::standard().setBool(showAllCustomerKey(), show); }
+void ConfigManager::setIsShowAllCustomer(bool show) {
+    fnd::UserDefaults::standard().setBool(showAllCustomerKey(), show);
+}
 
 bool ConfigManager::isShowDemoShortcut() {
     auto value = fnd::UserDefaults::standard().stringForKey(kShortcutKey);

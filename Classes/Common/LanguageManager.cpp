@@ -40,8 +40,8 @@ void LanguageManager::resetSharedInstance() {
 LanguageManager* LanguageManager::existing() { return instance.load(); }
 
 LanguageManager::LanguageManager() {
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, fnd::UserDefaults::DidChangeNotification, [this](const fnd::Notification&) { defaultsDidChanged(); });
+    fnd::NotificationCenter::defaultCenter().addObserver(this, fnd::UserDefaults::DidChangeNotification,
+                                                         [this](const fnd::Notification&) { defaultsDidChanged(); });
 }
 
 LanguageManager::~LanguageManager() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }

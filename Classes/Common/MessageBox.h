@@ -10,9 +10,9 @@
 // One box registered with the MessageBox: the alert that shows it.
 class childMsgBox {
 public:
-    std::shared_ptr<ui::AlertView> av;           // absent once dismissed
+    std::shared_ptr<ui::AlertView> av;                 // absent once dismissed
     ui::WeakRef<ui::AlertViewDelegate> msgBoxDelegate; // not owned; none for wait boxes
-    int msgBoxType = 0;                           // 2 for a wait box
+    int msgBoxType = 0;                                // 2 for a wait box
 
     static constexpr int kWaitBox = 2;
     static constexpr int kTextLabelTag = 888;

@@ -160,8 +160,7 @@ public:
     static void showDial(ui::View* view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
     static void hideDial(ui::View* view, const std::shared_ptr<ui::ActivityIndicatorView>& indicator);
     // The index-th subview (from 0) that is a T, or null.
-    template <class T>
-    static T* findSubViewIn(ui::View* view, std::size_t index) {
+    template <class T> static T* findSubViewIn(ui::View* view, std::size_t index) {
         if (!view) return nullptr;
         for (const auto& subview : view->subviews()) {
             if (T* match = dynamic_cast<T*>(subview.get())) {

@@ -33,12 +33,9 @@ struct TypeFolders {
 
 // Indexed by file type code 1 to 7.
 constexpr TypeFolders kTypeFolders[] = {
-    {"ProductImages", "product", "fileDefault.png"},
-    {"CatalogImages", "CatalogImages", "fileDefault.png"},
-    {"ConfigImages", "icon", "fileDefault.png"},
-    {"LibraryImages", "library/cover_image", "fileDefault.png"},
-    {"Pdf", "library/pdf", "icon-default_pdf"},
-    {"Video", "library/vedio", "icon-default_video"},
+    {"ProductImages", "product", "fileDefault.png"},      {"CatalogImages", "CatalogImages", "fileDefault.png"},
+    {"ConfigImages", "icon", "fileDefault.png"},          {"LibraryImages", "library/cover_image", "fileDefault.png"},
+    {"Pdf", "library/pdf", "icon-default_pdf"},           {"Video", "library/vedio", "icon-default_video"},
     {"Keynote", "library/keynote", "icon-default_slide"},
 };
 
@@ -46,7 +43,6 @@ const TypeFolders* foldersOf(int fileType) {
     if (fileType < 1 || fileType > 7) return nullptr;
     return &kTypeFolders[fileType - 1];
 }
-
 
 // A URL keeps its punctuation; "?", "#" and "%" are escaped so that a file name
 // holding them cannot start a query or fragment or fake an escape.
@@ -158,9 +154,7 @@ void PublicFunction::createDirectoryifNeed(const std::string& relativePath) {
     if (fm::createDirectory(path, true)) addSkipBackupAttributeToItemAtURL(path);
 }
 
-void PublicFunction::changeAllClientFolderToLower() {
-    moveEntriesToLowerCase(fnd::AppPaths::documents(), true);
-}
+void PublicFunction::changeAllClientFolderToLower() { moveEntriesToLowerCase(fnd::AppPaths::documents(), true); }
 
 void PublicFunction::moveAllClientFolderToTmp() { moveEntriesToLowerCase(fnd::AppPaths::tmp(), false); }
 
@@ -228,8 +222,9 @@ void PublicFunction::clearUserDefault() { fnd::UserDefaults::standard().removeAl
 std::string PublicFunction::editUserUrl() {
     auto session = LoginMode::sharedInstance();
     // The ids are typed by the user: escaped, they cannot add or end query parts.
-    return "http://" + GetServer()->imageUrlStr() + "/index.php?option=com_news&view=check&username=" +
-           escapeQueryValue(session->acountID) + "@" + escapeQueryValue(session->clientID) +
+    return "http://" + GetServer()->imageUrlStr() +
+           "/index.php?option=com_news&view=check&username=" + escapeQueryValue(session->acountID) + "@" +
+           escapeQueryValue(session->clientID) +
            "&from=app&lan=" + LanguageManager::sharedInstance().curStringLanguage();
 }
 

@@ -84,8 +84,7 @@ void PublicFunction::ImageViewFitImg(ui::ImageView* imageView, const gfx::Image&
 void PublicFunction::addDeletionLineToLabel(ui::Label* label) {
     if (!label) return;
     gfx::Size text = gfx::sizeWithFont(label->text(), label->font(), {FLT_MAX, 40});
-    auto line = std::make_shared<ui::ImageView>(
-        gfx::Rect(-5, label->frame().height() / 2, text.width + 10, 2));
+    auto line = std::make_shared<ui::ImageView>(gfx::Rect(-5, label->frame().height() / 2, text.width + 10, 2));
     line->setImage(SkinManager::resourceImageNamed("rightline.png"));
     label->addSubview(line);
 }

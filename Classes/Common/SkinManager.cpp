@@ -20,7 +20,6 @@ std::mutex scaleMutex;
 double cachedScale = 0;
 SkinManager::ScaleSource scaleSource = [] { return std::optional<double>(ui::Screen::mainScreen().scale()); };
 
-
 bool isScale2() { return SkinManager::getUIScreenScaleFactor() == 2.0; }
 
 std::string skinFolderOf(const std::string& clientFolder) {
@@ -156,8 +155,8 @@ bool SkinManager::installSkinArchive() {
     const std::string staging = fm::appendingPathComponent(clientFolder, ".SkinImages.unpacking");
     fm::removeItem(staging);
     const std::string unpacked = fm::appendingPathComponent(staging, kSkinFolder);
-    bool installed = ZipArchive::unpack(archive, staging, {kSkinFolder}, ZipArchive::kSkinLimits) &&
-                     fm::isDirectory(unpacked);
+    bool installed =
+        ZipArchive::unpack(archive, staging, {kSkinFolder}, ZipArchive::kSkinLimits) && fm::isDirectory(unpacked);
     if (installed) {
         const std::string skin = skinFolderOf(clientFolder);
         fm::removeItem(skin);

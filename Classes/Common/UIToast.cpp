@@ -88,17 +88,27 @@ void UIToast::animationStep() {
     switch (animation++) {
     case 0:
         addSubview(std::make_shared<ui::View>(bounds()));
-        ui::View::animate(0.2, 0, curve, [this] { setTransform(scaled(1.15)); }, next);
+        ui::View::animate(
+            0.2, 0, curve, [this] { setTransform(scaled(1.15)); }, next);
         break;
-    case 1: ui::View::animate(0.1, 0, curve, [this] { setTransform(scaled(0.999)); }, next); break;
-    case 2: ui::View::animate(m_length == 1 ? 3.0 : 0.5, 0, curve, [this] { setTransform(scaled(1.0)); }, next); break;
+    case 1:
+        ui::View::animate(
+            0.1, 0, curve, [this] { setTransform(scaled(0.999)); }, next);
+        break;
+    case 2:
+        ui::View::animate(
+            m_length == 1 ? 3.0 : 0.5, 0, curve, [this] { setTransform(scaled(1.0)); }, next);
+        break;
     case 3:
-        ui::View::animate(1.0, 0, curve, [this] {
-            gfx::Point up = orientation_.apply({0, -70});
-            gfx::Point c = center();
-            setCenter({c.x + up.x, c.y + up.y});
-            setAlpha(0);
-        }, next);
+        ui::View::animate(
+            1.0, 0, curve,
+            [this] {
+                gfx::Point up = orientation_.apply({0, -70});
+                gfx::Point c = center();
+                setCenter({c.x + up.x, c.y + up.y});
+                setAlpha(0);
+            },
+            next);
         break;
     case 4:
         while (!subviews().empty()) subviews().back()->removeFromSuperview();

@@ -19,7 +19,7 @@ namespace {
 struct Entry {
     std::string relative; // safe path below the destination
     bool isFolder = false;
-    std::uint64_t size = 0;   // unpacked, as the directory states it
+    std::uint64_t size = 0; // unpacked, as the directory states it
     std::uint64_t packed = 0;
 };
 
@@ -32,7 +32,8 @@ bool withinLimits(const std::vector<Entry>& entries, const ZipLimits& limits) {
     }
     std::uint64_t total = 0;
     for (const Entry& entry : entries) {
-        const bool tooDense = entry.size > kRatioFloor && entry.size / std::max<std::uint64_t>(entry.packed, 1) >= limits.maxRatio;
+        const bool tooDense =
+            entry.size > kRatioFloor && entry.size / std::max<std::uint64_t>(entry.packed, 1) >= limits.maxRatio;
         total += std::min(entry.size, limits.maxTotalBytes + 1);
         if (entry.size > limits.maxEntryBytes || tooDense || total > limits.maxTotalBytes) {
             fnd::Log("refused archive: entry \"%s\" unpacks to %llu bytes", entry.relative.c_str(),
@@ -74,15 +75,16 @@ bool readEntryNames(unzFile zip, std::vector<Entry>& entries, const ZipLimits& l
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
         std::string name(info.size_filename, '\0');
-        if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
-                                    0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
             return false;
         std::string relative = ZipArchive::safeEntryPath(name);
         if (relative.empty() && name.find_first_not_of("./") != std::string::npos) {
             fnd::Log("refused archive entry \"%s\": it leaves the destination folder", name.c_str());
             return false;
         }
-        entries.push_back({relative, !name.empty() && name.back() == '/', info.uncompressed_size, info.compressed_size});
+        entries.push_back(
+            {relative, !name.empty() && name.back() == '/', info.uncompressed_size, info.compressed_size});
     }
     return withinLimits(entries, limits);
 }

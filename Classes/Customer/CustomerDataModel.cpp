@@ -136,7 +136,8 @@ CustomerDataModel::PersonSearchText CustomerDataModel::searchTextOf(const Person
     return text;
 }
 
-std::vector<std::shared_ptr<PersonInfo>> CustomerDataModel::customerSearch(const std::optional<std::string>& text) const {
+std::vector<std::shared_ptr<PersonInfo>>
+CustomerDataModel::customerSearch(const std::optional<std::string>& text) const {
     std::vector<std::shared_ptr<PersonInfo>> found;
     if (!text || text->empty()) return found;
     const Needle needle(*text);
@@ -153,17 +154,16 @@ std::vector<std::shared_ptr<PersonInfo>> CustomerDataModel::customerSearch(const
     }
     for (std::size_t i = 0; i < allSearchPersonList_.size(); ++i) {
         const auto& lowered = searchTexts_[i];
-        if (needle.inAny(lowered.customerWide) ||
-            std::any_of(lowered.contacts.begin(), lowered.contacts.end(),
-                        [&](const auto& c) { return needle.inAny(c.fields); })) {
+        if (needle.inAny(lowered.customerWide) || std::any_of(lowered.contacts.begin(), lowered.contacts.end(),
+                                                              [&](const auto& c) { return needle.inAny(c.fields); })) {
             found.push_back(allSearchPersonList_[i]);
         }
     }
     return found;
 }
 
-std::vector<std::shared_ptr<ContactMode>> CustomerDataModel::customerSearchByContact(
-    const std::optional<std::string>& text) const {
+std::vector<std::shared_ptr<ContactMode>>
+CustomerDataModel::customerSearchByContact(const std::optional<std::string>& text) const {
     std::vector<std::shared_ptr<ContactMode>> found;
     if (!text || text->empty()) return found;
     const Needle needle(*text);
@@ -275,30 +275,46 @@ std::string CustomerDataModel::getCustomerInfoById(const std::vector<int>& custo
         auto found = all.find(id);
         if (found == all.end()) continue;
         const CustomerListEntry& entry = *found->second;
-        customers.push_back({{"customer_id", id}, {"customer_info_id", ""}, {"customer_name", entry.customer_name},
-                             {"customer_publish", 1}, {"customer_ordering", 0}, {"discount", 0}});
+        customers.push_back({{"customer_id", id},
+                             {"customer_info_id", ""},
+                             {"customer_name", entry.customer_name},
+                             {"customer_publish", 1},
+                             {"customer_ordering", 0},
+                             {"discount", 0}});
         for (const auto& a : entry.address) {
-            addresses.push_back({{"id", a->indexId}, {"customer_id", a->customerId},
-                                 {"address", text(a->customerAddress)}, {"city", text(a->customerCity)},
-                                 {"state", text(a->customerState)}, {"zip_code", text(a->customerZipCode)}});
+            addresses.push_back({{"id", a->indexId},
+                                 {"customer_id", a->customerId},
+                                 {"address", text(a->customerAddress)},
+                                 {"city", text(a->customerCity)},
+                                 {"state", text(a->customerState)},
+                                 {"zip_code", text(a->customerZipCode)}});
         }
         for (const auto& a : data->getCustomerAttributes(id)) {
             json value = text(a->attribute_value);
             // The server keeps the "Active" field as a number.
             if (activeField && a->attribute_fields_id == *activeField) value = a->attribute_value == "NO" ? 0 : 1;
-            attributes.push_back({{"attribute_id", a->attribute_id}, {"customer_id", a->customer_id},
-                                  {"attribute_fields_id", a->attribute_fields_id}, {"attribute_value", value}});
+            attributes.push_back({{"attribute_id", a->attribute_id},
+                                  {"customer_id", a->customer_id},
+                                  {"attribute_fields_id", a->attribute_fields_id},
+                                  {"attribute_value", value}});
         }
         for (const auto& c : entry.contact) {
-            contacts.push_back({{"customer_id", c->customerID}, {"contact_id", c->contactID},
-                                {"first_name", text(c->first_name)}, {"last_name", text(c->last_name)},
-                                {"job_title", text(c->job_title)}, {"work_phone", text(c->work_phone)},
-                                {"mobile_phone", text(c->mobile_phone)}, {"email", text(c->email)},
-                                {"im", text(c->im)}, {"note", text(c->note)}});
+            contacts.push_back({{"customer_id", c->customerID},
+                                {"contact_id", c->contactID},
+                                {"first_name", text(c->first_name)},
+                                {"last_name", text(c->last_name)},
+                                {"job_title", text(c->job_title)},
+                                {"work_phone", text(c->work_phone)},
+                                {"mobile_phone", text(c->mobile_phone)},
+                                {"email", text(c->email)},
+                                {"im", text(c->im)},
+                                {"note", text(c->note)}});
         }
     }
-    json upload = {{"vantorel_customer", customers}, {"vantorel_customer_address", addresses},
-                   {"vantorel_customer_attribute", attributes}, {"vantorel_customer_contact", contacts}};
+    json upload = {{"vantorel_customer", customers},
+                   {"vantorel_customer_address", addresses},
+                   {"vantorel_customer_attribute", attributes},
+                   {"vantorel_customer_contact", contacts}};
     return upload.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -347,8 +363,8 @@ void CustomerDataModel::uploadFinished(const NetBaseRst& reply) {
     const std::string message = reply.message.value_or("");
     std::shared_ptr<ui::AlertView> alert;
     if (reply.isStatus("101")) {
-        alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, static_cast<ui::AlertViewDelegate*>(this),
-                                                Language::text("CANCEL"),
+        alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message,
+                                                static_cast<ui::AlertViewDelegate*>(this), Language::text("CANCEL"),
                                                 std::vector<std::string>{Language::text("LOGOUTSETTINGS")});
         alert->setTag(kRelogin101AlertTag);
     } else {

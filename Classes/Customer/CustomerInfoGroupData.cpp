@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::initializer_list<const char*> kAddressKeys = {"STREETADDRESS", "CITY", "STATE", "ZIPCODE"};
-constexpr std::initializer_list<const char*> kContactKeys = {"FIRSTNAME", "LASTNAME",     "JOBTITLE", "WORKPHONE",
+constexpr std::initializer_list<const char*> kContactKeys = {"FIRSTNAME",   "LASTNAME",     "JOBTITLE", "WORKPHONE",
                                                              "MOBILEPHONE", "EMAILCONTACT", "IM",       "NOTE"};
 
 // The built-in label key of a stored attribute field, and whether it belongs to the primary address.
@@ -18,12 +18,9 @@ struct FieldRow {
     bool address;
 };
 constexpr FieldRow kFieldRows[] = {
-    {"Phone", "PHONE", false},
-    {"Bank Account", "BANKACCOUNT", false},
-    {"Active", "ACTIVE", false},
-    {"Address", "STREETADDRESS", true},
-    {"City", "CITY", true},
-    {"State/Province/Region", "STATE", true},
+    {"Phone", "PHONE", false},     {"Bank Account", "BANKACCOUNT", false},
+    {"Active", "ACTIVE", false},   {"Address", "STREETADDRESS", true},
+    {"City", "CITY", true},        {"State/Province/Region", "STATE", true},
     {"Zip Code", "ZIPCODE", true},
 };
 
@@ -122,9 +119,9 @@ void CustomerInfoGroupData::updateCustomerInfoData(const std::shared_ptr<PersonI
         auto group = makeGroup("ALTERNATECONTACT");
         group->isDefault = contact->isDeful;
         group->indexId = contact->contactID;
-        const std::optional<std::string>* values[] = {&contact->first_name,   &contact->last_name, &contact->job_title,
-                                                      &contact->work_phone,   &contact->mobile_phone, &contact->email,
-                                                      &contact->im,           &contact->note};
+        const std::optional<std::string>* values[] = {&contact->first_name, &contact->last_name,    &contact->job_title,
+                                                      &contact->work_phone, &contact->mobile_phone, &contact->email,
+                                                      &contact->im,         &contact->note};
         int i = 0;
         for (const char* key : kContactKeys) group->addAttributeVaue(*values[i++], key);
         customerContactData.push_back(group);
@@ -149,8 +146,8 @@ void CustomerInfoGroupData::switchActivi(bool on) {
 void CustomerInfoGroupData::setFirstContactToPromary() {
     if (customerContactData.empty()) return;
     customerContactData.front()->groupName = Language::text("PRIMARYCONTACT");
-    const bool anyDefault = std::any_of(customerContactData.begin(), customerContactData.end(),
-                                        [](const auto& g) { return g->isDefault; });
+    const bool anyDefault =
+        std::any_of(customerContactData.begin(), customerContactData.end(), [](const auto& g) { return g->isDefault; });
     if (!anyDefault) customerContactData.front()->isDefault = true;
 }
 

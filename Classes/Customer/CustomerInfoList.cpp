@@ -104,9 +104,7 @@ std::vector<std::shared_ptr<CustomerInfoList>> groupCustomers(const std::vector<
             // A name starting with an ASCII digit is caught by its pinyin's first character.
             builder.add(initialOf(pinyinOf(person->name)), rowOf(copy));
             break;
-        case CustomerGrouping::ByState:
-            builder.add(customerStateKey(*person), rowOf(copy));
-            break;
+        case CustomerGrouping::ByState: builder.add(customerStateKey(*person), rowOf(copy)); break;
         case CustomerGrouping::ByContact:
             if (person->contact.empty()) {
                 builder.add(kNoInitial, rowOf(copy, std::string(), person->name));

@@ -191,9 +191,11 @@ CustomerInfoView::CustomerInfoView(gfx::Rect frame) : ui::View(frame) {
     });
     // The keyboard is up once the field that called it has begun editing.
     center.addObserver(this, ui::KeyboardDidShowNotification, [this](const fnd::Notification&) {
-        fnd::RunLoop::main().performAfter(0, [this] { keyboardWasShown(); }, this);
+        fnd::RunLoop::main().performAfter(
+            0, [this] { keyboardWasShown(); }, this);
     });
-    center.addObserver(this, ui::KeyboardWillHideNotification, [this](const fnd::Notification&) { keyboardWasHidden(); });
+    center.addObserver(this, ui::KeyboardWillHideNotification,
+                       [this](const fnd::Notification&) { keyboardWasHidden(); });
     LanguageManager::sharedInstance().registerLanugageNotification(this);
 }
 
@@ -312,13 +314,15 @@ void CustomerInfoView::customerInfoViewEdit(ui::View*) {
 
 void CustomerInfoView::addAddress() {
     tableCustomerInfo->endEditing(true);
-    groups_.customerCompanyData.push_back(CustomerInfoGroupData::newAddressGroup(int(groups_.customerCompanyData.size())));
+    groups_.customerCompanyData.push_back(
+        CustomerInfoGroupData::newAddressGroup(int(groups_.customerCompanyData.size())));
     reload();
 }
 
 void CustomerInfoView::addConctact() {
     tableCustomerInfo->endEditing(true);
-    groups_.customerContactData.push_back(CustomerInfoGroupData::newContactGroup(int(groups_.customerContactData.size())));
+    groups_.customerContactData.push_back(
+        CustomerInfoGroupData::newContactGroup(int(groups_.customerContactData.size())));
     groups_.setFirstContactToPromary();
     reload();
 }
@@ -374,7 +378,8 @@ std::optional<double> CustomerInfoView::heightForRowAtIndexPath(ui::TableView*, 
 
 bool CustomerInfoView::isLastRowOfForm(int cellSection, int row) const {
     // The last group that has rows: the last contact, else the last company group.
-    const auto& groups = groups_.customerContactData.empty() ? groups_.customerCompanyData : groups_.customerContactData;
+    const auto& groups =
+        groups_.customerContactData.empty() ? groups_.customerCompanyData : groups_.customerContactData;
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
         if ((*it)->customerAttributes.empty()) continue;
         return groupOfCellSection(cellSection) == *it && row + 1 == int((*it)->customerAttributes.size());
@@ -466,10 +471,11 @@ void CustomerInfoView::customerAttributeCellTextFieldBegin(ui::TextField* field)
     for (auto* cell : tableCustomerInfo->visibleCells()) {
         auto* c = dynamic_cast<CustomerAttributeCell*>(cell);
         if (!c || c->txtAttributeValue.get() != field) continue;
-        tableCustomerInfo->scrollToRowAtIndexPath({c->section + 1, c->row}, ui::TableView::ScrollPosition::Middle, true);
+        tableCustomerInfo->scrollToRowAtIndexPath({c->section + 1, c->row}, ui::TableView::ScrollPosition::Middle,
+                                                  true);
         curCell_ = c;
-        field->returnKeyType =
-            isLastRowOfForm(c->section, c->row) ? ui::TextField::ReturnKeyType::Done : ui::TextField::ReturnKeyType::Next;
+        field->returnKeyType = isLastRowOfForm(c->section, c->row) ? ui::TextField::ReturnKeyType::Done
+                                                                   : ui::TextField::ReturnKeyType::Next;
         break;
     }
 }
@@ -508,7 +514,8 @@ void CustomerInfoView::customerAttributeCellShouldReturnWithSection(int section,
         return;
     }
     tableCustomerInfo->scrollToRowAtIndexPath(target, ui::TableView::ScrollPosition::Middle, true);
-    fnd::RunLoop::main().performAfter(0.3, [this, target] { becomeFirstResponderAt(target); }, this);
+    fnd::RunLoop::main().performAfter(
+        0.3, [this, target] { becomeFirstResponderAt(target); }, this);
 }
 
 void CustomerInfoView::becomeFirstResponderAt(ui::IndexPath indexPath) {

@@ -18,7 +18,8 @@
 class CustomerAttributeCellDelegate : public ui::Referable {
 public:
     virtual void customerAttributeCellTextFieldBegin(ui::TextField*) {}
-    virtual void customerAttributeCellTextFieldcEnd(const std::string&, int /*section*/, const std::string& /*label*/) {}
+    virtual void customerAttributeCellTextFieldcEnd(const std::string&, int /*section*/, const std::string& /*label*/) {
+    }
     virtual void customerAttributeCellSwitchViewAction(bool) {}
     virtual void customerAttributeCellShouldReturnWithSection(int /*section*/, int /*row*/) {}
 };
@@ -142,7 +143,9 @@ public:
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView*, int section) override;
     std::optional<double> heightForHeaderInSection(ui::TableView*, int section) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
-    std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return std::nullopt; }
+    std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView*, ui::IndexPath) override {
+        return std::nullopt;
+    }
 
     // Rows, headers.
     void customerAttributeCellTextFieldBegin(ui::TextField* field) override;

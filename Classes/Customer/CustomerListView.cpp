@@ -26,8 +26,8 @@ CustomerListView::CustomerListView(gfx::Rect frame) : ui::View(frame) {
     addNewCustomerButton->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& c) { addNewCustomer(&c); });
     addSubview(addNewCustomerButton);
 
-    sortSegmentedCtrl = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", "", ""},
-                                                               gfx::Rect{10, 50, 340, 40});
+    sortSegmentedCtrl =
+        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", "", ""}, gfx::Rect{10, 50, 340, 40});
     sortSegmentedCtrl->setSelectedSegmentIndex(0);
     sortSegmentedCtrl->addTarget(ui::Control::Event::ValueChanged, [this](ui::Control&) { Selectbutton(); });
     addSubview(sortSegmentedCtrl);
@@ -146,7 +146,8 @@ void CustomerListView::searchBarSearchButtonClicked(ui::SearchBar*) {
 }
 
 void CustomerListView::changedCustomer(const std::shared_ptr<PersonInfo>& person,
-                                       const std::optional<std::string>& first, const std::optional<std::string>& last) {
+                                       const std::optional<std::string>& first,
+                                       const std::optional<std::string>& last) {
     if (auto* d = delegate.get()) d->changedCustomer(person, first, last);
 }
 

@@ -24,7 +24,8 @@ std::string upper(std::string text) {
 SectionHeaderView::SectionHeaderView(gfx::Rect frame, const std::string& title, int section, bool opened,
                                      SectionHeaderViewDelegate* delegate)
     : ui::View(frame), delegate(delegate), section(section), opened(opened) {
-    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { toggleAction(); }));
+    addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { toggleAction(); }));
     setBackgroundColor(gfx::Color::rgb255(207, 207, 207));
     sectionbg = std::make_shared<ui::ImageView>(gfx::Rect{-2, 0, 1026, 50});
     sectionbg->setImage(SkinManager::skinFromImageName(std::string("titlebar.png")));
@@ -157,7 +158,8 @@ void CustomerTable::focuseCustomerName(int customerId) {
     auto* table = tableView();
     for (int s = 0; s < int(customerlist_.size()); ++s) {
         const auto& rows = customerlist_[s]->arrayPersons;
-        auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r->personInfo->pid == customerId; });
+        auto found =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r->personInfo->pid == customerId; });
         if (found == rows.end()) continue;
         const ui::IndexPath path{s, int(found - rows.begin())};
         unfold(s);
@@ -182,7 +184,8 @@ void CustomerTable::selectedCustomerByConatct(const ContactMode& contact) {
             unfold(s);
             tableView()->selectRowAtIndexPath(ui::IndexPath{s, r}, false, ui::TableView::ScrollPosition::Middle);
             recolour({s, r}, gfx::Color::whiteColor());
-            if (auto* d = delegate.get()) d->changedCustomer(rows[r]->personInfo, rows[r]->fristName, rows[r]->lastName);
+            if (auto* d = delegate.get())
+                d->changedCustomer(rows[r]->personInfo, rows[r]->fristName, rows[r]->lastName);
             return;
         }
     }
@@ -195,7 +198,8 @@ void CustomerTable::desSelected() {
 }
 
 void CustomerTable::updateCustomerInfoDic(int customerId, int hidden) {
-    auto person = std::find_if(arraypersons_.begin(), arraypersons_.end(), [&](const auto& p) { return p->pid == customerId; });
+    auto person =
+        std::find_if(arraypersons_.begin(), arraypersons_.end(), [&](const auto& p) { return p->pid == customerId; });
     if (person != arraypersons_.end()) (*person)->hidden = hidden != 0;
     auto entry = allcustomerdic_.find(customerId);
     if (entry != allcustomerdic_.end()) entry->second->hidden = hidden != 0;

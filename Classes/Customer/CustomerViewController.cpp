@@ -31,7 +31,9 @@ std::string trimmed(const std::string& text) {
 std::function<std::shared_ptr<ui::ViewController>()> CustomerViewController::factory() {
     return [] {
         // Both live for one login: the customers a sync stored reach the cache at once.
-        SyncModel::sharedInstance()->reloadCustomerData = [] { CustomerDataModel::sharedInstance()->reloadCustomerData(); };
+        SyncModel::sharedInstance()->reloadCustomerData = [] {
+            CustomerDataModel::sharedInstance()->reloadCustomerData();
+        };
         return std::make_shared<CustomerViewController>();
     };
 }
@@ -84,9 +86,7 @@ void CustomerViewController::viewWillAppear(bool animated) {
     }
 }
 
-void CustomerViewController::viewDidAppear(bool animated) {
-    BaseViewController::viewDidAppear(animated);
-}
+void CustomerViewController::viewDidAppear(bool animated) { BaseViewController::viewDidAppear(animated); }
 
 void CustomerViewController::loadByConfig() {
     QuoteOrderStore::sharedQuoteOrderStore()->setIsCustomerOnShow(

@@ -11,8 +11,8 @@ namespace {
 // The stored field of a built-in base-info or primary-address row.
 const char* fieldNameOfKey(const std::string& key) {
     static const std::map<std::string, const char*> names = {
-        {"PHONE", "Phone"},         {"ACTIVE", "Active"}, {"BANKACCOUNT", "Bank Account"},
-        {"STREETADDRESS", "Address"}, {"CITY", "City"},   {"STATE", "State/Province/Region"},
+        {"PHONE", "Phone"},           {"ACTIVE", "Active"}, {"BANKACCOUNT", "Bank Account"},
+        {"STREETADDRESS", "Address"}, {"CITY", "City"},     {"STATE", "State/Province/Region"},
         {"ZIPCODE", "Zip Code"},
     };
     auto it = names.find(key);
@@ -26,7 +26,8 @@ std::string valueOf(const vantorel_customer_group_Entity& group, const char* key
 
 } // namespace
 
-int storeCustomerFromGroups(int editedId, const CustomerInfoGroupData& groups, const CustomerAttributeCellList& fields) {
+int storeCustomerFromGroups(int editedId, const CustomerInfoGroupData& groups,
+                            const CustomerAttributeCellList& fields) {
     const auto& company = groups.customerCompanyData;
     if (company.empty() || company.front()->customerAttributes.empty()) return 0;
     auto db = SharedDatabase::sharedDataBase();

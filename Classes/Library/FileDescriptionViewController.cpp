@@ -31,7 +31,8 @@ void FileDescriptionViewController::viewDidLoad() {
     imageView = std::make_shared<ui::ImageView>(gfx::Rect{25, 25, 150, 200});
     imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     root->addSubview(imageView);
-    nameLabel = makeLabel({195, 25, 330, 50}, gfx::Font::fontWithName("Helvetica-Bold", 20), gfx::Color::darkGrayColor());
+    nameLabel =
+        makeLabel({195, 25, 330, 50}, gfx::Font::fontWithName("Helvetica-Bold", 20), gfx::Color::darkGrayColor());
     nameLabel->setNumberOfLines(2);
     root->addSubview(nameLabel);
     formatLabel = makeLabel({195, 85, 200, 22}, gfx::Font::systemFontOfSize(15), gfx::Color::grayColor());
@@ -87,7 +88,8 @@ void FileDescriptionViewController::viewDidLoad() {
 
 void FileDescriptionViewController::setFavouriteLook() {
     favButton->setImage(SkinManager::resourceImageNamed(isMarked ? "btn-favAdded" : "btn-addfav"));
-    favButton->setImage(SkinManager::resourceImageNamed(isMarked ? "btn-addfav" : "btn-favAdded"), ui::Control::Selected);
+    favButton->setImage(SkinManager::resourceImageNamed(isMarked ? "btn-addfav" : "btn-favAdded"),
+                        ui::Control::Selected);
     favButton->setSelected(false);
 }
 

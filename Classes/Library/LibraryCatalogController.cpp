@@ -82,12 +82,13 @@ void LibraryCatalogController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     cataArr = DataAccessManager::sharedDataModel()->getLibraryCategorys();
     addUncategorized();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, LibraryDetailController::kReloadCatalog, [this](const fnd::Notification& n) {
-            bool changeTab = false;
-            if (auto* flag = std::any_cast<bool>(&n.userInfo)) changeTab = *flag;
-            reloadlibrarycatalog(n.object, changeTab);
-        });
+    fnd::NotificationCenter::defaultCenter().addObserver(this, LibraryDetailController::kReloadCatalog,
+                                                         [this](const fnd::Notification& n) {
+                                                             bool changeTab = false;
+                                                             if (auto* flag = std::any_cast<bool>(&n.userInfo))
+                                                                 changeTab = *flag;
+                                                             reloadlibrarycatalog(n.object, changeTab);
+                                                         });
 }
 
 void LibraryCatalogController::addUncategorized() {

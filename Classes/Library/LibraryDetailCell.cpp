@@ -109,7 +109,8 @@ void LibraryDetailCell::handleTap() {
 }
 
 void LibraryDetailCell::longPressed(ui::GestureRecognizer& recognizer) {
-    if (recognizer.state() == ui::GestureRecognizer::State::Began && detailDelegate) detailDelegate->didCellLongPressed();
+    if (recognizer.state() == ui::GestureRecognizer::State::Began && detailDelegate)
+        detailDelegate->didCellLongPressed();
 }
 
 void LibraryDetailCell::infoButtonPress() {

@@ -25,7 +25,8 @@ public:
 class LibraryDetailCell : public ui::GridViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "CellIdentifier";
-    explicit LibraryDetailCell(gfx::Rect frame = {0, 0, 180, 240}, const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit LibraryDetailCell(gfx::Rect frame = {0, 0, 180, 240},
+                               const std::string& reuseIdentifier = kReuseIdentifier);
 
     ui::WeakRef<LibraryDetailCellDelegate> detailDelegate;
     std::shared_ptr<vantorel_library_files_Entity> file;

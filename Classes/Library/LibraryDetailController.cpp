@@ -171,7 +171,8 @@ bool LibraryDetailController::isInFilesIDS(const vantorel_library_files_Entity& 
 }
 
 std::shared_ptr<ui::GridViewCell> LibraryDetailController::cellForItemAtIndex(ui::GridView* grid, int index) {
-    auto cell = std::dynamic_pointer_cast<LibraryDetailCell>(grid->dequeueReusableCellWithIdentifier(LibraryDetailCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<LibraryDetailCell>(
+        grid->dequeueReusableCellWithIdentifier(LibraryDetailCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<LibraryDetailCell>();
     cell->fill(libfilesArray[std::size_t(index)], index, states, {false, isEditing});
     cell->detailDelegate = this;
@@ -186,7 +187,8 @@ void LibraryDetailController::redrawTiles() {
 
 // ---- taps ----
 
-void LibraryDetailController::didSelectedCell(const std::shared_ptr<vantorel_library_files_Entity>& file, int cellIndex) {
+void LibraryDetailController::didSelectedCell(const std::shared_ptr<vantorel_library_files_Entity>& file,
+                                              int cellIndex) {
     states = LibraryFileStates::current();
     switch (libraryTapAction(*file, states, libraryTab == 1 && isEditing)) {
     case LibraryTapAction::Pause: pauseDownload(file); break;
@@ -194,7 +196,8 @@ void LibraryDetailController::didSelectedCell(const std::shared_ptr<vantorel_lib
     case LibraryTapAction::OfferUpdate: selectFileToUpdateWithIndex(cellIndex); break;
     case LibraryTapAction::Nothing: break;
     case LibraryTapAction::Open:
-        selectDownloadedFile(file->file_name, DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
+        selectDownloadedFile(file->file_name,
+                             DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
         break;
     case LibraryTapAction::Describe: selectShowInfo(file); break;
     }
@@ -216,7 +219,8 @@ void LibraryDetailController::actionButtonPressed(const std::shared_ptr<vantorel
         return;
     }
     if (!isInFilesIDS(*file)) {
-        selectDownloadedFile(file->file_name, DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
+        selectDownloadedFile(file->file_name,
+                             DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
         return;
     }
     for (std::size_t i = 0; i < libfilesArray.size(); ++i) {
@@ -227,11 +231,16 @@ void LibraryDetailController::actionButtonPressed(const std::shared_ptr<vantorel
     }
 }
 
-void LibraryDetailController::descriptionViewDeleteButtonPressed(const std::shared_ptr<vantorel_library_files_Entity>& file) {
+void LibraryDetailController::descriptionViewDeleteButtonPressed(
+    const std::shared_ptr<vantorel_library_files_Entity>& file) {
     std::weak_ptr<ui::ViewController> self = shared_from_this();
-    fnd::RunLoop::main().performAfter(0.5, [self, file] {
-        if (auto me = std::static_pointer_cast<LibraryDetailController>(self.lock())) me->didSelectedDeleteButton(file);
-    }, this);
+    fnd::RunLoop::main().performAfter(
+        0.5,
+        [self, file] {
+            if (auto me = std::static_pointer_cast<LibraryDetailController>(self.lock()))
+                me->didSelectedDeleteButton(file);
+        },
+        this);
 }
 
 void LibraryDetailController::markButtonPressed() { reloadDataWithPostNoti(false, false); }
@@ -245,7 +254,9 @@ void LibraryDetailController::selectedFileToDownload(const std::shared_ptr<vanto
     reloadDataWithPostNoti(false, false);
 }
 
-void LibraryDetailController::selectFileToUpdateWithIndex(int index) { LibraryScreenActions::showUpdateChoice(this, index); }
+void LibraryDetailController::selectFileToUpdateWithIndex(int index) {
+    LibraryScreenActions::showUpdateChoice(this, index);
+}
 
 LibraryFileOpener::Outcome LibraryDetailController::selectDownloadedFile(const std::optional<std::string>& fileName,
                                                                          const std::optional<std::string>& type) {
@@ -253,8 +264,9 @@ LibraryFileOpener::Outcome LibraryDetailController::selectDownloadedFile(const s
 }
 
 void LibraryDetailController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
-    LibraryScreenActions::answerAlert(alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
-                                      [this](const auto& file) { selectedFileToDownload(file); }, opener);
+    LibraryScreenActions::answerAlert(
+        alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
+        [this](const auto& file) { selectedFileToDownload(file); }, opener);
 }
 
 // ---- edit mode and delete ----
@@ -269,7 +281,8 @@ void LibraryDetailController::didCellLongPressed() {
     tapGesture->shouldReceiveTouch = [this](ui::GestureRecognizer&, ui::View* touched) {
         if (!touched || !productShowView) return true;
         for (int index : productShowView->visibleIndexes()) {
-            if (auto* cell = productShowView->cellForItemAtIndex(index); cell && touched->isDescendantOf(cell)) return false;
+            if (auto* cell = productShowView->cellForItemAtIndex(index); cell && touched->isDescendantOf(cell))
+                return false;
         }
         return true;
     };
@@ -294,9 +307,9 @@ void LibraryDetailController::didSelectedDeleteButton(const std::shared_ptr<vant
     if (!file) return;
     auto data = DataAccessManager::sharedDataModel();
     auto library = SaleslibraryModel::sharedInstance();
-    const std::string path = file->file_name
-                                 ? PublicFunction::filePathWithName(*file->file_name, PublicFunction::getFileType(file->type))
-                                 : std::string();
+    const std::string path =
+        file->file_name ? PublicFunction::filePathWithName(*file->file_name, PublicFunction::getFileType(file->type))
+                        : std::string();
     if (!path.empty() && fnd::FileManager::fileExists(path)) {
         fnd::FileManager::removeItem(path);
         if (data->getLibraryFavoriteByFavoriteId(file->id)) data->deleteLibraryFavoriteByFavoriteId(file->id);
@@ -307,7 +320,8 @@ void LibraryDetailController::didSelectedDeleteButton(const std::shared_ptr<vant
     // back as on disk at the next start.
     if (auto record = data->getLibFileUpdateByFileID(file->id)) {
         if (record->oldFileName) {
-            const std::string old = PublicFunction::filePathWithName(*record->oldFileName, PublicFunction::getFileType(record->oldFileType));
+            const std::string old = PublicFunction::filePathWithName(*record->oldFileName,
+                                                                     PublicFunction::getFileType(record->oldFileType));
             if (!old.empty()) fnd::FileManager::removeItem(old);
         }
         data->deleteFileUpdateWithFileID(file->id);

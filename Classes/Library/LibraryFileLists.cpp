@@ -3,7 +3,6 @@
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Database/DataAccessManager.h"
 
-
 LibraryFileStates LibraryFileStates::current() {
     LibraryFileStates states;
     auto data = DataAccessManager::sharedDataModel();
@@ -69,7 +68,8 @@ const char* searchOrderText(int sortType) {
 LibraryFileState libraryFileState(const vantorel_library_files_Entity& file, const LibraryFileStates& states) {
     if (states.isDownloading(file)) return LibraryFileState::Downloading;
     if (states.isPaused(file)) return LibraryFileState::Paused;
-    if (states.isOnDisk(file)) return states.hasUpdate(file) ? LibraryFileState::OnDiskWithUpdate : LibraryFileState::OnDisk;
+    if (states.isOnDisk(file))
+        return states.hasUpdate(file) ? LibraryFileState::OnDiskWithUpdate : LibraryFileState::OnDisk;
     return LibraryFileState::NotOnDisk;
 }
 

@@ -24,7 +24,9 @@ struct LibraryFileStates {
     bool isDownloading(const vantorel_library_files_Entity& f) const {
         return f.file_name && downloading.count(*f.file_name) != 0;
     }
-    bool isPaused(const vantorel_library_files_Entity& f) const { return f.file_name && paused.count(*f.file_name) != 0; }
+    bool isPaused(const vantorel_library_files_Entity& f) const {
+        return f.file_name && paused.count(*f.file_name) != 0;
+    }
     // My files: on disk, on their way or paused.
     bool isInCollection(const vantorel_library_files_Entity& f) const {
         return isOnDisk(f) || isDownloading(f) || isPaused(f);
@@ -39,7 +41,7 @@ struct LibraryFileStates {
 enum LibrarySortType { kSortDefault = 0, kSortByDate = 1, kSortByType = 2, kSortByTitle = 3 };
 
 struct LibraryListOptions {
-    int libraryTab = 0;        // 0 the whole library, 1 my files
+    int libraryTab = 0; // 0 the whole library, 1 my files
     int sortType = kSortDefault;
     int selectedCategory = -1; // -1 every category
     bool showCollectionInLibrary = true;

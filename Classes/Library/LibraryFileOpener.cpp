@@ -91,7 +91,8 @@ LibraryFileOpener::Outcome LibraryFileOpener::selectDownloadedFile(const std::op
         if (auto* nav = rootNavigation()) nav->pushViewController(pptViewController, true);
         return Outcome::Slides;
     }
-    if (fnd::FileManager::fileExists(path) && fnd::openFileWithDefaultApplication(path)) return Outcome::OtherApplication;
+    if (fnd::FileManager::fileExists(path) && fnd::openFileWithDefaultApplication(path))
+        return Outcome::OtherApplication;
     showAlert(fits ? "PLEASEDOWNLOADKEYNOTE" : "FILETOOLARGEALERT");
     return Outcome::Refused;
 }

@@ -23,13 +23,15 @@ public:
     // The PDF reader: shows the document under the title on the window's root
     // navigation controller. Filled by the reader's screens; while it is empty a
     // PDF is only checked.
-    using PdfReaderHook = std::function<void(const std::shared_ptr<ReaderDocument>&, const std::optional<std::string>& title)>;
+    using PdfReaderHook =
+        std::function<void(const std::shared_ptr<ReaderDocument>&, const std::optional<std::string>& title)>;
     static PdfReaderHook& pdfReader();
 
     enum class Outcome { Video, Pdf, Slides, OtherApplication, Refused };
     // name: the stored file name; typeWord: the library's type text. Alerts
     // tell what could not be opened.
-    Outcome selectDownloadedFile(const std::optional<std::string>& fileName, const std::optional<std::string>& typeWord);
+    Outcome selectDownloadedFile(const std::optional<std::string>& fileName,
+                                 const std::optional<std::string>& typeWord);
 
     std::shared_ptr<VideoViewController> videoviewcontroller;
     std::shared_ptr<PPTLoadingViewController> pptViewController;

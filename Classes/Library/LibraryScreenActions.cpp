@@ -13,7 +13,8 @@ namespace LibraryScreenActions {
 
 namespace {
 void inform(const std::string& message) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, Language::text("OK"));
+    auto alert =
+        std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, Language::text("OK"));
     alert->setTag(-1);
     alert->show();
 }
@@ -21,7 +22,8 @@ void inform(const std::string& message) {
 
 bool startDownload(const std::shared_ptr<vantorel_library_files_Entity>& file, ui::AlertViewDelegate* delegate,
                    int demoTag) {
-    if (!file->file_name || PublicFunction::filePathWithName(*file->file_name, PublicFunction::getFileType(file->type)).empty()) {
+    if (!file->file_name ||
+        PublicFunction::filePathWithName(*file->file_name, PublicFunction::getFileType(file->type)).empty()) {
         inform(Language::text("DOWNLOADERROR"));
         return false;
     }
@@ -48,9 +50,9 @@ bool showDownloadFailureOnce(const std::shared_ptr<NetBaseRst>& reply) {
 }
 
 void showUpdateChoice(ui::AlertViewDelegate* delegate, int index) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("HASUPDATE"), delegate,
-                                                 Language::text("UPDATE"),
-                                                 std::vector<std::string>{Language::text("CANCEL")});
+    auto alert =
+        std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("HASUPDATE"), delegate,
+                                        Language::text("UPDATE"), std::vector<std::string>{Language::text("CANCEL")});
     alert->setTag(index);
     alert->show();
 }
@@ -75,9 +77,9 @@ void answerAlert(int tag, int buttonIndex, int demoTag, const LibraryFileList& f
     }
 }
 
-std::shared_ptr<FileDescriptionViewController> presentDescription(ui::ViewController* presenter,
-                                                                  const std::shared_ptr<vantorel_library_files_Entity>& file,
-                                                                  FileDescripionDelegate* delegate, bool showsDelete) {
+std::shared_ptr<FileDescriptionViewController>
+presentDescription(ui::ViewController* presenter, const std::shared_ptr<vantorel_library_files_Entity>& file,
+                   FileDescripionDelegate* delegate, bool showsDelete) {
     auto sheet = std::make_shared<FileDescriptionViewController>();
     sheet->fileEntity = file;
     sheet->delagate = delegate;

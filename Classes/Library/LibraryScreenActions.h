@@ -30,9 +30,9 @@ void answerAlert(int tag, int buttonIndex, int demoTag, const LibraryFileList& f
                  const std::function<void(const std::shared_ptr<vantorel_library_files_Entity>&)>& download,
                  LibraryFileOpener& opener);
 // The description sheet over the presenter, in its frame.
-std::shared_ptr<FileDescriptionViewController> presentDescription(ui::ViewController* presenter,
-                                                                  const std::shared_ptr<vantorel_library_files_Entity>& file,
-                                                                  FileDescripionDelegate* delegate, bool showsDelete);
+std::shared_ptr<FileDescriptionViewController>
+presentDescription(ui::ViewController* presenter, const std::shared_ptr<vantorel_library_files_Entity>& file,
+                   FileDescripionDelegate* delegate, bool showsDelete);
 // Puts a progress report into the tiles shown for its file.
 void showProgress(ui::GridView* grid, const LibraryFileList& files, const DownLoadRequestInfo& info);
 

@@ -19,8 +19,8 @@ namespace fm = fnd::FileManager;
 
 namespace {
 void inform(const std::string& titleKey, const std::string& messageKey) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text(titleKey), messageKey.empty() ? "" : Language::text(messageKey),
-                                                 nullptr, Language::text("OK"));
+    auto alert = std::make_shared<ui::AlertView>(
+        Language::text(titleKey), messageKey.empty() ? "" : Language::text(messageKey), nullptr, Language::text("OK"));
     alert->show();
 }
 
@@ -46,7 +46,8 @@ void PPTLoadingViewController::viewDidLoad() {
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(false);
     view()->setBackgroundColor(gfx::Color::gray(0.35));
     if (auto* nav = navigationController()) {
-        if (auto* bar = nav->navigationBar()) bar->setBackgroundImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
+        if (auto* bar = nav->navigationBar())
+            bar->setBackgroundImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
     }
     backButton = std::make_shared<ui::Button>(gfx::Rect{0, 0, 60, 34});
     PublicFunction::initializeToBackButtonHeight34(backButton.get());
@@ -149,9 +150,10 @@ void PPTLoadingViewController::btnBackClick() {
 
 void PPTLoadingViewController::shareButton() {
     if (!shareSheet) {
-        shareSheet = std::make_shared<ui::ActionSheet>(
-            "", this, "", "",
-            std::vector<std::string>{Language::text("EMAIL"), Language::text("PRINT"), Language::text("OPENINOTHERAPP")});
+        shareSheet =
+            std::make_shared<ui::ActionSheet>("", this, "", "",
+                                              std::vector<std::string>{Language::text("EMAIL"), Language::text("PRINT"),
+                                                                       Language::text("OPENINOTHERAPP")});
     }
     if (shareSheet->isVisible()) return;
     shareSheet->showFromRect(shareButtonView->convertRectToView(shareButtonView->bounds(), view()), view(), true);

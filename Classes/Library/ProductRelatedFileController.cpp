@@ -67,7 +67,8 @@ gfx::Size ProductRelatedFileController::portraitGridCellSizeForGridView(ui::Grid
 }
 
 std::shared_ptr<ui::GridViewCell> ProductRelatedFileController::cellForItemAtIndex(ui::GridView* grid, int index) {
-    auto cell = std::dynamic_pointer_cast<LibraryDetailCell>(grid->dequeueReusableCellWithIdentifier(LibraryDetailCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<LibraryDetailCell>(
+        grid->dequeueReusableCellWithIdentifier(LibraryDetailCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<LibraryDetailCell>();
     cell->fill(libfilesArray[std::size_t(index)], index, states(), {true, false});
     cell->detailDelegate = this;
@@ -78,13 +79,15 @@ void ProductRelatedFileController::redrawTiles() {
     if (libraryFileScrollView) libraryFileScrollView->reloadData();
 }
 
-void ProductRelatedFileController::didSelectedCell(const std::shared_ptr<vantorel_library_files_Entity>& file, int cellIndex) {
+void ProductRelatedFileController::didSelectedCell(const std::shared_ptr<vantorel_library_files_Entity>& file,
+                                                   int cellIndex) {
     switch (libraryTapAction(*file, states(), false)) {
     case LibraryTapAction::Pause: SaleslibraryModel::sharedInstance()->pauseDownloadFile(file->file_name); break;
     case LibraryTapAction::Resume: selectedFileToDownload(file); break;
     case LibraryTapAction::OfferUpdate: selectFileToUpdateWithIndex(cellIndex); break;
     case LibraryTapAction::Open:
-        opener.selectDownloadedFile(file->file_name, DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
+        opener.selectDownloadedFile(file->file_name,
+                                    DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
         break;
     case LibraryTapAction::Nothing: break;
     case LibraryTapAction::Describe: selectShowInfo(file); break;
@@ -108,7 +111,8 @@ void ProductRelatedFileController::actionButtonPressed(const std::shared_ptr<van
         return;
     }
     if (!s.hasUpdate(*file)) {
-        opener.selectDownloadedFile(file->file_name, DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
+        opener.selectDownloadedFile(file->file_name,
+                                    DataAccessManager::sharedDataModel()->getFileTypeByFileName(file->file_name));
         return;
     }
     for (std::size_t i = 0; i < libfilesArray.size(); ++i)
@@ -125,8 +129,9 @@ void ProductRelatedFileController::selectFileToUpdateWithIndex(int index) {
 }
 
 void ProductRelatedFileController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
-    LibraryScreenActions::answerAlert(alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
-                                      [this](const auto& file) { selectedFileToDownload(file); }, opener);
+    LibraryScreenActions::answerAlert(
+        alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
+        [this](const auto& file) { selectedFileToDownload(file); }, opener);
 }
 
 void ProductRelatedFileController::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {

@@ -158,8 +158,8 @@ void ReaderContentView::updateMinimumMaximumZoom() {
     zoomAmount_ = limits.step;
 }
 
-void ReaderContentView::showPageThumb(const std::string& fileURL, int page,
-                                      const std::optional<std::string>& password, const std::string& guid) {
+void ReaderContentView::showPageThumb(const std::string& fileURL, int page, const std::optional<std::string>& password,
+                                      const std::string& guid) {
     if (!theThumbView_) return;
     auto request = ReaderThumbRequest::newForView(theThumbView_, fileURL, password, guid, page, kThumbSize,
                                                   SkinManager::getUIScreenScaleFactor());
@@ -193,9 +193,11 @@ void ReaderContentView::centreContainer() {
     const gfx::Size view = bounds().size;
     const gfx::Size zoomed = contentSize();
     const double x = zoomed.width < view.width - 2 * kContentMargin
-                         ? std::floor((view.width - 2 * kContentMargin - zoomed.width) / 2) : 0;
+                         ? std::floor((view.width - 2 * kContentMargin - zoomed.width) / 2)
+                         : 0;
     const double y = zoomed.height < view.height - 2 * kContentMargin
-                         ? std::floor((view.height - 2 * kContentMargin - zoomed.height) / 2) : 0;
+                         ? std::floor((view.height - 2 * kContentMargin - zoomed.height) / 2)
+                         : 0;
     const gfx::Point centre{x + zoomed.width / 2, y + zoomed.height / 2};
     const gfx::Point now = theContainerView_->center();
     if (centre.x != now.x || centre.y != now.y) theContainerView_->setCenter(centre);

@@ -49,15 +49,12 @@ std::set<int> bookmarksOf(const std::string& text) {
     while (std::getline(in, part, ',')) {
         try {
             pages.insert(std::stoi(part));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return pages;
 }
 
-std::string bareName(const std::string& path) {
-    return fs::path(path).filename().string();
-}
+std::string bareName(const std::string& path) { return fs::path(path).filename().string(); }
 
 } // namespace
 

@@ -181,10 +181,11 @@ void ReaderMainPagebar::layoutSubviews() {
             if (it->second->frame() != frame) it->second->setFrame(frame);
         } else {
             auto thumb = std::make_shared<ReaderPagebarThumb>(frame, true);
-            auto request = ReaderThumbRequest::newForView(thumb, document_->fileURL(), document_->password(),
-                                                          document_->guid(), page, kThumbSmall,
-                                                          SkinManager::getUIScreenScaleFactor());
-            if (auto image = ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::Low)) {
+            auto request =
+                ReaderThumbRequest::newForView(thumb, document_->fileURL(), document_->password(), document_->guid(),
+                                               page, kThumbSmall, SkinManager::getUIScreenScaleFactor());
+            if (auto image =
+                    ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::Low)) {
                 thumb->showImage(*image);
             }
             trackControl_->insertSubviewBelow(thumb, pageThumbView_.get());
@@ -215,9 +216,9 @@ void ReaderMainPagebar::updatePageThumbView(int page) {
     pageThumbView_->setTag(page);
     pageThumbView_->reuse();
     if (n < 1) return;
-    auto request = ReaderThumbRequest::newForView(pageThumbView_, document_->fileURL(), document_->password(),
-                                                  document_->guid(), page, kThumbLarge,
-                                                  SkinManager::getUIScreenScaleFactor());
+    auto request =
+        ReaderThumbRequest::newForView(pageThumbView_, document_->fileURL(), document_->password(), document_->guid(),
+                                       page, kThumbLarge, SkinManager::getUIScreenScaleFactor());
     if (auto image = ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::High)) {
         pageThumbView_->showImage(*image);
     }
@@ -291,22 +292,28 @@ void ReaderMainPagebar::trackViewTouchUp() {
 void ReaderMainPagebar::restartTrackTimer() {
     auto& loop = fnd::RunLoop::main();
     loop.cancel(trackTimer_);
-    trackTimer_ = loop.performAfter(kTrackTime, [this] {
-        trackTimer_ = 0;
-        const int page = trackControl_->tag();
-        if (page != 0 && page != document_->pageNumber()) {
-            if (auto* d = delegate.get()) d->pagebarGotoPage(this, page);
-        }
-    }, this);
+    trackTimer_ = loop.performAfter(
+        kTrackTime,
+        [this] {
+            trackTimer_ = 0;
+            const int page = trackControl_->tag();
+            if (page != 0 && page != document_->pageNumber()) {
+                if (auto* d = delegate.get()) d->pagebarGotoPage(this, page);
+            }
+        },
+        this);
 }
 
 void ReaderMainPagebar::startEnableTimer() {
     auto& loop = fnd::RunLoop::main();
     loop.cancel(enableTimer_);
-    enableTimer_ = loop.performAfter(kTrackTime, [this] {
-        enableTimer_ = 0;
-        trackControl_->setUserInteractionEnabled(true);
-    }, this);
+    enableTimer_ = loop.performAfter(
+        kTrackTime,
+        [this] {
+            enableTimer_ = 0;
+            trackControl_->setUserInteractionEnabled(true);
+        },
+        this);
 }
 
 void ReaderMainPagebar::stopTimers() {

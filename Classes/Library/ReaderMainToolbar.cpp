@@ -34,14 +34,13 @@ std::shared_ptr<ui::Label> UIXToolbarView::makeTitleLabel(const std::string& tit
     return label;
 }
 
-std::shared_ptr<ui::Button> UIXToolbarView::makeIconButton(gfx::Rect frame, const gfx::Image& image,
-                                                           bool background) {
+std::shared_ptr<ui::Button> UIXToolbarView::makeIconButton(gfx::Rect frame, const gfx::Image& image, bool background) {
     auto button = ui::Button::buttonWithType(ui::Button::Type::Custom);
     button->setFrame(frame);
     button->setImage(image);
     if (background) {
-        button->setBackgroundImage(
-            SkinManager::skinFromImageName(std::string("Button-default_H34.png")).stretchableImageWithLeftCapWidth(5, 0));
+        button->setBackgroundImage(SkinManager::skinFromImageName(std::string("Button-default_H34.png"))
+                                       .stretchableImageWithLeftCapWidth(5, 0));
     }
     return button;
 }
@@ -60,11 +59,12 @@ void fadeReaderBar(ui::View* bar, bool show) {
         bar->setHidden(false);
         ui::View::animate(0.25, 0, ui::View::Curve::Linear, [bar] { bar->setAlpha(1); });
     } else {
-        ui::View::animate(0.25, 0, ui::View::Curve::Linear, [bar] { bar->setAlpha(0); },
-                          [weak](bool finished) {
-                              auto view = weak.lock();
-                              if (view && finished) view->setHidden(true);
-                          });
+        ui::View::animate(
+            0.25, 0, ui::View::Curve::Linear, [bar] { bar->setAlpha(0); },
+            [weak](bool finished) {
+                auto view = weak.lock();
+                if (view && finished) view->setHidden(true);
+            });
     }
 }
 
@@ -86,8 +86,8 @@ ReaderMainToolbar::ReaderMainToolbar(gfx::Rect frame, std::shared_ptr<ReaderDocu
     });
     addSubview(thumbsButton_);
 
-    shareButton_ = makeIconButton({w - 84, 5, 34, 34}, SkinManager::skinFromImageName(std::string("btn-share.png")),
-                                  false);
+    shareButton_ =
+        makeIconButton({w - 84, 5, 34, 34}, SkinManager::skinFromImageName(std::string("btn-share.png")), false);
     shareButton_->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
     shareButton_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& c) {
         if (auto* d = delegate.get()) d->tappedInToolbarShareButton(this, static_cast<ui::Button*>(&c));

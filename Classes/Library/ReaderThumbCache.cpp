@@ -15,7 +15,8 @@ ReaderThumbCache& ReaderThumbCache::sharedInstance() {
 
 ReaderThumbCache::Thumb ReaderThumbCache::thumbRequest(const std::shared_ptr<ReaderThumbRequest>& request,
                                                        Priority priority) {
-    auto [thumb, missed] = thumbCache_.objectForKeyOrInsert(request->cacheKey, [] { return Thumb(); }, 2);
+    auto [thumb, missed] = thumbCache_.objectForKeyOrInsert(
+        request->cacheKey, [] { return Thumb(); }, 2);
     if (!missed) return thumb;
     auto fetch = std::make_shared<ReaderThumbFetch>(request);
     const bool high = priority == Priority::High;

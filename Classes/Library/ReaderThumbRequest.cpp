@@ -26,16 +26,16 @@ ReaderThumbRequest::ReaderThumbRequest(std::weak_ptr<ReaderThumbView> view, std:
                                        std::optional<std::string> pw, std::string id, int page, gfx::Size size,
                                        double screenScale)
     : fileURL(std::move(url)), password(std::move(pw)), guid(std::move(id)), thumbPage(page), thumbSize(size),
-      thumbName(nameOf(page, size)), cacheKey(thumbName + "+" + guid), targetTag(tagOf(cacheKey)),
-      scale(screenScale), view_(std::move(view)) {}
+      thumbName(nameOf(page, size)), cacheKey(thumbName + "+" + guid), targetTag(tagOf(cacheKey)), scale(screenScale),
+      view_(std::move(view)) {}
 
 std::shared_ptr<ReaderThumbRequest> ReaderThumbRequest::newForView(const std::shared_ptr<ReaderThumbView>& view,
                                                                    std::string fileURL,
                                                                    std::optional<std::string> password,
                                                                    std::string guid, int page, gfx::Size size,
                                                                    double scale) {
-    auto request = std::make_shared<ReaderThumbRequest>(view, std::move(fileURL), std::move(password),
-                                                        std::move(guid), page, size, scale);
+    auto request = std::make_shared<ReaderThumbRequest>(view, std::move(fileURL), std::move(password), std::move(guid),
+                                                        page, size, scale);
     if (view) view->targetTag = request->targetTag;
     return request;
 }

@@ -15,9 +15,8 @@ class ReaderThumbView;
 class ReaderThumbRequest {
 public:
     static std::shared_ptr<ReaderThumbRequest> newForView(const std::shared_ptr<ReaderThumbView>& view,
-                                                          std::string fileURL,
-                                                          std::optional<std::string> password, std::string guid,
-                                                          int page, gfx::Size size, double scale = 1);
+                                                          std::string fileURL, std::optional<std::string> password,
+                                                          std::string guid, int page, gfx::Size size, double scale = 1);
 
     // The view, or none once the work for it was cancelled or the view is gone.
     std::shared_ptr<ReaderThumbView> thumbView() const;

@@ -41,8 +41,8 @@ ReaderThumbsView::Grid ReaderThumbsView::gridFor(double width, gfx::Size cell, u
     return grid;
 }
 
-std::pair<int, int> ReaderThumbsView::visibleIndices(const Grid& grid, gfx::Size cell, double offsetY,
-                                                     double height, unsigned count) {
+std::pair<int, int> ReaderThumbsView::visibleIndices(const Grid& grid, gfx::Size cell, double offsetY, double height,
+                                                     unsigned count) {
     if (count == 0 || grid.columns < 1) return {0, -1};
     const int first = std::max(0, grid.columns * int(std::floor(offsetY / cell.height)));
     const int last = std::min(int(count) - 1,
@@ -63,8 +63,8 @@ void ReaderThumbsView::updateContentSize(unsigned count) {
 
 gfx::Rect ReaderThumbsView::frameForIndex(int index) const {
     const int column = index % grid_.columns, row = index / grid_.columns;
-    return {std::trunc(grid_.margin + thumbSize_.width * column), std::trunc(thumbSize_.height * row),
-            thumbSize_.width, thumbSize_.height};
+    return {std::trunc(grid_.margin + thumbSize_.width * column), std::trunc(thumbSize_.height * row), thumbSize_.width,
+            thumbSize_.height};
 }
 
 std::shared_ptr<ReaderThumbView> ReaderThumbsView::dequeueThumbCellWithFrame(gfx::Rect frame) {

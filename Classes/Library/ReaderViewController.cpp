@@ -21,7 +21,7 @@
 #include <algorithm>
 
 std::shared_ptr<ReaderViewController> ReaderViewController::make(std::shared_ptr<ReaderDocument> document,
-                                                                  const std::string& documentName) {
+                                                                 const std::string& documentName) {
     if (!document) return nullptr;
     // A file replaced or damaged since its model was made gets no blank reader:
     // the opener tells the user instead.
@@ -30,8 +30,8 @@ std::shared_ptr<ReaderViewController> ReaderViewController::make(std::shared_ptr
 }
 
 std::shared_ptr<ReaderViewController> ReaderViewController::pushOnto(ui::NavigationController* navigation,
-                                                                      std::shared_ptr<ReaderDocument> document,
-                                                                      const std::string& documentName) {
+                                                                     std::shared_ptr<ReaderDocument> document,
+                                                                     const std::string& documentName) {
     if (!navigation) return nullptr;
     auto reader = make(std::move(document), documentName);
     if (reader) navigation->pushViewController(reader, true);
@@ -41,7 +41,8 @@ std::shared_ptr<ReaderViewController> ReaderViewController::pushOnto(ui::Navigat
 ReaderViewController::ReaderViewController(std::shared_ptr<ReaderDocument> document, std::string documentName)
     : document_(std::move(document)), docName_(std::move(documentName)) {
     auto& center = fnd::NotificationCenter::defaultCenter();
-    for (const char* name : {ui::Application::WillTerminateNotification, ui::Application::WillResignActiveNotification}) {
+    for (const char* name :
+         {ui::Application::WillTerminateNotification, ui::Application::WillResignActiveNotification}) {
         center.addObserver(this, name, [this](const fnd::Notification&) { applicationWill(); });
     }
     document_->updateProperties();
@@ -99,10 +100,12 @@ void ReaderViewController::viewDidLoad() {
     auto onPages = [](ui::GestureRecognizer&, ui::View* touched) {
         return dynamic_cast<ui::ScrollView*>(touched) != nullptr;
     };
-    auto doubleTap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) { handleDoubleTap(g); });
+    auto doubleTap =
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) { handleDoubleTap(g); });
     doubleTap->numberOfTapsRequired = 2;
     doubleTap->shouldReceiveTouch = onPages;
-    auto singleTap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) { handleSingleTap(g); });
+    auto singleTap =
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) { handleSingleTap(g); });
     singleTap->shouldReceiveTouch = onPages;
     singleTap->requireGestureRecognizerToFail(doubleTap);
     root->addGestureRecognizer(singleTap);
@@ -116,9 +119,12 @@ void ReaderViewController::viewDidAppear(bool) {
     const gfx::Size content = theScrollView_->contentSize();
     if (content.width == 0 && content.height == 0) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        fnd::RunLoop::main().performAfter(0.02, [weak] {
-            if (auto self = std::static_pointer_cast<ReaderViewController>(weak.lock())) self->showDocument();
-        }, this);
+        fnd::RunLoop::main().performAfter(
+            0.02,
+            [weak] {
+                if (auto self = std::static_pointer_cast<ReaderViewController>(weak.lock())) self->showDocument();
+            },
+            this);
     }
 }
 
@@ -283,7 +289,8 @@ void ReaderViewController::handleSingleTap(ui::GestureRecognizer& recognizer) {
     const gfx::Rect middle{b.x() + kTapAreaSize, b.y(), b.width() - 2 * kTapAreaSize, b.height()};
     if (middle.contains(p)) {
         std::optional<ReaderLinkTarget> target;
-        if (auto* content = currentContentView()) target = content->processSingleTap(recognizer.locationInView(nullptr));
+        if (auto* content = currentContentView())
+            target = content->processSingleTap(recognizer.locationInView(nullptr));
         if (target && !target->url.empty()) {
             // Only web and mail addresses leave the program.
             fnd::openURL(target->url);
@@ -371,9 +378,10 @@ void ReaderViewController::tappedInToolbarDoneButton(ReaderMainToolbar*, ui::But
 
 void ReaderViewController::tappedInToolbarShareButton(ReaderMainToolbar*, ui::Button* button) {
     if (!shareSheet_) {
-        shareSheet_ = std::make_shared<ui::ActionSheet>(
-            "", this, "", "",
-            std::vector<std::string>{Language::text("EMAIL"), Language::text("PRINT"), Language::text("OPENINOTHERAPP")});
+        shareSheet_ =
+            std::make_shared<ui::ActionSheet>("", this, "", "",
+                                              std::vector<std::string>{Language::text("EMAIL"), Language::text("PRINT"),
+                                                                       Language::text("OPENINOTHERAPP")});
     }
     if (shareSheet_->isVisible()) return;
     rectToShow_ = button->convertRectToView(button->bounds(), view());
@@ -390,9 +398,8 @@ void ReaderViewController::clickedButtonAtIndex(ui::ActionSheet*, int buttonInde
 }
 
 void ReaderViewController::showAlert(const std::string& titleKey, const std::string& messageKey) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text(titleKey),
-                                                 messageKey.empty() ? "" : Language::text(messageKey), nullptr,
-                                                 Language::text("OK"));
+    auto alert = std::make_shared<ui::AlertView>(
+        Language::text(titleKey), messageKey.empty() ? "" : Language::text(messageKey), nullptr, Language::text("OK"));
     alert->show();
 }
 

@@ -17,7 +17,8 @@ UITabBarControllerExt* SaleslibraryController::mainController() const {
 
 void SaleslibraryController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    catalogNavBgImageView = std::make_shared<ui::ImageView>(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
+    catalogNavBgImageView =
+        std::make_shared<ui::ImageView>(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
     view()->addSubview(catalogNavBgImageView);
     ControlMasterBtn = std::make_shared<ui::Button>();
     ControlMasterBtn->setBackgroundImage(SkinManager::skinFromImageName(std::string("icon-menu.png")));
@@ -47,8 +48,10 @@ void SaleslibraryController::viewAfterFirstDidLoad() {
     detailController->setNavigationBarHidden(true);
     isMasterViewHidden = false;
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(this, LibraryDetailController::kShowMaster, [this](const fnd::Notification&) { ShowMasterView(); });
-    center.addObserver(this, LibraryDetailController::kHideMaster, [this](const fnd::Notification&) { HideMasterView(); });
+    center.addObserver(this, LibraryDetailController::kShowMaster,
+                       [this](const fnd::Notification&) { ShowMasterView(); });
+    center.addObserver(this, LibraryDetailController::kHideMaster,
+                       [this](const fnd::Notification&) { HideMasterView(); });
 }
 
 void SaleslibraryController::addLibraryView() {

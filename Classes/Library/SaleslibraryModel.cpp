@@ -76,14 +76,15 @@ std::int32_t SaleslibraryModel::sendRequest(const std::shared_ptr<RequestDownloa
 }
 
 SaleslibraryModel::StartRefusal SaleslibraryModel::downloadLibraryFile(int fileId,
-                                                                      const std::optional<std::string>& fileName) {
+                                                                       const std::optional<std::string>& fileName) {
     const int loginType = LoginMode::sharedInstance()->loginType;
     if (loginType == LoginMode::Demo) return StartRefusal::Demo;
     if (loginType == LoginMode::Offline) return StartRefusal::Offline;
     auto request = std::make_shared<RequestDownload>();
     request->fileNameList = std::vector<std::string>{fileName.value_or("")};
     request->fileId = fileId;
-    request->imgType = PublicFunction::getFileType(DataAccessManager::sharedDataModel()->getFileTypeByFileName(fileName));
+    request->imgType =
+        PublicFunction::getFileType(DataAccessManager::sharedDataModel()->getFileTypeByFileName(fileName));
     request->progressType = 1;
     const std::int32_t id = sendRequest(request);
     fnd::Log("library download %d started", id);

@@ -23,8 +23,8 @@ ThumbsMainToolbar::ThumbsMainToolbar(gfx::Rect frame, const std::string& title) 
         if (auto* d = delegate.get()) d->tappedInToolbarViewButton(this, static_cast<ui::Button*>(&c));
     });
     addSubview(viewButton_);
-    showControl_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", ""},
-                                                          gfx::Rect{w - 74, 5, 66, 34});
+    showControl_ =
+        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", ""}, gfx::Rect{w - 74, 5, 66, 34});
     showControl_->setImage(SkinManager::resourceImageNamed("Reader-Thumbs"), 0);
     showControl_->setImage(SkinManager::resourceImageNamed("Reader-Mark-Y"), 1);
     showControl_->setTintColor(gfx::Color::rgb255(96, 121, 152));
@@ -133,8 +133,8 @@ void ThumbsViewController::viewDidLoad() {
     ui::View* root = view();
     root->setBackgroundColor(gfx::Color::gray(0.35));
     const gfx::Rect b = root->bounds();
-    mainToolbar_ = std::make_shared<ThumbsMainToolbar>(gfx::Rect{b.x(), b.y(), b.width(), UIXToolbarView::kHeight},
-                                                       docName_);
+    mainToolbar_ =
+        std::make_shared<ThumbsMainToolbar>(gfx::Rect{b.x(), b.y(), b.width(), UIXToolbarView::kHeight}, docName_);
     mainToolbar_->delegate = this;
     theThumbsView_ = std::make_shared<ReaderThumbsView>(
         gfx::Rect{b.x(), b.y() + UIXToolbarView::kHeight, b.width(), b.height() - UIXToolbarView::kHeight});
@@ -207,9 +207,8 @@ void ThumbsViewController::updateThumbCell(ReaderThumbsView*, ReaderThumbView* c
     thumb->showText(std::to_string(page));
     thumb->showBookmark(document_->bookmarks().count(page) > 0);
     auto request = ReaderThumbRequest::newForView(std::static_pointer_cast<ReaderThumbView>(thumb->shared_from_this()),
-                                                  document_->fileURL(), document_->password(), document_->guid(),
-                                                  page, thumb->maximumContentSize(),
-                                                  SkinManager::getUIScreenScaleFactor());
+                                                  document_->fileURL(), document_->password(), document_->guid(), page,
+                                                  thumb->maximumContentSize(), SkinManager::getUIScreenScaleFactor());
     if (auto image = ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::High)) {
         thumb->showImage(*image);
     }

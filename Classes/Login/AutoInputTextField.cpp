@@ -37,11 +37,13 @@ void AutoInputTextField::drawRect(gfx::DrawingContext& context, const gfx::Rect&
     gfx::Rect line = textRect();
     double lineHeight = font().lineHeight();
     // Level with the typed text, which the field centres vertically.
-    context.drawText(*autoTextStr_, {line.x() + x_, line.midY() - lineHeight / 2, line.width() - x_, lineHeight}, style);
+    context.drawText(*autoTextStr_, {line.x() + x_, line.midY() - lineHeight / 2, line.width() - x_, lineHeight},
+                     style);
 }
 
-void AutoInputTextField::updateCandidates(std::vector<std::string>& loginData, const std::vector<std::string>& remembered,
-                                          const std::string& newText, bool ignoreCase) {
+void AutoInputTextField::updateCandidates(std::vector<std::string>& loginData,
+                                          const std::vector<std::string>& remembered, const std::string& newText,
+                                          bool ignoreCase) {
     if (newText.empty()) {
         loginData.clear();
         return;

@@ -111,7 +111,8 @@ void LoginCheckBox::buildControls() {
     btnAutologin = std::make_shared<ui::Button>(gfx::Rect{340, 428, 180, 35});
     btnAutologin->setImage(SkinManager::resourceImageNamed("checkbox-off.png"));
     btnAutologin->setImage(SkinManager::resourceImageNamed("checkbox-on.png"), ui::Control::Selected);
-    btnAutologin->setImage(SkinManager::resourceImageNamed("checkbox-on.png"), ui::Control::Selected | ui::Control::Highlighted);
+    btnAutologin->setImage(SkinManager::resourceImageNamed("checkbox-on.png"),
+                           ui::Control::Selected | ui::Control::Highlighted);
     btnAutologin->setTitleColor(gfx::Color::whiteColor());
     btnAutologin->titleLabel()->setFont(gfx::Font::fontWithName("Helvetica-Bold", 16));
     // The box at the left edge, its title right after it.
@@ -162,9 +163,8 @@ void LoginCheckBox::buildControls() {
     // Over everything else, so that its rows are not covered.
     addSubview(loginTableView);
 
-    auto tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
-        backgroundTapped(g.locationInView(this));
-    });
+    auto tap = std::make_shared<ui::TapGestureRecognizer>(
+        [this](ui::GestureRecognizer& g) { backgroundTapped(g.locationInView(this)); });
     tap->cancelsTouchesInView = false;
     tap->shouldReceiveTouch = [this](ui::GestureRecognizer&, ui::View* touched) { return isBackground(touched, this); };
     addGestureRecognizer(tap);
@@ -278,8 +278,8 @@ void LoginCheckBox::setAutoLogin() {
     if (!btnAutologin->isSelected() || !isExistCheck()) return;
     const std::string& client = clientIDInputText->text();
     auto alert = std::make_shared<ui::AlertView>(Language::format("SHORTCUTEXISTS", {client}),
-                                                 Language::format("SHORTCUTREPLACEALERT", {client}), static_cast<ui::AlertViewDelegate*>(this),
-                                                 Language::text("REPLACE"),
+                                                 Language::format("SHORTCUTREPLACEALERT", {client}),
+                                                 static_cast<ui::AlertViewDelegate*>(this), Language::text("REPLACE"),
                                                  std::vector<std::string>{Language::text("CANCEL")});
     alert->setTag(kReplaceShortcutAlertTag);
     replaceAlert_ = alert;
@@ -327,9 +327,7 @@ std::vector<std::string> LoginCheckBox::rememberedValues(const ui::TextField* fi
     return values;
 }
 
-void LoginCheckBox::hideDropDown() {
-    loginTableView->setHidden(true);
-}
+void LoginCheckBox::hideDropDown() { loginTableView->setHidden(true); }
 
 void LoginCheckBox::acceptCompletion(AutoInputTextField* field) {
     if (field->hasCompletion()) field->setText(field->text() + *field->autoTextStr());
@@ -371,8 +369,7 @@ bool LoginCheckBox::shouldChangeCharactersInRange(ui::TextField* field, ui::Text
         loginData.clear();
         return true;
     }
-    AutoInputTextField::updateCandidates(loginData, rememberedValues(field), newText,
-                                         field == clientIDInputText.get());
+    AutoInputTextField::updateCandidates(loginData, rememberedValues(field), newText, field == clientIDInputText.get());
     std::string completion = AutoInputTextField::completionFor(loginData, newText);
     double x = newText.empty() ? 0 : gfx::sizeWithFont(newText, field->font(), {1e6, 20}).width;
     completing->showAutoText(completion, x);
@@ -406,7 +403,8 @@ bool LoginCheckBox::textFieldShouldReturn(ui::TextField* field) {
 
 void LoginCheckBox::autoLoadCompanyId() {
     loginData.clear();
-    for (const auto& client : RememberedLogins::clientIdsMatching(userNameInputText->text(), passWordInputText->text())) {
+    for (const auto& client :
+         RememberedLogins::clientIdsMatching(userNameInputText->text(), passWordInputText->text())) {
         if (std::find(loginData.begin(), loginData.end(), client) == loginData.end()) loginData.push_back(client);
     }
     loginTableView->reloadData();

@@ -84,7 +84,8 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField* field) override;
     void textFieldDidBeginEditing(ui::TextField* field) override;
     void textFieldDidEndEditing(ui::TextField* field) override;
-    bool shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range, const std::string& replacement) override;
+    bool shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range,
+                                       const std::string& replacement) override;
     bool textFieldShouldClear(ui::TextField* field) override;
     bool textFieldShouldReturn(ui::TextField* field) override;
 

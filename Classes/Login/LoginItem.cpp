@@ -83,7 +83,8 @@ void LoginItem::setShaking(bool shaking) {
 }
 
 ui::View* LoginItem::hitTest(gfx::Point p) {
-    if (shaking_ && !isHidden() && isUserInteractionEnabled() && btnDelete_->frame().contains(p)) return btnDelete_.get();
+    if (shaking_ && !isHidden() && isUserInteractionEnabled() && btnDelete_->frame().contains(p))
+        return btnDelete_.get();
     return ui::Button::hitTest(p);
 }
 
@@ -97,8 +98,9 @@ void LoginItem::confirmDelete() {
         title = Language::format("DELETESHORTCUT", {clientId_});
         message = Language::format("DELETENORMALSHORTCUT", {clientId_});
     }
-    auto alert = std::make_shared<ui::AlertView>(title, message, static_cast<ui::AlertViewDelegate*>(this), Language::text("CANCEL"),
-                                                 std::vector<std::string>{Language::text("DELETE")});
+    auto alert =
+        std::make_shared<ui::AlertView>(title, message, static_cast<ui::AlertViewDelegate*>(this),
+                                        Language::text("CANCEL"), std::vector<std::string>{Language::text("DELETE")});
     confirmAlert_ = alert;
     alert->show();
 }

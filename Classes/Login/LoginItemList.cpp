@@ -98,9 +98,10 @@ void LoginItemList::reConstructAttributes() {
         LoginItem* tile = item.get();
         item->addTarget(ui::Control::Event::TouchUpInside, [this, tile](ui::Control&) { loginItemClick(tile); });
         item->delegate = this;
-        item->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>([this, tile](ui::GestureRecognizer& g) {
-            if (g.state() == ui::GestureRecognizer::State::Began) itemOnLongPress(tile);
-        }));
+        item->addGestureRecognizer(
+            std::make_shared<ui::LongPressGestureRecognizer>([this, tile](ui::GestureRecognizer& g) {
+                if (g.state() == ui::GestureRecognizer::State::Began) itemOnLongPress(tile);
+            }));
         addSubview(item);
     }
     layoutItems();

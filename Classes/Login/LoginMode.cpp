@@ -57,9 +57,8 @@ std::shared_ptr<LoginMode> LoginMode::sharedInstance() {
         slot = std::make_shared<MadeLoginMode>();
         // The data store opens for the client of whatever session is current then.
         static std::once_flag installed;
-        std::call_once(installed, [] {
-            DataAccessManager::setContextSource([] { return sharedInstance()->clientContext(); });
-        });
+        std::call_once(installed,
+                       [] { DataAccessManager::setContextSource([] { return sharedInstance()->clientContext(); }); });
     }
     return slot;
 }
@@ -316,9 +315,9 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
                    });
         return;
     }
-    auto shown = std::make_shared<ui::AlertView>(title, message, static_cast<ui::AlertViewDelegate*>(this),
-                                                 Language::text("CANCEL"),
-                                                 std::vector<std::string>{Language::text("OK")});
+    auto shown =
+        std::make_shared<ui::AlertView>(title, message, static_cast<ui::AlertViewDelegate*>(this),
+                                        Language::text("CANCEL"), std::vector<std::string>{Language::text("OK")});
     shown->setTag(kStayOfflineAlertTag);
     stayOfflineAlert_ = shown;
     shown->show();
@@ -394,7 +393,8 @@ void LoginMode::showRequestConfigTittle() {
     } else {
         beginWait("SYNUSERCONFIG");
     }
-    fnd::RunLoop::main().performAfter(kStepDelay, [this] { requestConfig(); }, this);
+    fnd::RunLoop::main().performAfter(
+        kStepDelay, [this] { requestConfig(); }, this);
 }
 
 void LoginMode::requestConfig() {
@@ -525,9 +525,7 @@ void LoginMode::removeAllSyncFlag() {
     for (const char* suffix : kSyncFlagSuffixes) defaults.removeObjectForKey(clientKey(suffix));
 }
 
-void LoginMode::refreshLastLogininfo() {
-    RememberedLogins::refresh(acountID, clientID, deviceID, password, autoLogin);
-}
+void LoginMode::refreshLastLogininfo() { RememberedLogins::refresh(acountID, clientID, deviceID, password, autoLogin); }
 
 // ---- events ----
 

@@ -39,9 +39,9 @@ public:
     // without an alert hook a ui::AlertView with this session as its delegate.
     static SessionHooks& hooks();
 
-    std::string acountID;   // as typed; "DEMO" in demo mode
-    std::string password;   // kept in memory only, for the silent logins of this session
-    std::string clientID;   // the server's form after an online login
+    std::string acountID; // as typed; "DEMO" in demo mode
+    std::string password; // kept in memory only, for the silent logins of this session
+    std::string clientID; // the server's form after an online login
     std::string deviceID;
     std::string email;
     std::string companyName;

@@ -36,7 +36,9 @@ json entries() {
     return clean;
 }
 
-void store(const json& list) { fnd::UserDefaults::standard().setObject(kListKey, list.is_array() ? list : json::array()); }
+void store(const json& list) {
+    fnd::UserDefaults::standard().setObject(kListKey, list.is_array() ? list : json::array());
+}
 
 void refresh(const std::string& accountId, const std::string& clientId, const std::string& deviceId,
              const std::string& password, bool shortcutTicked) {

@@ -39,9 +39,8 @@ void WeclomeViewController::viewDidLoad() {
     session->checkAppVersion(true);
 
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(this, ui::KeyboardWillShowNotification, [this](const fnd::Notification&) {
-        keyboardMoves(kKeyboardLift);
-    });
+    center.addObserver(this, ui::KeyboardWillShowNotification,
+                       [this](const fnd::Notification&) { keyboardMoves(kKeyboardLift); });
     center.addObserver(this, ui::KeyboardWillHideNotification, [this](const fnd::Notification&) { keyboardMoves(0); });
 }
 

@@ -23,8 +23,10 @@ namespace {
 const char* const kContentType = "applicatioin/bin;charset=UTF-8"; // spelt as the server expects
 const char* const kDownloadSucceeded =
     R"({"content":"","results":[{"detail":"","message":"Download Successfully!","status":"200"}]})";
-const char* const kNetworkError = R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
-const char* const kFileMissing = R"({"content":"","results":[{"detail":"","message":"File is not exist!","status":"404"}]})";
+const char* const kNetworkError =
+    R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
+const char* const kFileMissing =
+    R"({"content":"","results":[{"detail":"","message":"File is not exist!","status":"404"}]})";
 
 // A "not found" reply shorter than this is the server telling that it has no
 // such file; a longer one is some other page.
@@ -32,7 +34,6 @@ constexpr std::int64_t kShortNotFound = 1024;
 constexpr int kSingleDownloadRetries = 3;
 
 HttpNetworkCtrl* gInstance = nullptr; // the live transport, for delegates that go away
-
 
 // A message address keeps the punctuation of a path and the "?" that ends
 // each command's head; everything else is escaped.
@@ -56,7 +57,7 @@ struct HttpNetworkCtrl::TransferInfo {
     std::int32_t downloadId = 0;
     std::optional<std::string> fileName;
     std::int32_t progressType = -1;
-    std::int64_t receiveLength = 0; // bytes of this attempt
+    std::int64_t receiveLength = 0;                       // bytes of this attempt
     DownloadProgressDelegate* progressReceiver = nullptr; // single downloads with progressType 1
 };
 
@@ -70,8 +71,7 @@ std::shared_ptr<HttpNetworkCtrl> HttpNetworkCtrl::sharedInstance() {
 }
 
 HttpNetworkCtrl::HttpNetworkCtrl()
-    : workQueueMsg_(std::make_unique<fnd::HttpQueue>(3)),
-      workQueueDownload_(std::make_unique<fnd::HttpQueue>(3)),
+    : workQueueMsg_(std::make_unique<fnd::HttpQueue>(3)), workQueueDownload_(std::make_unique<fnd::HttpQueue>(3)),
       workQueueDownloadCur_(std::make_unique<fnd::HttpQueue>(3)),
       workQueueUpload_(std::make_unique<fnd::HttpQueue>(3)) {
     workQueueDownload_->onProgress = [this](float fraction) {
@@ -309,15 +309,17 @@ void HttpNetworkCtrl::messageFailed(fnd::HttpTransfer& transfer, std::int32_t ht
     const std::int32_t command = getCmdcode(tag);
     // The server may have stored an upload whose body went out before the failure:
     // sent again it would be stored twice. It stays unsent for the user to submit.
-    const bool uploadSent = (command == RequestUploadQuoteOrder::kCmdCode || command == RequestUploadCustomer::kCmdCode) &&
-                            transfer.sentBytes() > 0;
+    const bool uploadSent =
+        (command == RequestUploadQuoteOrder::kCmdCode || command == RequestUploadCustomer::kCmdCode) &&
+        transfer.sentBytes() > 0;
     if (httpRsp == kCancelled || uploadSent || (found != dicRequestCount_.end() && found->second > 0)) {
         report(transfer, kNetworkError, httpRsp);
         return;
     }
     dicRequestCount_[tag] = 1;
     auto again = transfer.copy();
-    fnd::RunLoop::main().performAfter(messageRetryDelay, [this, again] { reRequestMsg(again); }, this);
+    fnd::RunLoop::main().performAfter(
+        messageRetryDelay, [this, again] { reRequestMsg(again); }, this);
 }
 
 void HttpNetworkCtrl::reRequestMsg(const std::shared_ptr<fnd::HttpTransfer>& failed) {
@@ -351,9 +353,12 @@ void HttpNetworkCtrl::report(const fnd::HttpTransfer& transfer, std::string answ
 }
 
 void HttpNetworkCtrl::reportLater(const std::shared_ptr<RequestInfoBase>& record) {
-    fnd::RunLoop::main().performAfter(0, [record] {
-        if (record->delegate) record->delegate->ReciveHttpRespond(record);
-    }, this);
+    fnd::RunLoop::main().performAfter(
+        0,
+        [record] {
+            if (record->delegate) record->delegate->ReciveHttpRespond(record);
+        },
+        this);
 }
 
 void HttpNetworkCtrl::request(fnd::HttpTransfer& transfer, std::size_t bytes) {
@@ -366,9 +371,9 @@ void HttpNetworkCtrl::request(fnd::HttpTransfer& transfer, std::size_t bytes) {
     const std::int64_t length = transfer.contentLength();
     if (length <= 0) return; // without a length there is no meaningful fraction
     const std::int64_t resumed = transfer.resumedFrom();
-    const float fraction = resumed != 0
-                               ? static_cast<float>(info->receiveLength + resumed) / static_cast<float>(length + resumed)
-                               : static_cast<float>(info->receiveLength) / static_cast<float>(length);
+    const float fraction =
+        resumed != 0 ? static_cast<float>(info->receiveLength + resumed) / static_cast<float>(length + resumed)
+                     : static_cast<float>(info->receiveLength) / static_cast<float>(length);
     auto progress = std::make_shared<DownLoadRequestInfo>();
     progress->fileName = info->fileName;
     progress->downloadId = info->downloadId;
@@ -411,7 +416,8 @@ void HttpNetworkCtrl::CancelAllRequests() {
     }
     // Re-sends that wait for their delay belong to the session being ended.
     fnd::RunLoop::main().cancelAll(this);
-    for (auto* queue : {workQueueMsg_.get(), workQueueUpload_.get(), workQueueDownload_.get(), workQueueDownloadCur_.get()}) {
+    for (auto* queue :
+         {workQueueMsg_.get(), workQueueUpload_.get(), workQueueDownload_.get(), workQueueDownloadCur_.get()}) {
         queue->cancelAllOperations();
     }
     dicRequestCount_.clear();

@@ -102,8 +102,8 @@ private:
     std::unique_ptr<fnd::HttpQueue> workQueueDownload_;
     std::unique_ptr<fnd::HttpQueue> workQueueDownloadCur_;
     std::unique_ptr<fnd::HttpQueue> workQueueUpload_;
-    std::map<std::int32_t, int> dicRequestCount_;     // message retries by tag
-    std::map<std::string, int> dicDownloadCount_;     // single-download retries by file name
+    std::map<std::int32_t, int> dicRequestCount_;               // message retries by tag
+    std::map<std::string, int> dicDownloadCount_;               // single-download retries by file name
     DownloadProgressDelegate* batchProgressReceiver_ = nullptr; // not owned
     mutable std::mutex lock_;
     std::uint16_t sequence_ = 1;

@@ -10,9 +10,9 @@ class NetBaseRst {
 public:
     virtual ~NetBaseRst() = default;
 
-    std::int32_t cmdCode = 0;     // command code of the request answered
-    std::int32_t requestCode = 0; // transport tag of the transfer answered
-    std::int32_t httpRsp = 0;     // failure kind of the transfer, 0 when it finished
+    std::int32_t cmdCode = 0;           // command code of the request answered
+    std::int32_t requestCode = 0;       // transport tag of the transfer answered
+    std::int32_t httpRsp = 0;           // failure kind of the transfer, 0 when it finished
     std::optional<std::string> status;  // status code; "115" when the answer carried none
     std::optional<std::string> message; // localised text of the status, never the server's
     std::optional<std::string> detail;  // "detail" of the deciding result entry

@@ -11,8 +11,8 @@ std::optional<nlohmann::json> parseReply(const std::string& text) {
     bool tooDeep = false;
     // A value past the bound is discarded unbuilt, so the parse stays flat in memory.
     auto keep = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                           event == nlohmann::json::parse_event_t::array_start;
+        const bool opens =
+            event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
         if (!opens || static_cast<std::size_t>(depth) < maxReplyDepth) return true;
         tooDeep = true;
         return false;

@@ -44,13 +44,17 @@ inline double date(const nlohmann::json& object, const char* key) { return date(
 
 // Text: a JSON string unchanged; nothing for a missing member or another type.
 std::optional<std::string> text(const nlohmann::json* value);
-inline std::optional<std::string> text(const nlohmann::json& object, const char* key) { return text(member(object, key)); }
+inline std::optional<std::string> text(const nlohmann::json& object, const char* key) {
+    return text(member(object, key));
+}
 // Text with the empty text as its default.
 inline std::string textOrEmpty(const nlohmann::json& object, const char* key) { return text(object, key).value_or(""); }
 
 // A value "as sent": a string as it stands, a number or flag in its JSON spelling,
 // nothing for a missing member or null.
 std::optional<std::string> asSent(const nlohmann::json* value);
-inline std::optional<std::string> asSent(const nlohmann::json& object, const char* key) { return asSent(member(object, key)); }
+inline std::optional<std::string> asSent(const nlohmann::json& object, const char* key) {
+    return asSent(member(object, key));
+}
 
 } // namespace NetValue

@@ -91,7 +91,8 @@ std::int32_t NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBa
             download->fileName = info->fileName;
             download->downloadId = info->downloadId;
         }
-    } else if (record->requestType == RequestInterfaceBase::Message || record->requestType == RequestInterfaceBase::Upload) {
+    } else if (record->requestType == RequestInterfaceBase::Message ||
+               record->requestType == RequestInterfaceBase::Upload) {
         reply = request->RequestDecodeText(std::move(text));
     }
     if (reply) {

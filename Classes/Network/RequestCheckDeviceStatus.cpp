@@ -3,8 +3,7 @@
 #include "Classes/Network/RequestBody.h"
 #include "Classes/Network/SessionValues.h"
 
-RequestCheckDeviceStatus::RequestCheckDeviceStatus()
-{
+RequestCheckDeviceStatus::RequestCheckDeviceStatus() {
     cmdCode = kCmdCode;
     requestHead = "Vendor?";
     methodName = "checkDeviceStatus";
@@ -13,8 +12,7 @@ RequestCheckDeviceStatus::RequestCheckDeviceStatus()
     clientID = sessionvalue::clientID();
 }
 
-std::optional<std::string> RequestCheckDeviceStatus::RequestEncode()
-{
+std::optional<std::string> RequestCheckDeviceStatus::RequestEncode() {
     RequestBody body(requestHead);
     body.addElemValue(methodName, "methodName");
     body.addElemValue(userName, "accountId");
@@ -23,8 +21,7 @@ std::optional<std::string> RequestCheckDeviceStatus::RequestEncode()
     return body.requestStr();
 }
 
-std::shared_ptr<NetBaseRst> RequestCheckDeviceStatus::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestCheckDeviceStatus::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<CheckDeviceRst>();
     DecodeResults(*reply, answer);
     return reply;

@@ -4,15 +4,13 @@
 #include "Classes/Network/RequestSyncDataFinish.h"
 #include "Classes/Network/SessionValues.h"
 
-RequestDownloadFinish::RequestDownloadFinish()
-{
+RequestDownloadFinish::RequestDownloadFinish() {
     cmdCode = kCmdCode;
     requestHead = "SyncServer;";
     methodName = "syncFileFinished";
 }
 
-std::optional<std::string> RequestDownloadFinish::RequestEncode()
-{
+std::optional<std::string> RequestDownloadFinish::RequestEncode() {
     RequestBody body(requestHead);
     body.addElemValue(methodName, "methodName");
     body.addElemValue(sessionvalue::acountID(), "accountId");
@@ -21,8 +19,7 @@ std::optional<std::string> RequestDownloadFinish::RequestEncode()
     return body.requestStr();
 }
 
-std::shared_ptr<NetBaseRst> RequestDownloadFinish::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestDownloadFinish::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncDataFinishRst>();
     DecodeResults(*reply, answer);
     return reply;

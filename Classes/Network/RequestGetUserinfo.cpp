@@ -4,8 +4,7 @@
 #include "Classes/Network/RequestBody.h"
 #include "Classes/Network/SessionValues.h"
 
-RequestGetUserinfo::RequestGetUserinfo()
-{
+RequestGetUserinfo::RequestGetUserinfo() {
     cmdCode = kCmdCode;
     requestHead = "Vendor?";
     methodName = "getuserinfo";
@@ -13,8 +12,7 @@ RequestGetUserinfo::RequestGetUserinfo()
     clientID = sessionvalue::clientID();
 }
 
-std::optional<std::string> RequestGetUserinfo::RequestEncode()
-{
+std::optional<std::string> RequestGetUserinfo::RequestEncode() {
     RequestBody body(requestHead);
     body.addElemValue(methodName, "methodName");
     body.addElemValue(userName, "accountId");
@@ -22,13 +20,11 @@ std::optional<std::string> RequestGetUserinfo::RequestEncode()
     return body.requestStr();
 }
 
-std::shared_ptr<NetBaseRst> RequestGetUserinfo::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestGetUserinfo::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<GetUserinfoRst>();
     DecodeResults(*reply, answer);
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::object);
-    if (!content)
-        return reply;
+    if (!content) return reply;
     reply->email = NetValue::text(*content, "email");
     reply->companyName = NetValue::textOrEmpty(*content, "company_name");
     reply->companyLink = NetValue::textOrEmpty(*content, "link");

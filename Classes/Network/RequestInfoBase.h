@@ -24,12 +24,12 @@ public:
 
     std::int32_t requestType = -1; // 0 message, 1 upload (reserved), 2 file download
     std::int32_t cmdCode = -1;
-    std::int32_t requestCode = 0;  // the transfer's tag
-    std::int32_t httpRsp = 0;      // failure kind, 0 for a finished transfer
+    std::int32_t requestCode = 0;         // the transfer's tag
+    std::int32_t httpRsp = 0;             // failure kind, 0 for a finished transfer
     HTTP_REC_RESPOND* delegate = nullptr; // not owned
     std::optional<std::string> requestUrlBody;
-    std::string postData;          // UTF-8 bytes of requestUrlBody
-    std::string recData;           // the answer
+    std::string postData; // UTF-8 bytes of requestUrlBody
+    std::string recData;  // the answer
     std::optional<std::string> requestHeader;
 };
 

@@ -17,7 +17,9 @@ std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecodeText(std::string 
     return RequestDecode(answer);
 }
 
-std::optional<std::string> RequestInterfaceBase::localisedText(const std::string& key) { return Language::stringWithName(key); }
+std::optional<std::string> RequestInterfaceBase::localisedText(const std::string& key) {
+    return Language::stringWithName(key);
+}
 
 static std::optional<std::string> statusMessage(const std::string& status) {
     if (auto text = RequestInterfaceBase::localisedText(status)) return text;

@@ -9,8 +9,7 @@
 
 #include <cctype>
 
-RequestLogin::RequestLogin()
-{
+RequestLogin::RequestLogin() {
     cmdCode = kCmdCode;
     requestHead = "Vendor?";
     methodName = "login";
@@ -21,23 +20,21 @@ RequestLogin::RequestLogin()
     clientID = sessionvalue::present(session->clientID);
 }
 
-std::string RequestLogin::passwordDigest(const std::string& text)
-{
+std::string RequestLogin::passwordDigest(const std::string& text) {
     std::string digest = PublicFunction::encryptMD5(text);
-    for (char& c : digest)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return digest;
 }
 
-std::optional<std::string> RequestLogin::RequestEncode()
-{
+std::optional<std::string> RequestLogin::RequestEncode() {
     // Digest once: a second encode must not digest the digest.
     if (!digested_) {
         passWord = passwordDigest(passWord.value_or(std::string()));
         digested_ = true;
     }
     const auto session = LoginMode::sharedInstance();
-    const bool librarySynced = fnd::UserDefaults::standard().stringForKey(session->clientID + "-FileSynced").has_value();
+    const bool librarySynced =
+        fnd::UserDefaults::standard().stringForKey(session->clientID + "-FileSynced").has_value();
 
     RequestBody body(requestHead);
     body.addElemValue(methodName, "methodName");
@@ -50,13 +47,11 @@ std::optional<std::string> RequestLogin::RequestEncode()
     return body.requestStr();
 }
 
-std::shared_ptr<NetBaseRst> RequestLogin::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestLogin::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<LoginRst>();
     DecodeResults(*reply, answer);
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::object);
-    if (!content)
-        return reply;
+    if (!content) return reply;
     const auto& c = *content;
     reply->sessionId = NetValue::text(c, "sessionId");
     reply->needUpdate = NetValue::flag(c, "dataUpdated");
@@ -68,8 +63,7 @@ std::shared_ptr<NetBaseRst> RequestLogin::RequestDecode(const std::optional<nloh
     reply->userAccess = NetValue::integer(c, "user_access");
 
     const auto* vendor = NetValue::member(c, "vendor");
-    if (!vendor || !vendor->is_object())
-        return reply;
+    if (!vendor || !vendor->is_object()) return reply;
     const auto& v = *vendor;
     reply->account = NetValue::textOrEmpty(v, "account");
     reply->clientId = NetValue::textOrEmpty(v, "clientId");

@@ -7,23 +7,17 @@
 namespace {
 
 // Calls read(element) for every object of the array (elements of other types are skipped).
-template <typename Read>
-void forEachObject(const nlohmann::json* array, Read read)
-{
-    if (!array || !array->is_array())
-        return;
+template <typename Read> void forEachObject(const nlohmann::json* array, Read read) {
+    if (!array || !array->is_array()) return;
     for (const auto& element : *array)
-        if (element.is_object())
-            read(element);
+        if (element.is_object()) read(element);
 }
 
-const nlohmann::json* position(const nlohmann::json& content, std::size_t index)
-{
+const nlohmann::json* position(const nlohmann::json& content, std::size_t index) {
     return index < content.size() ? &content[index] : nullptr;
 }
 
-void readProduct(const nlohmann::json& object, SyncAllTableRst& reply)
-{
+void readProduct(const nlohmann::json& object, SyncAllTableRst& reply) {
     const int productId = NetValue::integer(object, "productID");
     reply.productTable.push_back(RequestSyncAllTable::getProductEntity(object));
 
@@ -35,8 +29,7 @@ void readProduct(const nlohmann::json& object, SyncAllTableRst& reply)
 
     if (const auto* parents = NetValue::member(object, "productParentList"); parents && parents->is_array()) {
         for (const auto& parent : *parents) {
-            if (!parent.is_number() && !parent.is_string())
-                continue;
+            if (!parent.is_number() && !parent.is_string()) continue;
             auto link = std::make_shared<vantorel_product_category_xref_Entity>();
             link->category_id = NetValue::integer(&parent);
             link->product_id = productId;
@@ -54,8 +47,7 @@ void readProduct(const nlohmann::json& object, SyncAllTableRst& reply)
 
 // One object of the table at that position of "content": the whole document and
 // the streamed text are read through here alike.
-void readTableElement(SyncAllTableRst& r, std::size_t table, const nlohmann::json& o)
-{
+void readTableElement(SyncAllTableRst& r, std::size_t table, const nlohmann::json& o) {
     switch (table) {
     case 0: readProduct(o, r); break;
     case 1: r.categoryTable.push_back(RequestSyncAllTable::getCategoryEntity(o)); break;
@@ -71,32 +63,27 @@ constexpr std::size_t kTables = 6;
 
 } // namespace
 
-RequestSyncAllTable::RequestSyncAllTable()
-{
+RequestSyncAllTable::RequestSyncAllTable() {
     cmdCode = kCmdCode;
     requestHead = "SyncServer;";
     methodName = "syncData";
 }
 
-std::optional<std::string> RequestSyncAllTable::RequestEncode()
-{
+std::optional<std::string> RequestSyncAllTable::RequestEncode() {
     return syncTableBody(requestHead, methodName, syncType, isFull);
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncAllTableRst>();
     DecodeResults(*reply, answer);
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
-    if (!content)
-        return reply;
+    if (!content) return reply;
     for (std::size_t table = 0; table < kTables; ++table)
         forEachObject(position(*content, table), [&](const nlohmann::json& o) { readTableElement(*reply, table, o); });
     return reply;
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text)
-{
+std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text) {
     auto reply = std::make_shared<SyncAllTableRst>();
     const auto answer = streamSyncTables(
         text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
@@ -113,8 +100,7 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string t
 
 // ---- Record readers ----
 
-std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_product_Entity>();
     e->product_buy = NetValue::integer(o, "productBuy");
     e->product_l_desc = NetValue::text(o, "productDesc");
@@ -130,8 +116,8 @@ std::shared_ptr<vantorel_product_Entity> RequestSyncAllTable::getProductEntity(c
     return e;
 }
 
-std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProductAttributeEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_product_attribute_Entity>
+RequestSyncAllTable::getProductAttributeEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_product_attribute_Entity>();
     e->attribute_id = NetValue::integer(o, "attributeId");
     e->attribute_fields_id = NetValue::integer(o, "attributeFieldsId");
@@ -140,8 +126,8 @@ std::shared_ptr<vantorel_product_attribute_Entity> RequestSyncAllTable::getProdu
     return e;
 }
 
-std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::getFieldsProductAttributeEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_fields_product_attribute_Entity>
+RequestSyncAllTable::getFieldsProductAttributeEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_fields_product_attribute_Entity>();
     e->field_id = NetValue::integer(o, "attributeFieldsId");
     e->field_name = NetValue::text(o, "attributeName");
@@ -152,8 +138,8 @@ std::shared_ptr<vantorel_fields_product_attribute_Entity> RequestSyncAllTable::g
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getProductRelatedFilesEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_product_related_files_Entity>
+RequestSyncAllTable::getProductRelatedFilesEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_product_related_files_Entity>();
     e->product_id = NetValue::integer(o, "productId");
     e->product_sku = NetValue::text(o, "productSku");
@@ -161,8 +147,7 @@ std::shared_ptr<vantorel_product_related_files_Entity> RequestSyncAllTable::getP
     return e;
 }
 
-std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPriceEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPriceEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_product_price_Entity>();
     e->price_id = NetValue::integer(o, "priceID");
     e->product_id = NetValue::integer(o, "productID");
@@ -185,16 +170,14 @@ std::shared_ptr<vantorel_product_price_Entity> RequestSyncAllTable::getProductPr
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProductRelatedEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_product_related_Entity> RequestSyncAllTable::getProductRelatedEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_product_related_Entity>();
     e->product_id = NetValue::integer(o, "productID");
     e->related_product_sku = NetValue::text(o, "relatedSKUList");
     return e;
 }
 
-std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_image_Entity>();
     e->image_id = NetValue::integer(o, "imageID");
     e->key_id = NetValue::integer(o, "keyID");
@@ -209,8 +192,7 @@ std::shared_ptr<vantorel_image_Entity> RequestSyncAllTable::getImageEntity(const
     return e;
 }
 
-std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_category_Entity>();
     e->category_id = NetValue::integer(o, "categoryID");
     e->category_name = NetValue::text(o, "categoryName");
@@ -222,16 +204,15 @@ std::shared_ptr<vantorel_category_Entity> RequestSyncAllTable::getCategoryEntity
     return e;
 }
 
-std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_tag_entity> RequestSyncAllTable::getProductTagEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_tag_entity>();
     e->tag_id = NetValue::integer(o, "id");
     e->tag_name = NetValue::text(o, "tagName");
     return e;
 }
 
-std::shared_ptr<vantorel_product_related_tag_Entity> RequestSyncAllTable::getProductRelatedTagEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_product_related_tag_Entity>
+RequestSyncAllTable::getProductRelatedTagEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_product_related_tag_Entity>();
     e->tag_id = NetValue::integer(o, "tagId");
     e->product_id = NetValue::integer(o, "productId");

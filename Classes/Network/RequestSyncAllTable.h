@@ -44,12 +44,15 @@ public:
 
     static std::shared_ptr<vantorel_product_Entity> getProductEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_product_attribute_Entity> getProductAttributeEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_fields_product_attribute_Entity> getFieldsProductAttributeEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_product_related_files_Entity> getProductRelatedFilesEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_fields_product_attribute_Entity>
+    getFieldsProductAttributeEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_product_related_files_Entity>
+    getProductRelatedFilesEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_product_price_Entity> getProductPriceEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_product_related_Entity> getProductRelatedEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_image_Entity> getImageEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_category_Entity> getCategoryEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_tag_entity> getProductTagEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_product_related_tag_Entity> getProductRelatedTagEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_product_related_tag_Entity>
+    getProductRelatedTagEntity(const nlohmann::json& object);
 };

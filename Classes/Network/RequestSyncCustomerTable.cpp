@@ -10,37 +10,27 @@ namespace {
 
 // The customer discount is kept in single precision; a value beyond its range
 // stays at the edge instead of overflowing.
-float narrowedFloat(const nlohmann::json& object, const char* key)
-{
+float narrowedFloat(const nlohmann::json& object, const char* key) {
     const double value = NetValue::floating(object, key);
     constexpr double largest = std::numeric_limits<float>::max();
-    if (value > largest)
-        return std::numeric_limits<float>::max();
-    if (value < -largest)
-        return -std::numeric_limits<float>::max();
+    if (value > largest) return std::numeric_limits<float>::max();
+    if (value < -largest) return -std::numeric_limits<float>::max();
     return static_cast<float>(value);
 }
 
-template <typename Read>
-void forEachObjectAt(const nlohmann::json& content, std::size_t index, Read read)
-{
-    if (index >= content.size() || !content[index].is_array())
-        return;
+template <typename Read> void forEachObjectAt(const nlohmann::json& content, std::size_t index, Read read) {
+    if (index >= content.size() || !content[index].is_array()) return;
     for (const auto& element : content[index])
-        if (element.is_object())
-            read(element);
+        if (element.is_object()) read(element);
 }
 
-void readCustomer(const nlohmann::json& customer, SyncCustomerTableRst& r)
-{
+void readCustomer(const nlohmann::json& customer, SyncCustomerTableRst& r) {
     const int customerId = NetValue::integer(customer, "customerId");
     r.customerTable.push_back(RequestSyncCustomerTable::getCustomerEntity(customer));
     const auto* attributes = NetValue::member(customer, "attributes");
-    if (!attributes || !attributes->is_array())
-        return;
+    if (!attributes || !attributes->is_array()) return;
     for (const auto& element : *attributes) {
-        if (!element.is_object())
-            continue;
+        if (!element.is_object()) continue;
         auto attribute = RequestSyncCustomerTable::getCustomerAttributeEntity(element);
         attribute->customer_id = customerId;
         r.customerAttributeTable.push_back(std::move(attribute));
@@ -49,8 +39,7 @@ void readCustomer(const nlohmann::json& customer, SyncCustomerTableRst& r)
 
 // One object of the table at that position of "content": the whole document and
 // the streamed text are read through here alike.
-void readTableElement(SyncCustomerTableRst& r, std::size_t table, const nlohmann::json& o)
-{
+void readTableElement(SyncCustomerTableRst& r, std::size_t table, const nlohmann::json& o) {
     switch (table) {
     case 0: readCustomer(o, r); break;
     case 1: r.fieldsAttributeTable.push_back(RequestSyncCustomerTable::getFieldsCustomerAttributeEntity(o)); break;
@@ -64,32 +53,27 @@ constexpr std::size_t kTables = 4;
 
 } // namespace
 
-RequestSyncCustomerTable::RequestSyncCustomerTable()
-{
+RequestSyncCustomerTable::RequestSyncCustomerTable() {
     cmdCode = kCmdCode;
     requestHead = "SyncServer;";
     methodName = "syncData";
 }
 
-std::optional<std::string> RequestSyncCustomerTable::RequestEncode()
-{
+std::optional<std::string> RequestSyncCustomerTable::RequestEncode() {
     return syncTableBody(requestHead, methodName, syncType, isFull);
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncCustomerTableRst>();
     DecodeResults(*reply, answer);
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
-    if (!content)
-        return reply;
+    if (!content) return reply;
     for (std::size_t table = 0; table < kTables; ++table)
         forEachObjectAt(*content, table, [&](const nlohmann::json& o) { readTableElement(*reply, table, o); });
     return reply;
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::string text)
-{
+std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::string text) {
     auto reply = std::make_shared<SyncCustomerTableRst>();
     const auto answer = streamSyncTables(
         text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
@@ -106,8 +90,7 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::str
 
 // ---- Record readers ----
 
-std::shared_ptr<vantorel_customer_Entity> RequestSyncCustomerTable::getCustomerEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_Entity> RequestSyncCustomerTable::getCustomerEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_Entity>();
     e->customer_id = NetValue::integer(o, "customerId");
     e->customer_info_id = NetValue::text(o, "customerInfoId");
@@ -118,8 +101,8 @@ std::shared_ptr<vantorel_customer_Entity> RequestSyncCustomerTable::getCustomerE
     return e;
 }
 
-std::shared_ptr<vantorel_customer_attribute_Entity> RequestSyncCustomerTable::getCustomerAttributeEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_attribute_Entity>
+RequestSyncCustomerTable::getCustomerAttributeEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_attribute_Entity>();
     e->attribute_id = NetValue::integer(o, "attributeId");
     e->attribute_fields_id = NetValue::integer(o, "attributeFieldsId");
@@ -127,8 +110,8 @@ std::shared_ptr<vantorel_customer_attribute_Entity> RequestSyncCustomerTable::ge
     return e;
 }
 
-std::shared_ptr<vantorel_fields_customer_attribute_Entity> RequestSyncCustomerTable::getFieldsCustomerAttributeEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_fields_customer_attribute_Entity>
+RequestSyncCustomerTable::getFieldsCustomerAttributeEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_fields_customer_attribute_Entity>();
     e->field_id = NetValue::integer(o, "attributeFieldsId");
     e->field_name = NetValue::text(o, "attributeName");
@@ -140,8 +123,8 @@ std::shared_ptr<vantorel_fields_customer_attribute_Entity> RequestSyncCustomerTa
     return e;
 }
 
-std::shared_ptr<vantorel_customer_address_Entity> RequestSyncCustomerTable::getCustomerAddressEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_address_Entity>
+RequestSyncCustomerTable::getCustomerAddressEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_address_Entity>();
     e->indexId = NetValue::integer(o, "id");
     e->customerId = NetValue::integer(o, "customer_id");
@@ -152,8 +135,8 @@ std::shared_ptr<vantorel_customer_address_Entity> RequestSyncCustomerTable::getC
     return e;
 }
 
-std::shared_ptr<vantorel_customer_contact_entity> RequestSyncCustomerTable::getCustomerContactEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_contact_entity>
+RequestSyncCustomerTable::getCustomerContactEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_contact_entity>();
     e->customerID = NetValue::integer(o, "customerId");
     e->contactID = NetValue::integer(o, "contactId");

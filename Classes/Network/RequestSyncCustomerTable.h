@@ -21,10 +21,9 @@ public:
 
     // Customers, their attributes, attribute fields and addresses together;
     // contacts are not counted.
-    std::size_t resultCount() const
-    {
-        return customerTable.size() + customerAttributeTable.size() + fieldsAttributeTable.size()
-            + customerAddressTable.size();
+    std::size_t resultCount() const {
+        return customerTable.size() + customerAttributeTable.size() + fieldsAttributeTable.size() +
+               customerAddressTable.size();
     }
 };
 
@@ -45,7 +44,8 @@ public:
 
     static std::shared_ptr<vantorel_customer_Entity> getCustomerEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_customer_attribute_Entity> getCustomerAttributeEntity(const nlohmann::json& object);
-    static std::shared_ptr<vantorel_fields_customer_attribute_Entity> getFieldsCustomerAttributeEntity(const nlohmann::json& object);
+    static std::shared_ptr<vantorel_fields_customer_attribute_Entity>
+    getFieldsCustomerAttributeEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_customer_address_Entity> getCustomerAddressEntity(const nlohmann::json& object);
     static std::shared_ptr<vantorel_customer_contact_entity> getCustomerContactEntity(const nlohmann::json& object);
 };

@@ -3,15 +3,13 @@
 #include "Classes/Network/RequestBody.h"
 #include "Classes/Network/SessionValues.h"
 
-RequestSyncDataFinish::RequestSyncDataFinish()
-{
+RequestSyncDataFinish::RequestSyncDataFinish() {
     cmdCode = kCmdCode;
     requestHead = "SyncServer;";
     methodName = "syncDataFinished";
 }
 
-std::optional<std::string> RequestSyncDataFinish::RequestEncode()
-{
+std::optional<std::string> RequestSyncDataFinish::RequestEncode() {
     RequestBody body(requestHead);
     body.addElemValue(methodName, "methodName");
     body.addElemValue(sessionvalue::acountID(), "accountId");
@@ -20,8 +18,7 @@ std::optional<std::string> RequestSyncDataFinish::RequestEncode()
     return body.requestStr();
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncDataFinish::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestSyncDataFinish::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncDataFinishRst>();
     DecodeResults(*reply, answer);
     reply->tableType = tableType;

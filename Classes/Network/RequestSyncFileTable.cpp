@@ -8,17 +8,13 @@ namespace {
 
 // One object of the table at that position of "content": the whole document and
 // the streamed text are read through here alike.
-void readTableElement(SyncFileTableRst& r, std::size_t table, const nlohmann::json& o)
-{
-    if (table == 0)
-        r.libFileTable.push_back(RequestSyncFileTable::getLibraryFilesEntity(o));
-    else if (table == 1)
-        r.libCategoryTable.push_back(RequestSyncFileTable::getLibraryCategoryEntity(o));
+void readTableElement(SyncFileTableRst& r, std::size_t table, const nlohmann::json& o) {
+    if (table == 0) r.libFileTable.push_back(RequestSyncFileTable::getLibraryFilesEntity(o));
+    else if (table == 1) r.libCategoryTable.push_back(RequestSyncFileTable::getLibraryCategoryEntity(o));
 }
 
 // The files changed since the last sync: an object, not a table, third in "content".
-void readChangedIds(SyncFileTableRst& r, const nlohmann::json& content)
-{
+void readChangedIds(SyncFileTableRst& r, const nlohmann::json& content) {
     if (content.size() > 2 && content[2].is_object())
         if (auto keyIds = NetValue::text(content[2], "keyIDS"))
             r.libFileUpdateTable = RequestSyncFileTable::splitKeyIds(*keyIds);
@@ -26,20 +22,17 @@ void readChangedIds(SyncFileTableRst& r, const nlohmann::json& content)
 
 } // namespace
 
-RequestSyncFileTable::RequestSyncFileTable()
-{
+RequestSyncFileTable::RequestSyncFileTable() {
     cmdCode = kCmdCode;
     requestHead = "SyncServer;";
     methodName = "syncData";
 }
 
-std::optional<std::string> RequestSyncFileTable::RequestEncode()
-{
+std::optional<std::string> RequestSyncFileTable::RequestEncode() {
     return syncTableBody(requestHead, methodName, syncType, isFull);
 }
 
-std::vector<std::string> RequestSyncFileTable::splitKeyIds(const std::string& keyIds)
-{
+std::vector<std::string> RequestSyncFileTable::splitKeyIds(const std::string& keyIds) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (true) {
@@ -53,25 +46,21 @@ std::vector<std::string> RequestSyncFileTable::splitKeyIds(const std::string& ke
     }
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncFileTableRst>();
     DecodeResults(*reply, answer);
     const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
-    if (!content)
-        return reply;
+    if (!content) return reply;
     const auto& c = *content;
     for (std::size_t table = 0; table < 2; ++table)
         if (c.size() > table && c[table].is_array())
             for (const auto& element : c[table])
-                if (element.is_object())
-                    readTableElement(*reply, table, element);
+                if (element.is_object()) readTableElement(*reply, table, element);
     readChangedIds(*reply, c);
     return reply;
 }
 
-std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecodeText(std::string text)
-{
+std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecodeText(std::string text) {
     auto reply = std::make_shared<SyncFileTableRst>();
     const auto answer = streamSyncTables(
         text, [&](std::size_t table, const nlohmann::json& o) { readTableElement(*reply, table, o); },
@@ -91,8 +80,7 @@ std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecodeText(std::string 
 
 // ---- Record readers ----
 
-std::shared_ptr<vantorel_library_files_Entity> RequestSyncFileTable::getLibraryFilesEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_library_files_Entity> RequestSyncFileTable::getLibraryFilesEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_library_files_Entity>();
     e->id = NetValue::integer(o, "id");
     e->title = NetValue::text(o, "title");
@@ -108,8 +96,8 @@ std::shared_ptr<vantorel_library_files_Entity> RequestSyncFileTable::getLibraryF
     return e;
 }
 
-std::shared_ptr<vantorel_library_category_Entity> RequestSyncFileTable::getLibraryCategoryEntity(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_library_category_Entity>
+RequestSyncFileTable::getLibraryCategoryEntity(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_library_category_Entity>();
     e->categoryID = NetValue::integer(o, "cateID");
     e->name = NetValue::text(o, "cateName");

@@ -5,27 +5,21 @@
 
 namespace {
 
-template <typename Read>
-void forEachObject(const nlohmann::json& content, const char* key, Read read)
-{
+template <typename Read> void forEachObject(const nlohmann::json& content, const char* key, Read read) {
     const auto* array = NetValue::member(content, key);
-    if (!array || !array->is_array())
-        return;
+    if (!array || !array->is_array()) return;
     for (const auto& element : *array)
-        if (element.is_object())
-            read(element);
+        if (element.is_object()) read(element);
 }
 
-std::shared_ptr<vantorel_customer_Entity> readCustomer(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_Entity> readCustomer(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_Entity>();
     e->customer_id = NetValue::integer(o, "customerId");
     e->pid = NetValue::integer(o, "preId");
     return e;
 }
 
-std::shared_ptr<vantorel_customer_address_Entity> readAddress(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_address_Entity> readAddress(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_address_Entity>();
     e->pID = NetValue::integer(o, "preId");
     e->customerId = NetValue::integer(o, "customerId");
@@ -37,8 +31,7 @@ std::shared_ptr<vantorel_customer_address_Entity> readAddress(const nlohmann::js
     return e;
 }
 
-std::shared_ptr<vantorel_customer_attribute_Entity> readAttribute(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_attribute_Entity> readAttribute(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_attribute_Entity>();
     e->pID = NetValue::integer(o, "preId");
     e->attribute_id = NetValue::integer(o, "attributeId");
@@ -48,8 +41,7 @@ std::shared_ptr<vantorel_customer_attribute_Entity> readAttribute(const nlohmann
     return e;
 }
 
-std::shared_ptr<vantorel_customer_contact_entity> readContact(const nlohmann::json& o)
-{
+std::shared_ptr<vantorel_customer_contact_entity> readContact(const nlohmann::json& o) {
     auto e = std::make_shared<vantorel_customer_contact_entity>();
     e->pID = NetValue::integer(o, "preId");
     e->customerID = NetValue::integer(o, "customerId");
@@ -67,31 +59,30 @@ std::shared_ptr<vantorel_customer_contact_entity> readContact(const nlohmann::js
 
 } // namespace
 
-RequestUploadCustomer::RequestUploadCustomer()
-{
+RequestUploadCustomer::RequestUploadCustomer() {
     cmdCode = kCmdCode;
     requestHead = "SyncClient;";
     methodName = "syncData";
 }
 
-std::optional<std::string> RequestUploadCustomer::RequestEncode()
-{
+std::optional<std::string> RequestUploadCustomer::RequestEncode() {
     return syncUploadBody(requestHead, methodName, syncData);
 }
 
-std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const std::optional<nlohmann::json>& answer)
-{
+std::shared_ptr<NetBaseRst> RequestUploadCustomer::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SubmitCustomerRst>();
     DecodeResults(*reply, answer);
-    if (!answer || !answer->is_object())
-        return reply;
+    if (!answer || !answer->is_object()) return reply;
     const auto* content = NetValue::member(*answer, "content");
-    if (!content || !content->is_object())
-        return reply;
+    if (!content || !content->is_object()) return reply;
     auto& r = *reply;
-    forEachObject(*content, "vantorel_customer", [&](const nlohmann::json& o) { r.customerArry.push_back(readCustomer(o)); });
-    forEachObject(*content, "vantorel_customer_address", [&](const nlohmann::json& o) { r.customerAddress.push_back(readAddress(o)); });
-    forEachObject(*content, "vantorel_customer_attribute", [&](const nlohmann::json& o) { r.customerAttributes.push_back(readAttribute(o)); });
-    forEachObject(*content, "vantorel_customer_contact", [&](const nlohmann::json& o) { r.customerContacts.push_back(readContact(o)); });
+    forEachObject(*content, "vantorel_customer",
+                  [&](const nlohmann::json& o) { r.customerArry.push_back(readCustomer(o)); });
+    forEachObject(*content, "vantorel_customer_address",
+                  [&](const nlohmann::json& o) { r.customerAddress.push_back(readAddress(o)); });
+    forEachObject(*content, "vantorel_customer_attribute",
+                  [&](const nlohmann::json& o) { r.customerAttributes.push_back(readAttribute(o)); });
+    forEachObject(*content, "vantorel_customer_contact",
+                  [&](const nlohmann::json& o) { r.customerContacts.push_back(readContact(o)); });
     return reply;
 }

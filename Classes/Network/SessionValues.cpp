@@ -10,8 +10,7 @@ std::optional<std::string> clientID() { return present(LoginMode::sharedInstance
 std::optional<std::string> deviceID() { return present(LoginMode::sharedInstance()->deviceID); }
 // The version the application delegate reports, so that the login, the version
 // check and the per-client version comparison all speak of the same version.
-std::string currentVersion()
-{
+std::string currentVersion() {
     const auto& reported = LoginMode::hooks().application.currentVersion;
     return reported ? reported() : fnd::AppPaths::appVersion();
 }

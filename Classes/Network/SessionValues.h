@@ -8,10 +8,8 @@ namespace sessionvalue {
 
 // A session text as a parameter value: the session keeps "" for a value it
 // does not have, and such a parameter is left out of the body, never sent empty.
-inline std::optional<std::string> present(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
+inline std::optional<std::string> present(const std::string& text) {
+    if (text.empty()) return std::nullopt;
     return text;
 }
 

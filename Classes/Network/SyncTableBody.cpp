@@ -3,9 +3,8 @@
 #include "Classes/Network/RequestBody.h"
 #include "Classes/Network/SessionValues.h"
 
-std::string syncTableBody(const std::string& requestHead, const std::string& methodName,
-                          const std::string& syncType, const std::optional<std::string>& isFull)
-{
+std::string syncTableBody(const std::string& requestHead, const std::string& methodName, const std::string& syncType,
+                          const std::optional<std::string>& isFull) {
     RequestBody body(requestHead);
     body.addElemValue(methodName, "methodName");
     body.addElemValue(sessionvalue::acountID(), "accountId");
@@ -17,8 +16,7 @@ std::string syncTableBody(const std::string& requestHead, const std::string& met
 }
 
 std::string syncUploadBody(const std::string& requestHead, const std::string& methodName,
-                           const std::optional<std::string>& syncData)
-{
+                           const std::optional<std::string>& syncData) {
     RequestBody body(requestHead);
     body.addElemValue(methodName, "methodName");
     body.addElemValue(sessionvalue::acountID(), "accountId");

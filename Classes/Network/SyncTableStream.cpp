@@ -22,8 +22,7 @@ public:
     bool idle() const { return stack_.empty(); }
 
 private:
-    json* place(json&& value)
-    {
+    json* place(json&& value) {
         if (stack_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -48,10 +47,9 @@ private:
 // table 3, a table's element 4.
 class TableHandler {
 public:
-    TableHandler(const std::function<void(std::size_t, const json&)>& readElement, const std::function<void()>& startContent)
-        : readElement_(readElement), startContent_(startContent)
-    {
-    }
+    TableHandler(const std::function<void(std::size_t, const json&)>& readElement,
+                 const std::function<void()>& startContent)
+        : readElement_(readElement), startContent_(startContent) {}
 
     json rest;
 
@@ -68,16 +66,14 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
-    bool key(json::string_t& name)
-    {
+    bool key(json::string_t& name) {
         if (inElement_) {
             element_.key(name);
             return true;
         }
         if (rootIsObject_ && depth_ == 1) {
             contentKey_ = name == "content";
-            if (contentKey_)
-                startContent_();
+            if (contentKey_) startContent_();
         }
         rest_.key(name);
         return true;
@@ -86,32 +82,26 @@ public:
     bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
 
 private:
-    bool value(json&& v)
-    {
+    bool value(json&& v) {
         if (inElement_) {
             element_.put(std::move(v));
             return true;
         }
-        if (inTable_ && depth_ == 3)
-            return true; // an element that is no object makes no record
-        if (inContent_ && depth_ == 2)
-            ++position_;
+        if (inTable_ && depth_ == 3) return true; // an element that is no object makes no record
+        if (inContent_ && depth_ == 2) ++position_;
         rest_.put(std::move(v));
         return true;
     }
 
-    bool open(json&& container, bool isArray)
-    {
-        if (depth_ >= NetValue::maxReplyDepth)
-            return false; // too deep to be read back safely: the reply is unreadable
+    bool open(json&& container, bool isArray) {
+        if (depth_ >= NetValue::maxReplyDepth) return false; // too deep to be read back safely: the reply is unreadable
         if (inElement_ || (inTable_ && depth_ == 3)) {
             inElement_ = true;
             element_.open(std::move(container));
             ++depth_;
             return true;
         }
-        if (depth_ == 0)
-            rootIsObject_ = !isArray;
+        if (depth_ == 0) rootIsObject_ = !isArray;
         const bool opensContent = rootIsObject_ && depth_ == 1 && contentKey_ && isArray;
         bool opensTable = false;
         if (inContent_ && depth_ == 2) {
@@ -128,32 +118,28 @@ private:
         return true;
     }
 
-    bool close()
-    {
+    bool close() {
         --depth_;
         if (inElement_) {
             element_.close();
             if (element_.idle()) {
                 inElement_ = false;
-                if (elementValue_.is_object())
-                    readElement_(table_, elementValue_);
+                if (elementValue_.is_object()) readElement_(table_, elementValue_);
                 elementValue_ = json();
             }
             return true;
         }
         rest_.close();
-        if (inTable_ && depth_ == 2)
-            inTable_ = false;
-        else if (inContent_ && depth_ == 1)
-            inContent_ = false;
+        if (inTable_ && depth_ == 2) inTable_ = false;
+        else if (inContent_ && depth_ == 1) inContent_ = false;
         return true;
     }
 
     const std::function<void(std::size_t, const json&)>& readElement_;
     const std::function<void()>& startContent_;
-    Builder rest_{ rest };
+    Builder rest_{rest};
     json elementValue_;
-    Builder element_{ elementValue_ };
+    Builder element_{elementValue_};
     std::size_t depth_ = 0;
     bool rootIsObject_ = false;
     bool contentKey_ = false; // the member open at depth 1 is "content"
@@ -166,12 +152,11 @@ private:
 
 } // namespace
 
-std::optional<nlohmann::json> streamSyncTables(const std::string& text,
-                                               const std::function<void(std::size_t table, const nlohmann::json& element)>& readElement,
-                                               const std::function<void()>& startContent)
-{
+std::optional<nlohmann::json>
+streamSyncTables(const std::string& text,
+                 const std::function<void(std::size_t table, const nlohmann::json& element)>& readElement,
+                 const std::function<void()>& startContent) {
     TableHandler handler(readElement, startContent);
-    if (!nlohmann::json::sax_parse(text, &handler))
-        return std::nullopt;
+    if (!nlohmann::json::sax_parse(text, &handler)) return std::nullopt;
     return std::move(handler.rest);
 }

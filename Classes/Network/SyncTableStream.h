@@ -14,6 +14,7 @@
 // later one replaces an earlier one and what was read of it must go.
 // Answers the rest of the document (those arrays left empty, every other member
 // as it stands), or nothing when the text is not JSON.
-std::optional<nlohmann::json> streamSyncTables(const std::string& text,
-                                               const std::function<void(std::size_t table, const nlohmann::json& element)>& readElement,
-                                               const std::function<void()>& startContent);
+std::optional<nlohmann::json>
+streamSyncTables(const std::string& text,
+                 const std::function<void(std::size_t table, const nlohmann::json& element)>& readElement,
+                 const std::function<void()>& startContent);

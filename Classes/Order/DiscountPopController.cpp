@@ -37,8 +37,8 @@ void DiscountPopController::textFieldDidEndEditing(ui::TextField* field) {
     const double rate = quotetext::value(field->text());
     // The rate is the share of the total charged: above 100 would charge more than the total.
     if (rate > 100) {
-        auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("DISCOUNTRATERANGE"), this,
-                                                     Language::text("OK"));
+        auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"),
+                                                     Language::text("DISCOUNTRATERANGE"), this, Language::text("OK"));
         alert->setTag(kRateRangeAlertTag);
         alert->show();
         return;

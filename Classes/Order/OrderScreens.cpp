@@ -50,13 +50,15 @@ void showProductDetail(ui::NavigationController* navigation, const std::shared_p
     detail->tapToLeftProduct->setHidden(true);
     detail->tapToRightProduct->setHidden(true);
     for (const auto& recognizer : std::vector(detail->view()->gestureRecognizers())) {
-        if (dynamic_cast<ui::SwipeGestureRecognizer*>(recognizer.get())) detail->view()->removeGestureRecognizer(recognizer.get());
+        if (dynamic_cast<ui::SwipeGestureRecognizer*>(recognizer.get()))
+            detail->view()->removeGestureRecognizer(recognizer.get());
     }
     detail->attributeView->setAttributeValues(line->attributesArray());
     detail->countTextField->setText(std::to_string(line->quantity));
     if (!inEdit) {
-        for (ui::View* view : {static_cast<ui::View*>(detail->countTextField.get()), static_cast<ui::View*>(detail->deleteBtn.get()),
-                               static_cast<ui::View*>(detail->addBtn.get()), static_cast<ui::View*>(detail->addToOrderBtn.get())}) {
+        for (ui::View* view :
+             {static_cast<ui::View*>(detail->countTextField.get()), static_cast<ui::View*>(detail->deleteBtn.get()),
+              static_cast<ui::View*>(detail->addBtn.get()), static_cast<ui::View*>(detail->addToOrderBtn.get())}) {
             view->setHidden(true);
         }
         detail->attributeView->setReadOnly(true);

@@ -95,7 +95,8 @@ void PainterViewController::drawLineFromPoint(gfx::Point from, gfx::Point to) {
     gfx::Image drawing = gfx::Image::blank(frame.size, 1);
     {
         gfx::DrawingContext context(drawing);
-        if (!painterView_->image().isEmpty()) context.drawImage(painterView_->image(), {0, 0, frame.size.width, frame.size.height});
+        if (!painterView_->image().isEmpty())
+            context.drawImage(painterView_->image(), {0, 0, frame.size.width, frame.size.height});
         context.setLineCap(gfx::LineCap::Round);
         context.setLineWidth(10);
         context.setStrokeColor(gfx::Color::blackColor());

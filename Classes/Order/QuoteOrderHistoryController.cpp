@@ -40,8 +40,8 @@ QuoteOrderHistoryTableViewCell::QuoteOrderHistoryTableViewCell() : ui::TableView
     PublicFunction::initializeToButtonHeight30(btnSubmit.get());
     btnSubmit->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(14));
     btnSubmit->setTitle(Language::text("SUBMIT"));
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{lblOrderNum_, lblCustomer_, lblPrice_, lblOrderTime_,
-                                                                            lblNote_, btnSubmit}) {
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{lblOrderNum_, lblCustomer_, lblPrice_,
+                                                                             lblOrderTime_, lblNote_, btnSubmit}) {
         contentView()->addSubview(view);
     }
 }
@@ -94,7 +94,8 @@ void QuoteOrderHistoryController::viewDidLoad() {
     btnNewOrder_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { btnNewOrderClick(); });
     root->addSubview(btnNewOrder_);
 
-    sortSegmentedCtrl_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", "", ""}, gfx::Rect(15, 54, 340, 40));
+    sortSegmentedCtrl_ =
+        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", "", ""}, gfx::Rect(15, 54, 340, 40));
     sortSegmentedCtrl_->setSelectedSegmentIndex(0);
     sortSegmentedCtrl_->addTarget(ui::Control::Event::ValueChanged, [this](ui::Control&) { Selectbutton(); });
     root->addSubview(sortSegmentedCtrl_);
@@ -158,7 +159,8 @@ void QuoteOrderHistoryController::relabel() {
     lblNoteTitle_->setText(Language::text("NOTE"));
     btnSubmitAll_->setTitle(Language::text("SUBMITALL"));
     for (ui::TableViewCell* cell : historyOrderTable_->visibleCells()) {
-        if (auto* row = dynamic_cast<QuoteOrderHistoryTableViewCell*>(cell)) row->btnSubmit->setTitle(Language::text("SUBMIT"));
+        if (auto* row = dynamic_cast<QuoteOrderHistoryTableViewCell*>(cell))
+            row->btnSubmit->setTitle(Language::text("SUBMIT"));
     }
 }
 
@@ -198,12 +200,14 @@ void QuoteOrderHistoryController::refreshData() {
     historyOrderTable_->reloadData();
 }
 
-std::shared_ptr<ui::TableViewCell> QuoteOrderHistoryController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+std::shared_ptr<ui::TableViewCell> QuoteOrderHistoryController::cellForRowAtIndexPath(ui::TableView* table,
+                                                                                      ui::IndexPath indexPath) {
     auto row = std::dynamic_pointer_cast<QuoteOrderHistoryTableViewCell>(
         table->dequeueReusableCellWithIdentifier(QuoteOrderHistoryTableViewCell::kReuseIdentifier));
     if (!row) {
         row = std::make_shared<QuoteOrderHistoryTableViewCell>();
-        row->btnSubmit->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control& button) { btnSubmitClick(button.tag()); });
+        row->btnSubmit->addTarget(ui::Control::Event::TouchUpInside,
+                                  [this](ui::Control& button) { btnSubmitClick(button.tag()); });
     }
     if (indexPath.row >= int(selectOrders_.size())) return row;
     const auto& order = selectOrders_[std::size_t(indexPath.row)];
@@ -231,7 +235,8 @@ void QuoteOrderHistoryController::didSelectRowAtIndexPath(ui::TableView*, ui::In
     if (indexPath.row >= int(selectOrders_.size())) return;
     auto order = selectOrders_[std::size_t(indexPath.row)];
     order->isInEdit = false;
-    pushEditor(order->isUploaded() ? QuoteOrderViewController::UploadedOrder : QuoteOrderViewController::StoredOrder, order, false);
+    pushEditor(order->isUploaded() ? QuoteOrderViewController::UploadedOrder : QuoteOrderViewController::StoredOrder,
+               order, false);
 }
 
 void QuoteOrderHistoryController::btnNewOrderClick() {
@@ -260,7 +265,8 @@ void QuoteOrderHistoryController::showAlert(const std::string& message, int tag,
 
 void QuoteOrderHistoryController::btnSubmitClick(int buttonTag) {
     if (LoginMode::sharedInstance()->loginType == LoginMode::Demo) {
-        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"), {Language::text("SIGNUPNOW")});
+        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
+                  {Language::text("SIGNUPNOW")});
         return;
     }
     const int row = buttonTag - kRowTag;
@@ -272,12 +278,14 @@ void QuoteOrderHistoryController::btnSubmitClick(int buttonTag) {
         return;
     }
     curQuoteOrder_ = order;
-    showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"), {Language::text("SUBMIT")});
+    showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"),
+              {Language::text("SUBMIT")});
 }
 
 void QuoteOrderHistoryController::btnSubmitAllClick() {
     if (LoginMode::sharedInstance()->loginType == LoginMode::Demo) {
-        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"), {Language::text("SIGNUPNOW")});
+        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
+                  {Language::text("SIGNUPNOW")});
         return;
     }
     if (CustomerDataModel::sharedInstance()->allLocalCustomers().empty()) {
@@ -285,7 +293,8 @@ void QuoteOrderHistoryController::btnSubmitAllClick() {
         QuoteOrderStore::sharedQuoteOrderStore()->startUploadQuoteOrder(0);
         return;
     }
-    showAlert(Language::text("SUBMITALLORDERALERT"), kSubmitAllAlertTag, Language::text("CANCEL"), {Language::text("SUBMIT")});
+    showAlert(Language::text("SUBMITALLORDERALERT"), kSubmitAllAlertTag, Language::text("CANCEL"),
+              {Language::text("SUBMIT")});
 }
 
 void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
@@ -325,18 +334,19 @@ void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView* alert, int
             if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
         }
         return;
-    default:
-        break;
+    default: break;
     }
     if (tag >= kRowTag && buttonIndex == 1) deleteOrderAtRow(tag - kRowTag);
 }
 
 void QuoteOrderHistoryController::commitEditingStyle(ui::TableView*, EditingStyle style, ui::IndexPath indexPath) {
     if (style != EditingStyle::Delete) return;
-    showAlert(Language::text("AREYOUSUREDELETEORDER"), kRowTag + indexPath.row, Language::text("CANCEL"), {Language::text("OK")});
+    showAlert(Language::text("AREYOUSUREDELETEORDER"), kRowTag + indexPath.row, Language::text("CANCEL"),
+              {Language::text("OK")});
 }
 
-std::string QuoteOrderHistoryController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath) {
+std::string QuoteOrderHistoryController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*,
+                                                                                           ui::IndexPath) {
     return Language::text("DELETE");
 }
 

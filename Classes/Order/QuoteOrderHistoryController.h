@@ -100,7 +100,8 @@ public:
 private:
     bool isSubmittable(const QuoteOrderEntity& order) const;
     void pushEditor(int state, std::shared_ptr<QuoteOrderEntity> order, bool changed);
-    void showAlert(const std::string& message, int tag, const std::string& cancel, const std::vector<std::string>& others);
+    void showAlert(const std::string& message, int tag, const std::string& cancel,
+                   const std::vector<std::string>& others);
     void deleteOrderAtRow(int row);
     void relabel();
 
@@ -112,8 +113,8 @@ private:
     bool observing_ = false;
 
     std::shared_ptr<ui::ImageView> imgViewTitleBar_, imgViewTitleBg_, tableHeader_;
-    std::shared_ptr<ui::Label> lblControllerTitle_, lblOrderNumberTitle_, lblCustomerTitle_, lblPriceTitle_, lblOrderTimeTitle_,
-        lblNoteTitle_;
+    std::shared_ptr<ui::Label> lblControllerTitle_, lblOrderNumberTitle_, lblCustomerTitle_, lblPriceTitle_,
+        lblOrderTimeTitle_, lblNoteTitle_;
     std::shared_ptr<ui::Button> btnNewOrder_, btnSubmitAll_;
     std::shared_ptr<ui::SegmentedControl> sortSegmentedCtrl_;
     std::shared_ptr<ui::SearchBar> searchBar_;

@@ -96,14 +96,16 @@ void QuoteOrderItemsTableViewCell::setQuoteOrderItem(std::shared_ptr<QuoteOrderI
             if (auto image = data->getImageByKeyId(line.product->product_id)) thumb = image->image_thumb_address;
         }
     }
-    PublicFunction::ImageViewSetImg(imageImageView.get(), PublicFunction::getLocalImage(thumb, PublicFunction::ProductImage));
+    PublicFunction::ImageViewSetImg(imageImageView.get(),
+                                    PublicFunction::getLocalImage(thumb, PublicFunction::ProductImage));
     // The fitted picture is part of the button: taps on it reach the button.
     for (const auto& subview : imageImageView->subviews()) {
         if (subview.get() != imageImageView->titleLabel() && subview.get() != imageImageView->imageView())
             subview->setUserInteractionEnabled(false);
     }
 
-    nameLabel->setText(line.product && line.product->product_name ? *line.product->product_name : line.name.value_or(""));
+    nameLabel->setText(line.product && line.product->product_name ? *line.product->product_name
+                                                                  : line.name.value_or(""));
     skuLabel->setText(line.sku.value_or(""));
     attributesLabel->setText(line.attributesShow());
     lblDiscountCurrency->setText(sign());
@@ -184,8 +186,8 @@ bool QuoteOrderItemsTableViewCell::acceptEdit(KTTextField* field) {
         const float rate = static_cast<float>(quotetext::value(field->text()));
         // A rate above 100 would charge more than the list price.
         if (rate > 100) {
-            auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("DISCOUNTRATERANGE"),
-                                                         this, Language::text("OK"));
+            auto alert = std::make_shared<ui::AlertView>(
+                Language::text("NOTIFICATION"), Language::text("DISCOUNTRATERANGE"), this, Language::text("OK"));
             alert->setTag(kRateRangeAlertTag);
             alert->show();
             return false;

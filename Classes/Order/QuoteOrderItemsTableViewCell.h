@@ -25,7 +25,9 @@ public:
 // and the quantity, rate and discounted price, each edited in place. An edit
 // is checked when it ends and written straight into the line shown, which is
 // the order's own line object.
-class QuoteOrderItemsTableViewCell : public ui::TableViewCell, public ui::TextFieldDelegate, public ui::AlertViewDelegate {
+class QuoteOrderItemsTableViewCell : public ui::TableViewCell,
+                                     public ui::TextFieldDelegate,
+                                     public ui::AlertViewDelegate {
 public:
     static constexpr const char* kReuseIdentifier = "QuoteOrderItemsTableViewCell";
     static constexpr int kFirstRowTag = 6500;

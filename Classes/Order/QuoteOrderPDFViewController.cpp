@@ -101,8 +101,8 @@ public:
         auto cell = t->dequeueReusableCellWithIdentifier("Printer");
         if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, "Printer");
         cell->textLabel()->setText(printers_[std::size_t(ip.row)].name);
-        cell->accessoryType = ip.row == chosen_ ? ui::TableViewCell::AccessoryType::Checkmark
-                                                : ui::TableViewCell::AccessoryType::None;
+        cell->accessoryType =
+            ip.row == chosen_ ? ui::TableViewCell::AccessoryType::Checkmark : ui::TableViewCell::AccessoryType::None;
         return cell;
     }
     void didSelectRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override {
@@ -199,7 +199,8 @@ void QuoteOrderPDFViewController::buildDocument() {
 }
 
 std::shared_ptr<ui::Label> QuoteOrderPDFViewController::labelForText(const std::string& text, const gfx::Font& font,
-                                                                     gfx::Rect frame, gfx::TextAlignment alignment) const {
+                                                                     gfx::Rect frame,
+                                                                     gfx::TextAlignment alignment) const {
     // Every text stays inside the document's right frame line.
     if (frame.origin.x < kRight && frame.maxX() > kRight - 4) frame.size.width = kRight - 4 - frame.origin.x;
     auto label = std::make_shared<ui::Label>(frame);
@@ -212,7 +213,8 @@ std::shared_ptr<ui::Label> QuoteOrderPDFViewController::labelForText(const std::
     return label;
 }
 
-std::shared_ptr<ui::Label> QuoteOrderPDFViewController::keep(const std::string& name, std::shared_ptr<ui::Label> label) {
+std::shared_ptr<ui::Label> QuoteOrderPDFViewController::keep(const std::string& name,
+                                                             std::shared_ptr<ui::Label> label) {
     kept_[name] = label;
     return label;
 }
@@ -285,12 +287,14 @@ void QuoteOrderPDFViewController::addCustomerInfoLabels() {
     const gfx::Font bold16 = gfx::Font::boldSystemFontOfSize(16);
     const gfx::Font plain15 = gfx::Font::systemFontOfSize(15);
     double& H = currentContentHeight_;
-    addSubviewForPdf(keep("customerTitleLabel", labelForText(Language::text("CUSTOMERINFO"), gfx::Font::boldSystemFontOfSize(19),
-                                                             {60, H + 10, 904, 40}, gfx::TextAlignment::Center)));
+    addSubviewForPdf(
+        keep("customerTitleLabel", labelForText(Language::text("CUSTOMERINFO"), gfx::Font::boldSystemFontOfSize(19),
+                                                {60, H + 10, 904, 40}, gfx::TextAlignment::Center)));
     H += 60;
     const double top = H;
     const bool customerShown = ConfigManager::sharedInstance()->isOnShow(2);
-    const std::string street = customerShown ? valueOf(customerAddress_, "Address") : order_->customerAddress.value_or("");
+    const std::string street =
+        customerShown ? valueOf(customerAddress_, "Address") : order_->customerAddress.value_or("");
     struct Row {
         const char* key;
         const char* label;
@@ -302,13 +306,15 @@ void QuoteOrderPDFViewController::addCustomerInfoLabels() {
         gfx::Font secondFont;
     };
     const Row rows[] = {
-        {"NAME", "customerNameLabel", order_->customer ? order_->customer->customer_name.value_or("") : "", 512, nullptr, nullptr, "", bold16},
+        {"NAME", "customerNameLabel", order_->customer ? order_->customer->customer_name.value_or("") : "", 512,
+         nullptr, nullptr, "", bold16},
         {"STREETADDRESS", "customerAddressLabel", street, 682.67, nullptr, nullptr, "", bold16},
         {"CITY", "customerCityLabel", valueOf(customerAddress_, "City"), 512, "STATE", "customerProvinceLabel",
          valueOf(customerAddress_, "State/Province/Region"), gfx::Font::boldSystemFontOfSize(15)},
         {"ZIPCODE", "customerZipcodeLabel", valueOf(customerAddress_, "Zip Code"), 512, "PHONE", "customerPhoneLabel",
          valueOf(customerAddress_, "Phone"), bold16},
-        {"BANKACCOUNT", "customerBankAccountLabel", valueOf(customerAddress_, "Bank Account"), 512, nullptr, nullptr, "", bold16},
+        {"BANKACCOUNT", "customerBankAccountLabel", valueOf(customerAddress_, "Bank Account"), 512, nullptr, nullptr,
+         "", bold16},
     };
     double rowThreeTop = 0;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -341,8 +347,9 @@ void QuoteOrderPDFViewController::addColumnHeader(bool repeated) {
     if (repeated) addLineFromPoint({kLeft, top}, {kRight, top}, 2);
     const gfx::Font bold15 = gfx::Font::boldSystemFontOfSize(15);
     for (const Column& c : kColumns) {
-        addSubviewForPdf(keep(c.field, labelForText(Language::text(c.key), bold15, {columnX(c), H + 10, c.headerWidth * u, 40},
-                                                    gfx::TextAlignment::Center)));
+        addSubviewForPdf(
+            keep(c.field, labelForText(Language::text(c.key), bold15, {columnX(c), H + 10, c.headerWidth * u, 40},
+                                       gfx::TextAlignment::Center)));
     }
     H += 50;
     // Below the order block the frame lines above run on; a repeated header is framed whole.
@@ -356,19 +363,23 @@ void QuoteOrderPDFViewController::addColumnHeader(bool repeated) {
 void QuoteOrderPDFViewController::addOrderLabels() {
     double& H = currentContentHeight_;
     const gfx::Font bold15 = gfx::Font::boldSystemFontOfSize(15);
-    addSubviewForPdf(keep("orderTitleLabel", labelForText(Language::text("ORDERFORM"), gfx::Font::boldSystemFontOfSize(19),
-                                                          {60, H + 20, 904, 80}, gfx::TextAlignment::Center)));
+    addSubviewForPdf(
+        keep("orderTitleLabel", labelForText(Language::text("ORDERFORM"), gfx::Font::boldSystemFontOfSize(19),
+                                             {60, H + 20, 904, 80}, gfx::TextAlignment::Center)));
     H += 100;
     addLineFromPoint({kLeft, H}, {kRight, H}, 2);
-    addSubviewForPdf(keep("orderNumLabel", labelForText(keyed("ORDERNUMBER", order_->number.value_or("")), bold15,
-                                                        {60 + 10 * u, H + 10, 42.5 * u, 40}, gfx::TextAlignment::Left)));
+    addSubviewForPdf(
+        keep("orderNumLabel", labelForText(keyed("ORDERNUMBER", order_->number.value_or("")), bold15,
+                                           {60 + 10 * u, H + 10, 42.5 * u, 40}, gfx::TextAlignment::Left)));
     H += 50;
     addLineFromPoint({kLeft, H}, {kRight, H}, 1);
     // The time in the interface language's date form, as the editor shows it.
-    addSubviewForPdf(keep("orderTimeLabel", labelForText(keyed("ORDERTIME", order_->mdateShow().value_or(order_->mdate.value_or(""))),
-                                                         bold15, {60 + 10 * u, H + 10, 42.5 * u, 40}, gfx::TextAlignment::Left)));
-    addSubviewForPdf(keep("orderNoteLabel", labelForText(keyed("NOTE", order_->customerNote()), bold15,
-                                                         {60 + 56.5 * u, H + 10, 55 * u, 40}, gfx::TextAlignment::Left)));
+    addSubviewForPdf(keep("orderTimeLabel",
+                          labelForText(keyed("ORDERTIME", order_->mdateShow().value_or(order_->mdate.value_or(""))),
+                                       bold15, {60 + 10 * u, H + 10, 42.5 * u, 40}, gfx::TextAlignment::Left)));
+    addSubviewForPdf(
+        keep("orderNoteLabel", labelForText(keyed("NOTE", order_->customerNote()), bold15,
+                                            {60 + 56.5 * u, H + 10, 55 * u, 40}, gfx::TextAlignment::Left)));
     for (auto [x, width] : {std::pair{kLeft, 2}, std::pair{60 + 46.5 * u, 1}, std::pair{kRight, 2}}) {
         addLineFromPoint({x, H - 50}, {x, H + 100}, width);
     }
@@ -416,10 +427,12 @@ void QuoteOrderPDFViewController::addOneOrderItemLabels(const QuoteOrderItemEnti
             addSubviewForPdf(image);
             continue;
         }
-        addSubviewForPdf(labelForText(values[i], plain15, {columnX(c), H + 10, c.valueWidth * u, 80}, gfx::TextAlignment::Center));
+        addSubviewForPdf(
+            labelForText(values[i], plain15, {columnX(c), H + 10, c.valueWidth * u, 80}, gfx::TextAlignment::Center));
     }
     addLineFromPoint({kLeft, H}, {kLeft, H + 90}, 2);
-    for (std::size_t i = 1; i < std::size(kColumns); ++i) addLineFromPoint({columnX(kColumns[i]), H}, {columnX(kColumns[i]), H + 90}, 1);
+    for (std::size_t i = 1; i < std::size(kColumns); ++i)
+        addLineFromPoint({columnX(kColumns[i]), H}, {columnX(kColumns[i]), H + 90}, 1);
     addLineFromPoint({kRight, H}, {kRight, H + 90}, 2);
     addLineFromPoint({kLeft, H}, {kRight, H}, firstLine ? 2 : 1);
     H += 90;
@@ -435,7 +448,8 @@ void QuoteOrderPDFViewController::placeThumbnail(ui::ImageView* cell, int produc
         }
         PublicFunction::ImageViewSetImg(cell, PublicFunction::getLocalImage(thumb, PublicFunction::ProductImage));
         auto* fitted = cell->subviews().empty() ? nullptr : dynamic_cast<ui::ImageView*>(cell->subviews().back().get());
-        thumbnails_[productId] = fitted ? std::pair{fitted->image(), fitted->frame()} : std::pair{gfx::Image(), gfx::Rect()};
+        thumbnails_[productId] =
+            fitted ? std::pair{fitted->image(), fitted->frame()} : std::pair{gfx::Image(), gfx::Rect()};
         return;
     }
     if (known->second.first.isEmpty()) return;
@@ -466,8 +480,9 @@ void QuoteOrderPDFViewController::addOneDiscountLineWithLeftString(const std::st
 
 void QuoteOrderPDFViewController::addSignatureLabels() {
     double& H = currentContentHeight_;
-    auto label = keep("signatureLabel", labelForText(Language::text("SIGNATUREOFCUSTOMER") + ": ", gfx::Font::boldSystemFontOfSize(15),
-                                                     {60, H + 80, 66 * u, 80}, gfx::TextAlignment::Right));
+    auto label = keep("signatureLabel",
+                      labelForText(Language::text("SIGNATUREOFCUSTOMER") + ": ", gfx::Font::boldSystemFontOfSize(15),
+                                   {60, H + 80, 66 * u, 80}, gfx::TextAlignment::Right));
     addSubviewForPdf(label);
     const gfx::Rect box(label->frame().maxX() + 10, H + 15, 192, 132);
     signatureValue_ = std::make_shared<ui::ImageView>(box);
@@ -482,12 +497,19 @@ void QuoteOrderPDFViewController::addSignatureLabels() {
 }
 
 void QuoteOrderPDFViewController::relabel() {
-    static const std::pair<const char*, const char*> plain[] = {
-        {"customerTitleLabel", "CUSTOMERINFO"}, {"customerNameLabel", "NAME"}, {"customerAddressLabel", "STREETADDRESS"},
-        {"customerCityLabel", "CITY"}, {"customerProvinceLabel", "STATE"}, {"customerZipcodeLabel", "ZIPCODE"},
-        {"customerPhoneLabel", "PHONE"}, {"customerBankAccountLabel", "BANKACCOUNT"}, {"orderTitleLabel", "ORDERFORM"},
-        {"originalTotalLabel", "ORIGINALTOTAL"}, {"orderTotalLabel", "TOTAL"}, {"orderDiscountLabel", "DISCOUNT"},
-        {"orderDiscountTotalLable", "DISCOUNTEDTOTAL"}};
+    static const std::pair<const char*, const char*> plain[] = {{"customerTitleLabel", "CUSTOMERINFO"},
+                                                                {"customerNameLabel", "NAME"},
+                                                                {"customerAddressLabel", "STREETADDRESS"},
+                                                                {"customerCityLabel", "CITY"},
+                                                                {"customerProvinceLabel", "STATE"},
+                                                                {"customerZipcodeLabel", "ZIPCODE"},
+                                                                {"customerPhoneLabel", "PHONE"},
+                                                                {"customerBankAccountLabel", "BANKACCOUNT"},
+                                                                {"orderTitleLabel", "ORDERFORM"},
+                                                                {"originalTotalLabel", "ORIGINALTOTAL"},
+                                                                {"orderTotalLabel", "TOTAL"},
+                                                                {"orderDiscountLabel", "DISCOUNT"},
+                                                                {"orderDiscountTotalLable", "DISCOUNTEDTOTAL"}};
     for (auto [field, key] : plain) {
         if (auto* label = keptLabel(field)) label->setText(Language::text(key));
     }
@@ -582,7 +604,8 @@ void QuoteOrderPDFViewController::btnEmailClick() {
         return;
     }
     const std::string name = order_ && order_->customer ? order_->customer->customer_name.value_or("") : "";
-    const std::string subject = name.empty() ? "[" + Language::text("ORDER") + "]" : "[" + Language::text("ORDER") + "-" + name + "]";
+    const std::string subject =
+        name.empty() ? "[" + Language::text("ORDER") + "]" : "[" + Language::text("ORDER") + "-" + name + "]";
     const auto result = fnd::MailComposer::sendMail(subject, {}, createPDFData(), "Order.pdf");
     showAlert(Language::text(result == fnd::MailComposer::Result::Handed ? "FILEHAVSBEENEMAILED" : "MAILFAILED"), "");
 }

@@ -137,8 +137,8 @@ int QuoteOrderStore::getCurrentQuoteOrderItemsCount() const {
     return curQuoteOrder_ ? static_cast<int>(curQuoteOrder_->items.size()) : 0;
 }
 
-std::vector<std::shared_ptr<QuoteOrderEntity>> QuoteOrderStore::fetchQuoteOrders(
-    int kind, const std::optional<std::string>& search) {
+std::vector<std::shared_ptr<QuoteOrderEntity>>
+QuoteOrderStore::fetchQuoteOrders(int kind, const std::optional<std::string>& search) {
     return DataAccessManager::sharedDataModel()->fetchQuoteOrders(kind, search);
 }
 
@@ -170,16 +170,13 @@ void QuoteOrderStore::showLineCountBadge(bool animated) {
 
 void QuoteOrderStore::startUploadQuoteOrder(int serial) {
     switch (LoginMode::sharedInstance()->loginType) {
-    case LoginMode::Online:
-        requestUploadQuoteOrder(serial);
-        break;
+    case LoginMode::Online: requestUploadQuoteOrder(serial); break;
     case LoginMode::Offline:
         needWork_ = 2;
         currentQuoteOrderId_ = serial;
         requestLogin();
         break;
-    default:
-        break; // the demo and a failed login send nothing
+    default: break; // the demo and a failed login send nothing
     }
 }
 

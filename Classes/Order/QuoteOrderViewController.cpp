@@ -29,8 +29,8 @@ struct ColumnTitle {
     double x;
     double width;
 };
-const ColumnTitle kColumnTitles[] = {{"PRODUCT", 125, 80},  {"DETAILS", 340, 100},         {"QUANTITY", 470, 80},
-                                     {"ITEMPRICE", 570, 80}, {"DISCOUNT", 665, 80},         {"DISCOUNTEDPRICE", 755, 140},
+const ColumnTitle kColumnTitles[] = {{"PRODUCT", 125, 80},       {"DETAILS", 340, 100}, {"QUANTITY", 470, 80},
+                                     {"ITEMPRICE", 570, 80},     {"DISCOUNT", 665, 80}, {"DISCOUNTEDPRICE", 755, 140},
                                      {"ITEMIZEDTOTAL", 900, 120}};
 
 } // namespace
@@ -41,7 +41,8 @@ QuoteOrderViewController::~QuoteOrderViewController() {
     if (observing_) fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::shared_ptr<ui::Label> QuoteOrderViewController::makeTitle(gfx::Rect frame, ui::View* parent, gfx::TextAlignment alignment) {
+std::shared_ptr<ui::Label> QuoteOrderViewController::makeTitle(gfx::Rect frame, ui::View* parent,
+                                                               gfx::TextAlignment alignment) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setBackgroundColor(gfx::Color::clearColor());
     label->setFont(gfx::Font::boldSystemFontOfSize(16));
@@ -120,7 +121,8 @@ void QuoteOrderViewController::viewDidLoad() {
     columnHeader_->setImage(SkinManager::skinFromImageName(std::string("titlebar.png")));
     root->addSubview(columnHeader_);
     for (const ColumnTitle& c : kColumnTitles) {
-        columnTitles_.emplace_back(makeTitle({c.x, 0, c.width, 46}, columnHeader_.get(), gfx::TextAlignment::Center), c.key);
+        columnTitles_.emplace_back(makeTitle({c.x, 0, c.width, 46}, columnHeader_.get(), gfx::TextAlignment::Center),
+                                   c.key);
     }
 
     footerBar_ = std::make_shared<ui::ImageView>(kFooterFrame);
@@ -176,9 +178,9 @@ void QuoteOrderViewController::viewAfterFirstDidLoad() {
         observing_ = true;
         fnd::NotificationCenter::defaultCenter().addObserver(
             this, kUploadCustomerRespond, [this](const fnd::Notification& n) { uploadCustomerFinish(n); });
-        fnd::NotificationCenter::defaultCenter().addObserver(this, ui::KeyboardWillHideNotification, [this](const fnd::Notification&) {
-            setTableFrame(kTableFrame, true);
-        });
+        fnd::NotificationCenter::defaultCenter().addObserver(
+            this, ui::KeyboardWillHideNotification,
+            [this](const fnd::Notification&) { setTableFrame(kTableFrame, true); });
     }
 }
 
@@ -280,7 +282,8 @@ std::string QuoteOrderViewController::getAddressValue() const {
         auto it = customerAddress_.find(key);
         return it == customerAddress_.end() ? std::string() : it->second;
     };
-    const std::string address = part("Address"), city = part("City"), region = part("State/Province/Region"), zip = part("Zip Code");
+    const std::string address = part("Address"), city = part("City"), region = part("State/Province/Region"),
+                      zip = part("Zip Code");
     std::string text;
     if (LanguageManager::sharedInstance().currentLanguage() == 2) {
         for (const std::string* p : {&region, &city, &address}) {
@@ -316,8 +319,9 @@ void QuoteOrderViewController::updateSubmitEnabled() {
 
 void QuoteOrderViewController::setButtonsEnable(bool enable) {
     if (!isViewLoaded()) return;
-    for (ui::Control* control : {static_cast<ui::Control*>(btnDiscount_.get()), static_cast<ui::Control*>(btnSave_.get()),
-                                 static_cast<ui::Control*>(txtCustomer_.get()), static_cast<ui::Control*>(txtNote_.get())}) {
+    for (ui::Control* control :
+         {static_cast<ui::Control*>(btnDiscount_.get()), static_cast<ui::Control*>(btnSave_.get()),
+          static_cast<ui::Control*>(txtCustomer_.get()), static_cast<ui::Control*>(txtNote_.get())}) {
         control->setEnabled(enable);
     }
     const auto border = enable ? ui::TextField::BorderStyle::RoundedRect : ui::TextField::BorderStyle::None;
@@ -331,7 +335,8 @@ void QuoteOrderViewController::setButtonsEnable(bool enable) {
     const bool discount = enable && couldModifyPrice && lines;
     btnDiscount_->setHidden(!discount);
     txtDiscountTotal_->setEnabled(discount);
-    txtDiscountTotal_->setBorderStyle(discount ? ui::TextField::BorderStyle::RoundedRect : ui::TextField::BorderStyle::None);
+    txtDiscountTotal_->setBorderStyle(discount ? ui::TextField::BorderStyle::RoundedRect
+                                               : ui::TextField::BorderStyle::None);
     txtDiscountTotal_->setFrame({490, discount ? 13.0 : 15.0, 140, 30});
     if (!enable && state == StoredOrder && quoteOrder_ && !quoteOrder_->isInEdit) {
         btnSave_->setTitle(Language::text("EDIT"));
@@ -362,7 +367,8 @@ int QuoteOrderViewController::numberOfRowsInSection(ui::TableView*, int) {
     return quoteOrder_ ? int(quoteOrder_->items.size()) : 0;
 }
 
-std::shared_ptr<ui::TableViewCell> QuoteOrderViewController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+std::shared_ptr<ui::TableViewCell> QuoteOrderViewController::cellForRowAtIndexPath(ui::TableView* table,
+                                                                                   ui::IndexPath indexPath) {
     auto reused = table->dequeueReusableCellWithIdentifier(QuoteOrderItemsTableViewCell::kReuseIdentifier);
     auto row = std::dynamic_pointer_cast<QuoteOrderItemsTableViewCell>(reused);
     if (!row) row = std::make_shared<QuoteOrderItemsTableViewCell>();
@@ -398,8 +404,8 @@ void QuoteOrderViewController::setTableFrame(const gfx::Rect& frame, bool animat
 void QuoteOrderViewController::QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell* row) {
     if (row->tag() < QuoteOrderItemsTableViewCell::kFirstRowTag) return;
     setTableFrame({kTableFrame.origin.x, kTableFrame.origin.y, kTableFrame.size.width, 240}, true);
-    table_->scrollToRowAtIndexPath({0, row->tag() - QuoteOrderItemsTableViewCell::kFirstRowTag}, ui::TableView::ScrollPosition::Top,
-                                   false);
+    table_->scrollToRowAtIndexPath({0, row->tag() - QuoteOrderItemsTableViewCell::kFirstRowTag},
+                                   ui::TableView::ScrollPosition::Top, false);
 }
 
 void QuoteOrderViewController::QuoteOrderItemCellChanged(QuoteOrderItemsTableViewCell* row) {
@@ -452,7 +458,8 @@ void QuoteOrderViewController::deleteLine(int index) {
 }
 
 void QuoteOrderViewController::restoreZeroQuantity(int rowTag) {
-    auto* row = dynamic_cast<QuoteOrderItemsTableViewCell*>(table_->cellForRowAtIndexPath({0, rowTag - kDeleteLineAlertTag}));
+    auto* row =
+        dynamic_cast<QuoteOrderItemsTableViewCell*>(table_->cellForRowAtIndexPath({0, rowTag - kDeleteLineAlertTag}));
     if (!row) return;
     if (quotetext::withoutSeparators(row->quantityTextField->text()) != "0") return;
     row->quantityTextField->setText(row->editingFieldOldValue);
@@ -509,7 +516,8 @@ void QuoteOrderViewController::textFieldDidBeginEditing(ui::TextField* field) {
     }
 }
 
-bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range, const std::string& replacement) {
+bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range,
+                                                             const std::string& replacement) {
     if (field->tag() != kCustomerTag || !isCustomerOnShow) return true;
     std::string text = field->text();
     const std::size_t from = std::min(range.location, text.size());
@@ -588,14 +596,16 @@ void QuoteOrderViewController::tapNewProduct() {
 
 void QuoteOrderViewController::showAlert(const std::string& message, int tag, const std::string& cancel,
                                          const std::vector<std::string>& others, bool withDelegate) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, withDelegate ? this : nullptr, cancel, others);
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, withDelegate ? this : nullptr,
+                                                 cancel, others);
     alert->setTag(tag);
     alert->show();
 }
 
 void QuoteOrderViewController::btnHistoryClick() {
     if ((state == NewOrder && quoteOrder_ && quoteOrder_->hasItems()) || isOrderChanged) {
-        showAlert(Language::text("SAVECHANGES"), kSaveChangesAlertTag, Language::text("NOTSAVE"), {Language::text("SAVE")});
+        showAlert(Language::text("SAVECHANGES"), kSaveChangesAlertTag, Language::text("NOTSAVE"),
+                  {Language::text("SAVE")});
         return;
     }
     popSelf();
@@ -696,7 +706,8 @@ void QuoteOrderViewController::saveAndUpload() {
 void QuoteOrderViewController::btnSubmitClick() {
     if (!quoteOrder_) return;
     if (LoginMode::sharedInstance()->loginType == LoginMode::Demo) {
-        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"), {Language::text("SIGNUPNOW")});
+        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
+                  {Language::text("SIGNUPNOW")});
         return;
     }
     if (!endCurrentEditing()) return;
@@ -712,7 +723,8 @@ void QuoteOrderViewController::btnSubmitClick() {
     }
     if (customer->customer_id < 0) {
         isNeedSubmit = true;
-        showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"), {Language::text("SUBMIT")});
+        showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"),
+                  {Language::text("SUBMIT")});
         return;
     }
     saveAndUpload();
@@ -732,8 +744,9 @@ void QuoteOrderViewController::uploadCustomerFinish(const fnd::Notification& not
     // store's current one is not re-keyed with it, so the id is read again.
     if (quoteOrder_ && quoteOrder_->customer->customer_id < 0) {
         auto data = DataAccessManager::sharedDataModel();
-        auto fresh = data && data->customerModel ? data->customerModel->getCustomerByCustomerName(quoteOrder_->customer->customer_name)
-                                                 : nullptr;
+        auto fresh = data && data->customerModel
+                         ? data->customerModel->getCustomerByCustomerName(quoteOrder_->customer->customer_name)
+                         : nullptr;
         if (fresh && fresh->customer_id > 0) quoteOrder_->customer->customer_id = fresh->customer_id;
     }
     if (quoteOrder_ && quoteOrder_->customer->customer_id < 0) {
@@ -812,8 +825,7 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int bu
             if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
         }
         return;
-    default:
-        break;
+    default: break;
     }
     if (tag >= kDeleteLineAlertTag) {
         if (buttonIndex == 1) {

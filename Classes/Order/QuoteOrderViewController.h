@@ -129,7 +129,8 @@ public:
     // Text fields
     void textFieldDidBeginEditing(ui::TextField* field) override;
     void textFieldDidEndEditing(ui::TextField* field) override;
-    bool shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range, const std::string& replacement) override;
+    bool shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range,
+                                       const std::string& replacement) override;
     bool textFieldShouldReturn(ui::TextField* field) override;
     // Table
     int numberOfRowsInSection(ui::TableView*, int section) override;
@@ -144,8 +145,10 @@ public:
     void uploadCustomerFinish(const fnd::Notification& notification);
 
 private:
-    std::shared_ptr<ui::Label> makeTitle(gfx::Rect frame, ui::View* parent, gfx::TextAlignment alignment = gfx::TextAlignment::Left);
-    std::shared_ptr<ui::Button> makeButton(gfx::Rect frame, ui::View* parent, void (QuoteOrderViewController::*action)());
+    std::shared_ptr<ui::Label> makeTitle(gfx::Rect frame, ui::View* parent,
+                                         gfx::TextAlignment alignment = gfx::TextAlignment::Left);
+    std::shared_ptr<ui::Button> makeButton(gfx::Rect frame, ui::View* parent,
+                                           void (QuoteOrderViewController::*action)());
     void showOrder();
     void setCustomerAddressFor(int customerId);
     void updateSubmitEnabled();
@@ -157,8 +160,8 @@ private:
     void saveAndUpload();
     bool endCurrentEditing();
     void setTableFrame(const gfx::Rect& frame, bool animated);
-    void showAlert(const std::string& message, int tag, const std::string& cancel, const std::vector<std::string>& others,
-                   bool withDelegate = true);
+    void showAlert(const std::string& message, int tag, const std::string& cancel,
+                   const std::vector<std::string>& others, bool withDelegate = true);
     // The published customer of the typed name, or the one picked from the list while its name stands.
     std::shared_ptr<vantorel_customer_Entity> customerForText(const std::string& text) const;
     void relabel();
@@ -171,7 +174,8 @@ private:
 
     std::shared_ptr<ui::ImageView> titleBar_, headerBg_, columnHeader_;
     std::shared_ptr<ui::ImageView> footerBar_;
-    std::shared_ptr<ui::Label> lblTitle_, lblOrderTimeTitle_, lblOrderTime_, lblNoteTitle_, lblCustomerTitle_, lblAddressTitle_;
+    std::shared_ptr<ui::Label> lblTitle_, lblOrderTimeTitle_, lblOrderTime_, lblNoteTitle_, lblCustomerTitle_,
+        lblAddressTitle_;
     std::vector<std::pair<std::shared_ptr<ui::Label>, const char*>> columnTitles_;
     std::shared_ptr<ui::Label> lblTotalTitle_, lblTotalValue_, lblDiscountTotalTitle_, lblCurrency_;
     std::shared_ptr<KTTextField> txtNote_, txtCustomer_, txtDiscountTotal_;

@@ -6,8 +6,8 @@
 #include "Platform/UI/NavigationController.h"
 
 namespace {
-std::shared_ptr<ui::Label> addLabel(ui::View* view, gfx::Rect frame, const gfx::Font& font, gfx::TextAlignment alignment,
-                                    gfx::Color color = gfx::Color::blackColor()) {
+std::shared_ptr<ui::Label> addLabel(ui::View* view, gfx::Rect frame, const gfx::Font& font,
+                                    gfx::TextAlignment alignment, gfx::Color color = gfx::Color::blackColor()) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setFont(font);
     label->setTextAlignment(alignment);
@@ -28,8 +28,8 @@ void AboutViewController::viewDidLoad() {
     nameLabel = addLabel(view(), {(w - 200) / 2, 230, 200, 30}, gfx::Font::fontWithName("Helvetica-Bold", 30), center);
     nameLabel->setText(kDisplayName);
     gfx::Color grey = gfx::Color::darkGrayColor();
-    versionTitleLabel = addLabel(view(), {(w - 110) / 2, 280, 60, 30}, gfx::Font::systemFontOfSize(16),
-                                 gfx::TextAlignment::Left, grey);
+    versionTitleLabel =
+        addLabel(view(), {(w - 110) / 2, 280, 60, 30}, gfx::Font::systemFontOfSize(16), gfx::TextAlignment::Left, grey);
     versionLabel = addLabel(view(), {(w - 110) / 2 + 60, 280, 50, 30}, gfx::Font::systemFontOfSize(16),
                             gfx::TextAlignment::Right, grey);
     auto* app = VantorelAppDelegate::sharedAppDelegate();

@@ -89,13 +89,15 @@ void HomeViewController::linkLabelTouche(LinkLabel* label, int) {
 
 void HomeViewController::updateLanguage(BaseViewController*) {
     if (!SyncModel::sharedInstance()->showUpdate) return;
-    if (auto* tabs = mainController()) tabs->setBadgeValue(Language::text("NEWUPDATE"), UITabBarControllerExt::kSyncTab, false);
+    if (auto* tabs = mainController())
+        tabs->setBadgeValue(Language::text("NEWUPDATE"), UITabBarControllerExt::kSyncTab, false);
 }
 
 void HomeViewController::showAlertView(int tag, const std::string& message, const std::vector<std::string>& buttons) {
     std::vector<std::string> others;
     if (buttons.size() > 1) others.push_back(buttons[1]);
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, static_cast<ui::AlertViewDelegate*>(this),
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message,
+                                                 static_cast<ui::AlertViewDelegate*>(this),
                                                  buttons.empty() ? std::string() : buttons[0], others);
     alert->setTag(tag);
     alert->show();
@@ -107,6 +109,7 @@ void HomeViewController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIn
     if (alert->tag() == kFullSyncNoticeTag || (alert->tag() == kOfferAlertTag && buttonIndex == 1)) {
         if (app) app->showSyncController();
     } else if (alert->tag() == kOfferAlertTag && buttonIndex == 0) {
-        if (auto* tabs = mainController()) tabs->setBadgeValue(Language::text("NEWUPDATE"), UITabBarControllerExt::kSyncTab, true);
+        if (auto* tabs = mainController())
+            tabs->setBadgeValue(Language::text("NEWUPDATE"), UITabBarControllerExt::kSyncTab, true);
     }
 }

@@ -18,20 +18,21 @@ void OrderingTableViewController::viewWillAppear(bool animated) {
 }
 
 std::shared_ptr<ui::TableViewCell> OrderingTableViewController::cellForRowAtIndexPath(ui::TableView* table,
-                                                                                     ui::IndexPath indexPath) {
+                                                                                      ui::IndexPath indexPath) {
     auto cell = table->dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kCellIdentifier);
     cell->textLabel()->setText(Language::text(orderingsArray[size_t(indexPath.row)]));
     cell->textLabel()->setFont(gfx::Font::boldSystemFontOfSize(15));
     cell->accessoryType = size_t(indexPath.row) == currentOrderingIndex ? ui::TableViewCell::AccessoryType::Checkmark
-                                                                       : ui::TableViewCell::AccessoryType::None;
+                                                                        : ui::TableViewCell::AccessoryType::None;
     return cell;
 }
 
 void OrderingTableViewController::didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
     table->deselectRowAtIndexPath(indexPath, false);
     if (indexPath.row < 0 || size_t(indexPath.row) >= orderingsArray.size()) {
-        fnd::Log("Error: indexPath.row = %d, self.orderingsArray.count = %d", indexPath.row, int(orderingsArray.size()));
+        fnd::Log("Error: indexPath.row = %d, self.orderingsArray.count = %d", indexPath.row,
+                 int(orderingsArray.size()));
         return;
     }
     if (size_t(indexPath.row) == currentOrderingIndex) return;
@@ -101,7 +102,8 @@ void OrderingController::setTableOrderingsArray(std::vector<std::string> orderin
     if (orderings.empty()) return;
     auto& list = *orderingTableViewController;
     list.orderingsArray = std::move(orderings);
-    if (list.currentOrderingIndex >= list.orderingsArray.size()) list.currentOrderingIndex = list.orderingsArray.size() - 1;
+    if (list.currentOrderingIndex >= list.orderingsArray.size())
+        list.currentOrderingIndex = list.orderingsArray.size() - 1;
     renameButton();
 }
 
@@ -112,8 +114,8 @@ void OrderingController::updateLanguage() {
 
 void OrderingController::orderButtonDidTapped() {
     orderingTableViewController->tableView()->reloadData();
-    orderingPopoverController->presentPopoverFromRect(orderingButton->frame(), containingView, ui::PopoverController::Any,
-                                                      true);
+    orderingPopoverController->presentPopoverFromRect(orderingButton->frame(), containingView,
+                                                      ui::PopoverController::Any, true);
 }
 
 void OrderingController::orderingDidSelected(std::size_t index) {

@@ -52,7 +52,8 @@ void SwitchTableViewCell::layoutSubviews() {
     if (!switch_) return;
     gfx::Rect content = contentView()->bounds();
     gfx::Size size = switch_->frame().size;
-    switch_->setFrame({content.width() - size.width - 5, (content.height() - size.height) / 2, size.width, size.height});
+    switch_->setFrame(
+        {content.width() - size.width - 5, (content.height() - size.height) / 2, size.width, size.height});
     gfx::Rect title = textLabel()->frame();
     textLabel()->setFrame({title.x(), title.y(), title.width() - size.width - 5, title.height()});
 }
@@ -157,10 +158,11 @@ std::shared_ptr<SettingsCellEntity> SettingsViewController::rowAt(ui::IndexPath 
 }
 
 std::shared_ptr<ui::TableViewCell> SettingsViewController::cellForRowAtIndexPath(ui::TableView* table,
-                                                                                ui::IndexPath indexPath) {
+                                                                                 ui::IndexPath indexPath) {
     auto row = rowAt(indexPath);
     if (settingPage == kMainPage && row && row->cellType == kShowAllCustomerRow) {
-        auto cell = std::dynamic_pointer_cast<SwitchTableViewCell>(table->dequeueReusableCellWithIdentifier(kSwitchCellIdentifier));
+        auto cell = std::dynamic_pointer_cast<SwitchTableViewCell>(
+            table->dequeueReusableCellWithIdentifier(kSwitchCellIdentifier));
         if (!cell) cell = std::make_shared<SwitchTableViewCell>(kSwitchCellIdentifier);
         cell->textLabel()->setText(row->cellTitle);
         cell->swichShowAll();
@@ -177,20 +179,21 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::cellForRowAtIndexPath
     if (settingPage == kLanguagePage) {
         cell->textLabel()->setText(languageItems[size_t(indexPath.row)]);
         bool checked = (indexPath.row == 1) == chineseInterface();
-        cell->accessoryType = checked ? ui::TableViewCell::AccessoryType::Checkmark : ui::TableViewCell::AccessoryType::None;
+        cell->accessoryType =
+            checked ? ui::TableViewCell::AccessoryType::Checkmark : ui::TableViewCell::AccessoryType::None;
         return cell;
     }
     if (!row) return cell;
     cell->textLabel()->setText(row->cellTitle);
     if (settingPage == kAccountPage) {
-        if (row->cellType == kCompanyNameRow || row->cellType == kUserNameRow) cell->detailTextLabel()->setText(row->text());
+        if (row->cellType == kCompanyNameRow || row->cellType == kUserNameRow)
+            cell->detailTextLabel()->setText(row->text());
         if (row->cellType == kCompanyNameRow) cell->selectionStyle = ui::TableViewCell::SelectionStyle::None;
         if (row->cellType == kUserNameRow) {
             auto edit = std::make_shared<ui::Button>(gfx::Rect{0, 0, 34, 34});
             edit->setImage(SkinManager::resourceImageNamed("btn-edit.png"));
-            edit->addTarget(ui::Control::Event::TouchUpInside, [](ui::Control&) {
-                fnd::openURL(PublicFunction::editUserUrl());
-            });
+            edit->addTarget(ui::Control::Event::TouchUpInside,
+                            [](ui::Control&) { fnd::openURL(PublicFunction::editUserUrl()); });
             cell->setAccessoryView(edit);
         }
         return cell;
@@ -301,7 +304,8 @@ void SettingsViewController::showAlert(int tag, const std::string& title, const 
                                        const std::string& cancel, const std::string& other) {
     std::vector<std::string> others;
     if (!other.empty()) others.push_back(other);
-    auto alert = std::make_shared<ui::AlertView>(title, message, tag ? static_cast<ui::AlertViewDelegate*>(this) : nullptr, cancel, others);
+    auto alert = std::make_shared<ui::AlertView>(
+        title, message, tag ? static_cast<ui::AlertViewDelegate*>(this) : nullptr, cancel, others);
     alert->setTag(tag);
     alert->show();
 }
@@ -309,7 +313,8 @@ void SettingsViewController::showAlert(int tag, const std::string& title, const 
 void SettingsViewController::startFullSync() {
     auto sync = SyncModel::sharedInstance();
     if (sync->isDownloading) {
-        showAlert(0, Language::text("NOTIFICATION"), Language::text("SYNCRUNNINGFULLSYNCLATER"), Language::text("OK"), {});
+        showAlert(0, Language::text("NOTIFICATION"), Language::text("SYNCRUNNINGFULLSYNCLATER"), Language::text("OK"),
+                  {});
         return;
     }
     closeSettings(true, true);

@@ -155,7 +155,9 @@ void VantorelAppDelegate::fillHooks() {
     hooks.waitBox.BeginBlockWait = [](const std::string& text, double timeout) {
         MessageBox::sharedInstance().BeginBlockWait(text, timeout);
     };
-    hooks.waitBox.ChangeWaitMessage = [](const std::string& text) { MessageBox::sharedInstance().ChangeWaitMessage(text); };
+    hooks.waitBox.ChangeWaitMessage = [](const std::string& text) {
+        MessageBox::sharedInstance().ChangeWaitMessage(text);
+    };
     hooks.waitBox.EndBlockWait = [] { MessageBox::sharedInstance().EndBlockWait(); };
     hooks.waitBox.waitMsgBoxtag = [] { return MessageBox::sharedInstance().waitMsgBoxtag(); };
     hooks.alert.show = &AnswerToFunction::show;
@@ -193,9 +195,7 @@ std::shared_ptr<ui::ViewController> VantorelAppDelegate::makeLoginScreen() const
     return std::make_shared<ui::ViewController>();
 }
 
-void VantorelAppDelegate::applicationWillEnterForeground() {
-    LoginMode::sharedInstance()->checkDeviceStatus();
-}
+void VantorelAppDelegate::applicationWillEnterForeground() { LoginMode::sharedInstance()->checkDeviceStatus(); }
 
 void VantorelAppDelegate::applicationWillTerminate() {
     fnd::RunLoop::main().cancelAll(this);
@@ -229,7 +229,8 @@ void VantorelAppDelegate::showMainController() {
 
 void VantorelAppDelegate::showSyncController() {
     if (tabBarController) tabBarController->selectTab(UITabBarControllerExt::kSyncTab);
-    fnd::RunLoop::main().performAfter(kSyncStartDelay, [] { SyncModel::sharedInstance()->startSyncData(); }, this);
+    fnd::RunLoop::main().performAfter(
+        kSyncStartDelay, [] { SyncModel::sharedInstance()->startSyncData(); }, this);
 }
 
 void VantorelAppDelegate::showLoginPage() {
@@ -259,8 +260,8 @@ void VantorelAppDelegate::logoutWithLockedUser(const std::string& status, const 
     if (loginScreenIsRoot() && MessageBox::sharedInstance().waitMsgBoxtag() != 0) {
         MessageBox::sharedInstance().EndBlockWait();
     }
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), *message, self(),
-                                                 Language::text("OK"));
+    auto alert =
+        std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), *message, self(), Language::text("OK"));
     alert->setTag(kLockAlertTag);
     alert->show();
 }
@@ -302,8 +303,8 @@ void VantorelAppDelegate::wipeRememberedClients() {
 // ---- update offers ----
 
 void VantorelAppDelegate::showPlainAlert(const std::string& message) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr,
-                                                 Language::text("OK"));
+    auto alert =
+        std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, Language::text("OK"));
     alert->show();
 }
 
@@ -357,9 +358,8 @@ void VantorelAppDelegate::clickedButtonAtIndex(ui::AlertView* alert, int buttonI
         if (buttonIndex == 1) {
             openUpdatePage();
         } else {
-            fnd::UserDefaults::standard().setDate(alert->tag() == kUpdateSignAlertTag ? kUpdateSignKey
-                                                                                      : kUpdateSuggestKey,
-                                                  fnd::Clock::current());
+            fnd::UserDefaults::standard().setDate(
+                alert->tag() == kUpdateSignAlertTag ? kUpdateSignKey : kUpdateSuggestKey, fnd::Clock::current());
             showPlainAlert(Language::text("CANCELUPDATEMSG"));
         }
         break;
@@ -377,7 +377,8 @@ std::string joinedStack(const fnd::CrashReport& report) {
 }
 } // namespace
 
-std::string VantorelAppDelegate::crashReportMailLink(const fnd::CrashReport& report, const std::string& supportAddress) {
+std::string VantorelAppDelegate::crashReportMailLink(const fnd::CrashReport& report,
+                                                     const std::string& supportAddress) {
     std::string stack = joinedStack(report);
     std::string text = "mailto://" + supportAddress +
                        "?subject=bug report&body=Thanks to your help!<br><br><br>error detail:<br>" + report.name +

@@ -15,7 +15,8 @@ constexpr int kMaxMinutesShown = 1000;
 ResourceUpdateView::ResourceUpdateView(gfx::Rect frame) : SyncItemView(frame) {
     syncInfoProduc = std::make_shared<SyncInfoItem>(gfx::Rect{kRowX, kFirstRowY, kRowWidth, kRowHeight});
     syncInfoIcon = std::make_shared<SyncInfoItem>(gfx::Rect{kRowX, kFirstRowY + kRowStep, kRowWidth, kRowHeight});
-    syncInfoCustomer = std::make_shared<SyncInfoItem>(gfx::Rect{kRowX, kFirstRowY + 2 * kRowStep, kRowWidth, kRowHeight});
+    syncInfoCustomer =
+        std::make_shared<SyncInfoItem>(gfx::Rect{kRowX, kFirstRowY + 2 * kRowStep, kRowWidth, kRowHeight});
     addSubview(syncInfoProduc);
     addSubview(syncInfoIcon);
     addSubview(syncInfoCustomer);

@@ -18,8 +18,8 @@ SyncInfoItem::SyncInfoItem(gfx::Rect frame) : ui::View(frame) {
     progress = std::make_shared<ui::ProgressView>(ui::ProgressView::Style::Default, gfx::Rect{0, 30, 800, 30});
     lbprogressTxt = makeLabel({820, 23, 180, 20}, "Helvetica", 14);
     lbprogressTxt->setTextColor(gfx::Color::rgb255(36, 115, 211));
-    for (auto view : std::initializer_list<std::shared_ptr<ui::View>>{lbTittle, lbDateTag, lbDatevalue, progress,
-                                                                      lbprogressTxt}) {
+    for (auto view :
+         std::initializer_list<std::shared_ptr<ui::View>>{lbTittle, lbDateTag, lbDatevalue, progress, lbprogressTxt}) {
         addSubview(view);
     }
     setProgress(0);

@@ -300,8 +300,7 @@ std::int32_t SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>&
             download && (isRunning() || (download->fileName && pendingRetries_.count(*download->fileName))))
             downloadRespond(*download);
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -336,13 +335,19 @@ bool SyncModel::storeProductTables(const SyncAllTableRst& r) {
     auto data = DataAccessManager::sharedDataModel();
     return storeReply({
         {r.productTable.size(), [&] { return data->saveToDatabaseProduct(r.productTable); }, "Error on product sync!"},
-        {r.productAttributeTable.size(), [&] { return data->saveToDatabaseProductAttribute(r.productAttributeTable); }, "Error on ProductAttribute sync!"},
-        {r.fieldsAttributeTable.size(), [&] { return data->saveToDatabaseFieldsProductAttribute(r.fieldsAttributeTable); },
+        {r.productAttributeTable.size(), [&] { return data->saveToDatabaseProductAttribute(r.productAttributeTable); },
+         "Error on ProductAttribute sync!"},
+        {r.fieldsAttributeTable.size(),
+         [&] { return data->saveToDatabaseFieldsProductAttribute(r.fieldsAttributeTable); },
          "Error on fieldsProductAttribute sync!"},
-        {r.productCategoryXrefTable.size(), [&] { return data->saveToDatabasePxrefC(r.productCategoryXrefTable); }, "Error on productAndcategoryTable sync!"},
-        {r.productPriceTable.size(), [&] { return data->saveToDatabasePrice(r.productPriceTable); }, "Error on Price sync!"},
-        {r.productRelatedTable.size(), [&] { return data->saveToDatabaseProductrelated(r.productRelatedTable); }, "Error on productrelated sync!"},
-        {r.imagesTable.size(), [&] {
+        {r.productCategoryXrefTable.size(), [&] { return data->saveToDatabasePxrefC(r.productCategoryXrefTable); },
+         "Error on productAndcategoryTable sync!"},
+        {r.productPriceTable.size(), [&] { return data->saveToDatabasePrice(r.productPriceTable); },
+         "Error on Price sync!"},
+        {r.productRelatedTable.size(), [&] { return data->saveToDatabaseProductrelated(r.productRelatedTable); },
+         "Error on productrelated sync!"},
+        {r.imagesTable.size(),
+         [&] {
              if (!data->saveToDatabaseImage(r.imagesTable)) return false;
              // Re-sent images are downloaded again; the download replaces the file
              // only once the new version is whole.
@@ -354,10 +359,13 @@ bool SyncModel::storeProductTables(const SyncAllTableRst& r) {
              return true;
          },
          "Error on imageTable sync!"},
-        {r.categoryTable.size(), [&] { return data->saveToDatabaseCategory(r.categoryTable); }, "Error on category sync!"},
-        {r.productRelatedFilesTable.size(), [&] { return data->saveToDatabaseProductRelatedFile(r.productRelatedFilesTable); },
+        {r.categoryTable.size(), [&] { return data->saveToDatabaseCategory(r.categoryTable); },
+         "Error on category sync!"},
+        {r.productRelatedFilesTable.size(),
+         [&] { return data->saveToDatabaseProductRelatedFile(r.productRelatedFilesTable); },
          "Error on productRelatedFilesTable sync!"},
-        {r.productTagTable.size(), [&] { return data->saveToDatabaseProductTag(r.productTagTable); }, "Error on productTagTable sync!"},
+        {r.productTagTable.size(), [&] { return data->saveToDatabaseProductTag(r.productTagTable); },
+         "Error on productTagTable sync!"},
         {r.productRelateTagTable.size(), [&] { return data->saveToDatabaseProductRelatedTag(r.productRelateTagTable); },
          "Error on productRelateTagTable sync!"},
     });
@@ -459,10 +467,13 @@ void SyncModel::storePendingUpdates(const SyncFileTableRst& reply,
 bool SyncModel::storeCustomerTables(const SyncCustomerTableRst& r) {
     auto data = DataAccessManager::sharedDataModel();
     return storeReply({
-        {r.customerTable.size(), [&] { return data->saveToDatabaseCustomer(r.customerTable); }, "Error on Customer sync!"},
-        {r.customerAttributeTable.size(), [&] { return data->saveToDatabaseCustomerAttribute(r.customerAttributeTable); },
+        {r.customerTable.size(), [&] { return data->saveToDatabaseCustomer(r.customerTable); },
+         "Error on Customer sync!"},
+        {r.customerAttributeTable.size(),
+         [&] { return data->saveToDatabaseCustomerAttribute(r.customerAttributeTable); },
          "Error on CustomerAttribute sync!"},
-        {r.fieldsAttributeTable.size(), [&] { return data->saveToDatabaseFieldsCustomerAttribute(r.fieldsAttributeTable); },
+        {r.fieldsAttributeTable.size(),
+         [&] { return data->saveToDatabaseFieldsCustomerAttribute(r.fieldsAttributeTable); },
          "Error on fieldsCustomerAttribute sync!"},
         {r.customerAddressTable.size(), [&] { return data->saveToDatabaseCustomerAddress(r.customerAddressTable); },
          "Error on customerAddressTable sync!"},
@@ -501,13 +512,15 @@ void SyncModel::fillDownloadLists() {
         names.push_back(pair["imageFull"]); // the full image before its thumbnail
         names.push_back(pair["imageThumb"]);
     }
-    appendMissing(downloadRemotingPImgList, names, PublicFunction::ProductImage, resentImages_[PublicFunction::ProductImage]);
+    appendMissing(downloadRemotingPImgList, names, PublicFunction::ProductImage,
+                  resentImages_[PublicFunction::ProductImage]);
     auto icons = data->getAllIconAddress();
     iconImgCount = static_cast<int>(icons.size());
     appendMissing(downloadRemotingPImgListIcon, icons, PublicFunction::ConfigImage);
     auto covers = data->getAllFilesImg();
     libImgCount = static_cast<int>(covers.size());
-    appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage, resentImages_[PublicFunction::LibraryImage]);
+    appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage,
+                  resentImages_[PublicFunction::LibraryImage]);
 }
 
 std::vector<std::string>& SyncModel::listFor(int stage) {
@@ -528,7 +541,8 @@ void SyncModel::startDownloadProductImage(int stage) {
     stageEnded_ = false;
     auto& list = listFor(stage);
     int total = stage == 1 ? productImgCount : stage == 3 ? iconImgCount : libImgCount;
-    if (!list.empty() && total >= 1) existFilesRat_ = 1.0f - static_cast<float>(list.size()) / static_cast<float>(total);
+    if (!list.empty() && total >= 1)
+        existFilesRat_ = 1.0f - static_cast<float>(list.size()) / static_cast<float>(total);
     if (list.empty()) {
         if (delegate) delegate->downloadimageFinished(stage);
         if (stage == 1) {
@@ -599,10 +613,10 @@ void SyncModel::setProgress(float x) {
 }
 
 int SyncModel::remainingSeconds(double elapsed) const {
-    return remainingSeconds(elapsed,
-                            {downloadRemotingPImgList.size(), downloadRemotingPImgListIcon.size(),
-                             downloadRemotingPImgListLibimg.size()},
-                            {productProgress, iconProgress, libProgress});
+    return remainingSeconds(
+        elapsed,
+        {downloadRemotingPImgList.size(), downloadRemotingPImgListIcon.size(), downloadRemotingPImgListLibimg.size()},
+        {productProgress, iconProgress, libProgress});
 }
 
 int SyncModel::remainingSeconds(double elapsed, std::array<std::size_t, 3> lengths, std::array<float, 3> progress) {

@@ -34,8 +34,18 @@ class SyncModel : public NetworkRecDelegate, public std::enable_shared_from_this
 public:
     // Where one sync stands; every reply is checked against it so that nothing of
     // a broken or finished sync runs on.
-    enum class State { Idle, LoggingIn, ProductTables, LibraryTables, Images, CustomerTables, Acknowledging,
-                       Completed, Broken, Locked };
+    enum class State {
+        Idle,
+        LoggingIn,
+        ProductTables,
+        LibraryTables,
+        Images,
+        CustomerTables,
+        Acknowledging,
+        Completed,
+        Broken,
+        Locked
+    };
 
     static std::shared_ptr<SyncModel> sharedInstance();
     static void freeInstance();

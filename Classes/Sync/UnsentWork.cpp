@@ -18,7 +18,6 @@ struct Selection {
     const char* sql;
 };
 
-
 const Selection kSelections[] = {
     {"vantorel_customer", "SELECT * FROM vantorel_customer WHERE customer_id < 0"},
     {"vantorel_customer_attribute",
@@ -33,9 +32,8 @@ const Selection kSelections[] = {
 
 // Column names come from our own schema; anything else never reaches SQL text.
 bool isPlainIdentifier(const std::string& name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_';
-    });
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
 SqlValue columnValue(sqlite3_stmt* statement, int index) {
@@ -45,7 +43,8 @@ SqlValue columnValue(sqlite3_stmt* statement, int index) {
     case SQLITE_NULL: return SqlValue();
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-        return SqlValue(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, index))));
+        return SqlValue(
+            std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, index))));
     }
     }
 }

@@ -39,8 +39,7 @@ std::string demangled(const char* name) {
                 std::rethrow_exception(current);
             } catch (const std::exception& e) {
                 report.reason = e.what();
-            } catch (...) {
-            }
+            } catch (...) {}
         } else {
             report.name = "std::terminate";
         }

@@ -33,8 +33,11 @@ std::optional<std::string> runConversion(const std::string& office, const std::s
     const std::string profile = FileManager::appendingPathComponent(output, "profile");
     gchar* profileUri = g_filename_to_uri(profile.c_str(), nullptr, nullptr);
     if (!profileUri) return std::nullopt;
-    std::vector<std::string> args = {office, std::string("-env:UserInstallation=") + profileUri, "--headless",
-                                     "--norestore", "--convert-to", "pdf", "--outdir", output, document};
+    std::vector<std::string> args = {office,         std::string("-env:UserInstallation=") + profileUri,
+                                     "--headless",   "--norestore",
+                                     "--convert-to", "pdf",
+                                     "--outdir",     output,
+                                     document};
     g_free(profileUri);
     std::vector<gchar*> argv;
     for (auto& a : args) argv.push_back(a.data());

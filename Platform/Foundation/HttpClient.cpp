@@ -59,7 +59,7 @@ std::int64_t contentRangeStart(const std::string& value) {
 
 struct HttpQueueState {
     std::shared_ptr<class HttpClient> client;
-    HttpQueue* owner = nullptr; // main loop only; cleared when the queue goes
+    HttpQueue* owner = nullptr;                     // main loop only; cleared when the queue goes
     std::deque<std::shared_ptr<HttpTransfer>> held; // guarded by the client's mutex
     int maxConcurrent = 3;
     int running = 0;

@@ -23,8 +23,8 @@ enum class HttpFailure {
     TimedOut,       // no data moved for the inactivity time-out
     Authentication, // the server asked for credentials
     Cancelled,
-    BadRequest,     // the request could not be built (bad address)
-    Other,          // a file that could not be written or moved, anything else
+    BadRequest, // the request could not be built (bad address)
+    Other,      // a file that could not be written or moved, anything else
 };
 
 class HttpQueue;
@@ -39,15 +39,15 @@ public:
     std::string method = "POST";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    bool acceptCompressed = true;   // ask for gzip and inflate the reply
-    double inactivityTimeout = 15;  // seconds without any data moving
+    bool acceptCompressed = true;  // ask for gzip and inflate the reply
+    double inactivityTimeout = 15; // seconds without any data moving
     std::int64_t tag = 0;
     // A file download when destinationPath is set: the reply goes into
     // temporaryPath and is moved to destinationPath once it completed with 200 or 206.
     std::string destinationPath;
     std::string temporaryPath;
-    bool allowResume = false;       // continue a temporary file that exists with a Range request
-    std::any userInfo;              // for the owner of the transfer
+    bool allowResume = false; // continue a temporary file that exists with a Range request
+    std::any userInfo;        // for the owner of the transfer
 
     // Main-loop callbacks. A detached transfer calls none of them any more.
     std::function<void(HttpTransfer&, std::size_t bytes)> onData; // each received chunk of a download

@@ -21,8 +21,8 @@ std::string mailProgram() {
 
 bool canSendMail() { return !mailProgram().empty(); }
 
-Result sendMail(const std::string& subject, const std::vector<std::string>& recipients,
-                const std::string& attachment, const std::string& attachmentName) {
+Result sendMail(const std::string& subject, const std::vector<std::string>& recipients, const std::string& attachment,
+                const std::string& attachmentName) {
     const std::string program = mailProgram();
     if (program.empty() || !FileManager::isPlainName(attachmentName)) return Result::Failed;
     // One folder per mail, so a second mail never overwrites an attachment the

@@ -14,7 +14,7 @@ bool canSendMail();
 enum class Result { Handed, Failed };
 
 // subject, recipients (may be empty), the attachment's bytes and file name.
-Result sendMail(const std::string& subject, const std::vector<std::string>& recipients,
-                const std::string& attachment, const std::string& attachmentName);
+Result sendMail(const std::string& subject, const std::vector<std::string>& recipients, const std::string& attachment,
+                const std::string& attachmentName);
 
 } // namespace fnd::MailComposer

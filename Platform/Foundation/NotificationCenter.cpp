@@ -52,8 +52,8 @@ void NotificationCenter::removeAllObservers() {
 
 size_t NotificationCenter::observerCount(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                             [&](auto& e) { return e->name == name; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [&](auto& e) { return e->name == name; }));
 }
 
 void NotificationCenter::post(const std::string& name, const void* object, std::any userInfo) {

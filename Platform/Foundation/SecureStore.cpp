@@ -37,7 +37,14 @@ const SecretSchema* schema() {
                                    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"NULL", SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -46,9 +53,9 @@ public:
     bool setPassword(const std::string& service, const std::string& account, const std::string& secret) override {
         GError* error = nullptr;
         std::string label = "Vantorel login " + account + " (" + service + ")";
-        bool ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
-                                             nullptr, &error, "service", service.c_str(), "account",
-                                             account.c_str(), nullptr);
+        bool ok =
+            secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+                                       &error, "service", service.c_str(), "account", account.c_str(), nullptr);
         return finish(error) && ok;
     }
 

@@ -63,8 +63,8 @@ std::optional<std::string> toGB18030(std::string_view utf8) {
     char* in = const_cast<char*>(utf8.data());
     char* outp = out.data();
     std::size_t inLeft = utf8.size(), outLeft = out.size();
-    const bool ok = iconv(converter.handle(), &in, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) &&
-                    inLeft == 0;
+    const bool ok =
+        iconv(converter.handle(), &in, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
     if (!ok) return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;

@@ -61,7 +61,9 @@ void blurAlpha(cairo_surface_t* mask, int radius) {
     cairo_surface_mark_dirty(mask);
 }
 
-void setColor(cairo_t* cr, Color c, double alpha) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha); }
+void setColor(cairo_t* cr, Color c, double alpha) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
 
 // Paints a pixel rect of the surface stretched into the destination rect.
 void paintSlice(cairo_t* cr, cairo_surface_t* surface, Rect pixels, Rect dest, double alpha) {
@@ -99,8 +101,7 @@ void paintStretchable(cairo_t* cr, const Image& image, Rect r, double alpha) {
     const double dy[4] = {r.minY(), r.minY() + caps.top * fy, r.maxY() - caps.bottom * fy, r.maxY()};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            paintSlice(cr, image.cairoSurface(),
-                       Rect(px[col], py[row], px[col + 1] - px[col], py[row + 1] - py[row]),
+            paintSlice(cr, image.cairoSurface(), Rect(px[col], py[row], px[col + 1] - px[col], py[row + 1] - py[row]),
                        Rect(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]), alpha);
 }
 
@@ -121,11 +122,16 @@ Path& Path::curveTo(Point c1, Point c2, Point end) {
     return *this;
 }
 Path& Path::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-    elements_.push_back({clockwise ? Kind::Arc : Kind::ArcNegative, {center.x, center.y, radius, startAngle, endAngle}});
+    elements_.push_back(
+        {clockwise ? Kind::Arc : Kind::ArcNegative, {center.x, center.y, radius, startAngle, endAngle}});
     return *this;
 }
 Path& Path::addRect(Rect r) {
-    return moveTo({r.minX(), r.minY()}).lineTo({r.maxX(), r.minY()}).lineTo({r.maxX(), r.maxY()}).lineTo({r.minX(), r.maxY()}).closePath();
+    return moveTo({r.minX(), r.minY()})
+        .lineTo({r.maxX(), r.minY()})
+        .lineTo({r.maxX(), r.maxY()})
+        .lineTo({r.minX(), r.maxY()})
+        .closePath();
 }
 Path& Path::addRoundedRect(Rect r, double radius) {
     radius = std::clamp(radius, 0.0, std::min(std::fabs(r.width()), std::fabs(r.height())) / 2);
@@ -313,7 +319,6 @@ template <class Draw> void DrawingContext::withShadow(Draw draw) {
     draw(cr_);
 }
 
-
 void DrawingContext::drawShape(const Path& path, bool fill) {
     const Color color = fill ? state_.fill : state_.stroke;
     const double alpha = state_.alpha;
@@ -321,10 +326,8 @@ void DrawingContext::drawShape(const Path& path, bool fill) {
         cairo_new_path(cr);
         path.appendTo(cr);
         setColor(cr, color, alpha);
-        if (fill)
-            cairo_fill(cr);
-        else
-            cairo_stroke(cr);
+        if (fill) cairo_fill(cr);
+        else cairo_stroke(cr);
     });
 }
 
@@ -367,10 +370,8 @@ void DrawingContext::drawImage(const Image& image, Rect r, double alpha) {
     if (image.isEmpty() || r.isEmpty()) return;
     const double total = alpha * state_.alpha;
     withShadow([&](cairo_t* cr) {
-        if (image.isStretchable())
-            paintStretchable(cr, image, r, total);
-        else
-            paintSlice(cr, image.cairoSurface(), Rect(0, 0, image.pixelWidth(), image.pixelHeight()), r, total);
+        if (image.isStretchable()) paintStretchable(cr, image, r, total);
+        else paintSlice(cr, image.cairoSurface(), Rect(0, 0, image.pixelWidth(), image.pixelHeight()), r, total);
     });
 }
 

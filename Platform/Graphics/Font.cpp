@@ -19,19 +19,26 @@ constexpr const char* kFallbackFamilies = "WenQuanYi Micro Hei";
 struct FamilyMapping {
     const char* family; // as screens name it, spaces removed
     const char* installed;
-    bool italic;        // the family only comes slanted
+    bool italic; // the family only comes slanted
 };
 
 // Liberation Sans and Serif share the metrics of Arial/Helvetica and Times; DejaVu
 // Sans is as wide as Verdana. The decorative faces get the nearest plain serif.
 constexpr FamilyMapping kFamilies[] = {
-    {"Helvetica", "Liberation Sans", false},   {"HelveticaNeue", "Liberation Sans", false},
-    {"Arial", "Liberation Sans", false},       {"ArialMT", "Liberation Sans", false},
-    {"Verdana", "DejaVu Sans", false},         {"Zapfino", "Liberation Serif", true},
-    {"Copperplate", "DejaVu Serif", false},    {"Didot", "Liberation Serif", false},
-    {"Times", "Liberation Serif", false},      {"TimesNewRoman", "Liberation Serif", false},
-    {"TimesNewRomanPSMT", "Liberation Serif", false}, {"Georgia", "DejaVu Serif", false},
-    {"Courier", "Liberation Mono", false},     {"CourierNew", "Liberation Mono", false},
+    {"Helvetica", "Liberation Sans", false},
+    {"HelveticaNeue", "Liberation Sans", false},
+    {"Arial", "Liberation Sans", false},
+    {"ArialMT", "Liberation Sans", false},
+    {"Verdana", "DejaVu Sans", false},
+    {"Zapfino", "Liberation Serif", true},
+    {"Copperplate", "DejaVu Serif", false},
+    {"Didot", "Liberation Serif", false},
+    {"Times", "Liberation Serif", false},
+    {"TimesNewRoman", "Liberation Serif", false},
+    {"TimesNewRomanPSMT", "Liberation Serif", false},
+    {"Georgia", "DejaVu Serif", false},
+    {"Courier", "Liberation Mono", false},
+    {"CourierNew", "Liberation Mono", false},
     {"CourierNewPSMT", "Liberation Mono", false},
 };
 

@@ -39,9 +39,7 @@ public:
     // slant, size in user-space units); the caller frees it.
     PangoFontDescription* newPangoDescription() const;
 
-    friend bool operator==(const Font& a, const Font& b) {
-        return a.name_ == b.name_ && a.pointSize_ == b.pointSize_;
-    }
+    friend bool operator==(const Font& a, const Font& b) { return a.name_ == b.name_ && a.pointSize_ == b.pointSize_; }
 
 private:
     Font(std::string name, double pointSize, std::string family, bool bold, bool italic)

@@ -75,8 +75,7 @@ struct EdgeInsets {
 };
 
 inline Rect insetRect(const Rect& r, const EdgeInsets& i) {
-    return {r.origin.x + i.left, r.origin.y + i.top, r.size.width - i.left - i.right,
-            r.size.height - i.top - i.bottom};
+    return {r.origin.x + i.left, r.origin.y + i.top, r.size.width - i.left - i.right, r.size.height - i.top - i.bottom};
 }
 
 // x' = a*x + c*y + tx, y' = b*x + d*y + ty
@@ -93,8 +92,8 @@ struct AffineTransform {
     bool isIdentity() const { return *this == AffineTransform{}; }
     // This transform followed by t.
     AffineTransform concat(const AffineTransform& t) const {
-        return {a * t.a + b * t.c,         a * t.b + b * t.d,         c * t.a + d * t.c,
-                c * t.b + d * t.d,         tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+        return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+                c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
     AffineTransform inverted() const {
         double det = a * d - b * c;

@@ -89,7 +89,8 @@ bool pngHeaderSize(const unsigned char* header, std::size_t length, long& w, lon
 
 cairo_surface_t* decodePng(const std::string& bytes) {
     long claimedWidth = 0, claimedHeight = 0;
-    if (!pngHeaderSize(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), claimedWidth, claimedHeight) ||
+    if (!pngHeaderSize(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), claimedWidth,
+                       claimedHeight) ||
         !acceptableSize(claimedWidth, claimedHeight))
         return nullptr;
     MemoryReader reader{&bytes};
@@ -230,12 +231,13 @@ bool jpegPixelSize(std::ifstream& in, int& w, int& h) {
         if (c == EOF) return false;
         const int marker = c;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue; // no length
-        if (marker == 0xD9 || marker == 0xDA) return false; // end or scan before any frame
+        if (marker == 0xD9 || marker == 0xDA) return false;                 // end or scan before any frame
         unsigned char len[2];
         if (!in.read(reinterpret_cast<char*>(len), 2)) return false;
         const unsigned length = readBigEndian(len, 2);
         if (length < 2) return false;
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             unsigned char frame[5];
             if (length < 7 || !in.read(reinterpret_cast<char*>(frame), 5)) return false;

@@ -125,7 +125,8 @@ std::vector<PdfLink> PdfDocument::links(int pageNumber) const {
         PdfLink link;
         // Poppler gives the area with the origin at the bottom left.
         const PopplerRectangle& a = mapping->area;
-        link.rect = Rect(std::min(a.x1, a.x2), ph - std::max(a.y1, a.y2), std::fabs(a.x2 - a.x1), std::fabs(a.y2 - a.y1));
+        link.rect =
+            Rect(std::min(a.x1, a.x2), ph - std::max(a.y1, a.y2), std::fabs(a.x2 - a.x1), std::fabs(a.y2 - a.y1));
         PopplerAction* action = mapping->action;
         if (action && action->type == POPPLER_ACTION_URI && action->uri.uri) {
             link.uri = action->uri.uri;

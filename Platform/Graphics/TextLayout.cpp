@@ -48,9 +48,7 @@ double naturalWidth(PangoLayout* layout) {
 
 } // namespace
 
-TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size maxSize) {
-    layOut(text, style, maxSize);
-}
+TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size maxSize) { layOut(text, style, maxSize); }
 
 TextLayout::TextLayout(const std::string& text, const TextStyle& style, Size maxSize,
                        const std::vector<TextRun>& runs) {
@@ -139,8 +137,8 @@ void TextLayout::layOut(const std::string& text, const TextStyle& style, Size ma
     // One line cut at the edge is drawn unbroken and clipped to the box.
     cutAtEdge_ = limitedWidth && singleLine && style.lineBreakMode == LineBreakMode::Clip;
     const bool truncating = limitedWidth && isTruncating(style.lineBreakMode);
-    pango_layout_set_wrap(layout_, style.lineBreakMode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR
-                                                                                      : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout_,
+                          style.lineBreakMode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     if (limitedWidth && !cutAtEdge_) {
         pango_layout_set_width(layout_, int(maxSize.width * PANGO_SCALE));
         pango_layout_set_alignment(layout_, pangoAlignment(style.alignment));

@@ -162,11 +162,20 @@ void Automation::pressBackspace() {
 ui::KeyEvent Automation::keyEventFor(const std::string& combination) {
     using Key = ui::KeyEvent::Key;
     static const std::pair<const char*, Key> names[] = {
-        {"BackSpace", Key::Backspace}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete},
-        {"Return", Key::Return},       {"Tab", Key::Tab},             {"Escape", Key::Escape},
-        {"Left", Key::Left},           {"Right", Key::Right},         {"Up", Key::Up},
-        {"Down", Key::Down},           {"Home", Key::Home},           {"End", Key::End},
-        {"Page_Up", Key::PageUp},      {"Page_Down", Key::PageDown},
+        {"BackSpace", Key::Backspace},
+        {"Backspace", Key::Backspace},
+        {"Delete", Key::Delete},
+        {"Return", Key::Return},
+        {"Tab", Key::Tab},
+        {"Escape", Key::Escape},
+        {"Left", Key::Left},
+        {"Right", Key::Right},
+        {"Up", Key::Up},
+        {"Down", Key::Down},
+        {"Home", Key::Home},
+        {"End", Key::End},
+        {"Page_Up", Key::PageUp},
+        {"Page_Down", Key::PageDown},
     };
     ui::KeyEvent event;
     std::stringstream parts(combination);

@@ -176,7 +176,8 @@ void SdlHost::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             minimised_ = true;
-        } else if (minimised_ && (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)) {
+        } else if (minimised_ &&
+                   (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)) {
             minimised_ = false;
             if (onEnterForeground) onEnterForeground();
         }

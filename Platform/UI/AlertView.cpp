@@ -21,8 +21,7 @@ public:
         return queue;
     }
     void enqueue(std::shared_ptr<AlertView> alert) {
-        if (alert.get() == current_.get() ||
-            std::find(pending_.begin(), pending_.end(), alert) != pending_.end()) {
+        if (alert.get() == current_.get() || std::find(pending_.begin(), pending_.end(), alert) != pending_.end()) {
             return;
         }
         pending_.push_back(std::move(alert));
@@ -141,7 +140,7 @@ void AlertView::rebuild() {
         auto b = std::make_shared<Button>();
         b->setTitle(buttonTitles_[size_t(i)]);
         b->titleLabel()->setFont(i == cancelIndex_ && numberOfButtons() > 1 ? gfx::Font::systemFontOfSize(18)
-                                                                             : gfx::Font::boldSystemFontOfSize(18));
+                                                                            : gfx::Font::boldSystemFontOfSize(18));
         b->setBackgroundColor(gfx::Color::gray(1, 0.18));
         b->layer().setCornerRadius(6);
         b->layer().setBorderWidth(1);
@@ -190,12 +189,14 @@ void AlertView::layoutSubviews() {
             if (i == cancelIndex_) continue;
             buttons_[size_t(i)]->setFrame({kPad, y + slot++ * (kButtonHeight + 8), w, kButtonHeight});
         }
-        if (cancelIndex_ >= 0) buttons_[size_t(cancelIndex_)]->setFrame({kPad, y + slot * (kButtonHeight + 8), w, kButtonHeight});
+        if (cancelIndex_ >= 0)
+            buttons_[size_t(cancelIndex_)]->setFrame({kPad, y + slot * (kButtonHeight + 8), w, kButtonHeight});
     }
     // Views put into the alert by its owner make it taller when they reach below.
     double height = contentHeight();
     for (auto& v : subviews()) {
-        if (v != titleLabel_ && v != messageLabel_ && std::find(buttons_.begin(), buttons_.end(), v) == buttons_.end()) {
+        if (v != titleLabel_ && v != messageLabel_ &&
+            std::find(buttons_.begin(), buttons_.end(), v) == buttons_.end()) {
             height = std::max(height, v->frame().maxY() + kPad);
         }
     }
@@ -212,9 +213,7 @@ void AlertView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     context.restore();
 }
 
-void AlertView::show() {
-    AlertQueue::shared().enqueue(std::static_pointer_cast<AlertView>(shared_from_this()));
-}
+void AlertView::show() { AlertQueue::shared().enqueue(std::static_pointer_cast<AlertView>(shared_from_this())); }
 
 void AlertView::tapped(int index) {
     auto keep = shared_from_this();

@@ -44,7 +44,9 @@ public:
     int numberOfButtons() const { return int(buttonTitles_.size()); }
     std::string buttonTitleAtIndex(int index) const;
     int cancelButtonIndex() const { return cancelIndex_; }
-    int firstOtherButtonIndex() const { return cancelIndex_ == 0 ? (numberOfButtons() > 1 ? 1 : -1) : (numberOfButtons() > 0 ? 0 : -1); }
+    int firstOtherButtonIndex() const {
+        return cancelIndex_ == 0 ? (numberOfButtons() > 1 ? 1 : -1) : (numberOfButtons() > 0 ? 0 : -1);
+    }
     // The button views, by index.
     Button* buttonAtIndex(int index) const;
 

@@ -121,24 +121,22 @@ gfx::AffineTransform Animator::transform(const View* view, const gfx::AffineTran
     double k = progress(*t->group);
     if (k >= 1) return model;
     const auto &a = t->fromTransform, &b = t->toTransform;
-    return {mix(a.a, b.a, k), mix(a.b, b.b, k), mix(a.c, b.c, k), mix(a.d, b.d, k), mix(a.tx, b.tx, k),
-            mix(a.ty, b.ty, k)};
+    return {mix(a.a, b.a, k), mix(a.b, b.b, k),   mix(a.c, b.c, k),
+            mix(a.d, b.d, k), mix(a.tx, b.tx, k), mix(a.ty, b.ty, k)};
 }
 
 bool Animator::hasRunningAnimations() const {
     double now = fnd::Clock::current();
-    return std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) {
-        return now < t.group->start + t.group->delay + t.group->duration;
-    });
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [&](const Track& t) { return now < t.group->start + t.group->delay + t.group->duration; });
 }
 
 void Animator::prune() {
     double now = fnd::Clock::current();
-    tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(),
-                                 [&](const Track& t) {
-                                     return now >= t.group->start + t.group->delay + t.group->duration;
-                                 }),
-                  tracks_.end());
+    tracks_.erase(
+        std::remove_if(tracks_.begin(), tracks_.end(),
+                       [&](const Track& t) { return now >= t.group->start + t.group->delay + t.group->duration; }),
+        tracks_.end());
 }
 
 void Animator::settle(const View* view, Property property) {

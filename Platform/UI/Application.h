@@ -45,7 +45,8 @@ public:
     // DidReceiveMemoryWarningNotification.
     void sendMemoryWarning();
 
-    static constexpr const char* DidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+    static constexpr const char* DidReceiveMemoryWarningNotification =
+        "UIApplicationDidReceiveMemoryWarningNotification";
     static constexpr const char* WillResignActiveNotification = "UIApplicationWillResignActiveNotification";
     static constexpr const char* WillTerminateNotification = "UIApplicationWillTerminateNotification";
 

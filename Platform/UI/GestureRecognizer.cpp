@@ -9,7 +9,7 @@
 namespace ui {
 
 namespace {
-constexpr double kTapSlop = 10;     // a finger that moves further is no tap
+constexpr double kTapSlop = 10; // a finger that moves further is no tap
 constexpr double kSwipeDistance = 50;
 constexpr double kSwipeMaxTime = 0.5;
 

@@ -66,7 +66,7 @@ private:
     bool enabled_ = true;
     std::weak_ptr<GestureRecognizer> mustFail_;
     double lastRecognized_ = -1; // clock time of the last recognition
-    fnd::TimerId pending_ = 0;    // a recognition waiting for mustFail_ to fail
+    fnd::TimerId pending_ = 0;   // a recognition waiting for mustFail_ to fail
 };
 
 class TapGestureRecognizer : public GestureRecognizer {

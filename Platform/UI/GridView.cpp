@@ -27,7 +27,8 @@ void GridView::setDelegate(GridViewDelegate* delegate) {
 
 gfx::Size GridView::slot() const {
     if (!slot_ || slotWidth_ != bounds().width()) {
-        gfx::Size s = dataSource_ ? dataSource_->portraitGridCellSizeForGridView(const_cast<GridView*>(this)) : gfx::Size{96, 128};
+        gfx::Size s = dataSource_ ? dataSource_->portraitGridCellSizeForGridView(const_cast<GridView*>(this))
+                                  : gfx::Size{96, 128};
         slot_ = gfx::Size{std::max(1.0, s.width), std::max(1.0, s.height)};
         slotWidth_ = bounds().width();
     }

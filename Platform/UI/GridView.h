@@ -68,8 +68,8 @@ public:
     std::shared_ptr<GridViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
     int numberOfItems() const { return count_; }
     int numberOfColumns() const;
-    gfx::Rect rectForItemAtIndex(int index) const; // the slot
-    int indexForItemAtPoint(gfx::Point p) const;    // -1 when none
+    gfx::Rect rectForItemAtIndex(int index) const;     // the slot
+    int indexForItemAtPoint(gfx::Point p) const;       // -1 when none
     GridViewCell* cellForItemAtIndex(int index) const; // visible tiles only
     std::vector<int> visibleIndexes() const;
     void scrollToItemAtIndex(int index, ScrollPosition position, bool animated);

@@ -134,7 +134,8 @@ void MultiColumnTableView::tile() {
             for (std::size_t c = 0; c < columnWidths_.size(); ++c) {
                 auto cell = source->newCellForColumn(this, row.indexPath, int(c));
                 if (!cell) cell = std::make_shared<View>();
-                cell->setFrame({x, 0, columnWidths_[c], cell->frame().height() > 0 ? cell->frame().height() : row.height});
+                cell->setFrame(
+                    {x, 0, columnWidths_[c], cell->frame().height() > 0 ? cell->frame().height() : row.height});
                 rowView.view->addSubview(cell);
                 rowView.cells.push_back(cell);
                 x += columnWidths_[c];
@@ -143,7 +144,8 @@ void MultiColumnTableView::tile() {
         rowView.view->setFrame({0, row.y, width, row.height});
         rowView.view->setBackgroundColor(source->backgroundColorForRow(this, row.indexPath));
         rowView.view->layer().setBorderWidth(0);
-        for (std::size_t c = 0; c < rowView.cells.size(); ++c) source->fillCell(this, rowView.cells[c].get(), row.indexPath, int(c));
+        for (std::size_t c = 0; c < rowView.cells.size(); ++c)
+            source->fillCell(this, rowView.cells[c].get(), row.indexPath, int(c));
         addSubview(rowView.view);
         visible_[i] = std::move(rowView);
     }

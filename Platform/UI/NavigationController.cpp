@@ -126,8 +126,7 @@ void NavigationBar::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
         context.drawImage(backgroundImage_, b);
         return;
     }
-    context.fillLinearGradient(b, {0, 0}, {0, b.height()},
-                               {{0, gfx::Color::rgb255(176, 188, 205)}, {1, tintColor_}});
+    context.fillLinearGradient(b, {0, 0}, {0, b.height()}, {{0, gfx::Color::rgb255(176, 188, 205)}, {1, tintColor_}});
     draw::strokeLine(context, {0, b.maxY() - 0.5}, {b.maxX(), b.maxY() - 0.5}, gfx::Color::gray(0.2), 1);
 }
 
@@ -260,10 +259,13 @@ void NavigationController::transition(ViewController* from, std::shared_ptr<View
     transitioning_ = true;
     View* fv = from && from->isViewLoaded() ? from->view() : nullptr;
     View* tv = to ? to->view() : nullptr;
-    View::animate(kSlideDuration, [=] {
-        if (tv) tv->setFrame(frame);
-        if (fv) fv->setFrame(frame.offsetBy(forward ? -frame.width() / 3 : frame.width(), 0));
-    }, [finish](bool) { finish(); });
+    View::animate(
+        kSlideDuration,
+        [=] {
+            if (tv) tv->setFrame(frame);
+            if (fv) fv->setFrame(frame.offsetBy(forward ? -frame.width() / 3 : frame.width(), 0));
+        },
+        [finish](bool) { finish(); });
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {

@@ -9,7 +9,7 @@ namespace ui {
 namespace {
 constexpr double kDot = 7;
 constexpr double kPitch = 16;
-}
+} // namespace
 
 PageControl::PageControl(gfx::Rect frame) : Control(frame) {}
 
@@ -37,7 +37,7 @@ void PageControl::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     double x = b.midX() - pages_ * kPitch / 2 + (kPitch - kDot) / 2;
     for (int i = 0; i < pages_; ++i, x += kPitch) {
         draw::fillEllipse(context, {x, b.midY() - kDot / 2, kDot, kDot},
-                            i == current_ ? currentPageIndicatorTintColor_ : pageIndicatorTintColor_);
+                          i == current_ ? currentPageIndicatorTintColor_ : pageIndicatorTintColor_);
     }
 }
 

@@ -47,10 +47,26 @@ public:
         draw::fillRoundedRect(context, body, 8, frameColor);
         gfx::Path tip;
         switch (arrow) {
-        case Up: tip.moveTo({arrowAt - kArrow, body.minY()}).lineTo({arrowAt, body.minY() - kArrow}).lineTo({arrowAt + kArrow, body.minY()}); break;
-        case Down: tip.moveTo({arrowAt - kArrow, body.maxY()}).lineTo({arrowAt, body.maxY() + kArrow}).lineTo({arrowAt + kArrow, body.maxY()}); break;
-        case Left: tip.moveTo({body.minX(), arrowAt - kArrow}).lineTo({body.minX() - kArrow, arrowAt}).lineTo({body.minX(), arrowAt + kArrow}); break;
-        case Right: tip.moveTo({body.maxX(), arrowAt - kArrow}).lineTo({body.maxX() + kArrow, arrowAt}).lineTo({body.maxX(), arrowAt + kArrow}); break;
+        case Up:
+            tip.moveTo({arrowAt - kArrow, body.minY()})
+                .lineTo({arrowAt, body.minY() - kArrow})
+                .lineTo({arrowAt + kArrow, body.minY()});
+            break;
+        case Down:
+            tip.moveTo({arrowAt - kArrow, body.maxY()})
+                .lineTo({arrowAt, body.maxY() + kArrow})
+                .lineTo({arrowAt + kArrow, body.maxY()});
+            break;
+        case Left:
+            tip.moveTo({body.minX(), arrowAt - kArrow})
+                .lineTo({body.minX() - kArrow, arrowAt})
+                .lineTo({body.minX(), arrowAt + kArrow});
+            break;
+        case Right:
+            tip.moveTo({body.maxX(), arrowAt - kArrow})
+                .lineTo({body.maxX() + kArrow, arrowAt})
+                .lineTo({body.maxX(), arrowAt + kArrow});
+            break;
         default: return;
         }
         tip.closePath();
@@ -90,8 +106,7 @@ void PopoverController::setPopoverContentSize(gfx::Size size, bool) {
     if (isPopoverVisible()) place();
 }
 
-void PopoverController::presentPopoverFromRect(const gfx::Rect& rect, View* inView, unsigned arrowDirections,
-                                               bool) {
+void PopoverController::presentPopoverFromRect(const gfx::Rect& rect, View* inView, unsigned arrowDirections, bool) {
     Window* window = inView ? inView->window() : nullptr;
     if (!window || !content_) return;
     if (isPopoverVisible()) dismissPopoverAnimated(false);
@@ -114,18 +129,36 @@ void PopoverController::place() {
     gfx::Rect win = overlay_->bounds();
     gfx::Size body{contentSize_.width + 2 * kBorder, contentSize_.height + 2 * kBorder};
     gfx::Rect a = anchor_;
-    auto clampX = [&](double x) { return std::clamp(x, kMargin, std::max(kMargin, win.width() - kMargin - body.width)); };
-    auto clampY = [&](double y) { return std::clamp(y, 20 + kMargin, std::max(20 + kMargin, win.height() - kMargin - body.height)); };
+    auto clampX = [&](double x) {
+        return std::clamp(x, kMargin, std::max(kMargin, win.width() - kMargin - body.width));
+    };
+    auto clampY = [&](double y) {
+        return std::clamp(y, 20 + kMargin, std::max(20 + kMargin, win.height() - kMargin - body.height));
+    };
     struct Option {
         ArrowDirection dir;
         gfx::Rect rect; // the body in window coordinates
         double room;    // how much of the body fits
     };
     std::vector<Option> options;
-    if (allowed_ & Up) options.push_back({Up, {clampX(a.midX() - body.width / 2), a.maxY() + kArrow, body.width, body.height}, win.height() - kMargin - a.maxY() - kArrow});
-    if (allowed_ & Down) options.push_back({Down, {clampX(a.midX() - body.width / 2), a.minY() - kArrow - body.height, body.width, body.height}, a.minY() - kArrow - 20 - kMargin});
-    if (allowed_ & Left) options.push_back({Left, {a.maxX() + kArrow, clampY(a.midY() - body.height / 2), body.width, body.height}, win.width() - kMargin - a.maxX() - kArrow});
-    if (allowed_ & Right) options.push_back({Right, {a.minX() - kArrow - body.width, clampY(a.midY() - body.height / 2), body.width, body.height}, a.minX() - kArrow - kMargin});
+    if (allowed_ & Up)
+        options.push_back({Up,
+                           {clampX(a.midX() - body.width / 2), a.maxY() + kArrow, body.width, body.height},
+                           win.height() - kMargin - a.maxY() - kArrow});
+    if (allowed_ & Down)
+        options.push_back(
+            {Down,
+             {clampX(a.midX() - body.width / 2), a.minY() - kArrow - body.height, body.width, body.height},
+             a.minY() - kArrow - 20 - kMargin});
+    if (allowed_ & Left)
+        options.push_back({Left,
+                           {a.maxX() + kArrow, clampY(a.midY() - body.height / 2), body.width, body.height},
+                           win.width() - kMargin - a.maxX() - kArrow});
+    if (allowed_ & Right)
+        options.push_back(
+            {Right,
+             {a.minX() - kArrow - body.width, clampY(a.midY() - body.height / 2), body.width, body.height},
+             a.minX() - kArrow - kMargin});
     const Option* chosen = nullptr;
     for (auto& o : options) {
         double need = (o.dir == Up || o.dir == Down) ? body.height : body.width;

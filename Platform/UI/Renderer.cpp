@@ -140,7 +140,9 @@ void drawTransition(View& view, const View::TransitionState& t, gfx::DrawingCont
     case ViewTransition::Subtype::FromTop: dir = {0, -1}; break;
     case ViewTransition::Subtype::FromBottom: dir = {0, 1}; break;
     }
-    auto offset = [&](double amount) { return gfx::Point{dir.x * amount * local.width(), dir.y * amount * local.height()}; };
+    auto offset = [&](double amount) {
+        return gfx::Point{dir.x * amount * local.width(), dir.y * amount * local.height()};
+    };
     auto drawNew = [&](gfx::Point at) {
         context.save();
         context.translate(at.x, at.y);

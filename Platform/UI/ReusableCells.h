@@ -9,8 +9,7 @@ namespace ui {
 
 // The cells a list shows, by their place, and the cells it keeps for reuse, by
 // reuse identifier. Shared by the table and the grid.
-template <class Key, class Cell>
-class ReusableCells {
+template <class Key, class Cell> class ReusableCells {
 public:
     std::map<Key, std::shared_ptr<Cell>> visible;
 

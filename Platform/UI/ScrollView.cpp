@@ -66,10 +66,13 @@ void ScrollView::setContentOffset(gfx::Point offset, bool animated) {
         double k = double(i) / steps;
         k = k * k * (3 - 2 * k);
         gfx::Point at{from.x + (offset.x - from.x) * k, from.y + (offset.y - from.y) * k};
-        fnd::RunLoop::main().performAfter(kSettleDuration * i / steps, [this, at, i] {
-            setContentOffset(at);
-            if (i == steps && delegate_) delegate_->scrollViewDidEndScrollingAnimation(this);
-        }, this);
+        fnd::RunLoop::main().performAfter(
+            kSettleDuration * i / steps,
+            [this, at, i] {
+                setContentOffset(at);
+                if (i == steps && delegate_) delegate_->scrollViewDidEndScrollingAnimation(this);
+            },
+            this);
     }
 }
 
@@ -127,7 +130,8 @@ void ScrollView::handlePan() {
                 else if (delta < -size / 5) p -= 1;
                 return p * size;
             };
-            target = clamp({page(dragStart_.x, moved.x, bounds().width()), page(dragStart_.y, moved.y, bounds().height())});
+            target =
+                clamp({page(dragStart_.x, moved.x, bounds().width()), page(dragStart_.y, moved.y, bounds().height())});
         }
         if (delegate_) {
             delegate_->scrollViewWillEndDragging(this, {0, 0}, &target);
@@ -138,11 +142,14 @@ void ScrollView::handlePan() {
         if (!willDecelerate) break;
         decelerating_ = true;
         setContentOffset(target, true);
-        fnd::RunLoop::main().performAfter(kSettleDuration, [this] {
-            decelerating_ = false;
-            setNeedsDisplay();
-            if (delegate_) delegate_->scrollViewDidEndDecelerating(this);
-        }, this);
+        fnd::RunLoop::main().performAfter(
+            kSettleDuration,
+            [this] {
+                decelerating_ = false;
+                setNeedsDisplay();
+                if (delegate_) delegate_->scrollViewDidEndDecelerating(this);
+            },
+            this);
         break;
     }
     default: break;

@@ -82,7 +82,8 @@ void TableView::loadSections() {
         auto titled = [&](const std::string& title, bool header) -> std::shared_ptr<View> {
             if (title.empty()) return nullptr;
             std::shared_ptr<View> view;
-            if (before && (header ? before->titledHeader : before->titledFooter)) view = header ? before->header : before->footer;
+            if (before && (header ? before->titledHeader : before->titledFooter))
+                view = header ? before->header : before->footer;
             if (!view) view = makeSectionLabel(title, header);
             static_cast<Label&>(*view).setText(title);
             return view;
@@ -215,7 +216,8 @@ void TableView::reloadData() {
     cells_.enqueueAll();
     loadSections();
     rebuildGeometry();
-    if (selected_ && (selected_->section >= numberOfSections() || selected_->row >= numberOfRowsInSection(selected_->section))) {
+    if (selected_ &&
+        (selected_->section >= numberOfSections() || selected_->row >= numberOfRowsInSection(selected_->section))) {
         selected_.reset();
     }
     gfx::Point o = contentOffset();
@@ -274,7 +276,8 @@ void TableView::layoutVisibleRows() {
         auto cell = dataSource_->cellForRowAtIndexPath(this, ip);
         if (!cell) continue;
         cell->setFrame(rectForRowAtIndexPath(ip));
-        cell->separatorColor_ = separatorStyle == SeparatorStyle::SingleLine ? separatorColor : gfx::Color::clearColor();
+        cell->separatorColor_ =
+            separatorStyle == SeparatorStyle::SingleLine ? separatorColor : gfx::Color::clearColor();
         if (grouped) {
             cell->layer().setBorderWidth(0);
             cell->layer().setCornerRadius(0);

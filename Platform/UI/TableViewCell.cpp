@@ -123,11 +123,14 @@ void TableViewCell::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     gfx::Rect b = bounds();
     bool on = (selected_ || highlighted_) && selectionStyle != SelectionStyle::None;
     if (on && !selectedBackgroundView_) {
-        gfx::Color top = selectionStyle == SelectionStyle::Blue ? gfx::Color::rgb255(5, 140, 245) : gfx::Color::gray(0.85);
-        gfx::Color bottom = selectionStyle == SelectionStyle::Blue ? gfx::Color::rgb255(1, 93, 230) : gfx::Color::gray(0.7);
+        gfx::Color top =
+            selectionStyle == SelectionStyle::Blue ? gfx::Color::rgb255(5, 140, 245) : gfx::Color::gray(0.85);
+        gfx::Color bottom =
+            selectionStyle == SelectionStyle::Blue ? gfx::Color::rgb255(1, 93, 230) : gfx::Color::gray(0.7);
         context.fillLinearGradient(b, {0, b.y()}, {0, b.maxY()}, {{0, top}, {1, bottom}});
     }
-    if (!separatorColor_.isClear()) draw::strokeLine(context, {b.x(), b.maxY() - 0.5}, {b.maxX(), b.maxY() - 0.5}, separatorColor_, 1);
+    if (!separatorColor_.isClear())
+        draw::strokeLine(context, {b.x(), b.maxY() - 0.5}, {b.maxX(), b.maxY() - 0.5}, separatorColor_, 1);
     if (accessoryView_) return;
     gfx::Color mark = on ? gfx::Color::whiteColor() : gfx::Color::gray(0.5);
     double x = b.maxX() - 20, y = b.midY();

@@ -245,10 +245,13 @@ bool TextEditor::handleKey(const KeyEvent& e) {
 void TextEditor::startBlinking() {
     if (blinkTimer_) return;
     caretOn_ = true;
-    blinkTimer_ = fnd::RunLoop::main().scheduleRepeating(kBlinkInterval, [this] {
-        caretOn_ = !caretOn_;
-        if (needsDisplay) needsDisplay();
-    }, this);
+    blinkTimer_ = fnd::RunLoop::main().scheduleRepeating(
+        kBlinkInterval,
+        [this] {
+            caretOn_ = !caretOn_;
+            if (needsDisplay) needsDisplay();
+        },
+        this);
     if (needsDisplay) needsDisplay();
 }
 
@@ -267,7 +270,8 @@ void TextEditor::restartBlink() {
     startBlinking();
 }
 
-gfx::Rect caretRectInLayout(const gfx::TextLayout& layout, gfx::Point origin, std::size_t shownIndex, double lineHeight) {
+gfx::Rect caretRectInLayout(const gfx::TextLayout& layout, gfx::Point origin, std::size_t shownIndex,
+                            double lineHeight) {
     gfx::Rect c = layout.caretRect(shownIndex);
     return {origin.x + c.x(), origin.y + c.y(), kCaretWidth, std::max(c.height(), lineHeight)};
 }
@@ -276,7 +280,8 @@ void drawEditedText(gfx::DrawingContext& context, const gfx::TextLayout& layout,
                     const TextEditor& editor, bool editing, gfx::Color textColor, double lineHeight) {
     TextRange selection = editor.selectedRange();
     if (editing && selection.length > 0) {
-        for (gfx::Rect s : layout.rangeRects(editor.shownIndex(selection.location), editor.shownIndex(selection.end()))) {
+        for (gfx::Rect s :
+             layout.rangeRects(editor.shownIndex(selection.location), editor.shownIndex(selection.end()))) {
             draw::fillRect(context, s.offsetBy(origin.x, origin.y), kSelectionColor);
         }
     }

@@ -130,7 +130,8 @@ private:
 };
 
 // The caret's rect before a character of a laid-out text drawn at the origin.
-gfx::Rect caretRectInLayout(const gfx::TextLayout& layout, gfx::Point origin, std::size_t shownIndex, double lineHeight);
+gfx::Rect caretRectInLayout(const gfx::TextLayout& layout, gfx::Point origin, std::size_t shownIndex,
+                            double lineHeight);
 // Draws a layout of the editor's shown text at the origin: the selection
 // behind it while editing, the marked text underlined, the caret while lit.
 void drawEditedText(gfx::DrawingContext& context, const gfx::TextLayout& layout, gfx::Point origin,

@@ -217,7 +217,8 @@ void TextField::placeCaret(const Touch& touch, bool extend) {
 
 void TextField::touchesBegan(const Touch& touch) {
     Control::touchesBegan(touch);
-    selecting_ = editing_ && !(isClearButtonShown() && clearButtonRect().insetBy(-6, -6).contains(touch.locationInView(this)));
+    selecting_ =
+        editing_ && !(isClearButtonShown() && clearButtonRect().insetBy(-6, -6).contains(touch.locationInView(this)));
     if (selecting_) placeCaret(touch, false);
 }
 

@@ -7,8 +7,7 @@
 
 namespace ui {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 TextView::TextView(gfx::Rect frame) : ScrollView(frame) {
     setBackgroundColor(gfx::Color::whiteColor());

@@ -17,9 +17,7 @@ public:
     virtual bool textViewShouldBeginEditing(TextView*) { return true; }
     virtual void textViewDidBeginEditing(TextView*) {}
     // Every change of the text asks first, with its range in characters.
-    virtual bool shouldChangeTextInRange(TextView*, TextRange, const std::string& /*replacement*/) {
-        return true;
-    }
+    virtual bool shouldChangeTextInRange(TextView*, TextRange, const std::string& /*replacement*/) { return true; }
     virtual void textViewDidChange(TextView*) {}
     virtual void textViewDidEndEditing(TextView*) {}
 };

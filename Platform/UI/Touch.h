@@ -15,7 +15,7 @@ struct Touch {
     gfx::Point startWindowLocation;    // where it went down
     double timestamp = 0;              // the run loop's clock
     double startTimestamp = 0;
-    View* view = nullptr;              // the view that was hit when the touch began
+    View* view = nullptr; // the view that was hit when the touch began
     int tapCount = 1;
 
     gfx::Point locationInView(const View* view) const;

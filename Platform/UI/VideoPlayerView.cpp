@@ -20,7 +20,7 @@ struct VideoPlayerView::Pipeline {
     GstElement* playbin = nullptr;
     std::mutex mutex;
     VideoPlayerView* view = nullptr; // cleared under the mutex when the view stops
-    bool framePending = false;        // one frame at a time on its way to the main loop
+    bool framePending = false;       // one frame at a time on its way to the main loop
 };
 
 namespace {

@@ -475,8 +475,7 @@ void View::transition(View* view, const ViewTransition& t, const std::function<v
     });
 }
 
-void View::animate(double duration, const std::function<void()>& animations,
-                   std::function<void(bool)> completion) {
+void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {
     animate(duration, 0, Curve::EaseInOut, animations, std::move(completion));
 }
 

@@ -132,9 +132,9 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->presenting_ = this;
     bool fullScreen = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
     gfx::Rect bar = Application::shared().statusBarFrame();
-    gfx::Rect target = fullScreen ? gfx::Rect{0, bar.maxY(), window->bounds().width(), window->bounds().height() - bar.maxY()}
-                                  : gfx::Rect{(window->bounds().width() - 540) / 2,
-                                              (window->bounds().height() - 620) / 2, 540, 620};
+    gfx::Rect target =
+        fullScreen ? gfx::Rect{0, bar.maxY(), window->bounds().width(), window->bounds().height() - bar.maxY()}
+                   : gfx::Rect{(window->bounds().width() - 540) / 2, (window->bounds().height() - 620) / 2, 540, 620};
     if (!fullScreen) {
         controller->dimmingView_ = std::make_shared<View>(window->bounds());
         controller->dimmingView_->setBackgroundColor(gfx::Color::gray(0, 0.4));
@@ -152,10 +152,12 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     if (animated && controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
         v->setFrame(target);
         v->setAlpha(0);
-        View::animate(0.3, [v] { v->setAlpha(1); }, [finish](bool) { finish(); });
+        View::animate(
+            0.3, [v] { v->setAlpha(1); }, [finish](bool) { finish(); });
     } else if (animated) {
         v->setFrame(target.offsetBy(0, window->bounds().height()));
-        View::animate(0.3, [v, target] { v->setFrame(target); }, [finish](bool) { finish(); });
+        View::animate(
+            0.3, [v, target] { v->setFrame(target); }, [finish](bool) { finish(); });
     } else {
         v->setFrame(target);
         finish();
@@ -185,13 +187,16 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     if (animated && controller->isViewLoaded() && controller->view_->window()) {
         View* v = controller->view();
         if (controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
-            View::animate(0.3, [v] { v->setAlpha(0); }, [finish, v](bool) {
-                finish();
-                v->setAlpha(1);
-            });
+            View::animate(
+                0.3, [v] { v->setAlpha(0); },
+                [finish, v](bool) {
+                    finish();
+                    v->setAlpha(1);
+                });
         } else {
             gfx::Rect away = v->frame().offsetBy(0, v->window()->bounds().height());
-            View::animate(0.3, [v, away] { v->setFrame(away); }, [finish](bool) { finish(); });
+            View::animate(
+                0.3, [v, away] { v->setFrame(away); }, [finish](bool) { finish(); });
         }
     } else {
         finish();

@@ -210,8 +210,8 @@ void Window::touchDown(gfx::Point p) {
     layoutIfNeeded(); // the finger meets the views where a drawn frame would show them
     View* hit = hitTest(p);
     if (!hit) return;
-    bool again = lastTapTime_ >= 0 && now - lastTapTime_ < 0.35 &&
-                 std::hypot(p.x - lastTapPoint_.x, p.y - lastTapPoint_.y) < 20;
+    bool again =
+        lastTapTime_ >= 0 && now - lastTapTime_ < 0.35 && std::hypot(p.x - lastTapPoint_.x, p.y - lastTapPoint_.y) < 20;
     Touch t;
     t.phase = Touch::Phase::Began;
     t.windowLocation = t.previousWindowLocation = t.startWindowLocation = p;

@@ -96,7 +96,8 @@ TEST_F(CatalogTab, OpensWithEveryProductSortedByNameBesideThePanel) {
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(grid->productArray.size(), all.size());
     for (std::size_t i = 1; i < grid->productArray.size(); ++i) {
-        EXPECT_LE(grid->productArray[i - 1]->product_name.value_or(""), grid->productArray[i]->product_name.value_or(""));
+        EXPECT_LE(grid->productArray[i - 1]->product_name.value_or(""),
+                  grid->productArray[i]->product_name.value_or(""));
     }
     EXPECT_EQ(catalog->lblTitle->text(), Language::text("CATALOG_"));
     EXPECT_EQ(grid->productShowView->frame(), DetailViewController::gridFrame(true));
@@ -383,7 +384,8 @@ TEST_F(CatalogTab, TheDialogCapsTheQuantityAndKeepsItAtLeastOne) {
     ASSERT_NE(id, 0);
     ASSERT_TRUE(automation->tap(tile(indexOf(id))->addOrderBtn.get()));
     automation->advance(0.5);
-    auto* dialog = dynamic_cast<AddToOrderController*>(grid->orderAdding.addToOrderPopController->contentViewController());
+    auto* dialog =
+        dynamic_cast<AddToOrderController*>(grid->orderAdding.addToOrderPopController->contentViewController());
     ASSERT_NE(dialog, nullptr);
     for (int i = dialog->attributeView->firstMissingChoice(); i >= 0; i = dialog->attributeView->firstMissingChoice()) {
         ASSERT_TRUE(automation->tap(dialog->attributeView->buttonAt(i)));

@@ -52,7 +52,7 @@ TEST_F(ImageLoadQueue, AReusedViewShowsOnlyItsNewestPicture) {
     parent->addSubview(other);
     int tile = 0;
     manager.loadImageAtPath(other, blue, false, &tile, false);
-    settle(); // the blue picture is in the cache now
+    settle();                                                 // the blue picture is in the cache now
     manager.loadImageAtPath(view, red, false, &tile, false);  // read from disk, arrives late
     manager.loadImageAtPath(view, blue, false, &tile, false); // the tile shows another product: at once
     EXPECT_EQ(view->alpha(), 0);
@@ -96,7 +96,7 @@ TEST_F(ImageLoadQueue, FullImagesAreShrunkToThePageBeforeTheyShow) {
     int pager = 0;
     manager.loadImageAtPath(view, big, true, &pager, true, gfx::Size{200, 200});
     settle();
-    advance(0.3); // the fade-in
+    advance(0.3);                               // the fade-in
     EXPECT_LE(view->image().size().width, 400); // within the page, at most at the screen's scale
     EXPECT_DOUBLE_EQ(view->alpha(), 1);
 }

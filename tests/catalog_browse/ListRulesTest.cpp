@@ -19,10 +19,21 @@ protected:
         clock->set(double(std::time(nullptr)));
         // 1 Tools > 2 Hand (leaf), 3 Power > 4 Drills (leaf) with own products in 3's child 5;
         // 6 Garden is a parent with products linked to it directly and a leaf child 7.
-        categories({{1, "Tools", 0}, {2, "Hand", 1}, {3, "Power", 1}, {4, "Drills", 3}, {5, "Saws", 1},
-                    {6, "Garden", 0}, {7, "Hoses", 6}, {8, "Empty", 0}});
-        products({{10, "B-2", "Hammer"}, {11, "A-9", "Axe"}, {12, "C-1", "Drill"}, {13, "D-4", "Saw"},
-                  {14, "E-5", "Hose"}, {15, "F-6", "Rake"}, {16, "G-7", "Loose"}});
+        categories({{1, "Tools", 0},
+                    {2, "Hand", 1},
+                    {3, "Power", 1},
+                    {4, "Drills", 3},
+                    {5, "Saws", 1},
+                    {6, "Garden", 0},
+                    {7, "Hoses", 6},
+                    {8, "Empty", 0}});
+        products({{10, "B-2", "Hammer"},
+                  {11, "A-9", "Axe"},
+                  {12, "C-1", "Drill"},
+                  {13, "D-4", "Saw"},
+                  {14, "E-5", "Hose"},
+                  {15, "F-6", "Rake"},
+                  {16, "G-7", "Loose"}});
         links({{2, 10}, {2, 11}, {4, 12}, {5, 13}, {5, 10}, {7, 14}, {6, 15}, {0, 16}, {2, 10}});
     }
     std::vector<int> shown(int category) {
@@ -100,7 +111,9 @@ TEST_F(ListRules, ThePanelCountsLeavesOnlyAndEachLinkOfALeaf) {
 }
 
 TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
-    products({{30, "50%-OFF", "Half price"}, {31, "A_B", "Under score"}, {32, "AXB", "O'Brien's bolt"},
+    products({{30, "50%-OFF", "Half price"},
+              {31, "A_B", "Under score"},
+              {32, "AXB", "O'Brien's bolt"},
               {33, "5000", "Plain"}});
     const struct {
         const char* text;
@@ -127,9 +140,18 @@ TEST_F(ListRules, QuantitiesAreWholePositiveNumbers) {
         const char* text;
         std::optional<long long> quantity;
     } cases[] = {
-        {"1", 1},           {"12", 12},          {"2.00", 2},           {"2.50", std::nullopt},
-        {"2.5", std::nullopt}, {"-1", std::nullopt}, {"1,000", std::nullopt}, {"", std::nullopt},
-        {"0", std::nullopt},   {"0.50", std::nullopt}, {"1000000", 1000000}, {"1000001", 1000001},
+        {"1", 1},
+        {"12", 12},
+        {"2.00", 2},
+        {"2.50", std::nullopt},
+        {"2.5", std::nullopt},
+        {"-1", std::nullopt},
+        {"1,000", std::nullopt},
+        {"", std::nullopt},
+        {"0", std::nullopt},
+        {"0.50", std::nullopt},
+        {"1000000", 1000000},
+        {"1000001", 1000001},
         {"99999999999999", 1000001},
     };
     for (const auto& c : cases) {

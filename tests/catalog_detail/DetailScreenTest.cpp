@@ -297,8 +297,10 @@ TEST_F(DetailScreen, EditModeHandsBackOnlyPositiveWholeQuantities) {
         std::string alert;
         bool saved;
     } cases[] = {
-        {"0", L("PLEASEINPUTAPOSITIVENUMBER"), false},  {"1000001", L("ORDEROVERMAX"), false},
-        {"2.50", L("PLEASEINPUTAPOSITIVENUMBER"), false}, {"-2", L("PLEASEINPUTAPOSITIVENUMBER"), false},
+        {"0", L("PLEASEINPUTAPOSITIVENUMBER"), false},
+        {"1000001", L("ORDEROVERMAX"), false},
+        {"2.50", L("PLEASEINPUTAPOSITIVENUMBER"), false},
+        {"-2", L("PLEASEINPUTAPOSITIVENUMBER"), false},
         {"7", "", true},
     };
     for (const auto& c : cases) {

@@ -20,8 +20,8 @@ TEST(AttributeViewGeometry, TwoChoosersARowEightyOnePointsApart) {
         int index;
         Rect caption, button;
     } cases[] = {
-        {0, {0, 10, 150, 28}, {0, 45, 150, 28}},     {1, {200, 10, 150, 28}, {200, 45, 150, 28}},
-        {2, {0, 91, 150, 28}, {0, 126, 150, 28}},    {3, {200, 91, 150, 28}, {200, 126, 150, 28}},
+        {0, {0, 10, 150, 28}, {0, 45, 150, 28}},   {1, {200, 10, 150, 28}, {200, 45, 150, 28}},
+        {2, {0, 91, 150, 28}, {0, 126, 150, 28}},  {3, {200, 91, 150, 28}, {200, 126, 150, 28}},
         {4, {0, 172, 150, 28}, {0, 207, 150, 28}},
     };
     for (const auto& c : cases) {
@@ -91,8 +91,16 @@ TEST(QuantityText, TheWholeNumberAtItsStart) {
     struct Case {
         const char* text;
         long long value;
-    } cases[] = {{"1", 1},     {"0", 0},         {"", 0},          {"abc", 0},      {"  42", 42},
-                 {"-3", -3},   {"+7", 7},        {"2.50", 2},      {"12ab", 12},    {"1000001", 1000001},
+    } cases[] = {{"1", 1},
+                 {"0", 0},
+                 {"", 0},
+                 {"abc", 0},
+                 {"  42", 42},
+                 {"-3", -3},
+                 {"+7", 7},
+                 {"2.50", 2},
+                 {"12ab", 12},
+                 {"1000001", 1000001},
                  {"99999999999999999999999", LLONG_MAX}};
     for (const auto& c : cases) EXPECT_EQ(ProductDetailController::integerValue(c.text), c.value) << c.text;
 }
@@ -108,7 +116,8 @@ TEST(HighlightBox, TwoColumnsOfChoosersOnTheScreen) {
     struct Case {
         int index;
         Rect frame;
-    } cases[] = {{0, {605, 397, 180, 80}}, {1, {803, 397, 180, 80}}, {3, {803, 475, 180, 80}}, {4, {605, 553, 180, 80}}};
+    } cases[] = {
+        {0, {605, 397, 180, 80}}, {1, {803, 397, 180, 80}}, {3, {803, 475, 180, 80}}, {4, {605, 553, 180, 80}}};
     for (const auto& c : cases) EXPECT_EQ(ProductDetailController::highlightBoxFrame(c.index), c.frame);
 }
 
@@ -144,11 +153,11 @@ TEST(PagerPreview, ThumbnailDrawnAtTheFullImagesShownSize) {
         gfx::Size thumb, full;
         double scale;
     } cases[] = {
-        {{160, 110}, {800, 400}, 5},      // small and wide: its own width
-        {{100, 110}, {500, 550}, 5},      // small and tall: its own height
-        {{160, 80}, {3000, 1500}, 6.4},   // larger and wide: the page's width
-        {{110, 110}, {2000, 2000}, 6.8},  // larger, square: the page's height
-        {{160, 110}, {0, 0}, 0},          // unknown size: no preview
+        {{160, 110}, {800, 400}, 5},     // small and wide: its own width
+        {{100, 110}, {500, 550}, 5},     // small and tall: its own height
+        {{160, 80}, {3000, 1500}, 6.4},  // larger and wide: the page's width
+        {{110, 110}, {2000, 2000}, 6.8}, // larger, square: the page's height
+        {{160, 110}, {0, 0}, 0},         // unknown size: no preview
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ProductDetailImageController::previewScale(c.thumb, c.full, page), c.scale) << c.full.width;
@@ -184,7 +193,8 @@ TEST(PopupGrid, FiveTilesARowAndAnEmptyRowAfterAFullOne) {
         std::size_t count;
         double gridHeight, content;
     } heights[] = {{5, 300, 430}, {5, 713, 713}, {4, 100, 215}, {10, 100, 645}, {6, 100, 430}};
-    for (const auto& h : heights) EXPECT_EQ(ProductTileGridController::contentHeightFor(h.count, h.gridHeight), h.content);
+    for (const auto& h : heights)
+        EXPECT_EQ(ProductTileGridController::contentHeightFor(h.count, h.gridHeight), h.content);
 }
 
 class IconButtonTypes : public testsupport::TestHome {};

@@ -44,8 +44,7 @@ protected:
         return rows.next() ? static_cast<int>(rows.longForColumnIndex(0)) : -1;
     }
 
-    template <class Record>
-    static std::vector<int> productIds(const RecordList<Record>& records) {
+    template <class Record> static std::vector<int> productIds(const RecordList<Record>& records) {
         std::vector<int> ids;
         for (const auto& r : records) ids.push_back(r->product_id);
         return ids;

@@ -108,8 +108,8 @@ TEST_F(CategoryTableTest, CategoriesTheServerNoLongerSendsStay) {
 class CategoryLinkTest : public CatalogFixture {};
 
 TEST_F(CategoryLinkTest, AProductLinkedTwiceInOneBatchKeepsBothAndLosesItsOldLinks) {
-    ASSERT_TRUE(m->saveToDatabaseProduct(
-        RecordList<vantorel_product_Entity>{product(1, "A", "A"), product(2, "B", "B")}));
+    ASSERT_TRUE(
+        m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(1, "A", "A"), product(2, "B", "B")}));
     ASSERT_TRUE(m->saveToDatabasePxrefC(
         RecordList<vantorel_product_category_xref_Entity>{inCategory(1, 30), inCategory(2, 30)}));
     ASSERT_TRUE(m->saveToDatabasePxrefC(
@@ -144,9 +144,9 @@ TEST_F(ImageTableTest, TheDefaultImageComesFirstAndOnlyItIsTheProductsImage) {
 }
 
 TEST_F(ImageTableTest, PublishedImageAddressesLeaveOutAbsentOnes) {
-    ASSERT_TRUE(m->saveToDatabaseImage(RecordList<vantorel_image_Entity>{
-        image(1, 7, 1, 1, "a.jpg", "a_t.jpg"), image(2, 7, 0, 1, "b.jpg", std::nullopt),
-        image(3, 7, 0, 0, "c.jpg", "c_t.jpg")}));
+    ASSERT_TRUE(m->saveToDatabaseImage(RecordList<vantorel_image_Entity>{image(1, 7, 1, 1, "a.jpg", "a_t.jpg"),
+                                                                         image(2, 7, 0, 1, "b.jpg", std::nullopt),
+                                                                         image(3, 7, 0, 0, "c.jpg", "c_t.jpg")}));
     auto published = m->getPublishImages(true);
     ASSERT_EQ(published.size(), 2u);
     EXPECT_EQ(published[0], (std::map<std::string, std::string>{{"imageFull", "a.jpg"}, {"imageThumb", "a_t.jpg"}}));
@@ -157,9 +157,9 @@ TEST_F(ImageTableTest, PublishedImageAddressesLeaveOutAbsentOnes) {
 }
 
 TEST_F(ImageTableTest, IconsByTitleAndEveryIconAddress) {
-    ASSERT_TRUE(m->saveToDatabaseIcon(RecordList<vantorel_icon_Entity>{
-        icon(1, "top bar", "old.png", 1), icon(2, "top bar", "bar.png", 1), icon(3, "side", "side.png", 0),
-        icon(4, "x", std::nullopt, 1)}));
+    ASSERT_TRUE(m->saveToDatabaseIcon(
+        RecordList<vantorel_icon_Entity>{icon(1, "top bar", "old.png", 1), icon(2, "top bar", "bar.png", 1),
+                                         icon(3, "side", "side.png", 0), icon(4, "x", std::nullopt, 1)}));
     EXPECT_EQ(m->getFullImagePathByTitle("top bar"), "bar.png"); // the last row read wins
     EXPECT_EQ(m->getFullImagePathByTitle("side"), std::nullopt);
     EXPECT_EQ(m->getFullImagePathByTitle(""), std::nullopt);
@@ -171,9 +171,9 @@ TEST_F(ImageTableTest, IconsByTitleAndEveryIconAddress) {
 class RelatedProductTest : public CatalogFixture {};
 
 TEST_F(RelatedProductTest, RelatedSkusGivePublishedProductsByName) {
-    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
-        product(1, "A", "Main"), product(2, "B", "Zulu"), product(3, "C", "Alpha"), product(4, "D", "Hidden", 0),
-        product(5, "acme_5", "Placeholder")}));
+    ASSERT_TRUE(m->saveToDatabaseProduct(
+        RecordList<vantorel_product_Entity>{product(1, "A", "Main"), product(2, "B", "Zulu"), product(3, "C", "Alpha"),
+                                            product(4, "D", "Hidden", 0), product(5, "acme_5", "Placeholder")}));
     ASSERT_TRUE(m->saveToDatabaseProductrelated(RecordList<vantorel_product_related_Entity>{
         related(1, "B,C,D,acme_5,missing"), related(2, "C"), related(3, std::nullopt), related(4, "Q,R"),
         related(6, "\u8336")}));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(ProductEntity, AttributesShowPutsEachPairOnItsOwnLine) {
     struct Case {
         std::optional<std::string> attributes;
@@ -35,8 +34,8 @@ TEST(LibraryFilesEntity, InfoSplitsIntoFormatAndDuration) {
         {"MP4,5", "MP4", ""},
         {",03:25", "", "03:25"},
         {"MP4,03:25,extra", "MP4", "03:25,extra"},
-        {"MP4,\u5206", "MP4", ""},                 // one character of three bytes
-        {"MP4,3\u5206", "MP4", "3\u5206"},          // two characters
+        {"MP4,\u5206", "MP4", ""},         // one character of three bytes
+        {"MP4,3\u5206", "MP4", "3\u5206"}, // two characters
     };
     for (const auto& c : cases) {
         vantorel_library_files_Entity file;

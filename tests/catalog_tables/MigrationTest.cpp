@@ -71,8 +71,8 @@ protected:
             SharedDatabase older(DataAccessManager::dataFilePath());
             ASSERT_TRUE(older.open());
             std::string script;
-            ASSERT_TRUE(fm::readFile(std::string(VANTOREL_TEST_FIXTURES) + "/catalog_tables/older_catalog_tables.sql",
-                                     script));
+            ASSERT_TRUE(
+                fm::readFile(std::string(VANTOREL_TEST_FIXTURES) + "/catalog_tables/older_catalog_tables.sql", script));
             ASSERT_TRUE(older.executeStatements(script));
         }
         open();
@@ -225,12 +225,11 @@ TEST_F(MigrationTest, TagTextsLinkTheTagsThatAreWholeWordsLetterCaseAside) {
     std::map<std::string, std::vector<int>> linked;
     for (const auto& tag : m->getAllProductTags()) linked[*tag->tag_name] = tag->products;
     // Only published products' words become tags; "red" of the hidden product is none.
-    EXPECT_THAT(linked, UnorderedElementsAre(
-                            std::pair<const std::string, std::vector<int>>("Dark Red", {1}),
-                            std::pair<const std::string, std::vector<int>>("blue", {1, 3}),
-                            std::pair<const std::string, std::vector<int>>("BLUE", {1, 3}),
-                            std::pair<const std::string, std::vector<int>>("redwood", {2}),
-                            std::pair<const std::string, std::vector<int>>("Red", {3})));
+    EXPECT_THAT(linked, UnorderedElementsAre(std::pair<const std::string, std::vector<int>>("Dark Red", {1}),
+                                             std::pair<const std::string, std::vector<int>>("blue", {1, 3}),
+                                             std::pair<const std::string, std::vector<int>>("BLUE", {1, 3}),
+                                             std::pair<const std::string, std::vector<int>>("redwood", {2}),
+                                             std::pair<const std::string, std::vector<int>>("Red", {3})));
     EXPECT_TRUE(m->getTagsByProductID(5).empty());
 }
 

@@ -83,9 +83,9 @@ TEST_F(ProductTablesTest, SavedProductsReadBackWithEveryField) {
 }
 
 TEST_F(ProductTablesTest, ThePlaceholderSkuOfExactlyThisProductReadsEmpty) {
-    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
-        product(1, "acme_1", "own placeholder"), product(2, "ACME_2", "other case"),
-        product(3, "acme_1", "another product's id")}));
+    ASSERT_TRUE(m->saveToDatabaseProduct(
+        RecordList<vantorel_product_Entity>{product(1, "acme_1", "own placeholder"), product(2, "ACME_2", "other case"),
+                                            product(3, "acme_1", "another product's id")}));
     auto all = m->getAllProducts();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->product_sku, "");
@@ -149,8 +149,8 @@ TEST_F(ProductTablesTest, ARowBreakingAConstraintFailsTheBatchAndKeepsTheStoredT
 }
 
 TEST_F(ProductTablesTest, CategoryZeroGivesNothingAndMinusOneTheUncategorised) {
-    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
-        product(1, "A", "A"), product(2, "B", "B"), product(3, "C", "C", 0)}));
+    ASSERT_TRUE(m->saveToDatabaseProduct(
+        RecordList<vantorel_product_Entity>{product(1, "A", "A"), product(2, "B", "B"), product(3, "C", "C", 0)}));
     ASSERT_TRUE(m->saveToDatabasePxrefC(RecordList<vantorel_product_category_xref_Entity>{
         inCategory(1, 5), inCategory(2, 0), inCategory(3, 5), inCategory(3, 0)}));
     EXPECT_THAT(productIds(m->getProductsByCategory_id(5)), ElementsAre(1));
@@ -160,9 +160,9 @@ TEST_F(ProductTablesTest, CategoryZeroGivesNothingAndMinusOneTheUncategorised) {
 }
 
 TEST_F(ProductTablesTest, SearchBindsTheTextAndMatchesSkuNameOrTagsByName) {
-    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
-        product(1, "X-100", "Zebra chair"), product(2, "Y", "Apple's table"), product(3, "Z", "Bench", 1, "garden"),
-        product(4, "X-101", "Hidden", 0)}));
+    ASSERT_TRUE(m->saveToDatabaseProduct(
+        RecordList<vantorel_product_Entity>{product(1, "X-100", "Zebra chair"), product(2, "Y", "Apple's table"),
+                                            product(3, "Z", "Bench", 1, "garden"), product(4, "X-101", "Hidden", 0)}));
     EXPECT_THAT(productIds(m->getProductsBySearchString("x-1")), ElementsAre(1));
     EXPECT_THAT(productIds(m->getProductsBySearchString("'")), ElementsAre(2));
     EXPECT_THAT(productIds(m->getProductsBySearchString("GARDEN")), ElementsAre(3));
@@ -185,8 +185,8 @@ TEST_F(ProductTablesTest, SearchFindsWildcardCharactersAsTyped) {
 }
 
 TEST_F(ProductTablesTest, TagsListTheirPublishedProductsAndProductsTheirTags) {
-    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
-        product(1, "A", "A"), product(2, "B", "B", 0), product(3, "C", "C")}));
+    ASSERT_TRUE(m->saveToDatabaseProduct(
+        RecordList<vantorel_product_Entity>{product(1, "A", "A"), product(2, "B", "B", 0), product(3, "C", "C")}));
     ASSERT_TRUE(
         m->saveToDatabaseProductTag(RecordList<vantorel_tag_entity>{tag(20, "blue"), tag(10, "red"), tag(30, "none")}));
     ASSERT_TRUE(m->saveToDatabaseProductRelatedTag(RecordList<vantorel_product_related_tag_Entity>{
@@ -218,9 +218,9 @@ TEST_F(ProductTablesTest, TagsListTheirPublishedProductsAndProductsTheirTags) {
 }
 
 TEST_F(ProductTablesTest, TagTextsSplitAtEveryComma) {
-    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
-        product(1, "A", "A", 1, "a,,b"), product(2, "B", "B", 1, std::nullopt), product(3, "C", "C", 0, "x"),
-        product(4, "D", "D", 1, "")}));
+    ASSERT_TRUE(m->saveToDatabaseProduct(
+        RecordList<vantorel_product_Entity>{product(1, "A", "A", 1, "a,,b"), product(2, "B", "B", 1, std::nullopt),
+                                            product(3, "C", "C", 0, "x"), product(4, "D", "D", 1, "")}));
     EXPECT_THAT(m->getAllTagsByProductID(1), ElementsAre("a", "", "b"));
     EXPECT_THAT(m->getAllTagsByProductID(2), IsEmpty());
     EXPECT_THAT(m->getAllTagsByProductID(3), ElementsAre(""));

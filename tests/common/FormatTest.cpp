@@ -15,8 +15,14 @@ TEST(IntFormate, GroupsDigitsAndClampsAtZero) {
         long long value;
         const char* text;
     } cases[] = {
-        {-5, "0"}, {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {100000, "100,000"},
-        {1234567, "1,234,567"}, {std::numeric_limits<long long>::max(), "9,223,372,036,854,775,807"},
+        {-5, "0"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {std::numeric_limits<long long>::max(), "9,223,372,036,854,775,807"},
         {std::numeric_limits<long long>::min(), "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(PublicFunction::intFormate(c.value), c.text) << c.value;
@@ -27,9 +33,17 @@ TEST(DoubleFormate, TwoDecimalsGroupedAndNonPositiveAsZero) {
         double value;
         const char* text;
     } cases[] = {
-        {-0.01, "0.00"}, {0.0, "0.00"}, {-0.0, "0.00"}, {0.004, "0.00"}, {12, "12.00"},
-        {1234.5, "1,234.50"}, {999.995, "1,000.00"}, {1234567.891, "1,234,567.89"}, {100, "100.00"},
-        {std::nan(""), "0.00"}, {std::numeric_limits<double>::infinity(), "0.00"},
+        {-0.01, "0.00"},
+        {0.0, "0.00"},
+        {-0.0, "0.00"},
+        {0.004, "0.00"},
+        {12, "12.00"},
+        {1234.5, "1,234.50"},
+        {999.995, "1,000.00"},
+        {1234567.891, "1,234,567.89"},
+        {100, "100.00"},
+        {std::nan(""), "0.00"},
+        {std::numeric_limits<double>::infinity(), "0.00"},
         {-std::numeric_limits<double>::infinity(), "0.00"},
     };
     for (const auto& c : cases) EXPECT_EQ(PublicFunction::doubleFormate(c.value), c.text) << c.value;
@@ -47,7 +61,8 @@ TEST(FlagWithCurrency, OnlyExactCodesHaveSigns) {
     EXPECT_EQ(PublicFunction::flagWithCurrency("cny"), "");
     EXPECT_EQ(PublicFunction::flagWithCurrency("EUR"), "");
     EXPECT_EQ(PublicFunction::flagWithCurrency(std::nullopt), "");
-    EXPECT_EQ(PublicFunction::flagWithCurrency("CNY") + PublicFunction::doubleFormate(0), "\u00A5" "0.00");
+    EXPECT_EQ(PublicFunction::flagWithCurrency("CNY") + PublicFunction::doubleFormate(0), "\u00A5"
+                                                                                          "0.00");
 }
 
 TEST(StringRemoveTag, RemovesEveryOccurrence) {

@@ -35,11 +35,16 @@ TEST_F(Paths, LocalPathAndDownloadAddressByTypeCode) {
         const char* folder;   // local folder, "" for the client folder itself
         const char* download; // download folder, "" for none
     } cases[] = {
-        {1, "ProductImages/", "product/"},       {2, "CatalogImages/", "CatalogImages/"},
-        {3, "ConfigImages/", "icon/"},           {4, "LibraryImages/", "library/cover_image/"},
-        {5, "Pdf/", "library/pdf/"},             {6, "Video/", "library/vedio/"},
-        {7, "Keynote/", "library/keynote/"},     {8, "", ""},
-        {0, "", ""},                             {42, "", ""},
+        {1, "ProductImages/", "product/"},
+        {2, "CatalogImages/", "CatalogImages/"},
+        {3, "ConfigImages/", "icon/"},
+        {4, "LibraryImages/", "library/cover_image/"},
+        {5, "Pdf/", "library/pdf/"},
+        {6, "Video/", "library/vedio/"},
+        {7, "Keynote/", "library/keynote/"},
+        {8, "", ""},
+        {0, "", ""},
+        {42, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -92,7 +97,8 @@ TEST(FileTypeWords, OnlyExactWordsNameDocuments) {
 
 TEST_F(Paths, LocalImageFallsBackToThePlaceholderOfItsCode) {
     const std::string resources = testsupport::makeScratchFolder("placeholders");
-    for (const char* n : {"fileDefault.png", "icon-default_pdf.png", "icon-default_video.png", "icon-default_slide.png"})
+    for (const char* n :
+         {"fileDefault.png", "icon-default_pdf.png", "icon-default_video.png", "icon-default_slide.png"})
         fm::writeFileAtomically(resources + "/" + n, "\x89PNG\r\n\x1a\n");
     const std::string saved = fnd::AppPaths::resources();
     fnd::AppPaths::setResources(resources);
@@ -263,8 +269,14 @@ TEST_F(Paths, SafeSizeRefusesMissingEmptyAndTooLargeFiles) {
 namespace {
 
 TEST_F(Paths, ClientFoldersFoldTheCaseOfEveryLetter) {
-    const std::string expected = documents() + "/\xC3\xA4" "cme/ProductImages/a.jpg"; // äcme
-    for (const char* client : {"\xC3\x84" "CME", "\xC3\xA4" "cme", "\xC3\x84" "cMe"}) { // ÄCME, äcme, ÄcMe
+    const std::string expected = documents() + "/\xC3\xA4"
+                                               "cme/ProductImages/a.jpg"; // äcme
+    for (const char* client : {"\xC3\x84"
+                               "CME",
+                               "\xC3\xA4"
+                               "cme",
+                               "\xC3\x84"
+                               "cMe"}) { // ÄCME, äcme, ÄcMe
         LoginMode::sharedInstance()->clientID = client;
         EXPECT_EQ(PublicFunction::filePathWithName("a.jpg", 1), expected) << client;
     }

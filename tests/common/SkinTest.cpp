@@ -29,7 +29,8 @@ void writeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
     for (const ZipEntry& e : entries) {
         zip_fileinfo info{};
         if (e.badChecksum) {
-            ASSERT_EQ(zipOpenNewFileInZip2(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+            ASSERT_EQ(zipOpenNewFileInZip2(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1),
+                      ZIP_OK);
             ASSERT_EQ(zipWriteInFileInZip(zf, e.data.data(), static_cast<unsigned>(e.data.size())), ZIP_OK);
             ASSERT_EQ(zipCloseFileInZipRaw(zf, e.data.size(), 0xDEADBEEF), ZIP_OK);
             continue;
@@ -112,8 +113,8 @@ TEST_F(Skins, LookupOrderAtScaleOneNeverLooksAtDoubleResolution) {
 TEST_F(Skins, NamesThatAreAbsentEmptyOrLeaveTheSkinFolderFindNothing) {
     put(client + "/vantorel_lite.sqlite");
     for (const std::optional<std::string>& name :
-         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("../vantorel_lite.sqlite"),
-          std::optional<std::string>("missing.png")}) {
+         {std::optional<std::string>(), std::optional<std::string>(""),
+          std::optional<std::string>("../vantorel_lite.sqlite"), std::optional<std::string>("missing.png")}) {
         EXPECT_EQ(SkinManager::skinImagePathFromImageName(name), "");
         EXPECT_FALSE(SkinManager::hasCustomerImage(name));
     }
@@ -167,8 +168,8 @@ TEST_F(Skins, SkinArchiveUnpacksOnlyWhenTheFolderIsMissing) {
 TEST_F(Skins, ZipSlipArchiveIsRefusedBeforeAnythingIsWritten) {
     const std::string outside = fm::deletingLastPathComponent(home);
     const std::string marker = "vantorel-zip-slip-" + std::to_string(::getpid());
-    for (const std::string& bad : {"../../" + marker, "SkinImages/../../" + marker, "/" + marker,
-                                   "SkinImages/..\\..\\" + marker}) {
+    for (const std::string& bad :
+         {"../../" + marker, "SkinImages/../../" + marker, "/" + marker, "SkinImages/..\\..\\" + marker}) {
         SCOPED_TRACE(bad);
         writeZip(client + "/SkinImages.zip", {{"SkinImages/a.png", "a"}, {bad, "evil"}});
         EXPECT_FALSE(SkinManager::sharedInstance().initializeSkinImage());
@@ -195,8 +196,9 @@ TEST_F(Skins, SkinArchiveCannotReplaceTheDatabaseOrOtherFolders) {
 }
 
 TEST_F(Skins, DamagedEntryUnpacksTheRestAndAnswersNo) {
-    writeZip(client + "/SkinImages.zip",
-             {{"SkinImages/good.png", "good"}, {"SkinImages/bad.png", "bad data", true}, {"SkinImages/after.png", "after"}});
+    writeZip(
+        client + "/SkinImages.zip",
+        {{"SkinImages/good.png", "good"}, {"SkinImages/bad.png", "bad data", true}, {"SkinImages/after.png", "after"}});
     EXPECT_FALSE(SkinManager::sharedInstance().initializeSkinImage());
     EXPECT_EQ(contents(skin + "/good.png"), "good");
     EXPECT_EQ(contents(skin + "/after.png"), "after");
@@ -227,8 +229,15 @@ TEST_F(Skins, DemoDataReplacesBothDemoFolders) {
 
 TEST(ZipEntryNames, OnlyPathsThatStayInside) {
     const std::pair<const char*, const char*> cases[] = {
-        {"SkinImages/a.png", "SkinImages/a.png"}, {"SkinImages/", "SkinImages"}, {"./a//b/./c", "a/b/c"},
-        {"../a", ""}, {"a/../../b", ""}, {"a/..", ""}, {"/etc/passwd", ""}, {"a\\..\\b", ""}, {"", ""},
+        {"SkinImages/a.png", "SkinImages/a.png"},
+        {"SkinImages/", "SkinImages"},
+        {"./a//b/./c", "a/b/c"},
+        {"../a", ""},
+        {"a/../../b", ""},
+        {"a/..", ""},
+        {"/etc/passwd", ""},
+        {"a\\..\\b", ""},
+        {"", ""},
     };
     for (const auto& [name, path] : cases) EXPECT_EQ(ZipArchive::safeEntryPath(name), path) << name;
 }
@@ -254,7 +263,8 @@ TEST_F(Skins, ArchivesPastTheirLimitsAreRefusedBeforeAnythingIsWritten) {
     const Case cases[] = {
         {"within every limit", {{"a", noise.substr(0, 1000)}, {"b", noise.substr(0, 1000)}}, true},
         {"one entry too large", {{"a", "x"}, {"b", noise.substr(0, 1001)}}, false},
-        {"too large together", {{"a", noise.substr(0, 900)}, {"b", noise.substr(0, 900)}, {"c", noise.substr(0, 900)}},
+        {"too large together",
+         {{"a", noise.substr(0, 900)}, {"b", noise.substr(0, 900)}, {"c", noise.substr(0, 900)}},
          false},
         {"too many entries", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}, false},
     };
@@ -277,7 +287,8 @@ TEST_F(Skins, ArchivesPastTheirLimitsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(ZipArchive::unpack(home + "/test.zip", dest, {}, dense));
 
     // A skin archive of 20 MiB of zeros: a few kilobytes from the server.
-    writeZip(client + "/SkinImages.zip", {{"SkinImages/logo.png", "logo"}, {"SkinImages/bomb.png", std::string(20 << 20, '\0')}});
+    writeZip(client + "/SkinImages.zip",
+             {{"SkinImages/logo.png", "logo"}, {"SkinImages/bomb.png", std::string(20 << 20, '\0')}});
     EXPECT_FALSE(SkinManager::sharedInstance().initializeSkinImage());
     EXPECT_FALSE(fm::fileExists(skin));
 }

@@ -158,7 +158,8 @@ TEST(FindSubView, CountsOnlyViewsOfTheClass) {
 }
 
 TEST(AlertMessage, AlignmentReachesTheMessageNotTheTitle) {
-    auto alert = std::make_shared<ui::AlertView>("NEWVERSIONFOUND 2.0", "- faster sync\n- new catalogue", nullptr, "OK");
+    auto alert =
+        std::make_shared<ui::AlertView>("NEWVERSIONFOUND 2.0", "- faster sync\n- new catalogue", nullptr, "OK");
     PublicFunction::setTextAlignment(gfx::TextAlignment::Left, alert.get());
     auto* title = PublicFunction::findSubViewIn<ui::Label>(alert.get(), 0);
     auto* message = PublicFunction::findSubViewIn<ui::Label>(alert.get(), 1);

@@ -97,10 +97,9 @@ TEST_F(BaseScreen, NumericValidatorAcceptsWholeAmountsOnly) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"0", true},      {"12", true},    {"007", true},    {"12.50", true},   {"1000000", true},
-        {"", false},      {"1.5", false},  {"1.555", false}, {"-1", false},     {".5", false},
-        {"12.", false},   {"1,000", false}, {"+3", false},   {"12\nabc", false}, {"abc\n12", false},
-        {" 12", false},   {"12 ", false},  {"１２", false},
+        {"0", true},    {"12", true},       {"007", true},      {"12.50", true}, {"1000000", true}, {"", false},
+        {"1.5", false}, {"1.555", false},   {"-1", false},      {".5", false},   {"12.", false},    {"1,000", false},
+        {"+3", false},  {"12\nabc", false}, {"abc\n12", false}, {" 12", false},  {"12 ", false},    {"１２", false},
     };
     NumericInputValidator validator;
     ui::TextField field;
@@ -177,8 +176,8 @@ TEST_F(BaseScreen, TheValidatorDecidesWhatAPasteMayMake) {
         std::string pasted;
         std::string expected;
     } cases[] = {
-        {"", {0, 0}, "12.50", "12.50"},    {"12", {2, 0}, "abc", "12"},      {"12", {0, 2}, "7", "7"},
-        {"1.25", {2, 2}, "5", "1.25"},     {"12", {0, 0}, "\uff11", "12"},   {"12.50", {2, 3}, "", "12"},
+        {"", {0, 0}, "12.50", "12.50"}, {"12", {2, 0}, "abc", "12"},    {"12", {0, 2}, "7", "7"},
+        {"1.25", {2, 2}, "5", "1.25"},  {"12", {0, 0}, "\uff11", "12"}, {"12.50", {2, 3}, "", "12"},
         {"9", {1, 0}, "9.99", "99.99"},
     };
     auto field = std::make_shared<KTTextField>(gfx::Rect{10, 10, 200, 30});

@@ -78,17 +78,15 @@ TEST(CustomerSearch, FindsCustomersByNameAttributesAddressesAndContacts) {
         Text text;
         std::set<int> found;
     } cases[] = {
-        {std::nullopt, {}},
-        {"", {}},
-        {"acme", {1}},                // case does not matter
-        {"north shore", {1}},         // a shown attribute value
-        {"lyon", {2}},                // an address
-        {"\u00E5RHUS", {2}},          // non-ASCII letters fold too
-        {"harbour", {3}},             // two matching addresses, listed once
-        {"555 01", {1}},              // a contact's phone, blank included
-        {"WeiLi", {}},                // joined names count only in the contact search
-        {"Trading ", {}},             // the blank must match too
-        {" ", {-1, 1, 2, 3}},        // blanks in names, addresses and phones
+        {std::nullopt, {}},   {"", {}}, {"acme", {1}}, // case does not matter
+        {"north shore", {1}},                          // a shown attribute value
+        {"lyon", {2}},                                 // an address
+        {"\u00E5RHUS", {2}},                           // non-ASCII letters fold too
+        {"harbour", {3}},                              // two matching addresses, listed once
+        {"555 01", {1}},                               // a contact's phone, blank included
+        {"WeiLi", {}},                                 // joined names count only in the contact search
+        {"Trading ", {}},                              // the blank must match too
+        {" ", {-1, 1, 2, 3}},                          // blanks in names, addresses and phones
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ids(cache.customerSearch(c.text)), c.found) << c.text.value_or("<none>");
@@ -102,14 +100,14 @@ TEST(CustomerSearch, ContactSearchJoinsNamesAndListsEveryContactOfAMatchingCusto
         const char* text;
         std::vector<std::string> found;
     } cases[] = {
-        {"acme", {"/Zhang", "Li/Wei"}},  // the customer's name: all its contacts
-        {"Wei Li", {"Li/Wei"}},           // last name, blank, first name
+        {"acme", {"/Zhang", "Li/Wei"}}, // the customer's name: all its contacts
+        {"Wei Li", {"Li/Wei"}},         // last name, blank, first name
         {"liwei", {"Li/Wei"}},
-        {"Zhang", {"/Zhang"}},            // a last name alone is found by itself
-        {"ZhangLi", {}},                  // never joined without a first name
-        {"lyon", {}},                     // a customer without contacts is never listed
-        {"Oslo", {"Ann/Berg"}},           // an address of the customer
-        {"  ", {}},                       // blanks only: no joined name matches
+        {"Zhang", {"/Zhang"}},  // a last name alone is found by itself
+        {"ZhangLi", {}},        // never joined without a first name
+        {"lyon", {}},           // a customer without contacts is never listed
+        {"Oslo", {"Ann/Berg"}}, // an address of the customer
+        {"  ", {}},             // blanks only: no joined name matches
     };
     for (const auto& c : cases) {
         EXPECT_EQ(names(cache.customerSearchByContact(std::string(c.text))), c.found) << c.text;
@@ -130,9 +128,11 @@ TEST(CustomerDefaultAddress, ComesFromTheDefaultAddressElseFromTheAttributesOfTh
     cache.setCustomerInfoDic(customers);
 
     using Fields = std::map<std::string, std::string>;
-    EXPECT_EQ(cache.getDefaultAddressByCustomer(1),
-              (Fields{{"Address", "Main St"}, {"City", "Turin"}, {"State/Province/Region", ""}, {"Zip Code", ""},
-                      {"Phone", "456"}}));
+    EXPECT_EQ(cache.getDefaultAddressByCustomer(1), (Fields{{"Address", "Main St"},
+                                                            {"City", "Turin"},
+                                                            {"State/Province/Region", ""},
+                                                            {"Zip Code", ""},
+                                                            {"Phone", "456"}}));
     EXPECT_EQ(cache.getDefaultAddressByCustomer(2),
               (Fields{{"Address", "Via Roma 1"}, {"City", "Milan"}, {"Active", "yes"}}));
     EXPECT_TRUE(cache.getDefaultAddressByCustomer(99).empty());
@@ -159,9 +159,9 @@ protected:
 };
 
 TEST_F(CustomerCacheTest, LoadsTheClientsCustomersAndLeavesHiddenOnesOutUnlessAllAreShown) {
-    ASSERT_TRUE(manager->saveToDatabaseCustomer(
-        CustomerList{customer(5, "Server"), customer(-1, "Local in an order"), customer(-2, "Local unused"),
-                     customer(-3, "Local hidden")}));
+    ASSERT_TRUE(
+        manager->saveToDatabaseCustomer(CustomerList{customer(5, "Server"), customer(-1, "Local in an order"),
+                                                     customer(-2, "Local unused"), customer(-3, "Local hidden")}));
     ASSERT_TRUE(manager->updateCustomerTableHiddenWithCustomerId(-3, 1));
     auto order = std::make_shared<QuoteOrderEntity>();
     order->customer->customer_id = -1;

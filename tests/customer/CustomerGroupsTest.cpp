@@ -74,20 +74,26 @@ TEST(CustomerGrouping, GroupsByNameContactAndStateWithPinyinAndHashLast) {
         std::vector<std::shared_ptr<PersonInfo>> persons;
         const char* expected;
     } cases[] = {
-        {"latin names by capital initial", CustomerGrouping::ByName,
-         {person(1, "Alice"), person(2, "Bob"), person(3, "alan")}, "A: Alice alan | B: Bob"},
-        {"chinese names by pinyin initial among latin ones", CustomerGrouping::ByName,
+        {"latin names by capital initial",
+         CustomerGrouping::ByName,
+         {person(1, "Alice"), person(2, "Bob"), person(3, "alan")},
+         "A: Alice alan | B: Bob"},
+        {"chinese names by pinyin initial among latin ones",
+         CustomerGrouping::ByName,
          {person(1, "\u5F20\u4E09"), person(2, "Zoe"), person(3, "\u674E\u56DB"), person(4, "\u884C\u5BB6")},
          "H: \u884C\u5BB6 | L: \u674E\u56DB | Z: \u5F20\u4E09 Zoe"},
-        {"digits, full-width digits, circled numbers and blanks go to # last", CustomerGrouping::ByName,
+        {"digits, full-width digits, circled numbers and blanks go to # last",
+         CustomerGrouping::ByName,
          {person(1, "7 Eleven"), person(2, "\uFF11\u53F7\u5E97"), person(3, "\u2460 Shop"), person(4, "   "),
           person(5, "Zed"), person(6, "")},
          "Z: Zed | #: 7 Eleven \uFF11\u53F7\u5E97 \u2460 Shop    "},
-        {"states by text, case kept, chinese by pinyin, empty and digits under #", CustomerGrouping::ByState,
+        {"states by text, case kept, chinese by pinyin, empty and digits under #",
+         CustomerGrouping::ByState,
          {person(1, "a", "guangdong"), person(2, "b", "Beijing"), person(3, "c", "\u6C5F\u82CF"), person(4, "d"),
           person(5, "", "9 Region"), person(6, "f", "Beijing")},
          "Beijing: b f | guangdong: a | \u6C5F\u82CF: c | #: d "},
-        {"contacts by last-name initial; a customer without contacts once under #", CustomerGrouping::ByContact,
+        {"contacts by last-name initial; a customer without contacts once under #",
+         CustomerGrouping::ByContact,
          {withContacts(person(1, "Shop"), {contact("Ann", "Berg"), contact("Li", "\u738B"), contact("X", "")}),
           person(2, "Lonely"), withContacts(person(3, ""), {contact("Jo", "\uFF15th")})},
          "5: \uFF15th | B: Berg | W: \u738B | #:  Lonely"},
@@ -152,11 +158,21 @@ TEST(CustomerEditorGroups, SpreadsTheCustomerOverBaseInfoAddressesAndContacts) {
         std::vector<std::string> contactHeadings;
     };
     const Case cases[] = {
-        {"second address default", {address("a", false, -1), address("b", true, -2)}, {}, {false, false, false, true}, {}},
+        {"second address default",
+         {address("a", false, -1), address("b", true, -2)},
+         {},
+         {false, false, false, true},
+         {}},
         {"no address default", {address("a", false, -1), address("b", false, -2)}, {}, {false, true, false, false}, {}},
-        {"no contact default: the first", {}, {contact("A", "a"), contact("B", "b"), contact("C", "c")},
-         {false, true}, {first + "*", other, other}},
-        {"a later contact default stays", {}, {contact("A", "a"), contact("B", "b", true)}, {false, true},
+        {"no contact default: the first",
+         {},
+         {contact("A", "a"), contact("B", "b"), contact("C", "c")},
+         {false, true},
+         {first + "*", other, other}},
+        {"a later contact default stays",
+         {},
+         {contact("A", "a"), contact("B", "b", true)},
+         {false, true},
          {first, other + "*"}},
     };
     for (const auto& c : cases) {
@@ -245,7 +261,8 @@ TEST_F(CustomerWriterTest, ANewCustomerTakesTheNextLocalIdsAndTheDefaultMarksOfI
     std::sort(contacts.begin(), contacts.end());
     EXPECT_EQ(contacts, (std::vector<std::pair<int, bool>>{{-2, false}, {-1, true}}));
     std::vector<std::pair<int, int>> values; // attribute id, field id
-    for (const auto& v : manager->getCustomerAttributes(-1)) values.push_back({v->attribute_id, v->attribute_fields_id});
+    for (const auto& v : manager->getCustomerAttributes(-1))
+        values.push_back({v->attribute_id, v->attribute_fields_id});
     std::sort(values.begin(), values.end());
     // NAME used -1; Phone -2, Active -3, Fax -4 (base info), Address -5 (primary address)
     EXPECT_EQ(values, (std::vector<std::pair<int, int>>{{-5, 3}, {-4, 4}, {-3, 2}, {-2, 1}}));

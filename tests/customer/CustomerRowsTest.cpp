@@ -22,8 +22,8 @@ TEST_F(CustomerRows, AContactRowPutsTheNamesInTheLanguagesOrderWithinTwoHundredF
     const struct {
         int language;
         std::string first, last;
-        bool lastFirst;  // the last name leads (Chinese order)
-        bool secondCut;  // the leading name takes all 250 points
+        bool lastFirst; // the last name leads (Chinese order)
+        bool secondCut; // the leading name takes all 250 points
     } cases[] = {
         {1, "Ann", "Berg", false, false},
         {2, "Ann", "Berg", true, false},
@@ -65,7 +65,7 @@ TEST_F(CustomerRows, SearchResultsShowNamesOrContactsAndReportOnlyTheirOwnKind) 
     results.didSelectRowAtIndexPath(nullptr, {0, 0});
     results.byContact = true;
     results.setArrResult(std::vector<std::shared_ptr<ContactMode>>{contact});
-    EXPECT_EQ(results.textOfRow(0), "Berg  "); // last name first, two blanks, no first name
+    EXPECT_EQ(results.textOfRow(0), "Berg  ");        // last name first, two blanks, no first name
     results.didSelectRowAtIndexPath(nullptr, {0, 0}); // a contact reaches only the contact operation
     EXPECT_EQ(onlyPersons.events, std::vector<std::string>{"person:Shop"});
 }

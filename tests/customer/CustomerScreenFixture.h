@@ -89,8 +89,9 @@ public:
         form().scrollToRowAtIndexPath({section, row}, ui::TableView::ScrollPosition::Middle, false);
         automation->runPending();
         auto* cell = dynamic_cast<CustomerAttributeCell*>(form().cellForRowAtIndexPath({section, row}));
-        if (!cell) ADD_FAILURE() << "no row " << section << "/" << row << " of " << form().numberOfSections()
-                                 << " sections, " << form().numberOfRowsInSection(section) << " rows";
+        if (!cell)
+            ADD_FAILURE() << "no row " << section << "/" << row << " of " << form().numberOfSections() << " sections, "
+                          << form().numberOfRowsInSection(section) << " rows";
         return cell && automation->type(cell->txtAttributeValue.get(), text);
     }
     // The header view of an editor section, scrolled into view.
@@ -103,7 +104,9 @@ public:
         automation->runPending();
         return form().headerViewForSection(section);
     }
-    CustomerInfoGroupView* groupHeader(int section) { return dynamic_cast<CustomerInfoGroupView*>(headerInView(section)); }
+    CustomerInfoGroupView* groupHeader(int section) {
+        return dynamic_cast<CustomerInfoGroupView*>(headerInView(section));
+    }
     // Taps the editor's button in the header of that section.
     bool tapHeaderButton(int section, const std::string& key) {
         auto* header = headerInView(section);

@@ -30,7 +30,8 @@ int pixelsNear(const gfx::Image& image, gfx::Rect area, gfx::Color colour) {
     for (int y = int(area.origin.y); y < int(area.origin.y + area.size.height); ++y) {
         for (int x = int(area.origin.x); x < int(area.origin.x + area.size.width); ++x) {
             auto p = image.pixelAt(x, y);
-            if (std::abs(p.red - colour.red) + std::abs(p.green - colour.green) + std::abs(p.blue - colour.blue) < 0.08) ++n;
+            if (std::abs(p.red - colour.red) + std::abs(p.green - colour.green) + std::abs(p.blue - colour.blue) < 0.08)
+                ++n;
         }
     }
     return n;
@@ -165,7 +166,9 @@ namespace {
 
 class CustomerTabEditing : public CustomerTabDemo {
 protected:
-    CustomerGroup companyGroup(std::size_t i) const { return editor().customerInfoGroupData().customerCompanyData.at(i); }
+    CustomerGroup companyGroup(std::size_t i) const {
+        return editor().customerInfoGroupData().customerCompanyData.at(i);
+    }
     std::size_t companyGroups() const { return editor().customerInfoGroupData().customerCompanyData.size(); }
     // Enters a new customer with two addresses (the second default) and a contact.
     void enterNewCustomer(const std::string& name) {
@@ -316,7 +319,8 @@ TEST_F(CustomerTabEditing, ACancelledEditStoresNeitherValuesNorDefaultMarks) {
     int defaults = 0;
     for (const auto& a : stored->address) defaults += a->isDefault;
     EXPECT_EQ(defaults, 1);
-    EXPECT_EQ(editor().customerInfoGroupData().customerCompanyData.at(0)->customerAttributes.at(0)->value(), "Kept Shop");
+    EXPECT_EQ(editor().customerInfoGroupData().customerCompanyData.at(0)->customerAttributes.at(0)->value(),
+              "Kept Shop");
 
     // Viewing, a default mark is stored at once.
     header = groupHeader(2);
@@ -341,7 +345,7 @@ TEST_F(CustomerTabDemo, ShowsTheGroupedListInARealWindow) {
     auto shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);
     EXPECT_GT(pixelsNear(shown, {0, 64, 360, 90}, gfx::Color::rgb255(225, 228, 233)), 5000); // the panel
-    EXPECT_GT(pixelsNear(shown, {0, 153, 360, 549}, CustomerTable::nameColor()), 200);         // the names
+    EXPECT_GT(pixelsNear(shown, {0, 153, 360, 549}, CustomerTable::nameColor()), 200);       // the names
 }
 
 } // namespace

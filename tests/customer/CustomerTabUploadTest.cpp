@@ -141,7 +141,8 @@ TEST_F(CustomerTabUpload, TheReturnKeyWalksTheFormOverTheActiveSwitchAndEndsWith
     ASSERT_EQ(all.begin()->second->contact.size(), 1u);
     EXPECT_EQ(all.begin()->second->contact[0]->note, "call first");
     std::map<int, std::string> values;
-    for (const auto& v : data->getCustomerAttributes(all.begin()->first)) values[v->attribute_fields_id] = *v->attribute_value;
+    for (const auto& v : data->getCustomerAttributes(all.begin()->first))
+        values[v->attribute_fields_id] = *v->attribute_value;
     EXPECT_EQ(values[1], "555"); // Phone
     EXPECT_EQ(values[2], "YES"); // Active, as the switch stood
 }

@@ -136,7 +136,8 @@ TEST_F(CustomerUploadTest, UnknownCustomersAreRefusedAndARefusalLeavesTheCustome
     auto* alert = ui::AlertView::currentAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->tag(), CustomerDataModel::kRelogin101AlertTag);
-    alert->buttonAtIndex(alert->firstOtherButtonIndex())->sendActionsForControlEvents(ui::Control::Event::TouchUpInside);
+    alert->buttonAtIndex(alert->firstOtherButtonIndex())
+        ->sendActionsForControlEvents(ui::Control::Event::TouchUpInside);
     EXPECT_EQ(loginPagesShown, 1);
 }
 

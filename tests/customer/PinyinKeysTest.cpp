@@ -22,14 +22,14 @@ TEST(PinyinKeys, EachTwoByteCharacterGivesItsText) {
         unsigned code;
         const char* text;
     } cases[] = {
-        {0xB0A1, "a"},     {0xBAC3, "hao"},  {0xC4E3, "ni"},   {0xD6D0, "zhong"}, {0xD0D0, "hang"},
-        {0xB3A4, "zhang"}, {0xD4F8, "ceng"}, {0xB5A5, "dan"},  {0xC0D6, "le"},
-        {0xA2E2, "10"},    {0xA2FC, "12"},   {0xA2A1, "1"},    {0xA2AB, ""},      {0xA2B1, "1"}, // numbered symbols
-        {0xA6A1, "a"},     {0xA6C1, "a"},    {0xA6B2, "s"},    {0xA6B3, "t"},     {0xA6B8, "o"}, {0xA6D8, "o"},
-        {0xA6B9, ""},                                                                          // Greek
-        {0xA3C1, "A"},     {0xA3B1, "1"},    {0xA3A8, "("},    {0xA3FD, "}"},     {0xA3E1, "a"},
-        {0xA3A3, ""},                                                 // full-width "#" is no letter
-        {0xA1A1, ""},      {0xA8A1, ""},     {0xFEA1, ""},     {0xB07F, ""},      {0xB030, ""},
+        {0xB0A1, "a"},     {0xBAC3, "hao"},  {0xC4E3, "ni"},  {0xD6D0, "zhong"}, {0xD0D0, "hang"},
+        {0xB3A4, "zhang"}, {0xD4F8, "ceng"}, {0xB5A5, "dan"}, {0xC0D6, "le"},    {0xA2E2, "10"},
+        {0xA2FC, "12"},    {0xA2A1, "1"},    {0xA2AB, ""},    {0xA2B1, "1"}, // numbered symbols
+        {0xA6A1, "a"},     {0xA6C1, "a"},    {0xA6B2, "s"},   {0xA6B3, "t"},     {0xA6B8, "o"},
+        {0xA6D8, "o"},     {0xA6B9, ""}, // Greek
+        {0xA3C1, "A"},     {0xA3B1, "1"},    {0xA3A8, "("},   {0xA3FD, "}"},     {0xA3E1, "a"},
+        {0xA3A3, ""}, // full-width "#" is no letter
+        {0xA1A1, ""},      {0xA8A1, ""},     {0xFEA1, ""},    {0xB07F, ""},      {0xB030, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(charText(c.code >> 8, c.code & 0xFF), c.text) << std::hex << c.code;
@@ -51,7 +51,7 @@ TEST(PinyinKeys, TextsKeepAsciiDropBlanksAndSeparateEveryCharacter) {
         {gb("李四 Wang"), "", "lisiWang"},
         {gb("李四 Wang"), "-", "li-si-W-a-n-g-"},
         {gb("\uFF21\uFF11\uFF08"), "", "A1("}, // full-width A, 1, (
-        {gb("\U00020000"), "|", "||"},      // a four-byte character: two pairs without text
+        {gb("\U00020000"), "|", "||"},         // a four-byte character: two pairs without text
         {"\t\r\n", "|", ""},
         {std::string("\xB0", 1), "|", "|"}, // a lead byte at the very end
         {"", "", ""},

@@ -10,9 +10,8 @@ namespace {
 // Saves two records with ids first and first + 1 through one batch operation.
 using Save = std::function<bool(DataAccessManager&, int first)>;
 
-template <typename Record>
-Save twoRows(bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&),
-             std::function<void(Record&, int)> fill) {
+template <typename Record> Save twoRows(bool (DataAccessManager::*save)(const std::optional<RecordList<Record>>&),
+                                        std::function<void(Record&, int)> fill) {
     return [save, fill](DataAccessManager& manager, int first) {
         RecordList<Record> list;
         for (int id : {first, first + 1}) {
@@ -35,108 +34,123 @@ struct Case {
 std::vector<Case> batchSaves() {
     using M = DataAccessManager;
     return {
-        {"vantorel_product", twoRows<vantorel_product_Entity>(&M::saveToDatabaseProduct, [](auto& r, int id) {
-             r.product_id = id;
-             r.product_sku = named("SKU-", id);
-         })},
-        {"vantorel_product_attribute",
-         twoRows<vantorel_product_attribute_Entity>(&M::saveToDatabaseProductAttribute, [](auto& r, int id) {
-             r.attribute_id = id;
-             r.product_id = 1;
-             r.default_value = named("v", id);
-         })},
+        {"vantorel_product", twoRows<vantorel_product_Entity>(&M::saveToDatabaseProduct,
+                                                              [](auto& r, int id) {
+                                                                  r.product_id = id;
+                                                                  r.product_sku = named("SKU-", id);
+                                                              })},
+        {"vantorel_product_attribute", twoRows<vantorel_product_attribute_Entity>(&M::saveToDatabaseProductAttribute,
+                                                                                  [](auto& r, int id) {
+                                                                                      r.attribute_id = id;
+                                                                                      r.product_id = 1;
+                                                                                      r.default_value = named("v", id);
+                                                                                  })},
         {"vantorel_fields_product_attribute",
          twoRows<vantorel_fields_product_attribute_Entity>(&M::saveToDatabaseFieldsProductAttribute,
                                                            [](auto& r, int id) {
                                                                r.field_id = id;
                                                                r.field_name = named("field", id);
                                                            })},
-        {"vantorel_product_tag", twoRows<vantorel_tag_entity>(&M::saveToDatabaseProductTag, [](auto& r, int id) {
-             r.tag_id = id;
-             r.tag_name = named("tag", id);
-         })},
+        {"vantorel_product_tag", twoRows<vantorel_tag_entity>(&M::saveToDatabaseProductTag,
+                                                              [](auto& r, int id) {
+                                                                  r.tag_id = id;
+                                                                  r.tag_name = named("tag", id);
+                                                              })},
         {"vantorel_product_related_tag",
-         twoRows<vantorel_product_related_tag_Entity>(&M::saveToDatabaseProductRelatedTag, [](auto& r, int id) {
-             r.tag_id = id;
-             r.product_id = id;
-         })},
-        {"vantorel_image", twoRows<vantorel_image_Entity>(&M::saveToDatabaseImage, [](auto& r, int id) {
-             r.image_id = id;
-             r.key_id = 1;
-             r.image_full_address = named("p", id);
-         })},
-        {"vantorel_category", twoRows<vantorel_category_Entity>(&M::saveToDatabaseCategory, [](auto& r, int id) {
-             r.category_id = id;
-             r.category_name = named("c", id);
-         })},
+         twoRows<vantorel_product_related_tag_Entity>(&M::saveToDatabaseProductRelatedTag,
+                                                      [](auto& r, int id) {
+                                                          r.tag_id = id;
+                                                          r.product_id = id;
+                                                      })},
+        {"vantorel_image", twoRows<vantorel_image_Entity>(&M::saveToDatabaseImage,
+                                                          [](auto& r, int id) {
+                                                              r.image_id = id;
+                                                              r.key_id = 1;
+                                                              r.image_full_address = named("p", id);
+                                                          })},
+        {"vantorel_category", twoRows<vantorel_category_Entity>(&M::saveToDatabaseCategory,
+                                                                [](auto& r, int id) {
+                                                                    r.category_id = id;
+                                                                    r.category_name = named("c", id);
+                                                                })},
         {"vantorel_product_category_xref",
-         twoRows<vantorel_product_category_xref_Entity>(&M::saveToDatabasePxrefC, [](auto& r, int id) {
-             r.category_id = id;
-             r.product_id = 1; // the first link clears the product's stored links
-         })},
-        {"vantorel_icon", twoRows<vantorel_icon_Entity>(&M::saveToDatabaseIcon, [](auto& r, int id) {
-             r._id = id;
-             r.name = named("i", id);
-         })},
-        {"vantorel_product_price", twoRows<vantorel_product_price_Entity>(&M::saveToDatabasePrice, [](auto& r, int id) {
-             r.price_id = id;
-             r.product_id = id;
-             r.price = id * 10.0;
-         })},
-        {"vantorel_product_related",
-         twoRows<vantorel_product_related_Entity>(&M::saveToDatabaseProductrelated, [](auto& r, int id) {
-             r.product_id = id;
-             r.related_product_sku = named("SKU-", id);
-         })},
+         twoRows<vantorel_product_category_xref_Entity>(&M::saveToDatabasePxrefC,
+                                                        [](auto& r, int id) {
+                                                            r.category_id = id;
+                                                            r.product_id =
+                                                                1; // the first link clears the product's stored links
+                                                        })},
+        {"vantorel_icon", twoRows<vantorel_icon_Entity>(&M::saveToDatabaseIcon,
+                                                        [](auto& r, int id) {
+                                                            r._id = id;
+                                                            r.name = named("i", id);
+                                                        })},
+        {"vantorel_product_price", twoRows<vantorel_product_price_Entity>(&M::saveToDatabasePrice,
+                                                                          [](auto& r, int id) {
+                                                                              r.price_id = id;
+                                                                              r.product_id = id;
+                                                                              r.price = id * 10.0;
+                                                                          })},
+        {"vantorel_product_related", twoRows<vantorel_product_related_Entity>(&M::saveToDatabaseProductrelated,
+                                                                              [](auto& r, int id) {
+                                                                                  r.product_id = id;
+                                                                                  r.related_product_sku =
+                                                                                      named("SKU-", id);
+                                                                              })},
         {"vantorel_product_related_file",
-         twoRows<vantorel_product_related_files_Entity>(&M::saveToDatabaseProductRelatedFile, [](auto& r, int id) {
-             r.file_id = id;
-             r.product_id = id;
-             r.product_sku = named("SKU-", id);
-         })},
-        {"vantorel_library_category",
-         twoRows<vantorel_library_category_Entity>(&M::saveToDatabaseLibraryCategory, [](auto& r, int id) {
-             r.categoryID = id;
-             r.name = named("lc", id);
-         })},
-        {"vantorel_library_files",
-         twoRows<vantorel_library_files_Entity>(&M::saveToDatabaseLibraryFiles, [](auto& r, int id) {
-             r.id = id;
-             r.file_name = named("f", id) + ".pdf";
-         })},
-        {"vantorel_customer", twoRows<vantorel_customer_Entity>(&M::saveToDatabaseCustomer, [](auto& r, int id) {
-             r.customer_id = id;
-             r.customer_name = named("customer", id);
-             r.customer_publish = 1;
-         })},
-        {"vantorel_customer_attribute",
-         twoRows<vantorel_customer_attribute_Entity>(&M::saveToDatabaseCustomerAttribute, [](auto& r, int id) {
-             r.attribute_id = id;
-             r.customer_id = 1;
-             r.attribute_value = named("a", id);
-         })},
+         twoRows<vantorel_product_related_files_Entity>(&M::saveToDatabaseProductRelatedFile,
+                                                        [](auto& r, int id) {
+                                                            r.file_id = id;
+                                                            r.product_id = id;
+                                                            r.product_sku = named("SKU-", id);
+                                                        })},
+        {"vantorel_library_category", twoRows<vantorel_library_category_Entity>(&M::saveToDatabaseLibraryCategory,
+                                                                                [](auto& r, int id) {
+                                                                                    r.categoryID = id;
+                                                                                    r.name = named("lc", id);
+                                                                                })},
+        {"vantorel_library_files", twoRows<vantorel_library_files_Entity>(&M::saveToDatabaseLibraryFiles,
+                                                                          [](auto& r, int id) {
+                                                                              r.id = id;
+                                                                              r.file_name = named("f", id) + ".pdf";
+                                                                          })},
+        {"vantorel_customer", twoRows<vantorel_customer_Entity>(&M::saveToDatabaseCustomer,
+                                                                [](auto& r, int id) {
+                                                                    r.customer_id = id;
+                                                                    r.customer_name = named("customer", id);
+                                                                    r.customer_publish = 1;
+                                                                })},
+        {"vantorel_customer_attribute", twoRows<vantorel_customer_attribute_Entity>(&M::saveToDatabaseCustomerAttribute,
+                                                                                    [](auto& r, int id) {
+                                                                                        r.attribute_id = id;
+                                                                                        r.customer_id = 1;
+                                                                                        r.attribute_value =
+                                                                                            named("a", id);
+                                                                                    })},
         {"vantorel_fields_customer_attribute",
          twoRows<vantorel_fields_customer_attribute_Entity>(&M::saveToDatabaseFieldsCustomerAttribute,
                                                             [](auto& r, int id) {
                                                                 r.field_id = id;
                                                                 r.field_name = named("field", id);
                                                             })},
-        {"vantorel_customer_address",
-         twoRows<vantorel_customer_address_Entity>(&M::saveToDatabaseCustomerAddress, [](auto& r, int id) {
-             r.indexId = id;
-             r.customerId = 1;
-             r.customerAddress = named("street ", id);
-         })},
-        {"vantorel_customer_contact",
-         twoRows<vantorel_customer_contact_entity>(&M::saveToDatabaseCustomerContact, [](auto& r, int id) {
-             r.contactID = id;
-             r.customerID = 1;
-             r.first_name = named("Al", id);
-         })},
-        {"Vantorel_component_config", twoRows<ConfigEntity>(&M::syncConfigData, [](auto& r, int id) {
-             r.configType = named("type", id);
-             r.desc = "1,1,1";
-         })},
+        {"vantorel_customer_address", twoRows<vantorel_customer_address_Entity>(&M::saveToDatabaseCustomerAddress,
+                                                                                [](auto& r, int id) {
+                                                                                    r.indexId = id;
+                                                                                    r.customerId = 1;
+                                                                                    r.customerAddress =
+                                                                                        named("street ", id);
+                                                                                })},
+        {"vantorel_customer_contact", twoRows<vantorel_customer_contact_entity>(&M::saveToDatabaseCustomerContact,
+                                                                                [](auto& r, int id) {
+                                                                                    r.contactID = id;
+                                                                                    r.customerID = 1;
+                                                                                    r.first_name = named("Al", id);
+                                                                                })},
+        {"Vantorel_component_config", twoRows<ConfigEntity>(&M::syncConfigData,
+                                                            [](auto& r, int id) {
+                                                                r.configType = named("type", id);
+                                                                r.desc = "1,1,1";
+                                                            })},
     };
 }
 
@@ -161,7 +175,6 @@ protected:
         }
         return rows;
     }
-
 };
 
 TEST_F(BatchSaveTest, ARefusedRowLeavesTheTableAsItWasAndTheSaveAnswersNo) {
@@ -174,12 +187,12 @@ TEST_F(BatchSaveTest, ARefusedRowLeavesTheTableAsItWasAndTheSaveAnswersNo) {
 
         // The second row of the next batch is refused; its delete and first row
         // have run by then.
-        ASSERT_TRUE(db->executeStatements(
-            std::string("CREATE TEMP TABLE inserted(n INTEGER);"
-                        "CREATE TEMP TRIGGER refuse_second BEFORE INSERT ON main.") +
-            c.table +
-            " BEGIN INSERT INTO inserted VALUES (1);"
-            " SELECT RAISE(ABORT, 'refused') WHERE (SELECT count(*) FROM inserted) > 1; END;"));
+        ASSERT_TRUE(
+            db->executeStatements(std::string("CREATE TEMP TABLE inserted(n INTEGER);"
+                                              "CREATE TEMP TRIGGER refuse_second BEFORE INSERT ON main.") +
+                                  c.table +
+                                  " BEGIN INSERT INTO inserted VALUES (1);"
+                                  " SELECT RAISE(ABORT, 'refused') WHERE (SELECT count(*) FROM inserted) > 1; END;"));
         EXPECT_FALSE(c.save(*m, 10));
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(rowsOf(c.table), before);

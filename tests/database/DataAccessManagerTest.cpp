@@ -57,12 +57,23 @@ TEST_F(DataAccessManagerTest, ReleaseClosesAndTheNextUseOpensTheClientHeldThen) 
 TEST_F(DataAccessManagerTest, ModelsAreMadeInTheirOrder) {
     login("acme");
     auto m = DataAccessManager::sharedDataModel();
-    std::vector<BaseDataModel*> expected = {
-        m->productmodel.get(), m->imagemodel.get(), m->categorymodel.get(), m->pacmodel.get(),
-        m->iconmodel.get(), m->favoritemodel.get(), m->comparemodel.get(), m->pricemodel.get(),
-        m->productrelatedmodel.get(), m->productMaterialModel.get(), m->libraryCategoryModel.get(),
-        m->libraryFilesModel.get(), m->customerModel.get(), m->configMode.get(), m->quoteOrderModel.get(),
-        m->loginUserModel.get(), m->libraryFavoriteModel.get()};
+    std::vector<BaseDataModel*> expected = {m->productmodel.get(),
+                                            m->imagemodel.get(),
+                                            m->categorymodel.get(),
+                                            m->pacmodel.get(),
+                                            m->iconmodel.get(),
+                                            m->favoritemodel.get(),
+                                            m->comparemodel.get(),
+                                            m->pricemodel.get(),
+                                            m->productrelatedmodel.get(),
+                                            m->productMaterialModel.get(),
+                                            m->libraryCategoryModel.get(),
+                                            m->libraryFilesModel.get(),
+                                            m->customerModel.get(),
+                                            m->configMode.get(),
+                                            m->quoteOrderModel.get(),
+                                            m->loginUserModel.get(),
+                                            m->libraryFavoriteModel.get()};
     ASSERT_EQ(m->dataModelList.size(), 17u);
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NE(expected[i], nullptr);
@@ -171,8 +182,8 @@ TEST_F(DataAccessManagerTest, AManagerOpenedWithAContextServesThatClientWhatever
     EXPECT_EQ(m->context().vendorId, 7);
     EXPECT_EQ(DataAccessManager::sharedDataModel(), m);
 
-    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{
-        productWithSku(5, "Beta_5"), productWithSku(6, "acme_6")}));
+    ASSERT_TRUE(m->saveToDatabaseProduct(
+        RecordList<vantorel_product_Entity>{productWithSku(5, "Beta_5"), productWithSku(6, "acme_6")}));
     EXPECT_EQ(skuOf(*m, 5), "");
     EXPECT_EQ(skuOf(*m, 6), "acme_6");
     EXPECT_EQ(m->quoteOrderModel->generateNewOrderNumber().rfind("anna_", 0), 0u);

@@ -42,8 +42,8 @@ TEST_F(NestedTransactionTest, InnerBatchesAreWholeAndTheOuterCommitKeepsThem) {
         Transaction outer(*db);
         ASSERT_TRUE(outer.began());
         EXPECT_TRUE(batch(1, true));
-        EXPECT_FALSE(batch(10, true, true));  // broken inside: none of its rows
-        EXPECT_FALSE(batch(20, false));        // never committed: none of its rows
+        EXPECT_FALSE(batch(10, true, true)); // broken inside: none of its rows
+        EXPECT_FALSE(batch(20, false));      // never committed: none of its rows
         EXPECT_TRUE(batch(30, true));
         EXPECT_TRUE(db->inTransaction());
         EXPECT_TRUE(outer.commit());

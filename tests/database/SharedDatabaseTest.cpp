@@ -76,7 +76,7 @@ TEST_F(SharedDatabaseTest, AFailingQueryGivesNoRowsAndAFailingWriteAnswersNo) {
     fnd::setLogSink([](const std::string&) {});
     auto rows = db->executeQuery("select * from no_such_table");
     EXPECT_FALSE(rows.next());
-    EXPECT_FALSE(db->executeUpdate("insert into item (id) values (1)")); // name is not null
+    EXPECT_FALSE(db->executeUpdate("insert into item (id) values (1)"));               // name is not null
     EXPECT_FALSE(db->executeUpdate("insert into item (id, name) values (?, ?)", {1})); // too few values
 }
 

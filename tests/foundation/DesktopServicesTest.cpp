@@ -110,8 +110,7 @@ TEST_F(DesktopServices, TheDesktopsDefaultHandlerOpensTheAddress) {
     std::ofstream(data + "/applications/test-browser.desktop")
         << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << script
         << " %u\nMimeType=x-scheme-handler/https;\n";
-    std::ofstream(config + "/mimeapps.list")
-        << "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n";
+    std::ofstream(config + "/mimeapps.list") << "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n";
     // The child process starts afresh (with its own home), so it checks for itself.
     auto openAndSee = [&] {
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);

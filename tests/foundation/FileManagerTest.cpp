@@ -7,10 +7,15 @@ namespace fm = fnd::FileManager;
 class FileManagerTest : public testsupport::TestHome {};
 
 TEST_F(FileManagerTest, PlainNamesOnly) {
-    struct Case { std::string name; bool plain; };
+    struct Case {
+        std::string name;
+        bool plain;
+    };
     const Case cases[] = {
-        {"acme", true}, {"a 1.jpg", true}, {"..hidden", true}, {"", false}, {".", false}, {"..", false},
-        {"a/b", false}, {"a\\b", false}, {std::string("a\0b", 3), false}, {"/etc", false},
+        {"acme", true},  {"a 1.jpg", true}, {"..hidden", true},
+        {"", false},     {".", false},      {"..", false},
+        {"a/b", false},  {"a\\b", false},   {std::string("a\0b", 3), false},
+        {"/etc", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fm::isPlainName(c.name), c.plain) << c.name;
@@ -54,8 +59,8 @@ TEST_F(FileManagerTest, PathPieces) {
 
 TEST_F(FileManagerTest, TheHomeHoldsTheStandardFolders) {
     EXPECT_EQ(fnd::AppPaths::home(), home);
-    for (const auto& f : {"/Documents", "/tmp", "/Library/Caches", "/Library/Application Support",
-                          "/Library/Preferences"}) {
+    for (const auto& f :
+         {"/Documents", "/tmp", "/Library/Caches", "/Library/Application Support", "/Library/Preferences"}) {
         EXPECT_TRUE(fm::isDirectory(home + f)) << f;
     }
     EXPECT_FALSE(fnd::AppPaths::resourcePath("vantorel_lite", "sqlite").empty());

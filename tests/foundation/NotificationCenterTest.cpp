@@ -21,10 +21,10 @@ protected:
 TEST_F(NotificationCenterTest, DeliversByNameAndObjectWithUserInfo) {
     int a = 0, b = 0, sender = 0, other = 0;
     std::vector<std::string> got;
-    center.addObserver(&a, "netconnect", [&](const Notification& n) {
-        got.push_back("a:" + std::any_cast<std::string>(n.userInfo));
-    });
-    center.addObserver(&b, "netconnect", [&](const Notification&) { got.push_back("b"); }, &sender);
+    center.addObserver(&a, "netconnect",
+                       [&](const Notification& n) { got.push_back("a:" + std::any_cast<std::string>(n.userInfo)); });
+    center.addObserver(
+        &b, "netconnect", [&](const Notification&) { got.push_back("b"); }, &sender);
 
     center.post("netconnect", &other, std::string("x"));
     center.post("netconnect", &sender, std::string("y"));

@@ -14,7 +14,8 @@ using fnd::Operation;
 using fnd::OperationQueue;
 
 struct Recorded : Operation {
-    Recorded(std::string name, std::vector<std::string>& log, std::mutex& lock) : name(std::move(name)), log(log), lock(lock) {}
+    Recorded(std::string name, std::vector<std::string>& log, std::mutex& lock)
+        : name(std::move(name)), log(log), lock(lock) {}
     void main() override {
         std::lock_guard<std::mutex> guard(lock);
         log.push_back(name);
@@ -60,8 +61,7 @@ TEST(OperationQueue, NeverRunsMoreAtOnceThanAllowedAndDropsWhatIsQueuedWhenDestr
             queue.addOperation([&] {
                 int now = ++running;
                 int seen = most.load();
-                while (now > seen && !most.compare_exchange_weak(seen, now)) {
-                }
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {}
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 --running;
                 ++done;
@@ -82,7 +82,7 @@ TEST(MemoryCache, DropsTheEntriesUsedLongestAgoWhenTheCostPassesTheLimit) {
     cache.setObject("a", 1, 4);
     cache.setObject("b", 2, 4);
     EXPECT_EQ(cache.objectForKey("a"), 1); // a is now the most recent
-    cache.setObject("c", 3, 4);           // 12 > 10: b goes
+    cache.setObject("c", 3, 4);            // 12 > 10: b goes
     EXPECT_EQ(cache.objectForKey("b"), std::nullopt);
     EXPECT_EQ(cache.objectForKey("a"), 1);
     EXPECT_EQ(cache.totalCost(), 8u);
@@ -92,10 +92,12 @@ TEST(MemoryCache, DropsTheEntriesUsedLongestAgoWhenTheCostPassesTheLimit) {
     EXPECT_FALSE(cache.removeObjectForKeyIf("a", [](int v) { return v == 1; }));
     EXPECT_TRUE(cache.removeObjectForKeyIf("a", [](int v) { return v == 5; }));
 
-    auto [value, made] = cache.objectForKeyOrInsert("c", [] { return 9; }, 2);
+    auto [value, made] = cache.objectForKeyOrInsert(
+        "c", [] { return 9; }, 2);
     EXPECT_EQ(value, 3);
     EXPECT_FALSE(made);
-    std::tie(value, made) = cache.objectForKeyOrInsert("d", [] { return 9; }, 2);
+    std::tie(value, made) = cache.objectForKeyOrInsert(
+        "d", [] { return 9; }, 2);
     EXPECT_EQ(value, 9);
     EXPECT_TRUE(made);
     cache.removeAllObjects();

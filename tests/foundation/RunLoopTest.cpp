@@ -40,8 +40,10 @@ TEST_F(RunLoopTest, CancelledPerformsNeverFire) {
     int owner = 0;
     auto& loop = RunLoop::main();
     auto id = loop.performAfter(1.0, [&] { fired += 1; });
-    loop.performAfter(2.0, [&] { fired += 10; }, &owner);
-    loop.performAfter(2.5, [&] { fired += 100; }, &owner);
+    loop.performAfter(
+        2.0, [&] { fired += 10; }, &owner);
+    loop.performAfter(
+        2.5, [&] { fired += 100; }, &owner);
     loop.performAfter(3.0, [&] { fired += 1000; });
     loop.cancel(id);
     loop.cancelAll(&owner);

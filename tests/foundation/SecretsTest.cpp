@@ -5,8 +5,6 @@
 #include "tests/support/SecretService.h"
 #include "tests/support/TestHome.h"
 
-
-
 class SecretsTest : public testsupport::TestHome {};
 
 TEST_F(SecretsTest, DigestsAreSaltedAndVerifyOnlyTheirPassword) {
@@ -18,8 +16,12 @@ TEST_F(SecretsTest, DigestsAreSaltedAndVerifyOnlyTheirPassword) {
     EXPECT_TRUE(fnd::PasswordDigest::verify("s3cret", b));
     EXPECT_FALSE(fnd::PasswordDigest::verify("s3cret ", a));
     EXPECT_FALSE(fnd::PasswordDigest::verify("", a));
-    const std::vector<std::string> malformed = {"", "s3cret", "pbkdf2-sha256$x$00$00", "pbkdf2-sha256$1000$zz$" + a.substr(a.rfind('$') + 1),
-                                  a.substr(0, a.size() - 2), "md5$1$00$" + std::string(64, '0')};
+    const std::vector<std::string> malformed = {"",
+                                                "s3cret",
+                                                "pbkdf2-sha256$x$00$00",
+                                                "pbkdf2-sha256$1000$zz$" + a.substr(a.rfind('$') + 1),
+                                                a.substr(0, a.size() - 2),
+                                                "md5$1$00$" + std::string(64, '0')};
     for (const auto& bad : malformed) {
         EXPECT_FALSE(fnd::PasswordDigest::verify("s3cret", bad)) << bad;
     }
@@ -71,8 +73,12 @@ TEST_F(SecretsTest, WithoutASecretServiceNoSecretIsWrittenAnywhere) {
 
 TEST_F(SecretsTest, SecretsCompareWhole) {
     const std::tuple<std::string, std::string, bool> cases[] = {
-        {"secret", "secret", true}, {"secret", "secreT", false}, {"secret", "secret ", false},
-        {"secret", "", false},      {"", "", true},               {"密码", "密码", true},
+        {"secret", "secret", true},
+        {"secret", "secreT", false},
+        {"secret", "secret ", false},
+        {"secret", "", false},
+        {"", "", true},
+        {"密码", "密码", true},
     };
     for (const auto& [a, b, same] : cases) EXPECT_EQ(fnd::PasswordDigest::sameSecret(a, b), same) << a << " / " << b;
 }

@@ -33,7 +33,12 @@ TEST_F(UserDefaultsTest, ReadersCoerceLikeTheirKind) {
     d.setString("Port", "abc");
     d.setString("digits", "480x");
     d.setInteger("number", 80);
-    struct Case { const char* key; long long integer; std::optional<std::string> text; bool flag; };
+    struct Case {
+        const char* key;
+        long long integer;
+        std::optional<std::string> text;
+        bool flag;
+    };
     const Case cases[] = {
         {"Port", 0, "abc", false},
         {"digits", 480, "480x", true},

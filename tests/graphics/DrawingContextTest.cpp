@@ -90,13 +90,12 @@ TEST(DrawingContextTest, ShapesFillAndStrokeWhereTheyShould) {
         Color expected;
     };
     const Probe probes[] = {
-        {30, 30, kRed},   {1, 1, kWhite},    {30, 1, kRed},     // rounded corner cut, edge kept
-        {100, 30, kRed},  {72, 2, kWhite},   {100, 1, kRed},    // ellipse
-        {170, 28, kBlue}, {170, 31, kBlue},  {170, 25, kWhite}, // 4-point line around y = 30
-        {10, 80, kBlue},  {30, 80, kWhite},                     // stroked, not filled
+        {30, 30, kRed},   {1, 1, kWhite},   {30, 1, kRed},     // rounded corner cut, edge kept
+        {100, 30, kRed},  {72, 2, kWhite},  {100, 1, kRed},    // ellipse
+        {170, 28, kBlue}, {170, 31, kBlue}, {170, 25, kWhite}, // 4-point line around y = 30
+        {10, 80, kBlue},  {30, 80, kWhite},                    // stroked, not filled
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(near(image.pixelAt(p.x, p.y), p.expected, 0.05)) << p.x << "," << p.y;
+    for (const Probe& p : probes) EXPECT_TRUE(near(image.pixelAt(p.x, p.y), p.expected, 0.05)) << p.x << "," << p.y;
 }
 
 TEST(DrawingContextTest, RoundCapsLeaveADotForAZeroLengthLine) {

@@ -17,7 +17,8 @@ namespace gfxtest {
 inline void setPixel(gfx::Image& image, int x, int y, gfx::Color c) {
     cairo_surface_t* s = image.cairoSurface();
     cairo_surface_flush(s);
-    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
     auto ch = [&](double v) { return std::uint32_t(std::lround(v * c.alpha * 255)); };
     row[x] = (std::uint32_t(std::lround(c.alpha * 255)) << 24) | (ch(c.red) << 16) | (ch(c.green) << 8) | ch(c.blue);
     cairo_surface_mark_dirty(s);

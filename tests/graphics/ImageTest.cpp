@@ -110,12 +110,9 @@ TEST_F(ImageTest, BrokenFilesGiveAnEmptyImage) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"half.png", png.substr(0, png.size() / 2)},
-        {"header-only.png", png.substr(0, 40)},
-        {"half.jpg", jpeg.substr(0, jpeg.size() / 2)},
-        {"header-only.jpg", jpeg.substr(0, 200)},
-        {"text.png", "not a picture at all"},
-        {"empty.png", ""},
+        {"half.png", png.substr(0, png.size() / 2)},   {"header-only.png", png.substr(0, 40)},
+        {"half.jpg", jpeg.substr(0, jpeg.size() / 2)}, {"header-only.jpg", jpeg.substr(0, 200)},
+        {"text.png", "not a picture at all"},          {"empty.png", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,8 +247,7 @@ std::atomic<size_t> gLargest{0};
 void noteAllocation(const volatile void*, size_t size) {
     if (!gCounting) return;
     size_t seen = gLargest;
-    while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {
-    }
+    while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {}
 }
 void noteFree(const volatile void*) {}
 

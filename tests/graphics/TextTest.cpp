@@ -207,7 +207,8 @@ TEST(TextLayoutTest, AlignmentPlacesLinesWithinTheWidth) {
         TextAlignment alignment;
         double expectedInkCentre;
     };
-    for (Case c : {Case{TextAlignment::Left, -1}, Case{TextAlignment::Center, 10 + 150}, Case{TextAlignment::Right, -2}}) {
+    for (Case c :
+         {Case{TextAlignment::Left, -1}, Case{TextAlignment::Center, 10 + 150}, Case{TextAlignment::Right, -2}}) {
         TextStyle style{Font::fontWithName("Arial", 18)};
         style.alignment = c.alignment;
         TextLayout layout("Total", style, {300, 0});

@@ -136,7 +136,10 @@ TEST_F(LibraryGridBackend, AFailedDownloadAlertsOnceAndLeavesDownloading) {
     // The server fails the transfer; then it has no such file at all.
     const std::function<void()> failures[] = {
         [&] { backend.injectFault(Fault::of(Fault::Http404Long, 769, -1)); },
-        [&] { backend.clearFaults(); fm::removeItem(fixtures + "/ACME/files/library/pdf/guide.pdf"); },
+        [&] {
+            backend.clearFaults();
+            fm::removeItem(fixtures + "/ACME/files/library/pdf/guide.pdf");
+        },
     };
     for (const auto& fail : failures) {
         replies.statuses.clear();
@@ -164,7 +167,8 @@ TEST_F(LibraryGridBackend, NamesThatLeaveTheFolderAreRefused) {
         fnd::RunLoop::main().runFor(0.3);
         EXPECT_TRUE(backend.requestsFor(769).empty());
         EXPECT_FALSE(SaleslibraryModel::sharedInstance()->isInDownloadList(file(id)->file_name));
-        EXPECT_EQ(grid->selectDownloadedFile(file(id)->file_name, std::string("PDF")), LibraryFileOpener::Outcome::Refused);
+        EXPECT_EQ(grid->selectDownloadedFile(file(id)->file_name, std::string("PDF")),
+                  LibraryFileOpener::Outcome::Refused);
         grid->didSelectedDeleteButton(file(id));
         while (auto* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(-1, false);
     }

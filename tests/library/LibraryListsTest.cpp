@@ -76,7 +76,8 @@ TEST(LibraryLists, DefaultAndTitleAgreeWithoutFavouritesOrUpdates) {
 }
 
 TEST(LibraryLists, SortMenuAndSearchOrder) {
-    const std::pair<std::size_t, int> menu[] = {{0, kSortDefault}, {1, kSortByTitle}, {2, kSortByDate}, {3, kSortByType}};
+    const std::pair<std::size_t, int> menu[] = {
+        {0, kSortDefault}, {1, kSortByTitle}, {2, kSortByDate}, {3, kSortByType}};
     for (auto [index, type] : menu) EXPECT_EQ(sortTypeForMenuIndex(index), type) << index;
     EXPECT_STREQ(searchOrderText(kSortDefault), "title");
     EXPECT_STREQ(searchOrderText(kSortByTitle), "title");
@@ -92,7 +93,8 @@ TEST(LibraryLists, StatePrecedenceAndTapDecision) {
         LibraryTapAction tap;
     };
     const Case cases[] = {
-        {"downloading wins over all", true, true, true, true, false, LibraryFileState::Downloading, LibraryTapAction::Pause},
+        {"downloading wins over all", true, true, true, true, false, LibraryFileState::Downloading,
+         LibraryTapAction::Pause},
         {"paused", false, true, true, false, false, LibraryFileState::Paused, LibraryTapAction::Resume},
         {"on disk with update", false, false, true, true, false, LibraryFileState::OnDiskWithUpdate,
          LibraryTapAction::OfferUpdate},

@@ -151,7 +151,8 @@ TEST_F(LibraryTab, MyCollectionDeletesInEditModeForGood) {
     tile = tiles().front();
     ASSERT_TRUE(automation->isShown(tile->deleteButton.get()));
     const auto gone = tile->file;
-    const std::string path = PublicFunction::filePathWithName(*gone->file_name, PublicFunction::getFileType(gone->type));
+    const std::string path =
+        PublicFunction::filePathWithName(*gone->file_name, PublicFunction::getFileType(gone->type));
     ASSERT_TRUE(fm::fileExists(path));
     ASSERT_TRUE(automation->tap(tile->deleteButton.get()));
     EXPECT_FALSE(fm::fileExists(path));

@@ -136,21 +136,25 @@ TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
     ASSERT_TRUE(fm::writeFileAtomically(path, "plain notes\n"));
     auto apps = fnd::applicationsForFile(path);
     if (std::find(apps.begin(), apps.end(), "Test text") == apps.end())
-        GTEST_SKIP() << "GIO read the desktop settings before this test (run it in a process of its own, as ctest does): " << apps.size();
+        GTEST_SKIP()
+            << "GIO read the desktop settings before this test (run it in a process of its own, as ctest does): "
+            << apps.size();
     ASSERT_EQ(opener->selectDownloadedFile(std::string("notes.txt"), std::string("TXT")),
               LibraryFileOpener::Outcome::OtherApplication);
     ASSERT_TRUE(waitReal([&] { return !handler.opened().empty(); }, 10));
     EXPECT_EQ(handler.opened().front(), path);
 
     // A missing file gets the size alert; a PDF that is no PDF the corrupted one.
-    EXPECT_EQ(opener->selectDownloadedFile(std::string("gone.txt"), std::string("TXT")), LibraryFileOpener::Outcome::Refused);
+    EXPECT_EQ(opener->selectDownloadedFile(std::string("gone.txt"), std::string("TXT")),
+              LibraryFileOpener::Outcome::Refused);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), Language::text("FILETOOLARGEALERT"));
     alert()->dismissWithClickedButtonIndex(0, false);
     const std::string fake = PublicFunction::filePathWithName("fake.pdf", PublicFunction::PdfFile);
     fm::createDirectory(fm::deletingLastPathComponent(fake), true);
     ASSERT_TRUE(fm::writeFileAtomically(fake, "no pdf"));
-    EXPECT_EQ(opener->selectDownloadedFile(std::string("fake.pdf"), std::string("PDF")), LibraryFileOpener::Outcome::Refused);
+    EXPECT_EQ(opener->selectDownloadedFile(std::string("fake.pdf"), std::string("PDF")),
+              LibraryFileOpener::Outcome::Refused);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), Language::text("THEFILEISCORRUPTED"));
 }
@@ -182,7 +186,8 @@ TEST_F(LibraryViewers, RelatedFilesShowFourAcrossAndOpenThroughTheReaderHook) {
 
     std::vector<std::string> opened;
     auto saved = LibraryFileOpener::pdfReader();
-    LibraryFileOpener::pdfReader() = [&](const std::shared_ptr<ReaderDocument>&, const std::optional<std::string>& title) {
+    LibraryFileOpener::pdfReader() = [&](const std::shared_ptr<ReaderDocument>&,
+                                         const std::optional<std::string>& title) {
         opened.push_back(title.value_or(""));
     };
     std::size_t pdf = 0;

@@ -21,9 +21,7 @@ TEST(ReaderThumbRender, FitsThePageIntoTheBoxWithEvenSides) {
     } cases[] = {
         {{612, 792}, {240, 240}, {184, 240}}, // portrait: s = 240 / 792
         {{792, 612}, {22, 28}, {22, 16}},     // landscape in a tall box: s = 22 / 792
-        {{792, 612}, {240, 240}, {240, 184}},
-        {{100, 100}, {32, 42}, {32, 32}},
-        {{0, 100}, {32, 42}, {0, 0}},
+        {{792, 612}, {240, 240}, {240, 184}}, {{100, 100}, {32, 42}, {32, 32}}, {{0, 100}, {32, 42}, {0, 0}},
     };
     for (const auto& c : cases) {
         const gfx::Size got = ReaderThumbRender::fittedSize(c.page, c.box);

@@ -121,7 +121,8 @@ protected:
     static void unpackDemoData() { ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip()); }
     // Demo folders in place, so that the screen unpacks nothing.
     static void pretendDemoUnpacked() {
-        for (const char* folder : SkinManager::kDemoFolders) fm::createDirectory(fnd::AppPaths::documents() + "/" + folder, true);
+        for (const char* folder : SkinManager::kDemoFolders)
+            fm::createDirectory(fnd::AppPaths::documents() + "/" + folder, true);
     }
 };
 

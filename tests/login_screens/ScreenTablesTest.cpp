@@ -88,9 +88,9 @@ struct ProgressCase {
 
 TEST(SyncRows, ShowEachStagesProgressOnItsRow) {
     const ProgressCase cases[] = {
-        {0.5f, 1, 0, 0.5, "50 %"},  {0.0f, 1, 0, 0, "0 %"},    {1.0f, 1, 0, 1, ""},  {1.5f, 1, 0, 1, ""},
-        {0.5f, 3, 1, 0.1, "10%"},   {1.0f, 3, 1, 0.2, "20%"},  {0.5f, 4, 1, 0.6, "60%"},
-        {0.25f, 4, 1, 0.4, "40%"},  {1.0f, 4, 1, 1, ""},       {0.5f, 2, -1, 0, ""},
+        {0.5f, 1, 0, 0.5, "50 %"}, {0.0f, 1, 0, 0, "0 %"},   {1.0f, 1, 0, 1, ""},      {1.5f, 1, 0, 1, ""},
+        {0.5f, 3, 1, 0.1, "10%"},  {1.0f, 3, 1, 0.2, "20%"}, {0.5f, 4, 1, 0.6, "60%"}, {0.25f, 4, 1, 0.4, "40%"},
+        {1.0f, 4, 1, 1, ""},       {0.5f, 2, -1, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + " at " + std::to_string(c.progress));
@@ -106,10 +106,14 @@ class RemainingTime : public testsupport::TestHome {};
 TEST_F(RemainingTime, CountsWholeMinutesUpAndShowsNothingBeyondAThousand) {
     auto minutes = [](int m) { return Language::format("TIMEREMAININGXXMINUTES", {std::to_string(m)}); };
     const std::pair<int, std::optional<std::string>> cases[] = {
-        {0, Language::text("TIMEREMAININGLESSAMINUTE")},  {60, Language::text("TIMEREMAININGLESSAMINUTE")},
-        {-5, Language::text("TIMEREMAININGLESSAMINUTE")}, {61, minutes(2)},
-        {120, minutes(2)},                                {121, minutes(3)},
-        {60000, minutes(1000)},                           {60001, std::nullopt},
+        {0, Language::text("TIMEREMAININGLESSAMINUTE")},
+        {60, Language::text("TIMEREMAININGLESSAMINUTE")},
+        {-5, Language::text("TIMEREMAININGLESSAMINUTE")},
+        {61, minutes(2)},
+        {120, minutes(2)},
+        {121, minutes(3)},
+        {60000, minutes(1000)},
+        {60001, std::nullopt},
         {INT_MAX, std::nullopt},
     };
     for (const auto& [seconds, text] : cases) {

@@ -66,11 +66,12 @@ TEST_F(SyncScreen, AFullSyncMovesTheThreeRowsToCompletedWithTheEstimateMeanwhile
         const std::string& text = panel()->syncInfoProduc->lbprogressTxt->text();
         if (text.find('%') != std::string::npos && text != "0%") sawPercent = true;
         return completions() == 1;
-    })) << "state " << int(engine->state()) << " downloading " << engine->isDownloading << " commands " << [&] {
-        std::string seen;
-        for (int c : tableCommands()) seen += std::to_string(c) + " ";
-        return seen;
-    }();
+    })) << "state "
+        << int(engine->state()) << " downloading " << engine->isDownloading << " commands " << [&] {
+               std::string seen;
+               for (int c : tableCommands()) seen += std::to_string(c) + " ";
+               return seen;
+           }();
     automation->runPending();
     EXPECT_TRUE(sawEstimate);
     EXPECT_TRUE(sawPercent);

@@ -9,7 +9,6 @@
 #include "Platform/UI/TableView.h"
 #include "tests/support/VirtualDisplay.h"
 
-
 namespace screentest {
 namespace {
 
@@ -90,8 +89,9 @@ TEST_F(WelcomeScreen, TheMainTabsMayTakeTheWindowFromWithinTheTap) {
 
 TEST_F(WelcomeScreen, TypingCompletesFromTheRememberedLogins) {
     pretendDemoUnpacked();
-    RememberedLogins::store(json::array({{{RememberedLogins::kUserID, "alice"}, {RememberedLogins::kClientID, "acme"}},
-                                         {{RememberedLogins::kUserID, "alina"}, {RememberedLogins::kClientID, "beta"}}}));
+    RememberedLogins::store(
+        json::array({{{RememberedLogins::kUserID, "alice"}, {RememberedLogins::kClientID, "acme"}},
+                     {{RememberedLogins::kUserID, "alina"}, {RememberedLogins::kClientID, "beta"}}}));
     showWelcome();
     AutoInputTextField* user = form()->userNameInputText.get();
     AutoInputTextField* client = form()->clientIDInputText.get();

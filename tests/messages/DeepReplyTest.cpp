@@ -17,20 +17,17 @@ std::string nested(std::size_t depth) { return std::string(depth, '[') + "1" + s
 
 // A successful reply whose content has `value` at the spot where each decoder
 // reads it back: a configuration flag, or a field of a table's first record.
-std::string configReply(const std::string& value)
-{
+std::string configReply(const std::string& value) {
     return R"({"results":[{"status":"200"}],"content":{"configuration":{"home":)" + value +
            R"(,"category":1,"customer":1,"inventory":1,"library":1,"sync":1}}})";
 }
-std::string tableReply(const std::string& value)
-{
+std::string tableReply(const std::string& value) {
     return R"({"results":[{"status":"200"}],"content":[[{"productID":1,"productSKU":)" + value + "}]]}";
 }
 
 class DeepReplyTest : public testsupport::TestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TestHome::SetUp();
         LoginMode::sharedInstance()->clientID = "ACME_01";
     }
@@ -43,16 +40,15 @@ struct Decoder {
 };
 
 const Decoder kDecoders[] = {
-    { "configuration", [] { return std::make_shared<RequestConfig>(); }, configReply },
-    { "all tables", [] { return std::make_shared<RequestSyncAllTable>(); }, tableReply },
-    { "customer tables", [] { return std::make_shared<RequestSyncCustomerTable>(); }, tableReply },
-    { "file tables", [] { return std::make_shared<RequestSyncFileTable>(); }, tableReply },
+    {"configuration", [] { return std::make_shared<RequestConfig>(); }, configReply},
+    {"all tables", [] { return std::make_shared<RequestSyncAllTable>(); }, tableReply},
+    {"customer tables", [] { return std::make_shared<RequestSyncCustomerTable>(); }, tableReply},
+    {"file tables", [] { return std::make_shared<RequestSyncFileTable>(); }, tableReply},
 };
 
 // Turning a value this deep back into text would exhaust the stack; the reply is
 // refused as unreadable instead.
-TEST_F(DeepReplyTest, ReplyNestedPastTheBoundIsUnreadable)
-{
+TEST_F(DeepReplyTest, ReplyNestedPastTheBoundIsUnreadable) {
     for (const auto& d : kDecoders) {
         SCOPED_TRACE(d.name);
         auto reply = d.make()->RequestDecodeText(d.reply(nested(200000)));
@@ -61,13 +57,12 @@ TEST_F(DeepReplyTest, ReplyNestedPastTheBoundIsUnreadable)
     }
 }
 
-TEST_F(DeepReplyTest, ReplyNestedUpToTheBoundIsRead)
-{
+TEST_F(DeepReplyTest, ReplyNestedUpToTheBoundIsRead) {
     // The value sits three (configuration) or four (tables) containers deep already.
     const struct {
         const Decoder& decoder;
         std::size_t around;
-    } cases[] = { { kDecoders[0], 3 }, { kDecoders[1], 4 }, { kDecoders[2], 4 }, { kDecoders[3], 4 } };
+    } cases[] = {{kDecoders[0], 3}, {kDecoders[1], 4}, {kDecoders[2], 4}, {kDecoders[3], 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.decoder.name);
         const std::size_t depth = NetValue::maxReplyDepth - c.around;
@@ -76,8 +71,7 @@ TEST_F(DeepReplyTest, ReplyNestedUpToTheBoundIsRead)
     }
 }
 
-TEST(ParseReply, RefusesWhatIsNoJson)
-{
+TEST(ParseReply, RefusesWhatIsNoJson) {
     EXPECT_FALSE(NetValue::parseReply("{\"results\":"));
     EXPECT_FALSE(NetValue::parseReply(nested(NetValue::maxReplyDepth + 1)));
     ASSERT_TRUE(NetValue::parseReply(nested(NetValue::maxReplyDepth)));

@@ -24,8 +24,7 @@ namespace {
 
 class MessageBodyTest : public testsupport::TestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TestHome::SetUp();
         auto session = LoginMode::sharedInstance();
         session->acountID = "a";
@@ -46,39 +45,69 @@ struct CommandCase {
     std::string body; // parameters after "methodName", exactly as sent
 };
 
-TEST_F(MessageBodyTest, EveryCommandSendsItsExactBody)
-{
+TEST_F(MessageBodyTest, EveryCommandSendsItsExactBody) {
     const std::string version = fnd::AppPaths::appVersion();
     const CommandCase cases[] = {
-        { "login", [] { return std::make_shared<RequestLogin>(); }, 258, "Vendor?", "login",
-          R"("version":")" + version + R"(","accountId":"a","deviceId":"d","password":"900150983cd24fb0d6963f7d28e17f72","clientId":"c","firstLogin":"YES")" },
-        { "config", [] { auto r = std::make_shared<RequestConfig>(); r->clientId = "c"; return r; }, 260, "Component?",
-          "loadConfigurationData", R"("clientId":"c")" },
-        { "runtime config", [] { auto r = std::make_shared<RequestRuntimeConfig>(); r->clientId = "c"; return r; }, 261,
-          "Component?", "getRunTimeConfig", R"("clientId":"c")" },
-        { "device status", [] { return std::make_shared<RequestCheckDeviceStatus>(); }, 262, "Vendor?",
-          "checkDeviceStatus", R"("accountId":"a","deviceId":"d","clientId":"c")" },
-        { "version", [] { return std::make_shared<RequestCheckVersion>(); }, 263, "SyncServer?", "checkAppVersion",
-          R"("version":")" + version + R"(")" },
-        { "user info", [] { return std::make_shared<RequestGetUserinfo>(); }, 264, "Vendor?", "getuserinfo",
-          R"("accountId":"a","clientId":"c")" },
-        { "product tables", [] { return std::make_shared<RequestSyncAllTable>(); }, 513, "SyncServer;", "syncData",
-          R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"product","isFull":"true")" },
-        { "icon table", [] { return std::make_shared<RequestSyncIconTable>(); }, 514, "SyncServer;", "syncData",
-          R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"icon","isFull":"true")" },
-        { "library tables", [] { auto r = std::make_shared<RequestSyncFileTable>(); r->isFull = "false"; return r; }, 515,
-          "SyncServer;", "syncData",
-          R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"file","isFull":"false")" },
-        { "customer tables", [] { return std::make_shared<RequestSyncCustomerTable>(); }, 516, "SyncServer;", "syncData",
-          R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"customer","isFull":"true")" },
-        { "sync finished", [] { return std::make_shared<RequestSyncDataFinish>(); }, 517, "SyncServer;",
-          "syncDataFinished", R"("accountId":"a","clientId":"c","tableType":"product")" },
-        { "quote upload", [] { auto r = std::make_shared<RequestUploadQuoteOrder>(); r->setSyncData(R"({"order":[{"id":"1"}]})"); return r; },
-          518, "SyncClient;", "syncData", R"("accountId":"a","clientId":"c","syncData":"{\"order\":[{\"id\":\"1\"}]}")" },
-        { "file finished", [] { auto r = std::make_shared<RequestDownloadFinish>(); r->setFileId(42); return r; }, 519,
-          "SyncServer;", "syncFileFinished", R"("accountId":"a","clientId":"c","fileIds":"42")" },
-        { "customer upload", [] { auto r = std::make_shared<RequestUploadCustomer>(); r->setSyncData(R"({"vantorel_customer":[]})"); return r; },
-          520, "SyncClient;", "syncData", R"("accountId":"a","clientId":"c","syncData":"{\"vantorel_customer\":[]}")" },
+        {"login", [] { return std::make_shared<RequestLogin>(); }, 258, "Vendor?", "login",
+         R"("version":")" + version +
+             R"(","accountId":"a","deviceId":"d","password":"900150983cd24fb0d6963f7d28e17f72","clientId":"c","firstLogin":"YES")"},
+        {"config",
+         [] {
+             auto r = std::make_shared<RequestConfig>();
+             r->clientId = "c";
+             return r;
+         },
+         260, "Component?", "loadConfigurationData", R"("clientId":"c")"},
+        {"runtime config",
+         [] {
+             auto r = std::make_shared<RequestRuntimeConfig>();
+             r->clientId = "c";
+             return r;
+         },
+         261, "Component?", "getRunTimeConfig", R"("clientId":"c")"},
+        {"device status", [] { return std::make_shared<RequestCheckDeviceStatus>(); }, 262, "Vendor?",
+         "checkDeviceStatus", R"("accountId":"a","deviceId":"d","clientId":"c")"},
+        {"version", [] { return std::make_shared<RequestCheckVersion>(); }, 263, "SyncServer?", "checkAppVersion",
+         R"("version":")" + version + R"(")"},
+        {"user info", [] { return std::make_shared<RequestGetUserinfo>(); }, 264, "Vendor?", "getuserinfo",
+         R"("accountId":"a","clientId":"c")"},
+        {"product tables", [] { return std::make_shared<RequestSyncAllTable>(); }, 513, "SyncServer;", "syncData",
+         R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"product","isFull":"true")"},
+        {"icon table", [] { return std::make_shared<RequestSyncIconTable>(); }, 514, "SyncServer;", "syncData",
+         R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"icon","isFull":"true")"},
+        {"library tables",
+         [] {
+             auto r = std::make_shared<RequestSyncFileTable>();
+             r->isFull = "false";
+             return r;
+         },
+         515, "SyncServer;", "syncData",
+         R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"file","isFull":"false")"},
+        {"customer tables", [] { return std::make_shared<RequestSyncCustomerTable>(); }, 516, "SyncServer;", "syncData",
+         R"("accountId":"a","clientId":"c","deviceId":"d","syncType":"customer","isFull":"true")"},
+        {"sync finished", [] { return std::make_shared<RequestSyncDataFinish>(); }, 517, "SyncServer;",
+         "syncDataFinished", R"("accountId":"a","clientId":"c","tableType":"product")"},
+        {"quote upload",
+         [] {
+             auto r = std::make_shared<RequestUploadQuoteOrder>();
+             r->setSyncData(R"({"order":[{"id":"1"}]})");
+             return r;
+         },
+         518, "SyncClient;", "syncData", R"("accountId":"a","clientId":"c","syncData":"{\"order\":[{\"id\":\"1\"}]}")"},
+        {"file finished",
+         [] {
+             auto r = std::make_shared<RequestDownloadFinish>();
+             r->setFileId(42);
+             return r;
+         },
+         519, "SyncServer;", "syncFileFinished", R"("accountId":"a","clientId":"c","fileIds":"42")"},
+        {"customer upload",
+         [] {
+             auto r = std::make_shared<RequestUploadCustomer>();
+             r->setSyncData(R"({"vantorel_customer":[]})");
+             return r;
+         },
+         520, "SyncClient;", "syncData", R"("accountId":"a","clientId":"c","syncData":"{\"vantorel_customer\":[]}")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,15 +120,14 @@ TEST_F(MessageBodyTest, EveryCommandSendsItsExactBody)
     }
 }
 
-TEST_F(MessageBodyTest, DeviceStatusBodyByteForByte)
-{
+TEST_F(MessageBodyTest, DeviceStatusBodyByteForByte) {
     RequestCheckDeviceStatus request;
-    EXPECT_EQ(request.RequestEncode(),
-              R"({"root":{"parameters":{"methodName":"checkDeviceStatus","accountId":"a","deviceId":"d","clientId":"c"}}})");
+    EXPECT_EQ(
+        request.RequestEncode(),
+        R"({"root":{"parameters":{"methodName":"checkDeviceStatus","accountId":"a","deviceId":"d","clientId":"c"}}})");
 }
 
-TEST_F(MessageBodyTest, UploadTextTravelsAsOneStringThatParsesBack)
-{
+TEST_F(MessageBodyTest, UploadTextTravelsAsOneStringThatParsesBack) {
     const std::string orders = R"({"order":[{"name":"Zhang \"A\"","order_items":[{"qty":"2"}]}]})";
     RequestUploadQuoteOrder upload;
     upload.setSyncData(orders);
@@ -108,8 +136,7 @@ TEST_F(MessageBodyTest, UploadTextTravelsAsOneStringThatParsesBack)
     EXPECT_EQ(parameters["syncData"].get<std::string>(), orders);
 }
 
-TEST_F(MessageBodyTest, SessionValuesAreCopiedWhenMadeOrReadWhenBuilt)
-{
+TEST_F(MessageBodyTest, SessionValuesAreCopiedWhenMadeOrReadWhenBuilt) {
     // 262 and 264 copy the session when made; the table syncs read it when the body is built.
     RequestCheckDeviceStatus device;
     RequestGetUserinfo user;
@@ -120,26 +147,25 @@ TEST_F(MessageBodyTest, SessionValuesAreCopiedWhenMadeOrReadWhenBuilt)
     EXPECT_NE(sync.RequestEncode()->find(R"("accountId":"b")"), std::string::npos);
 }
 
-TEST_F(MessageBodyTest, MissingAccountIsLeftOutNotSentEmptyOrNull)
-{
+TEST_F(MessageBodyTest, MissingAccountIsLeftOutNotSentEmptyOrNull) {
     LoginMode::sharedInstance()->acountID.clear();
     RequestSyncDataFinish finish;
     RequestCheckDeviceStatus device;
-    EXPECT_EQ(finish.RequestEncode(), params(R"("methodName":"syncDataFinished","clientId":"c","tableType":"product")"));
+    EXPECT_EQ(finish.RequestEncode(),
+              params(R"("methodName":"syncDataFinished","clientId":"c","tableType":"product")"));
     EXPECT_EQ(device.RequestEncode(), params(R"("methodName":"checkDeviceStatus","deviceId":"d","clientId":"c")"));
 }
 
-TEST_F(MessageBodyTest, LoginSendsTheLowerCaseDigestOnce)
-{
+TEST_F(MessageBodyTest, LoginSendsTheLowerCaseDigestOnce) {
     struct DigestCase {
         const char* typed;
         const char* digest;
     };
     const DigestCase cases[] = {
-        { "", "d41d8cd98f00b204e9800998ecf8427e" },
-        { "abc", "900150983cd24fb0d6963f7d28e17f72" },
-        { "message digest", "f96b697d7cb7938d525a2f31aaf161d0" },
-        { "\xe5\xaf\x86\xe7\xa0\x81", "a8105204604a0b11e916f3879aae3b0b" }, // the UTF-8 bytes are digested
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"\xe5\xaf\x86\xe7\xa0\x81", "a8105204604a0b11e916f3879aae3b0b"}, // the UTF-8 bytes are digested
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -154,8 +180,7 @@ TEST_F(MessageBodyTest, LoginSendsTheLowerCaseDigestOnce)
     }
 }
 
-TEST_F(MessageBodyTest, FirstLoginIsNoOnceTheLibraryOfThatClientWasSynced)
-{
+TEST_F(MessageBodyTest, FirstLoginIsNoOnceTheLibraryOfThatClientWasSynced) {
     auto firstLogin = [] {
         RequestLogin login;
         return nlohmann::json::parse(*login.RequestEncode())["root"]["parameters"]["firstLogin"].get<std::string>();
@@ -167,8 +192,7 @@ TEST_F(MessageBodyTest, FirstLoginIsNoOnceTheLibraryOfThatClientWasSynced)
     EXPECT_EQ(firstLogin(), "NO");
 }
 
-TEST_F(MessageBodyTest, SendersSetLoginFieldsOverTheSessionCopy)
-{
+TEST_F(MessageBodyTest, SendersSetLoginFieldsOverTheSessionCopy) {
     RequestLogin login;
     login.setUserName(std::string("user 1"));
     login.setClientID(std::string("ACME_01"));
@@ -181,15 +205,14 @@ TEST_F(MessageBodyTest, SendersSetLoginFieldsOverTheSessionCopy)
     EXPECT_EQ(p["firstLogin"], "YES");
 }
 
-TEST_F(MessageBodyTest, VersionSentIsTheOneTheApplicationReports)
-{
+TEST_F(MessageBodyTest, VersionSentIsTheOneTheApplicationReports) {
     struct VersionCase {
         const char* name;
         std::function<std::shared_ptr<RequestInterfaceBase>()> make;
     };
     const VersionCase cases[] = {
-        { "login", [] { return std::make_shared<RequestLogin>(); } },
-        { "version check", [] { return std::make_shared<RequestCheckVersion>(); } },
+        {"login", [] { return std::make_shared<RequestLogin>(); }},
+        {"version check", [] { return std::make_shared<RequestCheckVersion>(); }},
     };
     auto sentVersion = [](RequestInterfaceBase& request) {
         return nlohmann::json::parse(*request.RequestEncode())["root"]["parameters"]["version"].get<std::string>();
@@ -206,8 +229,7 @@ TEST_F(MessageBodyTest, VersionSentIsTheOneTheApplicationReports)
     reported = kept;
 }
 
-TEST_F(MessageBodyTest, DownloadHasNoBody)
-{
+TEST_F(MessageBodyTest, DownloadHasNoBody) {
     RequestDownload download;
     EXPECT_EQ(download.requestType, RequestInterfaceBase::FileDownload);
     EXPECT_EQ(download.cmdCode, 769);

@@ -28,8 +28,7 @@ namespace {
 // Collects every reply that reaches it.
 class Requester : public NetworkRecDelegate {
 public:
-    std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override
-    {
+    std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override {
         replies.push_back(reply);
         return 0;
     }
@@ -38,8 +37,7 @@ public:
 
 class MessagesOverLoopbackTest : public testsupport::TestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TestHome::SetUp();
         fixtures = testsupport::makeScratchFolder("message-fixtures");
         ASSERT_TRUE(testbackend::writeFixtures(fixtures));
@@ -54,8 +52,7 @@ protected:
         session->deviceID = "dev-1";
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         NetworkModel::sharedInstance()->cancelAllRequests();
         backend.stop();
         TestHome::TearDown();
@@ -63,9 +60,8 @@ protected:
 
     // Sends the request and waits for its reply; checks that the server received
     // exactly the body that a twin of the request builds.
-    template <typename Reply, typename Request>
-    std::shared_ptr<Reply> exchange(const std::shared_ptr<Request>& request, const std::function<void(Request&)>& fill = {})
-    {
+    template <typename Reply, typename Request> std::shared_ptr<Reply>
+    exchange(const std::shared_ptr<Request>& request, const std::function<void(Request&)>& fill = {}) {
         auto twin = std::make_shared<Request>();
         if (fill) {
             fill(*request);
@@ -78,8 +74,7 @@ protected:
         NetworkModel::sharedInstance()->sendRequest(request);
         const bool answered = fnd::RunLoop::main().runUntil([&] { return requester.replies.size() > before; }, 10.0);
         EXPECT_TRUE(answered) << "no reply to " << request->cmdCode;
-        if (!answered)
-            return nullptr;
+        if (!answered) return nullptr;
         const auto received = backend.requests();
         EXPECT_EQ(received.size(), 1u);
         if (!received.empty()) {
@@ -94,18 +89,14 @@ protected:
         return reply;
     }
 
-    std::shared_ptr<LoginRst> login()
-    {
-        return exchange<LoginRst>(std::make_shared<RequestLogin>());
-    }
+    std::shared_ptr<LoginRst> login() { return exchange<LoginRst>(std::make_shared<RequestLogin>()); }
 
     testbackend::TestBackend backend;
     std::string fixtures;
     Requester requester;
 };
 
-TEST_F(MessagesOverLoopbackTest, SessionMessagesReachTheServerAndDecode)
-{
+TEST_F(MessagesOverLoopbackTest, SessionMessagesReachTheServerAndDecode) {
     auto loggedIn = login();
     ASSERT_NE(loggedIn, nullptr);
     ASSERT_EQ(loggedIn->status, "200");
@@ -126,8 +117,9 @@ TEST_F(MessagesOverLoopbackTest, SessionMessagesReachTheServerAndDecode)
     auto device = exchange<CheckDeviceRst>(std::make_shared<RequestCheckDeviceStatus>());
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->status, "200");
-    EXPECT_EQ(backend.requests().back().body,
-              R"({"root":{"parameters":{"methodName":"checkDeviceStatus","accountId":"rep","deviceId":"dev-1","clientId":"ACME"}}})");
+    EXPECT_EQ(
+        backend.requests().back().body,
+        R"({"root":{"parameters":{"methodName":"checkDeviceStatus","accountId":"rep","deviceId":"dev-1","clientId":"ACME"}}})");
 
     auto version = exchange<CheckAppVersionRst>(std::make_shared<RequestCheckVersion>());
     ASSERT_NE(version, nullptr);
@@ -138,8 +130,7 @@ TEST_F(MessagesOverLoopbackTest, SessionMessagesReachTheServerAndDecode)
     EXPECT_EQ(user->email, "rep@example.com");
 }
 
-TEST_F(MessagesOverLoopbackTest, TableSyncsAndAcknowledgementsRideOnTheLoginCookie)
-{
+TEST_F(MessagesOverLoopbackTest, TableSyncsAndAcknowledgementsRideOnTheLoginCookie) {
     ASSERT_NE(login(), nullptr);
 
     auto products = exchange<SyncAllTableRst>(std::make_shared<RequestSyncAllTable>());
@@ -175,20 +166,18 @@ TEST_F(MessagesOverLoopbackTest, TableSyncsAndAcknowledgementsRideOnTheLoginCook
     EXPECT_EQ(backend.requests().back().parameters["fileIds"], "42");
 }
 
-TEST_F(MessagesOverLoopbackTest, WithoutALoginTheServerRefusesASync)
-{
+TEST_F(MessagesOverLoopbackTest, WithoutALoginTheServerRefusesASync) {
     auto products = exchange<SyncAllTableRst>(std::make_shared<RequestSyncAllTable>());
     ASSERT_NE(products, nullptr);
     EXPECT_EQ(products->status, "101");
     EXPECT_TRUE(products->productTable.empty());
 }
 
-TEST_F(MessagesOverLoopbackTest, UploadsCarryTheirTextAsOneString)
-{
+TEST_F(MessagesOverLoopbackTest, UploadsCarryTheirTextAsOneString) {
     ASSERT_NE(login(), nullptr);
     const std::string orders = R"({"order":[{"order_id":"rep_260101120000","order_item":[{"sku":"SKU-1"}]}]})";
-    auto quote = exchange<NetBaseRst, RequestUploadQuoteOrder>(std::make_shared<RequestUploadQuoteOrder>(),
-                                                               [&](RequestUploadQuoteOrder& r) { r.setSyncData(orders); });
+    auto quote = exchange<NetBaseRst, RequestUploadQuoteOrder>(
+        std::make_shared<RequestUploadQuoteOrder>(), [&](RequestUploadQuoteOrder& r) { r.setSyncData(orders); });
     ASSERT_NE(quote, nullptr);
     EXPECT_EQ(quote->status, "200");
     ASSERT_EQ(backend.uploads().size(), 1u);
@@ -212,11 +201,10 @@ TEST_F(MessagesOverLoopbackTest, UploadsCarryTheirTextAsOneString)
     EXPECT_EQ(customer->customerContacts[0]->first_name, "Li");
 }
 
-TEST_F(MessagesOverLoopbackTest, ADownloadOfTwoFilesOneMissingIsAnsweredOncePerFile)
-{
+TEST_F(MessagesOverLoopbackTest, ADownloadOfTwoFilesOneMissingIsAnsweredOncePerFile) {
     fnd::UserDefaults::standard().setInteger("ImagePort", backend.port());
     auto download = std::make_shared<RequestDownload>();
-    download->fileNameList = std::vector<std::string>{ "p1.png", "missing.png" };
+    download->fileNameList = std::vector<std::string>{"p1.png", "missing.png"};
     download->imgType = 1;
     download->progressType = 2;
     download->receiveDelegete = &requester;
@@ -232,7 +220,7 @@ TEST_F(MessagesOverLoopbackTest, ADownloadOfTwoFilesOneMissingIsAnsweredOncePerF
         EXPECT_EQ(rst->type, 1);
         statusByName[rst->fileName.value_or("?")] = rst->status.value_or("?");
     }
-    EXPECT_EQ(statusByName, (std::map<std::string, std::string>{ { "p1.png", "200" }, { "missing.png", "404" } }));
+    EXPECT_EQ(statusByName, (std::map<std::string, std::string>{{"p1.png", "200"}, {"missing.png", "404"}}));
     const std::string folder = fnd::AppPaths::documents() + "/acme/ProductImages/";
     EXPECT_TRUE(fnd::FileManager::fileExists(folder + "p1.png"));
     EXPECT_FALSE(fnd::FileManager::fileExists(folder + "missing.png"));

@@ -12,14 +12,12 @@ using nlohmann::json;
 
 namespace {
 
-json answer(const json& content, const char* status = "200")
-{
-    return json{ { "results", json::array({ { { "status", status } } }) }, { "content", content } };
+json answer(const json& content, const char* status = "200") {
+    return json{{"results", json::array({{{"status", status}}})}, {"content", content}};
 }
 
 template <typename Reply, typename Request>
-std::shared_ptr<Reply> decode(Request& request, const std::optional<json>& answer)
-{
+std::shared_ptr<Reply> decode(Request& request, const std::optional<json>& answer) {
     auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecode(answer));
     EXPECT_NE(reply, nullptr);
     return reply;
@@ -27,20 +25,17 @@ std::shared_ptr<Reply> decode(Request& request, const std::optional<json>& answe
 
 class SessionReplyDecodeTest : public testsupport::TestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TestHome::SetUp();
         LoginMode::sharedInstance()->clientID = "ACME_01";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         LanguageManager::resetSharedInstance();
         TestHome::TearDown();
     }
 };
 
-TEST_F(SessionReplyDecodeTest, LoginReplyWithItsVendorRecord)
-{
+TEST_F(SessionReplyDecodeTest, LoginReplyWithItsVendorRecord) {
     const json content = json::parse(R"({
         "sessionId": "S1", "dataUpdated": "1", "skinUpdated": 0, "syncAll": true, "email": "a@b.c",
         "company_name": "Acme", "user_access": "3",
@@ -66,10 +61,9 @@ TEST_F(SessionReplyDecodeTest, LoginReplyWithItsVendorRecord)
     EXPECT_EQ(reply->vendor_state_id, std::nullopt);
 }
 
-TEST_F(SessionReplyDecodeTest, LoginVendorThatIsNotAnObjectLeavesVendorFieldsAbsent)
-{
+TEST_F(SessionReplyDecodeTest, LoginVendorThatIsNotAnObjectLeavesVendorFieldsAbsent) {
     RequestLogin request;
-    auto reply = decode<LoginRst>(request, answer({ { "sessionId", "S2" }, { "vendor", "text" } }));
+    auto reply = decode<LoginRst>(request, answer({{"sessionId", "S2"}, {"vendor", "text"}}));
     EXPECT_EQ(reply->sessionId, "S2");
     EXPECT_EQ(reply->account, std::nullopt);
     EXPECT_EQ(reply->clientId, std::nullopt);
@@ -77,10 +71,9 @@ TEST_F(SessionReplyDecodeTest, LoginVendorThatIsNotAnObjectLeavesVendorFieldsAbs
     EXPECT_EQ(reply->companyName, "");
 }
 
-TEST_F(SessionReplyDecodeTest, RefusedLoginReadsNoContent)
-{
+TEST_F(SessionReplyDecodeTest, RefusedLoginReadsNoContent) {
     RequestLogin request;
-    auto reply = decode<LoginRst>(request, answer({ { "sessionId", "S3" }, { "vendor", { { "clientId", "x" } } } }, "201"));
+    auto reply = decode<LoginRst>(request, answer({{"sessionId", "S3"}, {"vendor", {{"clientId", "x"}}}}, "201"));
     EXPECT_EQ(reply->status, "201");
     EXPECT_EQ(reply->sessionId, std::nullopt);
     EXPECT_EQ(reply->clientId, std::nullopt);
@@ -92,44 +85,46 @@ struct ConfigRow {
     std::string desc;
 };
 
-std::vector<ConfigRow> rows(const ConfigRst& reply)
-{
+std::vector<ConfigRow> rows(const ConfigRst& reply) {
     std::vector<ConfigRow> out;
-    for (const auto& row : reply.configTable)
-        out.push_back({ row->configType.value_or("?"), row->desc.value_or("?") });
+    for (const auto& row : reply.configTable) out.push_back({row->configType.value_or("?"), row->desc.value_or("?")});
     return out;
 }
 
 bool operator==(const ConfigRow& a, const ConfigRow& b) { return a.type == b.type && a.desc == b.desc; }
 std::ostream& operator<<(std::ostream& out, const ConfigRow& r) { return out << r.type << "=" << r.desc; }
 
-TEST_F(SessionReplyDecodeTest, ConfigurationRowsInOrder)
-{
+TEST_F(SessionReplyDecodeTest, ConfigurationRowsInOrder) {
     struct Case {
         const char* name;
         json content;
         std::vector<ConfigRow> expected;
     };
     const Case cases[] = {
-        { "everything",
-          json::parse(R"({"configuration": {"home": 1, "category": "1", "customer": 0, "inventory": true,
+        {"everything",
+         json::parse(R"({"configuration": {"home": 1, "category": "1", "customer": 0, "inventory": true,
                                             "library": 1, "order": 1, "sync": "0"},
                           "appConfiguration": {"dateformat": "yy/MM/dd", "modifyprice": "1"},
                           "settings": {"view_type": "1", "order_method": "email"}})"),
-          { { "configuration", "1,1,0,1,1,1,0" }, { "date_format", "yy/MM/dd" }, { "modify_price", "1" },
-            { "left_panel", "1" }, { "order_method", "email" } } },
-        { "order missing",
-          json::parse(R"({"configuration": {"home": 1, "category": 1, "customer": 1, "inventory": 1, "library": 1,
+         {{"configuration", "1,1,0,1,1,1,0"},
+          {"date_format", "yy/MM/dd"},
+          {"modify_price", "1"},
+          {"left_panel", "1"},
+          {"order_method", "email"}}},
+        {"order missing",
+         json::parse(R"({"configuration": {"home": 1, "category": 1, "customer": 1, "inventory": 1, "library": 1,
                                             "sync": 1}})"),
-          { { "configuration", "1,1,1,1,1,(null),1" } } },
-        { "customer missing: no configuration row",
-          json::parse(R"({"configuration": {"home": 1, "category": 1, "inventory": 1, "library": 1, "sync": 1,
+         {{"configuration", "1,1,1,1,1,(null),1"}}},
+        {"customer missing: no configuration row",
+         json::parse(R"({"configuration": {"home": 1, "category": 1, "inventory": 1, "library": 1, "sync": 1,
                                             "order": 1}, "settings": {"order_method": "fax"}})"),
-          { { "order_method", "fax" } } },
-        { "defaults of the app configuration",
-          json::parse(R"({"appConfiguration": {"dateformat": ""}, "settings": {}})"),
-          { { "date_format", "MM/dd/yy" }, { "modify_price", "0" } } },
-        { "parts of the wrong type", json::parse(R"({"configuration": [1], "appConfiguration": "x", "settings": 3})"), {} },
+         {{"order_method", "fax"}}},
+        {"defaults of the app configuration",
+         json::parse(R"({"appConfiguration": {"dateformat": ""}, "settings": {}})"),
+         {{"date_format", "MM/dd/yy"}, {"modify_price", "0"}}},
+        {"parts of the wrong type",
+         json::parse(R"({"configuration": [1], "appConfiguration": "x", "settings": 3})"),
+         {}},
     };
     RequestConfig request;
     for (const auto& c : cases) {
@@ -139,8 +134,7 @@ TEST_F(SessionReplyDecodeTest, ConfigurationRowsInOrder)
     }
 }
 
-TEST_F(SessionReplyDecodeTest, ConfigurationRowsCarryClientAndTime)
-{
+TEST_F(SessionReplyDecodeTest, ConfigurationRowsCarryClientAndTime) {
     RequestConfig request;
     auto reply = decode<ConfigRst>(request, answer(json::parse(R"({"appConfiguration": {}})")));
     ASSERT_EQ(reply->configTable.size(), 2u);
@@ -150,23 +144,22 @@ TEST_F(SessionReplyDecodeTest, ConfigurationRowsCarryClientAndTime)
     EXPECT_EQ(row._id, std::nullopt);
 }
 
-TEST_F(SessionReplyDecodeTest, RuntimeConfigurationGivesOnlyDateAndPriceRows)
-{
+TEST_F(SessionReplyDecodeTest, RuntimeConfigurationGivesOnlyDateAndPriceRows) {
     const json content = json::parse(R"({"configuration": {"home": 1, "category": 1, "customer": 1, "inventory": 1,
                                          "library": 1, "sync": 1},
                                          "appConfiguration": {"modifyprice": "1"}, "settings": {"view_type": "2"}})");
     RequestRuntimeConfig request;
     auto reply = decode<ConfigRst>(request, answer(content));
-    EXPECT_EQ(rows(*reply), (std::vector<ConfigRow>{ { "date_format", "MM/dd/yy" }, { "modify_price", "1" } }));
+    EXPECT_EQ(rows(*reply), (std::vector<ConfigRow>{{"date_format", "MM/dd/yy"}, {"modify_price", "1"}}));
     auto failed = decode<ConfigRst>(request, answer(content, "999"));
     EXPECT_TRUE(failed->configTable.empty());
 }
 
-TEST_F(SessionReplyDecodeTest, VersionReplyAndItsMessageInTheInterfaceLanguage)
-{
+TEST_F(SessionReplyDecodeTest, VersionReplyAndItsMessageInTheInterfaceLanguage) {
     RequestCheckVersion request;
-    auto reply = decode<CheckAppVersionRst>(request,
-        answer(json::parse(R"({"update_status": "2", "latest_version": "2.1", "messages": {"zh": "新版本", "en": "New"}})")));
+    auto reply = decode<CheckAppVersionRst>(
+        request, answer(json::parse(
+                     R"({"update_status": "2", "latest_version": "2.1", "messages": {"zh": "新版本", "en": "New"}})")));
     EXPECT_EQ(reply->updateType, 2);
     EXPECT_EQ(reply->appVersion, "2.1");
     LanguageManager::sharedInstance().setCurrentLanguage(2);
@@ -179,11 +172,10 @@ TEST_F(SessionReplyDecodeTest, VersionReplyAndItsMessageInTheInterfaceLanguage)
     EXPECT_EQ(bare->updateMessage(), "");
 }
 
-TEST_F(SessionReplyDecodeTest, UserDetails)
-{
+TEST_F(SessionReplyDecodeTest, UserDetails) {
     RequestGetUserinfo request;
-    auto reply = decode<GetUserinfoRst>(request,
-        answer(json::parse(R"({"email": "a@b.c", "link": "http://acme.example", "user_access": 2})")));
+    auto reply = decode<GetUserinfoRst>(
+        request, answer(json::parse(R"({"email": "a@b.c", "link": "http://acme.example", "user_access": 2})")));
     EXPECT_EQ(reply->email, "a@b.c");
     EXPECT_EQ(reply->companyName, "");
     EXPECT_EQ(reply->companyLink, "http://acme.example");
@@ -194,8 +186,7 @@ TEST_F(SessionReplyDecodeTest, UserDetails)
     EXPECT_EQ(notObject->companyName, std::nullopt);
 }
 
-TEST_F(SessionReplyDecodeTest, DeviceStatusCarriesOnlyTheStatus)
-{
+TEST_F(SessionReplyDecodeTest, DeviceStatusCarriesOnlyTheStatus) {
     RequestCheckDeviceStatus request;
     auto reply = decode<CheckDeviceRst>(request, answer(json::object(), "11411"));
     EXPECT_EQ(reply->status, "11411");
@@ -207,8 +198,7 @@ TEST_F(SessionReplyDecodeTest, DeviceStatusCarriesOnlyTheStatus)
 
 namespace {
 
-TEST_F(SessionReplyDecodeTest, TheCurrentLoginAsARecordLeavesTheSessionIdOut)
-{
+TEST_F(SessionReplyDecodeTest, TheCurrentLoginAsARecordLeavesTheSessionIdOut) {
     auto session = LoginMode::sharedInstance();
     session->acountID = "a";
     session->password = "typed";

@@ -10,25 +10,22 @@ using nlohmann::json;
 namespace {
 
 // A reply as the server sends it: the status under "results", the tables under "content".
-json answer(const json& content, const char* status = "200")
-{
-    return json{ { "results", json::array({ { { "status", status } } }) }, { "content", content } };
+json answer(const json& content, const char* status = "200") {
+    return json{{"results", json::array({{{"status", status}}})}, {"content", content}};
 }
 
 template <typename Reply, typename Request>
-std::shared_ptr<Reply> decode(Request& request, const std::optional<json>& answer)
-{
+std::shared_ptr<Reply> decode(Request& request, const std::optional<json>& answer) {
     auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecode(answer));
     EXPECT_NE(reply, nullptr);
     return reply;
 }
 
-std::size_t listsTotal(const SyncAllTableRst& r)
-{
-    return r.productTable.size() + r.productAttributeTable.size() + r.fieldsAttributeTable.size()
-        + r.productRelatedFilesTable.size() + r.productCategoryXrefTable.size() + r.productPriceTable.size()
-        + r.productRelatedTable.size() + r.imagesTable.size() + r.categoryTable.size() + r.productTagTable.size()
-        + r.productRelateTagTable.size();
+std::size_t listsTotal(const SyncAllTableRst& r) {
+    return r.productTable.size() + r.productAttributeTable.size() + r.fieldsAttributeTable.size() +
+           r.productRelatedFilesTable.size() + r.productCategoryXrefTable.size() + r.productPriceTable.size() +
+           r.productRelatedTable.size() + r.imagesTable.size() + r.categoryTable.size() + r.productTagTable.size() +
+           r.productRelateTagTable.size();
 }
 
 const json kProduct = json::parse(R"({
@@ -44,24 +41,23 @@ const json kProduct = json::parse(R"({
     "discount_percentage": 12.5, "vendor_id_list": "1,2", "relatedSKUList": "SKU-8,SKU-9"
 })");
 
-TEST(SyncAllTableDecode, ContentThatIsNotAnArrayGivesEmptyLists)
-{
+TEST(SyncAllTableDecode, ContentThatIsNotAnArrayGivesEmptyLists) {
     RequestSyncAllTable request;
-    for (const json& content : { json::object(), json("x"), json(nullptr) }) {
+    for (const json& content : {json::object(), json("x"), json(nullptr)}) {
         auto reply = decode<SyncAllTableRst>(request, answer(content));
         EXPECT_EQ(reply->status, "200");
         EXPECT_EQ(listsTotal(*reply), 0u) << content.dump();
     }
-    auto sixEmpty = decode<SyncAllTableRst>(request, answer(json::array({ json::array(), json::array(), json::array(),
-                                                                          json::array(), json::array(), json::array() })));
+    auto sixEmpty =
+        decode<SyncAllTableRst>(request, answer(json::array({json::array(), json::array(), json::array(), json::array(),
+                                                             json::array(), json::array()})));
     EXPECT_EQ(sixEmpty->status, "200");
     EXPECT_EQ(listsTotal(*sixEmpty), 0u);
 }
 
-TEST(SyncAllTableDecode, AFailedStatusReadsNoTables)
-{
+TEST(SyncAllTableDecode, AFailedStatusReadsNoTables) {
     RequestSyncAllTable request;
-    auto reply = decode<SyncAllTableRst>(request, answer(json::array({ json::array({ kProduct }) }), "207"));
+    auto reply = decode<SyncAllTableRst>(request, answer(json::array({json::array({kProduct})}), "207"));
     EXPECT_EQ(reply->status, "207");
     EXPECT_EQ(listsTotal(*reply), 0u);
     auto notJson = decode<SyncAllTableRst>(request, std::nullopt);
@@ -69,10 +65,9 @@ TEST(SyncAllTableDecode, AFailedStatusReadsNoTables)
     EXPECT_EQ(listsTotal(*notJson), 0u);
 }
 
-TEST(SyncAllTableDecode, ProductWithTwoAttributesAndThreeParents)
-{
+TEST(SyncAllTableDecode, ProductWithTwoAttributesAndThreeParents) {
     RequestSyncAllTable request;
-    auto reply = decode<SyncAllTableRst>(request, answer(json::array({ json::array({ kProduct }) })));
+    auto reply = decode<SyncAllTableRst>(request, answer(json::array({json::array({kProduct})})));
     ASSERT_EQ(reply->productTable.size(), 1u);
     ASSERT_EQ(reply->productPriceTable.size(), 1u);
     ASSERT_EQ(reply->productRelatedTable.size(), 1u);
@@ -104,7 +99,7 @@ TEST(SyncAllTableDecode, ProductWithTwoAttributesAndThreeParents)
     EXPECT_EQ(second.attribute_id, 2);
     EXPECT_EQ(second.default_value, std::nullopt);
 
-    const int parents[] = { 4, 5, 6 };
+    const int parents[] = {4, 5, 6};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(reply->productCategoryXrefTable[i]->category_id, parents[i]);
         EXPECT_EQ(reply->productCategoryXrefTable[i]->product_id, 7);
@@ -130,8 +125,7 @@ TEST(SyncAllTableDecode, ProductWithTwoAttributesAndThreeParents)
     EXPECT_EQ(reply->productRelatedTable[0]->related_product_sku, "SKU-8,SKU-9");
 }
 
-TEST(SyncAllTableDecode, EveryPositionAndItsRecords)
-{
+TEST(SyncAllTableDecode, EveryPositionAndItsRecords) {
     const json content = json::parse(R"([
         [ {"productID": 1, "images": [
               {"imageID": 5, "keyID": 1, "keyType": "product", "thumbAddress": "t.jpg", "fullAddress": "f.jpg",
@@ -198,8 +192,7 @@ TEST(SyncAllTableDecode, EveryPositionAndItsRecords)
     EXPECT_EQ(reply->productRelateTagTable[0]->product_id, 1);
 }
 
-TEST(SyncAllTableDecode, ShortOrMistypedPositionsFillWhatIsThere)
-{
+TEST(SyncAllTableDecode, ShortOrMistypedPositionsFillWhatIsThere) {
     // Position 0 is not an array and position 2 onwards is missing: only the categories are read.
     RequestSyncAllTable request;
     auto reply = decode<SyncAllTableRst>(request, answer(json::parse(R"([{"productID": 1}, [{"categoryID": 2}]])")));
@@ -208,8 +201,7 @@ TEST(SyncAllTableDecode, ShortOrMistypedPositionsFillWhatIsThere)
     EXPECT_EQ(reply->categoryTable[0]->category_id, 2);
 }
 
-TEST(SyncIconTableDecode, IconsFromAnArray)
-{
+TEST(SyncIconTableDecode, IconsFromAnArray) {
     RequestSyncIconTable request;
     auto reply = decode<SyncIconTableRst>(request, answer(json::parse(R"([
         {"iconID": 2, "iconTitle": "Home", "iconName": "home.png", "iconWidth": "64", "iconHeight": 32,
@@ -226,8 +218,7 @@ TEST(SyncIconTableDecode, IconsFromAnArray)
     EXPECT_EQ(icon.publish, 1);
 }
 
-TEST(SyncFileTableDecode, FilesCategoriesAndChangedIds)
-{
+TEST(SyncFileTableDecode, FilesCategoriesAndChangedIds) {
     const json content = json::parse(R"([
         [ {"id": 12, "title": "Guide", "fileName": "guide.pdf", "category": "3", "type": "PDF",
            "date": "2014-03-02 09:05:03", "description": "d", "ordering": 1, "publish": 1,
@@ -255,32 +246,31 @@ TEST(SyncFileTableDecode, FilesCategoriesAndChangedIds)
     EXPECT_EQ(reply->libCategoryTable[0]->name, "Manuals");
     EXPECT_EQ(reply->libCategoryTable[0]->ordering, 2);
     EXPECT_EQ(reply->libCategoryTable[0]->published, 1);
-    EXPECT_EQ(reply->libFileUpdateTable, (std::vector<std::string>{ "12", "15" }));
+    EXPECT_EQ(reply->libFileUpdateTable, (std::vector<std::string>{"12", "15"}));
 }
 
-TEST(SyncFileTableDecode, KeyIdsAreSplitUnchanged)
-{
+TEST(SyncFileTableDecode, KeyIdsAreSplitUnchanged) {
     struct Case {
         json position2;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        { { { "keyIDS", "12,15" } }, { "12", "15" } },
-        { { { "keyIDS", "" } }, { "" } },
-        { { { "keyIDS", " 7,,9," } }, { " 7", "", "9", "" } },
-        { json::object(), {} },
-        { { { "keyIDS", 12 } }, {} },
-        { json::array({ "12" }), {} },
+        {{{"keyIDS", "12,15"}}, {"12", "15"}},
+        {{{"keyIDS", ""}}, {""}},
+        {{{"keyIDS", " 7,,9,"}}, {" 7", "", "9", ""}},
+        {json::object(), {}},
+        {{{"keyIDS", 12}}, {}},
+        {json::array({"12"}), {}},
     };
     RequestSyncFileTable request;
     for (const auto& c : cases) {
-        auto reply = decode<SyncFileTableRst>(request, answer(json::array({ json::array(), json::array(), c.position2 })));
+        auto reply =
+            decode<SyncFileTableRst>(request, answer(json::array({json::array(), json::array(), c.position2})));
         EXPECT_EQ(reply->libFileUpdateTable, c.expected) << c.position2.dump();
     }
 }
 
-TEST(SyncCustomerTableDecode, OneCustomerTwoAttributesThreeContacts)
-{
+TEST(SyncCustomerTableDecode, OneCustomerTwoAttributesThreeContacts) {
     const json content = json::parse(R"([
         [ {"customerId": "57", "customerInfoId": "C-57", "customerName": "Acme", "customerPublish": 1,
            "customerOrdering": 4, "customerDiscount": "0.85",
@@ -310,8 +300,7 @@ TEST(SyncCustomerTableDecode, OneCustomerTwoAttributesThreeContacts)
     EXPECT_FLOAT_EQ(customer.discount, 0.85f);
     EXPECT_EQ(customer.hidden, 0);
 
-    for (const auto& attribute : reply->customerAttributeTable)
-        EXPECT_EQ(attribute->customer_id, 57);
+    for (const auto& attribute : reply->customerAttributeTable) EXPECT_EQ(attribute->customer_id, 57);
     EXPECT_EQ(reply->customerAttributeTable[0]->attribute_fields_id, 20);
     EXPECT_EQ(reply->customerAttributeTable[0]->attribute_value, "VIP");
     EXPECT_EQ(reply->customerAttributeTable[1]->attribute_value, std::nullopt);
@@ -334,8 +323,7 @@ TEST(SyncCustomerTableDecode, OneCustomerTwoAttributesThreeContacts)
     EXPECT_EQ(reply->customerContactTable[2]->contactID, 3);
 }
 
-TEST(SyncCustomerTableDecode, FieldsAndAddresses)
-{
+TEST(SyncCustomerTableDecode, FieldsAndAddresses) {
     const json content = json::parse(R"([
         [],
         [ {"attributeFieldsId": 20, "attributeName": "Level", "description": "d", "data_type": "list",

@@ -14,34 +14,28 @@ namespace {
 // The table replies are read straight from their text; they must give what the
 // whole parsed document gives, record for record.
 template <typename Reply, typename Request>
-std::shared_ptr<Reply> fromDocument(Request& request, const std::string& text)
-{
+std::shared_ptr<Reply> fromDocument(Request& request, const std::string& text) {
     json parsed = json::parse(text, nullptr, false);
     std::optional<json> answer;
-    if (!parsed.is_discarded())
-        answer = std::move(parsed);
+    if (!parsed.is_discarded()) answer = std::move(parsed);
     auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecode(answer));
     EXPECT_NE(reply, nullptr);
     return reply;
 }
 
-template <typename Reply, typename Request>
-std::shared_ptr<Reply> fromText(Request& request, const std::string& text)
-{
+template <typename Reply, typename Request> std::shared_ptr<Reply> fromText(Request& request, const std::string& text) {
     auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecodeText(text));
     EXPECT_NE(reply, nullptr);
     return reply;
 }
 
-void expectSameStatus(const NetBaseRst& a, const NetBaseRst& b)
-{
+void expectSameStatus(const NetBaseRst& a, const NetBaseRst& b) {
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.message, b.message);
     EXPECT_EQ(a.detail, b.detail);
 }
 
-void expectSame(const SyncAllTableRst& a, const SyncAllTableRst& b)
-{
+void expectSame(const SyncAllTableRst& a, const SyncAllTableRst& b) {
     expectSameStatus(a, b);
     ASSERT_EQ(a.productTable.size(), b.productTable.size());
     for (std::size_t i = 0; i < a.productTable.size(); ++i) {
@@ -86,12 +80,11 @@ void expectSame(const SyncAllTableRst& a, const SyncAllTableRst& b)
     EXPECT_EQ(a.productRelateTagTable.size(), b.productRelateTagTable.size());
 }
 
-std::size_t listsTotal(const SyncAllTableRst& r)
-{
-    return r.productTable.size() + r.productAttributeTable.size() + r.fieldsAttributeTable.size()
-        + r.productRelatedFilesTable.size() + r.productCategoryXrefTable.size() + r.productPriceTable.size()
-        + r.productRelatedTable.size() + r.imagesTable.size() + r.categoryTable.size() + r.productTagTable.size()
-        + r.productRelateTagTable.size();
+std::size_t listsTotal(const SyncAllTableRst& r) {
+    return r.productTable.size() + r.productAttributeTable.size() + r.fieldsAttributeTable.size() +
+           r.productRelatedFilesTable.size() + r.productCategoryXrefTable.size() + r.productPriceTable.size() +
+           r.productRelatedTable.size() + r.imagesTable.size() + r.categoryTable.size() + r.productTagTable.size() +
+           r.productRelateTagTable.size();
 }
 
 // A catalogue reply with a bit of everything the readers meet: nested members
@@ -120,8 +113,7 @@ const std::string kCatalogue = R"({
   "results": [ {"status": "500"}, {"status": "200", "detail": "ok"} ]
 })";
 
-TEST(SyncTableStream, CatalogueGivesTheRecordsOfTheDocument)
-{
+TEST(SyncTableStream, CatalogueGivesTheRecordsOfTheDocument) {
     RequestSyncAllTable request;
     auto document = fromDocument<SyncAllTableRst>(request, kCatalogue);
     auto streamed = fromText<SyncAllTableRst>(request, kCatalogue);
@@ -142,8 +134,7 @@ TEST(SyncTableStream, CatalogueGivesTheRecordsOfTheDocument)
 
 // Replies whose status or shape leaves no tables, or whose later members
 // replace earlier ones: the streamed reading follows the document in each.
-TEST(SyncTableStream, StatusAndShapeFollowTheDocument)
-{
+TEST(SyncTableStream, StatusAndShapeFollowTheDocument) {
     const std::vector<std::string> texts = {
         "",
         "not json",
@@ -169,8 +160,8 @@ TEST(SyncTableStream, StatusAndShapeFollowTheDocument)
         expectSame(*document, *streamed);
     }
     // Not JSON at all, however it breaks: "115" and nothing read.
-    for (const char* text : { "", "not json", R"({"results": [{"status": "200"}], "content": [[{"productID": 1}]]} x)",
-                              R"({"results": [{"status": "200"}], "content": [[{"productID": 1}])" }) {
+    for (const char* text : {"", "not json", R"({"results": [{"status": "200"}], "content": [[{"productID": 1}]]} x)",
+                             R"({"results": [{"status": "200"}], "content": [[{"productID": 1}])"}) {
         auto streamed = fromText<SyncAllTableRst>(request, text);
         ASSERT_TRUE(streamed);
         EXPECT_EQ(streamed->status, "115") << text;
@@ -178,8 +169,7 @@ TEST(SyncTableStream, StatusAndShapeFollowTheDocument)
     }
 }
 
-TEST(SyncTableStream, CustomersGiveTheRecordsOfTheDocument)
-{
+TEST(SyncTableStream, CustomersGiveTheRecordsOfTheDocument) {
     const std::string text = R"({"results": [{"status": "200"}], "content": [
         [ {"customerId": "57", "customerName": "Acme", "customerDiscount": "0.85",
            "attributes": [ {"attributeId": 1, "attributeValue": "VIP"}, "skipped", {"attributeId": 2} ]},
@@ -222,8 +212,7 @@ TEST(SyncTableStream, CustomersGiveTheRecordsOfTheDocument)
     EXPECT_TRUE(broken->customerContactTable.empty());
 }
 
-TEST(SyncTableStream, LibraryGivesTheRecordsOfTheDocument)
-{
+TEST(SyncTableStream, LibraryGivesTheRecordsOfTheDocument) {
     const std::string text = R"({"results": [{"status": "200"}], "content": [
         [ {"id": 12, "title": "Guide", "fileName": "guide.pdf"}, {"id": 13, "title": "Sheet"} ],
         [ {"cateID": 3, "cateName": "Manuals"}, [] ],
@@ -243,10 +232,11 @@ TEST(SyncTableStream, LibraryGivesTheRecordsOfTheDocument)
     }
     ASSERT_EQ(b->libCategoryTable.size(), 1u);
     EXPECT_EQ(a->libCategoryTable[0]->name, b->libCategoryTable[0]->name);
-    EXPECT_EQ(b->libFileUpdateTable, (std::vector<std::string>{ "12", "15" }));
+    EXPECT_EQ(b->libFileUpdateTable, (std::vector<std::string>{"12", "15"}));
     EXPECT_EQ(a->libFileUpdateTable, b->libFileUpdateTable);
 
-    auto failed = fromText<SyncFileTableRst>(request, R"({"results": [{"status": "207"}], "content": [[{"id": 1}], [], {"keyIDS": "1"}]})");
+    auto failed = fromText<SyncFileTableRst>(
+        request, R"({"results": [{"status": "207"}], "content": [[{"id": 1}], [], {"keyIDS": "1"}]})");
     EXPECT_EQ(failed->status, "207");
     EXPECT_TRUE(failed->libFileTable.empty());
     EXPECT_TRUE(failed->libFileUpdateTable.empty());

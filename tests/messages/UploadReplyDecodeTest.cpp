@@ -13,25 +13,22 @@ using nlohmann::json;
 
 namespace {
 
-json answer(const json& content, const char* status = "200")
-{
-    return json{ { "results", json::array({ { { "status", status } } }) }, { "content", content } };
+json answer(const json& content, const char* status = "200") {
+    return json{{"results", json::array({{{"status", status}}})}, {"content", content}};
 }
 
-TEST(AcknowledgementDecode, SyncFinishedNamesItsPartWhateverTheStatus)
-{
+TEST(AcknowledgementDecode, SyncFinishedNamesItsPartWhateverTheStatus) {
     RequestSyncDataFinish request;
     request.tableType = "file";
-    for (const std::optional<json>& a : { std::optional<json>(answer(json::object())),
-                                          std::optional<json>(answer(json::object(), "207")), std::optional<json>() }) {
+    for (const std::optional<json>& a : {std::optional<json>(answer(json::object())),
+                                         std::optional<json>(answer(json::object(), "207")), std::optional<json>()}) {
         auto reply = std::dynamic_pointer_cast<SyncDataFinishRst>(request.RequestDecode(a));
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->tableType, "file");
     }
 }
 
-TEST(AcknowledgementDecode, FileFinishedCarriesTheStatusOnly)
-{
+TEST(AcknowledgementDecode, FileFinishedCarriesTheStatusOnly) {
     RequestDownloadFinish request;
     auto reply = std::dynamic_pointer_cast<SyncDataFinishRst>(request.RequestDecode(answer(json::object())));
     ASSERT_NE(reply, nullptr);
@@ -39,8 +36,7 @@ TEST(AcknowledgementDecode, FileFinishedCarriesTheStatusOnly)
     EXPECT_EQ(reply->tableType, std::nullopt);
 }
 
-TEST(UploadDecode, QuoteUploadIsAPlainReply)
-{
+TEST(UploadDecode, QuoteUploadIsAPlainReply) {
     RequestUploadQuoteOrder request;
     auto reply = request.RequestDecode(answer(json::object(), "101"));
     const NetBaseRst& decoded = *reply;
@@ -48,8 +44,7 @@ TEST(UploadDecode, QuoteUploadIsAPlainReply)
     EXPECT_EQ(reply->status, "101");
 }
 
-TEST(UploadDecode, CustomerUploadMapsLocalIdsEvenUnderALockStatus)
-{
+TEST(UploadDecode, CustomerUploadMapsLocalIdsEvenUnderALockStatus) {
     const json content = json::parse(R"({
         "vantorel_customer": [ {"customerId": 57, "preId": -1}, "skipped" ],
         "vantorel_customer_address": [ {"preId": -2, "customerId": 57, "id": 8, "city": "Shanghai"} ],
@@ -90,11 +85,10 @@ TEST(UploadDecode, CustomerUploadMapsLocalIdsEvenUnderALockStatus)
     EXPECT_EQ(contact.last_name, std::nullopt); // contact texts of an upload reply stay absent
 }
 
-TEST(UploadDecode, CustomerUploadWithoutObjectContentHasEmptyLists)
-{
+TEST(UploadDecode, CustomerUploadWithoutObjectContentHasEmptyLists) {
     RequestUploadCustomer request;
-    for (const std::optional<json>& a : { std::optional<json>(answer(json::array())), std::optional<json>(),
-                                          std::optional<json>(json{ { "results", json::array() } }) }) {
+    for (const std::optional<json>& a : {std::optional<json>(answer(json::array())), std::optional<json>(),
+                                         std::optional<json>(json{{"results", json::array()}})}) {
         auto reply = std::dynamic_pointer_cast<SubmitCustomerRst>(request.RequestDecode(a));
         ASSERT_NE(reply, nullptr);
         EXPECT_TRUE(reply->customerArry.empty());
@@ -102,8 +96,7 @@ TEST(UploadDecode, CustomerUploadWithoutObjectContentHasEmptyLists)
     }
 }
 
-TEST(DownloadRequestIds, EveryRequestOfTheRunGetsTheNextIdUnderConcurrency)
-{
+TEST(DownloadRequestIds, EveryRequestOfTheRunGetsTheNextIdUnderConcurrency) {
     RequestDownload first;
     RequestDownload second;
     EXPECT_EQ(second.downloadId, first.downloadId + 1);
@@ -113,21 +106,17 @@ TEST(DownloadRequestIds, EveryRequestOfTheRunGetsTheNextIdUnderConcurrency)
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&ids, t] {
-            for (int i = 0; i < perThread; ++i)
-                ids[t].push_back(RequestDownload().downloadId);
+            for (int i = 0; i < perThread; ++i) ids[t].push_back(RequestDownload().downloadId);
         });
-    for (auto& w : workers)
-        w.join();
+    for (auto& w : workers) w.join();
     std::set<int> all;
-    for (const auto& list : ids)
-        all.insert(list.begin(), list.end());
+    for (const auto& list : ids) all.insert(list.begin(), list.end());
     EXPECT_EQ(all.size(), static_cast<std::size_t>(threads * perThread));
     EXPECT_EQ(*all.begin(), second.downloadId + 1);
     EXPECT_EQ(*all.rbegin(), second.downloadId + threads * perThread);
 }
 
-TEST(DownloadRequestIds, TheFirstRequestOfARunGetsOne)
-{
+TEST(DownloadRequestIds, TheFirstRequestOfARunGetsOne) {
     // A fresh process, so that no earlier request of this program took an id.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -139,10 +128,9 @@ TEST(DownloadRequestIds, TheFirstRequestOfARunGetsOne)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(DownloadDecode, TransferOutcomes)
-{
+TEST(DownloadDecode, TransferOutcomes) {
     RequestDownload request;
-    for (const char* status : { "200", "404", "999" }) {
+    for (const char* status : {"200", "404", "999"}) {
         auto reply = std::dynamic_pointer_cast<DownloadRst>(request.RequestDecode(answer(json::object(), status)));
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->status, status);

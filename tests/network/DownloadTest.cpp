@@ -130,9 +130,12 @@ TEST_F(DownloadTest, APartialFileStartsOverWhenTheServerIgnoresTheRange) {
 }
 
 TEST_F(DownloadTest, PartialFilesOfOtherClientsAndTypesAreNeverAppended) {
-    EXPECT_NE(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"), HttpNetworkCtrl::temporaryPathFor("OTHER", 5, "a.pdf"));
-    EXPECT_NE(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"), HttpNetworkCtrl::temporaryPathFor("ACME", 7, "a.pdf"));
-    EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"), HttpNetworkCtrl::temporaryPathFor("acme", 5, "a.pdf"));
+    EXPECT_NE(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"),
+              HttpNetworkCtrl::temporaryPathFor("OTHER", 5, "a.pdf"));
+    EXPECT_NE(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"),
+              HttpNetworkCtrl::temporaryPathFor("ACME", 7, "a.pdf"));
+    EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf"),
+              HttpNetworkCtrl::temporaryPathFor("acme", 5, "a.pdf"));
     EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "../a.pdf"), "");
     EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("AC/ME", 5, "a.pdf"), "");
     EXPECT_EQ(HttpNetworkCtrl::temporaryPathFor("ACME", 5, "a.pdf").rfind(fnd::AppPaths::tmp(), 0), 0u);
@@ -180,7 +183,8 @@ TEST_F(DownloadTest, ABatchFailureIsReportedAtOnceAndTheBatchEndsAtFullProgress)
     EXPECT_EQ(backend.requestsFor(769).size(), 2u);
     ASSERT_FALSE(recorder.progress.empty());
     EXPECT_FLOAT_EQ(recorder.progress.back(), 1.0f);
-    for (std::size_t i = 1; i < recorder.progress.size(); ++i) EXPECT_GE(recorder.progress[i], recorder.progress[i - 1]);
+    for (std::size_t i = 1; i < recorder.progress.size(); ++i)
+        EXPECT_GE(recorder.progress[i], recorder.progress[i - 1]);
     EXPECT_TRUE(recorder.percents.empty());
 }
 
@@ -258,7 +262,8 @@ TEST_F(DownloadTest, AQueueRunsAtMostThreeTransfersAtOnce) {
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) {
         names.push_back("extra" + std::to_string(i) + ".pdf");
-        ASSERT_TRUE(FM::writeFileAtomically(fixtures + "/ACME/files/library/pdf/" + names.back(), "pdf " + names.back()));
+        ASSERT_TRUE(
+            FM::writeFileAtomically(fixtures + "/ACME/files/library/pdf/" + names.back(), "pdf " + names.back()));
     }
     transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(0.3));

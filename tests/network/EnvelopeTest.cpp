@@ -26,8 +26,9 @@ TEST_F(EnvelopeTest, BodyIsCompactStringParametersInOrder) {
     EXPECT_TRUE(body.addElemValue("a", "accountId"));
     EXPECT_TRUE(body.addElemValue("d", "deviceId"));
     EXPECT_TRUE(body.addElemValue("c", "clientId"));
-    EXPECT_EQ(body.requestStr(),
-              R"({"root":{"parameters":{"methodName":"checkDeviceStatus","accountId":"a","deviceId":"d","clientId":"c"}}})");
+    EXPECT_EQ(
+        body.requestStr(),
+        R"({"root":{"parameters":{"methodName":"checkDeviceStatus","accountId":"a","deviceId":"d","clientId":"c"}}})");
 }
 
 TEST_F(EnvelopeTest, MissingValuesAndSessionIdNeverReachTheBody) {
@@ -37,7 +38,8 @@ TEST_F(EnvelopeTest, MissingValuesAndSessionIdNeverReachTheBody) {
     EXPECT_FALSE(body.addElemValue("x", std::nullopt));
     EXPECT_FALSE(body.addElemValue("secret-session", "jsessionId"));
     body.addElemValue("客户", "clientId");
-    EXPECT_EQ(body.requestStr(), "{\"root\":{\"parameters\":{\"methodName\":\"syncData\",\"clientId\":\"\xE5\xAE\xA2\xE6\x88\xB7\"}}}");
+    EXPECT_EQ(body.requestStr(),
+              "{\"root\":{\"parameters\":{\"methodName\":\"syncData\",\"clientId\":\"\xE5\xAE\xA2\xE6\x88\xB7\"}}}");
 }
 
 TEST_F(EnvelopeTest, StatusRuleTable) {
@@ -47,14 +49,14 @@ TEST_F(EnvelopeTest, StatusRuleTable) {
         std::optional<std::string> detail;
     } cases[] = {
         {R"({"results":[{"status":"200","detail":"ok"}]})", "200", "ok"},
-        {R"([{"status":"200"},{}])", "115", std::nullopt},                           // not an object at the top
-        {R"({"results":[{"status":"200"},{}]})", "115", std::nullopt},              // the last object decides
-        {R"({"results":[7,{"status":"200"}]})", "200", std::nullopt},                // non-objects skipped
+        {R"([{"status":"200"},{}])", "115", std::nullopt},             // not an object at the top
+        {R"({"results":[{"status":"200"},{}]})", "115", std::nullopt}, // the last object decides
+        {R"({"results":[7,{"status":"200"}]})", "200", std::nullopt},  // non-objects skipped
         {R"({"results":[{"status":"200"},"x"]})", "200", std::nullopt},
-        {R"({"results":{"status":"200"}})", "115", std::nullopt},                    // results not an array
+        {R"({"results":{"status":"200"}})", "115", std::nullopt}, // results not an array
         {R"({"content":{}})", "115", std::nullopt},
         {R"({"results":[]})", "115", std::nullopt},
-        {R"({"results":[{"status":200}]})", "115", std::nullopt},                    // status of another type
+        {R"({"results":[{"status":200}]})", "115", std::nullopt}, // status of another type
         {"", "115", std::nullopt},
         {"<html><body>Internal Server Error</body></html>", "115", std::nullopt},
         {R"({"results":[{"status":"114","message":"the server's own words"}]})", "114", std::nullopt},
@@ -147,8 +149,8 @@ TEST_F(EnvelopeTest, DownloadRequestsTakeSuccessiveIdsAndHaveNoBody) {
     EXPECT_EQ(first.cmdCode, 769);
     EXPECT_EQ(first.requestType, RequestInterfaceBase::FileDownload);
     EXPECT_FALSE(first.RequestEncode());
-    auto reply = std::dynamic_pointer_cast<DownloadRst>(first.RequestDecode(parse(
-        R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})")));
+    auto reply = std::dynamic_pointer_cast<DownloadRst>(first.RequestDecode(
+        parse(R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})")));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, "999");
 }

@@ -33,7 +33,9 @@ public:
     void ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>& info) override { percents.push_back(info); }
     void setProgress(float fraction) override { progress.push_back(fraction); }
 
-    std::shared_ptr<DownloadRst> download(std::size_t i) const { return std::dynamic_pointer_cast<DownloadRst>(replies.at(i)); }
+    std::shared_ptr<DownloadRst> download(std::size_t i) const {
+        return std::dynamic_pointer_cast<DownloadRst>(replies.at(i));
+    }
 
     std::vector<std::shared_ptr<NetBaseRst>> replies;
     std::vector<std::shared_ptr<DownLoadRequestInfo>> percents;
@@ -86,9 +88,8 @@ protected:
         model = NetworkModel::sharedInstance();
         model->cancelAllRequests();
         fnd::HttpQueue::clearCookies();
-        model->setLockHandler([this](const std::string& status, const std::optional<std::string>&) {
-            lockStatuses.push_back(status);
-        });
+        model->setLockHandler(
+            [this](const std::string& status, const std::optional<std::string>&) { lockStatuses.push_back(status); });
         transport->messageTimeout = 1.0;
         transport->downloadTimeout = 1.0;
         transport->percentSampling = 40;
@@ -117,7 +118,7 @@ protected:
 
     std::shared_ptr<Probe> loginProbe(const std::string& password = "secret") {
         auto probe = std::make_shared<Probe>(258, "Vendor?", "login");
-        probe->parameters = {{"version", "1.0.0"}, {"accountId", "rep"}, {"deviceId", "dev-1"},
+        probe->parameters = {{"version", "1.0.0"},           {"accountId", "rep"}, {"deviceId", "dev-1"},
                              {"password", md5Hex(password)}, {"clientId", "ACME"}, {"firstLogin", "YES"}};
         return probe;
     }

@@ -49,7 +49,8 @@ std::shared_ptr<QuoteOrderEntity> orderOfLines(const std::shared_ptr<vantorel_pr
 bool isLineNumberCell(const ui::View& view) {
     auto* label = dynamic_cast<const ui::Label*>(&view);
     const gfx::Rect f = view.frame();
-    return label && f.origin.x == 60 && f.size.height == 80 && std::abs(f.size.width - 4 * QuoteOrderPDFViewController::kUnit) < 0.01;
+    return label && f.origin.x == 60 && f.size.height == 80 &&
+           std::abs(f.size.width - 4 * QuoteOrderPDFViewController::kUnit) < 0.01;
 }
 
 struct LayoutCase {
@@ -60,7 +61,9 @@ struct LayoutCase {
     std::size_t pages;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.lines << (c.logo ? " lines with logo" : " lines without logo"); }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.lines << (c.logo ? " lines with logo" : " lines without logo");
+}
 
 class QuoteDocumentLayout : public DemoOrderTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -93,7 +96,8 @@ TEST_P(QuoteDocumentLayout, LineRowsFillSevenRowsOnTheFirstPageAndFourteenOnEach
             }
             // Nothing runs past the document's right frame line.
             if (dynamic_cast<ui::Label*>(view.get()) && view->frame().size.width < 1024) {
-                EXPECT_LE(view->frame().maxX(), QuoteOrderPDFViewController::kRight) << static_cast<ui::Label*>(view.get())->text();
+                EXPECT_LE(view->frame().maxX(), QuoteOrderPDFViewController::kRight)
+                    << static_cast<ui::Label*>(view.get())->text();
             }
             // Every view lies on the page it was recorded for.
             EXPECT_GE(view->frame().origin.y, p * QuoteOrderPDFViewController::kPageHeight);
@@ -122,7 +126,7 @@ TEST_F(DemoOrderTest, ABreakIsTakenWhenTheRoomLeftIsLessThanTheHeightAndSixty) {
         double offset; // the running height's place on page 0
         double height;
         bool breaks;
-    } cases[] = {{1298, 90, false}, {1299, 90, true}, {1338, 50, false}, {1339, 50, true},
+    } cases[] = {{1298, 90, false},  {1299, 90, true},  {1338, 50, false},  {1339, 50, true},
                  {1218, 170, false}, {1219, 170, true}, {1298.9, 90, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " + " << c.height);
@@ -209,9 +213,9 @@ TEST_F(DemoOrderTest, AThreePageQuoteGivesThreePagesEachWithItsOwnLines) {
     // The order time in the language's date form, not as stored.
     EXPECT_NE(first.find("10:10 12/26/26"), std::string::npos) << first;
     const std::string last = pdf->pageText(3);
-    EXPECT_NE(last.find("$2,277.00"), std::string::npos) << last;     // 253 pieces at 9
-    EXPECT_NE(last.find("90.00%"), std::string::npos);                // the order's rate
-    EXPECT_NE(last.find("$2,049.30"), std::string::npos);             // 90 % of the total
+    EXPECT_NE(last.find("$2,277.00"), std::string::npos) << last; // 253 pieces at 9
+    EXPECT_NE(last.find("90.00%"), std::string::npos);            // the order's rate
+    EXPECT_NE(last.find("$2,049.30"), std::string::npos);         // 90 % of the total
 
     // The signature is drawn into its box on the last page.
     const gfx::Rect box = screen->signatureValue()->frame();
@@ -285,7 +289,8 @@ TEST_F(DemoOrderTest, MailHandsTheQuoteAsOrderPdfWithTheCustomerInTheSubject) {
     ASSERT_TRUE(tap(screen->btnEmail()));
     auto mails = handler.handedMails();
     ASSERT_EQ(mails.size(), 2u);
-    EXPECT_NE(mails[0].find("subject=%5B" + std::string("Order") + "-Harbour%20Supplies%5D"), std::string::npos) << mails[0];
+    EXPECT_NE(mails[0].find("subject=%5B" + std::string("Order") + "-Harbour%20Supplies%5D"), std::string::npos)
+        << mails[0];
     EXPECT_NE(mails[1].find("subject=%5BOrder%5D"), std::string::npos) << mails[1];
     EXPECT_NE(mails[0].find("/Order.pdf"), std::string::npos);
 }

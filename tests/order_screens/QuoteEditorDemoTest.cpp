@@ -61,7 +61,9 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
     const double list = order->originalTotal();
     EXPECT_EQ(editor->totalValueLabel()->text(), "$" + PublicFunction::doubleFormate(list));
     EXPECT_EQ(editor->discountTotalField()->text(), PublicFunction::doubleFormate(list));
-    EXPECT_FALSE(editor->submitButton()->isEnabled()) << "no customer yet" << editor->isCustomerOnShow << "[" << editor->customerField()->text() << "]" << editor->isViewVisible();
+    EXPECT_FALSE(editor->submitButton()->isEnabled())
+        << "no customer yet" << editor->isCustomerOnShow << "[" << editor->customerField()->text() << "]"
+        << editor->isViewVisible();
 
     // The customer is picked from the search list.
     auto customer = someCustomer();
@@ -304,7 +306,9 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
     const double total = order->total();
 
     // A discounted total above the total is refused; one below sets the rate.
-    replaceText(editor->discountTotalField(), PublicFunction::doubleFormate(total + 10).erase(0, 0) == "" ? "0" : std::to_string(int(total) + 10) + ".00");
+    replaceText(editor->discountTotalField(), PublicFunction::doubleFormate(total + 10).erase(0, 0) == ""
+                                                  ? "0"
+                                                  : std::to_string(int(total) + 10) + ".00");
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alertMessage(), Language::text("DISCOUNTOVERTOTAL"));
     answerAlertKey("OK");
@@ -348,7 +352,6 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
 #include "Classes/Order/OrderScreens.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "tests/support/VirtualDisplay.h"
-
 
 namespace {
 

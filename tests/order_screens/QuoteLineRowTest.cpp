@@ -61,7 +61,9 @@ protected:
         settle();
     }
     KTTextField* field(Field f) const {
-        return f == Quantity ? row->quantityTextField.get() : f == Rate ? row->txtDiscountRat.get() : row->txtDiscountPrice.get();
+        return f == Quantity ? row->quantityTextField.get()
+               : f == Rate   ? row->txtDiscountRat.get()
+                             : row->txtDiscountPrice.get();
     }
 
     RowListener listener;

@@ -118,7 +118,8 @@ TEST_F(QuoteSubmitBackend, TheEditorUploadsTheLocalCustomerFirstThenTheOrderWith
     ASSERT_EQ(top(), history.get());
     const int after = rowOf(history.get(), localOrder);
     ASSERT_GE(after, 0);
-    auto* cell = dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, after}));
+    auto* cell =
+        dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, after}));
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->btnSubmit->isHidden()) << "a submitted order has no submit button";
     screenshot("quote-history-submitted");
@@ -167,7 +168,8 @@ TEST_F(QuoteSubmitBackend, ARefusedUploadIsToldAndTheOrderStaysUnsubmitted) {
     auto history = std::make_shared<QuoteOrderHistoryController>();
     showInNavigation(history);
     const int row = rowOf(history.get(), knownOrder);
-    auto* cell = dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, row}));
+    auto* cell =
+        dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, row}));
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(tap(cell->btnSubmit.get()));
     // The wait box goes; the answer's alert (no tag) stays.

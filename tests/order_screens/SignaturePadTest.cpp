@@ -50,7 +50,7 @@ TEST_F(SignaturePad, ATapLeavesADotAndDoneHandsTheSigningAreaOnly) {
     ASSERT_FALSE(drawing.isEmpty());
     const gfx::Rect canvas = pad->canvasView()->frame();
     const int dot = darkPixels(drawing, {canvas.origin.x + 90, canvas.origin.y + 90, 20, 20});
-    EXPECT_GT(dot, 60);  // about a disc of 10 points across
+    EXPECT_GT(dot, 60); // about a disc of 10 points across
     EXPECT_LT(dot, 110);
     const gfx::Point start = pad->painterView()->convertPointFromView({20, 100}, nullptr);
     EXPECT_GT(darkPixels(drawing, {start.x, start.y - 5, 130, 10}), 500);

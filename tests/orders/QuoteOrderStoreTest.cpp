@@ -137,7 +137,8 @@ TEST_F(QuoteOrderStoreTest, ALineAddedToAStoredOrderTakesASerialNoOtherLineUses)
     store->addToOrder(product(1, 2, {}));
     const auto& added = *editing->items.back();
     EXPECT_EQ(added.orderID, editing->serial);
-    for (long long serial : column("SELECT order_item_id FROM vantorel_quote_order_item")) EXPECT_GT(added.serial, serial);
+    for (long long serial : column("SELECT order_item_id FROM vantorel_quote_order_item"))
+        EXPECT_GT(added.serial, serial);
 
     ASSERT_TRUE(store->saveCurrentQuoteOrder());
     for (long long serial : otherLines) {

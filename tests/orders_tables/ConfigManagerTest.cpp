@@ -55,11 +55,14 @@ TEST_F(ConfigManagerTest, NothingButTheSettingsIsShownBeforeAConfigurationIsStor
 }
 
 TEST_F(ConfigManagerTest, FlagTextsReadAsTruthValues) {
-    struct Case { const char* text; bool shown; };
+    struct Case {
+        const char* text;
+        bool shown;
+    };
     const Case cases[] = {
-        {"1", true}, {"0", false}, {"true", true}, {"TRUE", true}, {"false", false}, {"yes", true},
-        {"No", false}, {" 1", true}, {"  \t7", true}, {"0001", true}, {"000", false}, {"+1", true},
-        {"-2", true}, {"", false}, {" ", false}, {"x", false}, {"01abc", true}, {"-0", false},
+        {"1", true},   {"0", false}, {"true", true},  {"TRUE", true}, {"false", false}, {"yes", true},
+        {"No", false}, {" 1", true}, {"  \t7", true}, {"0001", true}, {"000", false},   {"+1", true},
+        {"-2", true},  {"", false},  {" ", false},    {"x", false},   {"01abc", true},  {"-0", false},
     };
     for (const auto& c : cases) {
         manager()->setModelDescArray(std::vector<std::string>{c.text});
@@ -111,8 +114,12 @@ TEST_F(ConfigManagerTest, AConfigurationTypeIsBoundNeverPartOfTheStatement) {
 TEST_F(ConfigManagerTest, LeftPanelAndPriceEditingReadTheirRows) {
     EXPECT_FALSE(manager()->leftPanelType().has_value());
     EXPECT_FALSE(manager()->couldModifyPrice());
-    struct Case { const char* desc; bool couldModify; };
-    for (const Case& c : {Case{"0", false}, Case{"", false}, Case{"1", true}, Case{"12abc", true}, Case{"abc", false}}) {
+    struct Case {
+        const char* desc;
+        bool couldModify;
+    };
+    for (const Case& c :
+         {Case{"0", false}, Case{"", false}, Case{"1", true}, Case{"12abc", true}, Case{"abc", false}}) {
         manager()->syncConfigData(ConfigEntityList{row("modify_price", c.desc)});
         EXPECT_EQ(manager()->couldModifyPrice(), c.couldModify) << c.desc;
     }

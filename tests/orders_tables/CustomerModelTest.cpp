@@ -62,10 +62,12 @@ TEST_F(CustomerModelTest, LocalIdsCountDownFromTheSmallestInUse) {
     EXPECT_EQ(manager->getLastLocalCustomerContactsId(), 0);
     EXPECT_EQ(manager->getLastLocalCustomerId() - 1, -1);
 
-    ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{customer(-1, "One"), customer(-2, "Two"), customer(30, "Server"),
-                                                             customer(-5, "Deleted by the server", -1)}));
-    ASSERT_TRUE(manager->saveToDatabaseCustomerAddress(CustomerAddressList{address(-1, -1, "a"), address(-4, -2, "b"), address(9, 30, "c")}));
-    ASSERT_TRUE(manager->saveToDatabaseCustomerAttribute(CustomerAttributeList{value(-3, -1, 1, "x"), value(4, 30, 1, "y")}));
+    ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{
+        customer(-1, "One"), customer(-2, "Two"), customer(30, "Server"), customer(-5, "Deleted by the server", -1)}));
+    ASSERT_TRUE(manager->saveToDatabaseCustomerAddress(
+        CustomerAddressList{address(-1, -1, "a"), address(-4, -2, "b"), address(9, 30, "c")}));
+    ASSERT_TRUE(
+        manager->saveToDatabaseCustomerAttribute(CustomerAttributeList{value(-3, -1, 1, "x"), value(4, 30, 1, "y")}));
     ASSERT_TRUE(manager->saveToDatabaseCustomerContact(CustomerContactList{contact(-7, -2, "Eve")}));
 
     // The unpublished -5 is not counted.
@@ -81,9 +83,9 @@ TEST_F(CustomerModelTest, TheListShowsPublishedCustomersWithTheirDisplayedAttrib
         CustomerFieldList{field(2, "City"), field(1, "Name"), field(3, "Secret", 0), field(4, "Draft", 1, 0)}));
     ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{customer(10, "Acme", 1, 2), customer(11, "Bare", 1, 1),
                                                              customer(12, "Gone", 0), customer(13, "Hidden")}));
-    ASSERT_TRUE(manager->saveToDatabaseCustomerAttribute(CustomerAttributeList{
-        value(1, 10, 2, "Lyon"), value(2, 10, 1, "Acme SA"), value(3, 10, 3, "not shown"), value(4, 11, 4, "draft"),
-        value(5, 13, 1, "Hidden Ltd")}));
+    ASSERT_TRUE(manager->saveToDatabaseCustomerAttribute(
+        CustomerAttributeList{value(1, 10, 2, "Lyon"), value(2, 10, 1, "Acme SA"), value(3, 10, 3, "not shown"),
+                              value(4, 11, 4, "draft"), value(5, 13, 1, "Hidden Ltd")}));
     ASSERT_TRUE(manager->updateCustomerTableHiddenWithCustomerId(13, 1));
 
     auto all = manager->getAllCustomers(true);
@@ -120,10 +122,10 @@ TEST_F(CustomerModelTest, TheListShowsPublishedCustomersWithTheirDisplayedAttrib
 
 TEST_F(CustomerModelTest, AddressesAndContactsOfLocalCustomersComeNewestFirst) {
     ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{customer(-1, "Local"), customer(20, "Server")}));
-    ASSERT_TRUE(manager->saveToDatabaseCustomerAddress(
-        CustomerAddressList{address(-1, -1, "first"), address(-2, -1, "second"), address(5, 20, "five"), address(3, 20, "three")}));
-    ASSERT_TRUE(manager->saveToDatabaseCustomerContact(
-        CustomerContactList{contact(-1, -1, "Ann"), contact(-2, -1, "Ben"), contact(8, 20, "Cy"), contact(6, 20, "Di")}));
+    ASSERT_TRUE(manager->saveToDatabaseCustomerAddress(CustomerAddressList{
+        address(-1, -1, "first"), address(-2, -1, "second"), address(5, 20, "five"), address(3, 20, "three")}));
+    ASSERT_TRUE(manager->saveToDatabaseCustomerContact(CustomerContactList{
+        contact(-1, -1, "Ann"), contact(-2, -1, "Ben"), contact(8, 20, "Cy"), contact(6, 20, "Di")}));
 
     auto local = manager->getAllCustomers(true)[-1];
     ASSERT_EQ(local->address.size(), 2u);
@@ -206,10 +208,13 @@ TEST_F(CustomerModelTest, LookupsBindTheNameAndAnswerEmptyRecords) {
 
 TEST_F(CustomerModelTest, ACustomerHasAtMostOneDefaultAddressAndContact) {
     ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{customer(5, "Acme"), customer(6, "Other")}));
-    ASSERT_TRUE(manager->saveToDatabaseCustomerAddress(CustomerAddressList{address(1, 5, "a"), address(2, 5, "b"), address(3, 6, "c")}));
-    ASSERT_TRUE(manager->saveToDatabaseCustomerContact(CustomerContactList{contact(1, 5, "A"), contact(2, 5, "B"), contact(3, 6, "C")}));
+    ASSERT_TRUE(manager->saveToDatabaseCustomerAddress(
+        CustomerAddressList{address(1, 5, "a"), address(2, 5, "b"), address(3, 6, "c")}));
+    ASSERT_TRUE(manager->saveToDatabaseCustomerContact(
+        CustomerContactList{contact(1, 5, "A"), contact(2, 5, "B"), contact(3, 6, "C")}));
     auto defaults = [&](const char* table, const char* key, int customerId) {
-        return column(std::string("SELECT ") + key + " FROM " + table + " WHERE customer_id = ? AND isDefault = 1", {customerId});
+        return column(std::string("SELECT ") + key + " FROM " + table + " WHERE customer_id = ? AND isDefault = 1",
+                      {customerId});
     };
 
     ASSERT_TRUE(manager->updateAddressToDefault(5, 1));
@@ -246,7 +251,8 @@ TEST_F(CustomerModelTest, DeletingACustomerTakesItsRowsWithIt) {
 }
 
 TEST_F(CustomerModelTest, CustomersWithStoredOrdersAreKnown) {
-    ASSERT_TRUE(db->executeUpdate("INSERT INTO vantorel_quote_order(order_id, customer_id, uploaded) VALUES (1, -3, 1)"));
+    ASSERT_TRUE(
+        db->executeUpdate("INSERT INTO vantorel_quote_order(order_id, customer_id, uploaded) VALUES (1, -3, 1)"));
     EXPECT_TRUE(manager->isInUnsubmitOrder(-3));
     EXPECT_FALSE(manager->isInUnsubmitOrder(4));
 }
@@ -257,7 +263,8 @@ TEST_F(CustomerModelTest, FieldsAreReplacedAllOrNone) {
     EXPECT_EQ(column("SELECT field_id FROM vantorel_fields_customer_attribute"), std::vector<long long>{3});
 
     refuse("vantorel_fields_customer_attribute", "INSERT", "NEW.field_name = 'broken'");
-    EXPECT_FALSE(manager->saveToDatabaseFieldsCustomerAttribute(CustomerFieldList{field(4, "Fax"), field(5, "broken")}));
+    EXPECT_FALSE(
+        manager->saveToDatabaseFieldsCustomerAttribute(CustomerFieldList{field(4, "Fax"), field(5, "broken")}));
     EXPECT_EQ(column("SELECT field_id FROM vantorel_fields_customer_attribute"), std::vector<long long>{3});
 }
 
@@ -271,8 +278,8 @@ protected:
         ASSERT_TRUE(manager->saveToDatabaseCustomerAddress(CustomerAddressList{address(-1, -3, "street")}));
         ASSERT_TRUE(manager->saveToDatabaseCustomerAttribute(CustomerAttributeList{value(-2, -3, 1, "v")}));
         ASSERT_TRUE(manager->saveToDatabaseCustomerContact(CustomerContactList{contact(-5, -3, "Al")}));
-        ASSERT_TRUE(db->executeUpdate(
-            "INSERT INTO vantorel_quote_order(order_id, customer_id, customer_name, uploaded) VALUES (1, -3, 'Local', 0)"));
+        ASSERT_TRUE(db->executeUpdate("INSERT INTO vantorel_quote_order(order_id, customer_id, customer_name, "
+                                      "uploaded) VALUES (1, -3, 'Local', 0)"));
     }
 
     static std::shared_ptr<vantorel_customer_Entity> moved(int from, int to) {
@@ -285,11 +292,11 @@ protected:
     // Every place a customer id lives, as one list.
     std::vector<long long> customerIds() {
         std::vector<long long> ids;
-        for (const char* sql : {"SELECT customer_id FROM vantorel_customer ORDER BY customer_id",
-                                "SELECT customer_id FROM vantorel_customer_address",
-                                "SELECT customer_id FROM vantorel_customer_attribute",
-                                "SELECT customer_id FROM vantorel_customer_contact",
-                                "SELECT customer_id FROM vantorel_quote_order"}) {
+        for (const char* sql :
+             {"SELECT customer_id FROM vantorel_customer ORDER BY customer_id",
+              "SELECT customer_id FROM vantorel_customer_address",
+              "SELECT customer_id FROM vantorel_customer_attribute",
+              "SELECT customer_id FROM vantorel_customer_contact", "SELECT customer_id FROM vantorel_quote_order"}) {
             for (auto id : column(sql)) ids.push_back(id);
         }
         return ids;
@@ -340,9 +347,11 @@ TEST_F(CustomerRekeyTest, AFailingReKeyChangesNothing) {
     EXPECT_EQ(column("SELECT id FROM vantorel_customer_address ORDER BY id"), (std::vector<long long>{-1, 9}));
 
     refuse("vantorel_quote_order", "UPDATE", "NEW.customer_id = 99");
-    ASSERT_TRUE(db->executeUpdate("INSERT INTO vantorel_quote_order(order_id, customer_id, uploaded) VALUES (2, -4, 0)"));
+    ASSERT_TRUE(
+        db->executeUpdate("INSERT INTO vantorel_quote_order(order_id, customer_id, uploaded) VALUES (2, -4, 0)"));
     EXPECT_FALSE(manager->updateOrderTable(CustomerList{moved(-3, 57), moved(-4, 99)}));
-    EXPECT_EQ(column("SELECT customer_id FROM vantorel_quote_order ORDER BY order_id"), (std::vector<long long>{-3, -4}));
+    EXPECT_EQ(column("SELECT customer_id FROM vantorel_quote_order ORDER BY order_id"),
+              (std::vector<long long>{-3, -4}));
 }
 
 TEST_F(CustomerModelTest, TheMigrationAddsWhatAnOldDatabaseLacks) {

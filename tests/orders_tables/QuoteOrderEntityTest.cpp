@@ -4,7 +4,8 @@
 
 namespace {
 
-std::shared_ptr<QuoteOrderItemEntity> line(int quantity, double price, double finalPrice, const char* currency = "USD") {
+std::shared_ptr<QuoteOrderItemEntity> line(int quantity, double price, double finalPrice,
+                                           const char* currency = "USD") {
     auto item = std::make_shared<QuoteOrderItemEntity>();
     item->quantity = quantity;
     item->price = price;
@@ -79,7 +80,11 @@ TEST_F(QuoteOrderEntityTest, TheRateDiscountsTheChargedTotalWhenListPricesDiffer
 }
 
 TEST_F(QuoteOrderEntityTest, StoredDiscountsOtherThanMinusOneAreReadAsTheyStand) {
-    struct Case { double stored; double read; const char* text; };
+    struct Case {
+        double stored;
+        double read;
+        const char* text;
+    };
     const Case cases[] = {{0, 0, "$0.00"}, {-5, -5, "-"}, {12.345, 12.345, "$12.35"}, {-1, 22.95, "$22.95"}};
     for (const auto& c : cases) {
         auto o = order({line(2, 10, 10), line(1, 5.5, 5.5)}, 90);
@@ -126,7 +131,12 @@ TEST_F(QuoteOrderEntityTest, TheSubtotalIsAlwaysComputed) {
 }
 
 TEST_F(QuoteOrderEntityTest, LineRatesFollowTheirRules) {
-    struct Case { double price; double finalPrice; double stored; float rate; };
+    struct Case {
+        double price;
+        double finalPrice;
+        double stored;
+        float rate;
+    };
     const Case cases[] = {
         {50, 0, 0, 100.0f},     // nothing charged
         {0, 7, 0, 100.0f},      // no list price to compare

@@ -159,8 +159,9 @@ TEST_F(QuoteOrderModelTest, TheSavedOrderRowHoldsTheTotalsAndTheFixedDiscount) {
 }
 
 TEST_F(QuoteOrderModelTest, KindsAndSearchSelectTheOrdersNewestFirst) {
-    for (auto [name, cdate] : {std::pair{"O'Brien; Ltd", "12/30/2013 09:00:00"}, std::pair{"ACME corp", "01/02/2014 08:00:00"},
-                               std::pair{"Zed", "12/31/2013 23:59:59"}}) {
+    for (auto [name, cdate] :
+         {std::pair{"O'Brien; Ltd", "12/30/2013 09:00:00"}, std::pair{"ACME corp", "01/02/2014 08:00:00"},
+          std::pair{"Zed", "12/31/2013 23:59:59"}}) {
         ASSERT_GT(manager->saveQuoteOrder(newOrder(0, name, cdate)), 0);
         clock->advance(1);
     }
@@ -175,25 +176,30 @@ TEST_F(QuoteOrderModelTest, KindsAndSearchSelectTheOrdersNewestFirst) {
               (std::vector<std::string>{"ACME corp", "Zed", "O'Brien; Ltd"}));
     EXPECT_EQ(names(manager->fetchQuoteOrders(QuoteOrderModel::NotUploaded, std::string(""))),
               (std::vector<std::string>{"ACME corp", "O'Brien; Ltd"}));
-    EXPECT_EQ(names(manager->fetchQuoteOrders(QuoteOrderModel::Uploaded, std::nullopt)), (std::vector<std::string>{"Zed"}));
+    EXPECT_EQ(names(manager->fetchQuoteOrders(QuoteOrderModel::Uploaded, std::nullopt)),
+              (std::vector<std::string>{"Zed"}));
 
     // Bound, never part of the statement: quotes and semicolons are just text.
     EXPECT_EQ(names(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("o'brien;"))),
               (std::vector<std::string>{"O'Brien; Ltd"}));
     EXPECT_TRUE(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("' OR '1'='1")).empty());
-    EXPECT_TRUE(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("x'; DROP TABLE vantorel_quote_order;--")).empty());
+    EXPECT_TRUE(
+        manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("x'; DROP TABLE vantorel_quote_order;--")).empty());
     EXPECT_EQ(count("FROM vantorel_quote_order"), 3);
-    EXPECT_EQ(names(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("acme"))), (std::vector<std::string>{"ACME corp"}));
+    EXPECT_EQ(names(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("acme"))),
+              (std::vector<std::string>{"ACME corp"}));
     // Order numbers are searched too: A7_140302140510 is the second order.
     EXPECT_EQ(names(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("a7_140302140510"))),
               (std::vector<std::string>{"ACME corp"}));
 }
 
 TEST_F(QuoteOrderModelTest, SearchFindsWildcardCharactersAsTyped) {
-    for (const char* name : {"50% off", "NEW-50", "Under_score", "UnderXscore"}) ASSERT_GT(manager->saveQuoteOrder(newOrder(0, name)), 0);
+    for (const char* name : {"50% off", "NEW-50", "Under_score", "UnderXscore"})
+        ASSERT_GT(manager->saveQuoteOrder(newOrder(0, name)), 0);
     auto names = [&](const std::string& typed) {
         std::vector<std::string> out;
-        for (const auto& o : manager->fetchQuoteOrders(QuoteOrderModel::All, typed)) out.push_back(o->customer->customer_name.value_or("?"));
+        for (const auto& o : manager->fetchQuoteOrders(QuoteOrderModel::All, typed))
+            out.push_back(o->customer->customer_name.value_or("?"));
         return out;
     };
     EXPECT_EQ(names("50%"), std::vector<std::string>{"50% off"});
@@ -208,7 +214,8 @@ TEST_F(QuoteOrderModelTest, OrdersReadBackWithTheirCustomerAndProducts) {
         c->customer_publish = 0;
         return c;
     }()}));
-    ASSERT_TRUE(db->executeUpdate("INSERT INTO vantorel_product(product_id, product_sku, product_name) VALUES (501, 'A', 'Chair')"));
+    ASSERT_TRUE(db->executeUpdate(
+        "INSERT INTO vantorel_product(product_id, product_sku, product_name) VALUES (501, 'A', 'Chair')"));
     auto order = newOrder(5, "Acme then");
     order->items[0]->attributes = std::string("Color:Red");
     order->items[1]->product->product_id = 999; // no longer stored
@@ -327,7 +334,8 @@ TEST_F(QuoteOrderModelTest, OrdersFollowTheirCustomerToItsServerId) {
     moved->pid = -3;
     moved->customer_id = 57;
     ASSERT_TRUE(manager->updateOrderTable(CustomerList{moved}));
-    EXPECT_EQ(column("SELECT customer_id FROM vantorel_quote_order ORDER BY order_id"), (std::vector<long long>{57, 4}));
+    EXPECT_EQ(column("SELECT customer_id FROM vantorel_quote_order ORDER BY order_id"),
+              (std::vector<long long>{57, 4}));
     EXPECT_EQ(nlohmann::json::parse(manager->fetchQuoteOrdersDicString(1).text)["order"][0]["customer_id"], 57);
     EXPECT_FALSE(manager->updateOrderTable(std::nullopt));
 }
@@ -365,7 +373,8 @@ TEST_F(QuoteOrderModelTest, TheMigrationKeepsEveryOrderAndValue) {
     EXPECT_EQ(*orders[1]->number, "A7_1");
     EXPECT_DOUBLE_EQ(orders[1]->discount(), 27);
     EXPECT_TRUE(orders[1]->isUploaded());
-    EXPECT_EQ(column("SELECT customer_name = 'Acme' FROM vantorel_quote_order WHERE order_id = 4"), std::vector<long long>{1});
+    EXPECT_EQ(column("SELECT customer_name = 'Acme' FROM vantorel_quote_order WHERE order_id = 4"),
+              std::vector<long long>{1});
     EXPECT_EQ(orders[0]->customer->customer_id, 0);
     ASSERT_EQ(orders[1]->items.size(), 1u);
     EXPECT_EQ(orders[1]->items[0]->serial, 9);
@@ -380,15 +389,16 @@ TEST_F(QuoteOrderModelTest, AMigratedTemplateKeepsItsDeclaredForm) {
     auto schema = [&] {
         std::vector<std::string> form;
         for (const char* table : {"vantorel_quote_order", "vantorel_quote_order_item"}) {
-            auto rows = db->executeQuery("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {table});
+            auto rows =
+                db->executeQuery("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {table});
             while (rows.next()) {
                 form.push_back(*rows.stringForColumn("name") + " " + *rows.stringForColumn("type") + " " +
-                               *rows.stringForColumn("notnull") + " " + rows.stringForColumn("dflt_value").value_or("-") +
-                               " " + *rows.stringForColumn("pk"));
+                               *rows.stringForColumn("notnull") + " " +
+                               rows.stringForColumn("dflt_value").value_or("-") + " " + *rows.stringForColumn("pk"));
             }
         }
-        auto rows = db->executeQuery(
-            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name LIKE 'vantorel_quote_order%' ORDER BY name");
+        auto rows = db->executeQuery("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name LIKE "
+                                     "'vantorel_quote_order%' ORDER BY name");
         while (rows.next()) form.push_back(*rows.stringForColumn("name"));
         return form;
     };

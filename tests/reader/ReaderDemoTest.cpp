@@ -20,7 +20,8 @@ protected:
         for (const char* client : SkinManager::kDemoFolders) {
             const std::string folder = fnd::AppPaths::documents() + "/" + client + "/Pdf";
             for (const auto& name : fm::contentsOfDirectory(folder)) {
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) found.push_back(folder + "/" + name);
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+                    found.push_back(folder + "/" + name);
             }
         }
         return found;

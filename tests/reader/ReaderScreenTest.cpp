@@ -196,8 +196,7 @@ TEST_F(ReaderScreen, BackStoresThePageAndBookmarksForTheNextOpening) {
 }
 
 TEST_F(ReaderScreen, TheReadingStateIsStoredWhenTheProgramEndsOrGoesToTheBackground) {
-    const char* events[] = {ui::Application::WillTerminateNotification,
-                            ui::Application::WillResignActiveNotification};
+    const char* events[] = {ui::Application::WillTerminateNotification, ui::Application::WillResignActiveNotification};
     int page = 4;
     for (const char* event : events) {
         SCOPED_TRACE(event);
@@ -277,7 +276,6 @@ TEST_F(ReaderScreen, AFileThatNoLongerOpensGetsNoReaderAndAShrunkFileShowsItsLas
 }
 
 } // namespace
-
 
 namespace {
 

@@ -11,8 +11,8 @@ TEST(ReaderTables, PageWindowAndOffsetSlot) {
     const struct {
         int page, count, first, last, slot;
     } cases[] = {
-        {1, 1, 1, 1, 0},   {1, 2, 1, 2, 0},  {2, 2, 1, 2, 1},  {2, 3, 1, 3, 1},   {3, 3, 1, 3, 2},
-        {1, 10, 1, 3, 0},  {5, 10, 4, 6, 1}, {6, 10, 5, 7, 1}, {10, 10, 8, 10, 2}, {9, 10, 8, 10, 1},
+        {1, 1, 1, 1, 0},  {1, 2, 1, 2, 0},  {2, 2, 1, 2, 1},  {2, 3, 1, 3, 1},    {3, 3, 1, 3, 2},
+        {1, 10, 1, 3, 0}, {5, 10, 4, 6, 1}, {6, 10, 5, 7, 1}, {10, 10, 8, 10, 2}, {9, 10, 8, 10, 1},
     };
     for (const auto& c : cases) {
         const auto [first, last] = ReaderViewController::pageWindow(c.page, c.count);
@@ -29,11 +29,8 @@ TEST(ReaderTables, PagebarSamplesThePagesAcrossTheStrip) {
         double strip, x;
         int firstPage, secondPage, lastPage;
     } cases[] = {
-        {1024, 1, 1, 22, 501, 1, 0, 1},
-        {1024, 5, 5, 118, 453, 1, 2, 5},
-        {1024, 100, 42, 1006, 9, 1, 3, 100},
-        {768, 100, 31, 742, 13, 1, 4, 100},
-        {1024, 0, 0, 0, 512, 0, 0, 0},
+        {1024, 1, 1, 22, 501, 1, 0, 1},     {1024, 5, 5, 118, 453, 1, 2, 5}, {1024, 100, 42, 1006, 9, 1, 3, 100},
+        {768, 100, 31, 742, 13, 1, 4, 100}, {1024, 0, 0, 0, 512, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const auto layout = ReaderMainPagebar::trackLayout(c.width, c.count);

@@ -8,7 +8,6 @@
 #include "tests/support/SecretService.h"
 #include "tests/support/TestHome.h"
 
-
 namespace {
 
 using nlohmann::json;
@@ -112,8 +111,8 @@ TEST_F(LoginUserTable, MigrationMakesTheTableInADatabaseThatLacksIt) {
     ASSERT_TRUE(db->executeUpdate("DROP TABLE vantorel_login_user"));
     EXPECT_EQ(data->checkLocalUserInfo(std::make_shared<LoginInfo>(record("rep", "abc", "dev-1", "secret"))), "210");
     EXPECT_EQ(data->loginUserModel->updateVersion(), MigrationResult::Migrated);
-    for (const char* column : {"useName", "password", "clientId", "deviceId", "lastLoginTime", "email", "companyName",
-                               "companyLink"}) {
+    for (const char* column :
+         {"useName", "password", "clientId", "deviceId", "lastLoginTime", "email", "companyName", "companyLink"}) {
         EXPECT_TRUE(db->columnExists("vantorel_login_user", column)) << column;
     }
     // Running it again on a complete table changes nothing.
@@ -139,7 +138,8 @@ protected:
         ASSERT_TRUE(testsupport::useTestSecretService()) << "dbus-daemon and gnome-keyring-daemon are needed";
     }
     static json entry(const std::string& user, const std::string& client, const char* shortcut = nullptr) {
-        json e = {{RememberedLogins::kUserID, user}, {RememberedLogins::kClientID, client},
+        json e = {{RememberedLogins::kUserID, user},
+                  {RememberedLogins::kClientID, client},
                   {RememberedLogins::kDeviceID, "dev-0"}};
         if (shortcut) e[RememberedLogins::kUseShortcut] = shortcut;
         return e;

@@ -164,7 +164,8 @@ TEST_F(DemoLogin, UnpacksTheBuiltInDemoWhenAFolderIsMissing) {
     EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
     EXPECT_TRUE(fnd::FileManager::isDirectory(fnd::AppPaths::documents() + "/quenlar_"));
     EXPECT_TRUE(fnd::FileManager::fileExists(fnd::AppPaths::documents() + "/brastim_/vantorel_lite.sqlite"));
-    for (int module = 0; module <= 7; ++module) EXPECT_TRUE(ConfigManager::sharedInstance()->isOnShow(module)) << module;
+    for (int module = 0; module <= 7; ++module)
+        EXPECT_TRUE(ConfigManager::sharedInstance()->isOnShow(module)) << module;
     EXPECT_FALSE(DataAccessManager::sharedDataModel()->getAllProducts().empty());
     EXPECT_TRUE(backend.requests().empty());
     session->delegate = nullptr;

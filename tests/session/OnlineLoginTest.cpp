@@ -6,7 +6,6 @@
 #include "Classes/Sync/UnsentWork.h"
 #include "Platform/Foundation/SecureStore.h"
 
-
 namespace sessiontest {
 namespace {
 

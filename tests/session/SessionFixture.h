@@ -86,9 +86,8 @@ protected:
         network = NetworkModel::sharedInstance();
         network->cancelAllRequests();
         fnd::HttpQueue::clearCookies();
-        network->setLockHandler([this](const std::string& status, const std::optional<std::string>&) {
-            lockStatuses.push_back(status);
-        });
+        network->setLockHandler(
+            [this](const std::string& status, const std::optional<std::string>&) { lockStatuses.push_back(status); });
         transport->messageTimeout = 2.0;
         transport->downloadTimeout = 2.0;
 
@@ -147,7 +146,9 @@ protected:
         return seen;
     }
 
-    std::string clientFolder(const std::string& lower = "acme") const { return fnd::AppPaths::documents() + "/" + lower; }
+    std::string clientFolder(const std::string& lower = "acme") const {
+        return fnd::AppPaths::documents() + "/" + lower;
+    }
 
     // The skin archive the back end serves for the client.
     void serveSkin() {

@@ -110,7 +110,7 @@ TEST_F(AppDelegate, TheLockAlertShowsForLockStatusesWithAMessageOnly) {
         bool alerts;
     } cases[] = {
         {"200", "Fine", false}, {"207", std::nullopt, false}, {"207", "Locked", true},
-        {"114", "Wiped", true},  {"11411", "Blocked", true},  {"101", "Expired", false},
+        {"114", "Wiped", true}, {"11411", "Blocked", true},   {"101", "Expired", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
@@ -189,12 +189,12 @@ TEST_F(AppDelegate, UpdateOffersFollowTheAnswerAndWhoAsked) {
         const char* status;
         int type;
         bool automatic;
-        int tag;            // -1: nothing shown
+        int tag; // -1: nothing shown
         std::string message;
         int buttons;
     } cases[] = {
         {"999", 0, false, 0, Language::text("999"), 1},
-        {"115", 0, false, 0, Language::text("115"), 1},   // a failure is never "up to date"
+        {"115", 0, false, 0, Language::text("115"), 1}, // a failure is never "up to date"
         {"115", 2, true, -1, "", 0},
         {"200", 0, false, 0, Language::text("LATESTVERSIONMSG"), 1},
         {"200", 0, true, -1, "", 0},
@@ -203,7 +203,8 @@ TEST_F(AppDelegate, UpdateOffersFollowTheAnswerAndWhoAsked) {
         {"200", 3, true, VantorelAppDelegate::kUpdateForcedAlertTag, "Faster sync.", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.status) + " type " + std::to_string(c.type) + (c.automatic ? " automatic" : " asked"));
+        SCOPED_TRACE(std::string(c.status) + " type " + std::to_string(c.type) +
+                     (c.automatic ? " automatic" : " asked"));
         LoginMode::sharedInstance()->checkLocalVersion = c.automatic;
         app->CheckAppVersionReturn(versionReply(c.status, c.type));
         if (c.tag < 0) {

@@ -25,7 +25,8 @@ protected:
         SessionTest::SetUp();
         // Started before with this version: the server settings stay pointed at the back end.
         fnd::UserDefaults::standard().setString("App_version", fnd::AppPaths::appVersion());
-        for (const char* folder : SkinManager::kDemoFolders) fm::createDirectory(fnd::AppPaths::documents() + "/" + folder);
+        for (const char* folder : SkinManager::kDemoFolders)
+            fm::createDirectory(fnd::AppPaths::documents() + "/" + folder);
         launch(home);
     }
     void TearDown() override {
@@ -53,7 +54,8 @@ protected:
     void loginToTheOffer() {
         typeLogin();
         EXPECT_EQ(waitBoxText(), Language::text("LOGINWAITING"));
-        ASSERT_TRUE(drive([&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
+        ASSERT_TRUE(drive(
+            [&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
     }
     SyncViewController* syncScreen() const {
         auto* navigation = dynamic_cast<ui::NavigationController*>(tabs()->viewControllers()[6].get());
@@ -76,8 +78,10 @@ TEST_F(BackendFlow, ALoginFromTheFormOffersTheSyncWhichCompletesOnTheSyncTab) {
     ResourceUpdateView* panel = sync->resourceUpdateView_.get();
     bool sawEstimate = false;
     ASSERT_TRUE(drive([&] {
-        if (automation->isShown(panel->remainTimeLabel.get()) && !panel->remainTimeLabel->text().empty()) sawEstimate = true;
-        return panel->btnsync->isEnabled() && panel->syncInfoProduc->lbprogressTxt->text() == Language::text("COMPLETED");
+        if (automation->isShown(panel->remainTimeLabel.get()) && !panel->remainTimeLabel->text().empty())
+            sawEstimate = true;
+        return panel->btnsync->isEnabled() &&
+               panel->syncInfoProduc->lbprogressTxt->text() == Language::text("COMPLETED");
     }));
     automation->runPending();
     EXPECT_TRUE(sawEstimate);

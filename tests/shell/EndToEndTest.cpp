@@ -50,7 +50,7 @@ TEST_F(Program, ADemoTileLeadsToTheHomeAndLogoutBackToTheTiles) {
     // The bar along the foot, the home picture above it: the screen changed from the login's.
     EXPECT_GT(pixelsChanged(login, home, {0, 30, 1024, 730}, 4, 0.3), 5000);
     gfx::Color bar = home.pixelAt(300, 740);
-    EXPECT_LT(bar.red + bar.green + bar.blue, 1.5); // the dark bar
+    EXPECT_LT(bar.red + bar.green + bar.blue, 1.5);              // the dark bar
     EXPECT_GT(pixelsUnlike(home, {320, 702, 64, 66}, bar), 100); // the home button on it
 
     // The settings open over the tabs as a sheet.

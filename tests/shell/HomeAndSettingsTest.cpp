@@ -96,7 +96,8 @@ TEST_F(Home, TheSyncOfferFollowsTheLoginAndTheAnswer) {
         {LoginMode::Demo, true, false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.loginType) + (c.needUpdate ? " new data" : "") + (c.fullSyncPending ? " full" : ""));
+        SCOPED_TRACE(std::to_string(c.loginType) + (c.needUpdate ? " new data" : "") +
+                     (c.fullSyncPending ? " full" : ""));
         demoLogin();
         auto session = LoginMode::sharedInstance();
         session->loginType = c.loginType;
@@ -157,8 +158,8 @@ TEST_F(Settings, TheShowAllSwitchStoresItsStateAndTellsTheCustomers) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->isOn());
     int told = 0;
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        &told, SwitchTableViewCell::kSwitchChangeNotification, [&](const fnd::Notification&) { ++told; });
+    fnd::NotificationCenter::defaultCenter().addObserver(&told, SwitchTableViewCell::kSwitchChangeNotification,
+                                                         [&](const fnd::Notification&) { ++told; });
     ASSERT_TRUE(automation->tap(toggle));
     EXPECT_FALSE(toggle->isOn());
     EXPECT_EQ(told, 1);
@@ -221,9 +222,10 @@ TEST_F(Settings, TheManagementPageEscapesTheIdsAndFollowsTheLanguage) {
               "&lang=zh-CN");
     LanguageManager::sharedInstance().setCurrentLanguage(1);
     defaults.setInteger("ImagePort", 8080);
-    EXPECT_EQ(SettingsViewController::managementPageAddress(),
-              "http://cms.example.com:8080/administrator/index.php?option=com_login&username=a%26b%20c&client_id=AC%2FME"
-              "&lang=en-GB");
+    EXPECT_EQ(
+        SettingsViewController::managementPageAddress(),
+        "http://cms.example.com:8080/administrator/index.php?option=com_login&username=a%26b%20c&client_id=AC%2FME"
+        "&lang=en-GB");
 }
 
 TEST_F(Settings, TheCmsRowWarnsUsersWithoutAccessFirst) {

@@ -74,7 +74,7 @@ TEST_F(MainTabs, BadgesOfTheOrdersAndSyncButtons) {
         int tag;
         std::string shown;
     } cases[] = {
-        {"0", UITabBarControllerExt::kOrderTab, ""},      {"abc", UITabBarControllerExt::kOrderTab, ""},
+        {"0", UITabBarControllerExt::kOrderTab, ""},        {"abc", UITabBarControllerExt::kOrderTab, ""},
         {"1000", UITabBarControllerExt::kOrderTab, "999+"}, {"999", UITabBarControllerExt::kOrderTab, "999"},
         {"7", UITabBarControllerExt::kOrderTab, "7"},       {"New", UITabBarControllerExt::kSyncTab, "New"},
         {"", UITabBarControllerExt::kSyncTab, ""},

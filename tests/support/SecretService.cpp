@@ -102,18 +102,19 @@ std::string readLine(int fd, double seconds) {
 
 bool secretsNameOwned(const std::string& address) {
     GError* error = nullptr;
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
+    GDBusConnection* connection =
+        g_dbus_connection_new_for_address_sync(address.c_str(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, &error);
     if (!connection) {
         g_clear_error(&error);
         return false;
     }
-    GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner",
-                                                  g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
+                                    G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
     gboolean owned = FALSE;
     if (reply) {
         g_variant_get(reply, "(b)", &owned);
@@ -131,8 +132,10 @@ bool start(Daemons& d) {
     fnd::FileManager::createDirectory(run, true);
     fnd::FileManager::createDirectory(data, true);
     ::chmod(run.c_str(), 0700);
-    std::vector<std::pair<std::string, std::string>> changes = {
-        {"HOME", d.folder}, {"XDG_RUNTIME_DIR", run}, {"XDG_DATA_HOME", data}, {"XDG_CONFIG_HOME", d.folder + "/config"}};
+    std::vector<std::pair<std::string, std::string>> changes = {{"HOME", d.folder},
+                                                                {"XDG_RUNTIME_DIR", run},
+                                                                {"XDG_DATA_HOME", data},
+                                                                {"XDG_CONFIG_HOME", d.folder + "/config"}};
 
     int out[2];
     // Close-on-exec: a child holding the other end would never see the end of its input.

@@ -32,11 +32,21 @@ TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder
 
     // Tables: every row of the fixture's replies is stored.
     const std::vector<std::pair<std::string, int>> expected = {
-        {"vantorel_product", 3},          {"vantorel_product_attribute", 3}, {"vantorel_fields_product_attribute", 1},
-        {"vantorel_product_category_xref", 3}, {"vantorel_product_price", 3}, {"vantorel_image", 3},
-        {"vantorel_category", 2},         {"vantorel_product_tag", 1},       {"vantorel_product_related_tag", 1},
-        {"vantorel_library_files", 2},    {"vantorel_library_category", 1},  {"vantorel_customer", 2},
-        {"vantorel_customer_attribute", 2}, {"vantorel_customer_address", 2}, {"vantorel_customer_contact", 2},
+        {"vantorel_product", 3},
+        {"vantorel_product_attribute", 3},
+        {"vantorel_fields_product_attribute", 1},
+        {"vantorel_product_category_xref", 3},
+        {"vantorel_product_price", 3},
+        {"vantorel_image", 3},
+        {"vantorel_category", 2},
+        {"vantorel_product_tag", 1},
+        {"vantorel_product_related_tag", 1},
+        {"vantorel_library_files", 2},
+        {"vantorel_library_category", 1},
+        {"vantorel_customer", 2},
+        {"vantorel_customer_attribute", 2},
+        {"vantorel_customer_address", 2},
+        {"vantorel_customer_contact", 2},
     };
     for (const auto& [table, count] : expected) EXPECT_EQ(rows(table), count) << table;
 
@@ -167,9 +177,14 @@ TEST_F(SyncTest, ServerImageNamesThatAreNotPlainAreSkipped) {
     std::string outside = home + "/Documents/evil.png";
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(outside, "keep me"));
     editProducts([](nlohmann::json& tables) {
-        tables[0][0]["images"].push_back({{"imageID", 90}, {"keyID", 1}, {"keyType", "product"},
-                                          {"thumbAddress", "../evil.png"}, {"fullAddress", "sub/dir.png"},
-                                          {"isDefault", 0}, {"imagePublish", 1}, {"imageOrdering", 2}});
+        tables[0][0]["images"].push_back({{"imageID", 90},
+                                          {"keyID", 1},
+                                          {"keyType", "product"},
+                                          {"thumbAddress", "../evil.png"},
+                                          {"fullAddress", "sub/dir.png"},
+                                          {"isDefault", 0},
+                                          {"imagePublish", 1},
+                                          {"imageOrdering", 2}});
     });
     ASSERT_TRUE(runSync());
     EXPECT_EQ(screen.finished, 1);

@@ -16,7 +16,8 @@ namespace {
 class DatabaseLock {
 public:
     explicit DatabaseLock(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &db_) == SQLITE_OK) locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (sqlite3_open(path.c_str(), &db_) == SQLITE_OK)
+            locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~DatabaseLock() {
         if (locked_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -125,7 +126,8 @@ TEST_F(InterruptedSyncTest, LockStatus114DuringASyncReachesTheLockHook) {
 TEST_F(InterruptedSyncTest, NetworkLossDuringTheImagesBreaksWithNetworkPoor) {
     backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(0.5));
     engine->startSync();
-    ASSERT_TRUE(drive([&] { return engine->state() == SyncModel::State::Images && !backend.requestsFor(769).empty(); }));
+    ASSERT_TRUE(
+        drive([&] { return engine->state() == SyncModel::State::Images && !backend.requestsFor(769).empty(); }));
     fnd::NotificationCenter::defaultCenter().post("netUnconnect");
     EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("NETWORKPOOR")});
     settle();

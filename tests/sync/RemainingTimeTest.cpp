@@ -22,11 +22,11 @@ TEST(RemainingTimeTest, EstimateFromListsAndProgress) {
         {"a stage that ended counts as empty", 6, {0, 0, 4}, {1, 0, 0.5f}, 6},
         {"nothing left", 5, {0, 0, 0}, {1, 1, 1}, 0},
         // Uneven divisions: the estimate is cut, never rounded up.
-        {"a third of the time left cut", 7, {10, 0, 0}, {0.3f, 0, 0}, 16},          // 70 / 3 - 7 = 16.33
+        {"a third of the time left cut", 7, {10, 0, 0}, {0.3f, 0, 0}, 16},           // 70 / 3 - 7 = 16.33
         {"a nearly whole file does not count", 5, {9, 0, 0}, {0.333333f, 0, 0}, 17}, // 2 files done: 45 / 2 - 5 = 17.5
-        {"a fraction of a second elapsed", 2.5, {4, 0, 0}, {0.5f, 0, 0}, 2},     // 10 / 2 - 2.5 = 2.5
-        {"a partly done file does not count", 10, {10, 0, 0}, {0.59f, 0, 0}, 10}, // 5 files done: 100 / 5 - 10
-        {"uneven over several stages", 11, {3, 4, 0}, {1, 0.5f, 0}, 4},           // 77 / 5 - 11 = 4.4
+        {"a fraction of a second elapsed", 2.5, {4, 0, 0}, {0.5f, 0, 0}, 2},         // 10 / 2 - 2.5 = 2.5
+        {"a partly done file does not count", 10, {10, 0, 0}, {0.59f, 0, 0}, 10},    // 5 files done: 100 / 5 - 10
+        {"uneven over several stages", 11, {3, 4, 0}, {1, 0.5f, 0}, 4},              // 77 / 5 - 11 = 4.4
     };
     for (const auto& c : cases)
         EXPECT_EQ(SyncModel::remainingSeconds(c.elapsed, c.lengths, c.progress), c.expected) << c.name;

@@ -16,21 +16,25 @@ void addLocalWork() {
         {"INSERT INTO vantorel_customer(customer_id, customer_name, customer_publish) VALUES(?,?,?)",
          {-1, "Corner Shop", 1}},
         {"INSERT INTO vantorel_customer_attribute(attribute_id, customer_id, attribute_fields_id, attribute_value) "
-         "VALUES(?,?,?,?)", {-1, -1, 1, "1"}},
+         "VALUES(?,?,?,?)",
+         {-1, -1, 1, "1"}},
         {"INSERT INTO vantorel_customer_address(id, customer_id, address, city, isDefault) VALUES(?,?,?,?,?)",
          {-1, -1, "1 High St", "Leeds", 1}},
         {"INSERT INTO vantorel_customer_contact(contact_id, customer_id, first_name, isDefault) VALUES(?,?,?,?)",
          {-1, -1, "Sam", 1}},
         {"INSERT INTO vantorel_customer_address(id, customer_id, address, isDefault) VALUES(?,?,?,?)",
          {-2, 1, "Dock 4", 0}},
-        {"INSERT INTO vantorel_quote_order(order_id, customer_id, order_total, order_currency, uploaded, customer_name) "
-         "VALUES(?,?,?,?,?,?)", {11, -1, 120.5, "USD", 0, "Corner Shop"}},
+        {"INSERT INTO vantorel_quote_order(order_id, customer_id, order_total, order_currency, uploaded, "
+         "customer_name) "
+         "VALUES(?,?,?,?,?,?)",
+         {11, -1, 120.5, "USD", 0, "Corner Shop"}},
         {"INSERT INTO vantorel_quote_order(order_id, customer_id, order_total, uploaded) VALUES(?,?,?,?)",
          {12, 1, 30.0, nullptr}},
         {"INSERT INTO vantorel_quote_order(order_id, customer_id, order_total, uploaded) VALUES(?,?,?,?)",
          {13, 2, 99.0, 1}},
         {"INSERT INTO vantorel_quote_order_item(order_item_id, order_id, product_id, product_quantity, "
-         "product_attribute) VALUES(?,?,?,?,?)", {101, 11, 1, 3, "Colour:Red"}},
+         "product_attribute) VALUES(?,?,?,?,?)",
+         {101, 11, 1, 3, "Colour:Red"}},
         {"INSERT INTO vantorel_quote_order_item(order_item_id, order_id, product_id, product_quantity) VALUES(?,?,?,?)",
          {102, 11, 2, 1}},
         {"INSERT INTO vantorel_quote_order_item(order_item_id, order_id, product_id, product_quantity) VALUES(?,?,?,?)",

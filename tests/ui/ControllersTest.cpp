@@ -57,7 +57,8 @@ TEST_F(Controllers, LifeCycleThroughNavigationAndMemoryWarnings) {
     nav->pushViewController(b, true);
     EXPECT_EQ(log, (std::vector<std::string>{"B load", "A willDisappear", "B willAppear"}));
     advance(0.4);
-    EXPECT_EQ(log, (std::vector<std::string>{"B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"}));
     EXPECT_EQ(nav->topViewController(), b.get());
     EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "A");
     EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "B");
@@ -74,7 +75,8 @@ TEST_F(Controllers, LifeCycleThroughNavigationAndMemoryWarnings) {
     log.clear();
     tap(window, centerOf(nav->navigationBar()->backButton()));
     advance(0.4);
-    EXPECT_EQ(log, (std::vector<std::string>{"A load", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"A load", "B willDisappear", "A willAppear", "B didDisappear", "A didAppear"}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 
     nav->pushViewController(b, false);
@@ -166,7 +168,8 @@ TEST_F(Controllers, PopoverPointsAtItsRectAndClosesOnAnOutsideTap) {
     inside->addTarget(Control::Event::TouchUpInside, [&](Control&) { ++insideTaps; });
     content->view()->addSubview(inside);
 
-    popover->presentPopoverFromRect({500, 100, 40, 40}, root->view(), PopoverController::Up | PopoverController::Down, true);
+    popover->presentPopoverFromRect({500, 100, 40, 40}, root->view(), PopoverController::Up | PopoverController::Down,
+                                    true);
     ASSERT_TRUE(popover->isPopoverVisible());
     EXPECT_EQ(popover->popoverArrowDirection(), PopoverController::Up);
     Rect shown = content->view()->convertRectToView(content->view()->bounds(), nullptr);
@@ -246,7 +249,8 @@ TEST_F(Controllers, ActionSheetChoicesAndOutsideTap) {
     auto host = std::make_shared<View>(window.bounds());
     window.addSubview(host);
     SheetWatcher watcher;
-    auto sheet = std::make_shared<ActionSheet>("Share", &watcher, "Cancel", "Delete", std::vector<std::string>{"Mail", "Print"});
+    auto sheet =
+        std::make_shared<ActionSheet>("Share", &watcher, "Cancel", "Delete", std::vector<std::string>{"Mail", "Print"});
     EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
     EXPECT_EQ(sheet->cancelButtonIndex(), 3);
     sheet->showFromRect({100, 100, 50, 30}, host.get(), true);

@@ -24,7 +24,8 @@ Rect ink(const gfx::Image& image, gfx::Color background) {
         for (int x = 0; x < image.pixelWidth(); ++x) {
             gfx::Color c = image.pixelAt(x, y);
             if (std::abs(c.red - background.red) + std::abs(c.green - background.green) +
-                    std::abs(c.blue - background.blue) + std::abs(c.alpha - background.alpha) > 0.15) {
+                    std::abs(c.blue - background.blue) + std::abs(c.alpha - background.alpha) >
+                0.15) {
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
             }
         }
@@ -103,13 +104,19 @@ TEST_F(Controls, ButtonBackgroundImageIsDrawnStretched) {
 struct RecordingDelegate : TextFieldDelegate {
     std::vector<std::string> calls;
     bool allowDigitsOnly = false;
-    bool textFieldShouldBeginEditing(TextField*) override { calls.push_back("shouldBegin"); return true; }
+    bool textFieldShouldBeginEditing(TextField*) override {
+        calls.push_back("shouldBegin");
+        return true;
+    }
     void textFieldDidBeginEditing(TextField*) override { calls.push_back("didBegin"); }
     bool shouldChangeCharactersInRange(TextField*, TextRange r, const std::string& s) override {
         calls.push_back("change " + std::to_string(r.location) + "," + std::to_string(r.length) + " '" + s + "'");
         return !allowDigitsOnly || s.empty() || std::isdigit((unsigned char)s[0]);
     }
-    bool textFieldShouldReturn(TextField*) override { calls.push_back("return"); return true; }
+    bool textFieldShouldReturn(TextField*) override {
+        calls.push_back("return");
+        return true;
+    }
     void textFieldDidEndEditing(TextField*) override { calls.push_back("didEnd"); }
 };
 
@@ -122,7 +129,8 @@ TEST_F(Controls, TextFieldEditsThroughItsDelegateAndTellsTheKeyboard) {
     field->delegate = &d;
     std::vector<std::string> keyboard;
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(this, KeyboardWillShowNotification, [&](const fnd::Notification&) { keyboard.push_back("show"); });
+    center.addObserver(this, KeyboardWillShowNotification,
+                       [&](const fnd::Notification&) { keyboard.push_back("show"); });
     center.addObserver(this, KeyboardWillHideNotification, [&](const fnd::Notification& n) {
         keyboard.push_back("hide");
         EXPECT_EQ(std::any_cast<KeyboardInfo>(n.userInfo).frameBegin, window.keyboardFrame());
@@ -218,8 +226,9 @@ TEST_F(Controls, GradientsAndTransitionsAreDrawnAsTheyStand) {
     box->setBackgroundColor(gfx::Color::redColor());
     window.addSubview(box);
     bool done = false;
-    View::transition(box.get(), {ViewTransition::Type::Push, ViewTransition::Subtype::FromRight, 1.0},
-                     [&] { box->setBackgroundColor(gfx::Color::blueColor()); }, [&](bool f) { done = f; });
+    View::transition(
+        box.get(), {ViewTransition::Type::Push, ViewTransition::Subtype::FromRight, 1.0},
+        [&] { box->setBackgroundColor(gfx::Color::blueColor()); }, [&](bool f) { done = f; });
     advance(0.5);
     gfx::Image mid = host_shot(window);
     EXPECT_EQ(mid.pixelAt(25, 25), gfx::Color::redColor());

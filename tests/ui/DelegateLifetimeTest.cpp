@@ -245,7 +245,8 @@ std::vector<HolderCase> holderCases() {
              d->calls = &calls;
              auto host = std::make_shared<View>(a.window().bounds());
              a.window().addSubview(host);
-             auto sheet = std::make_shared<ActionSheet>("Share", d.get(), "Cancel", "", std::vector<std::string>{"Mail"});
+             auto sheet =
+                 std::make_shared<ActionSheet>("Share", d.get(), "Cancel", "", std::vector<std::string>{"Mail"});
              sheet->showFromRect({100, 100, 40, 40}, host.get(), false);
              d.reset();
              EXPECT_TRUE(a.tap(sheet->buttonAtIndex(0)));
@@ -322,11 +323,10 @@ TEST_P(GoneDelegate, IsNeverCalled) {
     EXPECT_EQ(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, GoneDelegate, ::testing::ValuesIn(holderCases()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Holders, GoneDelegate, ::testing::ValuesIn(holderCases()), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+});

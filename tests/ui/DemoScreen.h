@@ -13,15 +13,18 @@
 
 // A small screen made only of the layer's parts: a title, a field, a button
 // that opens an alert, and a table of fruit.
-class DemoScreen : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate,
+class DemoScreen : public ui::ViewController,
+                   public ui::TableViewDataSource,
+                   public ui::TableViewDelegate,
                    public ui::AlertViewDelegate {
 public:
     std::shared_ptr<ui::Label> title;
     std::shared_ptr<ui::TextField> field;
     std::shared_ptr<ui::Button> button;
     std::shared_ptr<ui::TableView> table;
-    std::vector<std::string> rows{"Apple", "Banana", "Cherry", "Damson", "Elderberry", "Fig", "Grape", "Hawthorn",
-                                  "Kiwi", "Lemon", "Mango", "Nectarine", "Orange", "Peach", "Quince", "Raspberry"};
+    std::vector<std::string> rows{"Apple",  "Banana",   "Cherry", "Damson",   "Elderberry", "Fig",
+                                  "Grape",  "Hawthorn", "Kiwi",   "Lemon",    "Mango",      "Nectarine",
+                                  "Orange", "Peach",    "Quince", "Raspberry"};
     std::vector<int> tappedButtons;
     std::vector<int> selectedRows;
     int cellsAsked = 0;

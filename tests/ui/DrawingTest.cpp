@@ -25,7 +25,8 @@ int differingPixels(const gfx::Image& a, const gfx::Image& b) {
         for (int x = 0; x < a.pixelWidth(); ++x) {
             gfx::Color p = a.pixelAt(x, y), q = b.pixelAt(x, y);
             if (std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) +
-                    std::abs(p.alpha - q.alpha) > 0.02) {
+                    std::abs(p.alpha - q.alpha) >
+                0.02) {
                 ++n;
             }
         }
@@ -128,7 +129,9 @@ TEST_F(Drawing, AChangeRedrawsWhatItTouchesAndTheKeptPictureStaysRight) {
         {"button selected", [&] { button->setSelected(true); }, [&] { return inWindow(*button); }},
         {"button disabled", [&] { button->setEnabled(false); }, [&] { return inWindow(*button); }},
         {"image view picture",
-         [&] { picture->setImage(quarters({400, 300}, gfx::Color::orangeColor(), gfx::Color::blackColor())); },
+         [&] {
+             picture->setImage(quarters({400, 300}, gfx::Color::orangeColor(), gfx::Color::blackColor()));
+         },
          [&] { return inWindow(*picture); }},
         {"image view content mode", [&] { picture->setContentMode(ContentMode::ScaleAspectFit); },
          [&] { return inWindow(*picture); }},
@@ -138,16 +141,30 @@ TEST_F(Drawing, AChangeRedrawsWhatItTouchesAndTheKeptPictureStaysRight) {
         {"hidden", [&] { button->setHidden(true); }, [&] { return inWindow(*button); }},
         {"alpha", [&] { picture->setAlpha(0.5); }, [&] { return inWindow(*picture); }},
         {"faded out", [&] { picture->setAlpha(0); }, [&] { return inWindow(*picture); }},
-        {"moved", [&] { button->setFrame({300, 400, 160, 40}); },
-         [&] { return Rect{40, 120, 160, 40}.unionWith(inWindow(*button)); }},
-        {"removed", [&] { label->removeFromSuperview(); }, [&] { return Rect{40, 60, 300, 30}; }},
-        {"added", [&] {
+        {"moved",
+         [&] {
+             button->setFrame({300, 400, 160, 40});
+         },
+         [&] {
+             return Rect{40, 120, 160, 40}.unionWith(inWindow(*button));
+         }},
+        {"removed", [&] { label->removeFromSuperview(); },
+         [&] {
+             return Rect{40, 60, 300, 30};
+         }},
+        {"added",
+         [&] {
              auto badge = std::make_shared<View>(Rect{400, 40, 30, 30});
              badge->setBackgroundColor(gfx::Color::redColor());
              content->addSubview(badge);
-         }, [&] { return Rect{400, 60, 30, 30}; }},
+         },
+         [&] {
+             return Rect{400, 60, 30, 30};
+         }},
         {"brought to front", [&] { content->bringSubviewToFront(content->subviews().front().get()); },
-         [&] { return Rect{620, 340, 50, 50}; },
+         [&] {
+             return Rect{620, 340, 50, 50};
+         },
          [&] {
              auto cover = std::make_shared<View>(Rect{620, 320, 50, 50});
              cover->setBackgroundColor(gfx::Color::blackColor());
@@ -165,8 +182,8 @@ TEST_F(Drawing, AChangeRedrawsWhatItTouchesAndTheKeptPictureStaysRight) {
         ASSERT_TRUE(window->drawChanges(target));
         EXPECT_EQ(window->drawnFrameCount(), frames + 1);
         Rect drawn = window->lastDrawnArea();
-        EXPECT_TRUE(covers(drawn, shows)) << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
-                                          << drawn.height();
+        EXPECT_TRUE(covers(drawn, shows))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
         EXPECT_FALSE(drawn.intersects(inWindow(*far)));
         EXPECT_EQ(differingPixels(host::renderWindow(*window), target), 0);
         EXPECT_FALSE(window->drawChanges(target));
@@ -252,7 +269,10 @@ TEST_F(Drawing, KeptTextLayoutsFollowTheirLabel) {
     } cases[] = {
         {"text", [](Label& l) { l.setText("Quote orders and their lines"); }},
         {"font", [](Label& l) { l.setFont(gfx::Font::boldSystemFontOfSize(24)); }},
-        {"width", [](Label& l) { l.setFrame({0, 0, 90, 60}); }},
+        {"width",
+         [](Label& l) {
+             l.setFrame({0, 0, 90, 60});
+         }},
         {"lines", [](Label& l) { l.setNumberOfLines(0); }},
         {"alignment", [](Label& l) { l.setTextAlignment(gfx::TextAlignment::Right); }},
         {"line breaks", [](Label& l) { l.setLineBreakMode(gfx::LineBreakMode::TruncatingHead); }},

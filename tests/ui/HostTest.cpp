@@ -111,7 +111,6 @@ TEST_F(Host, AutomationDrivesTheScreenThroughItsEvents) {
     EXPECT_FALSE(automation->isShown(screen->button.get()));
 }
 
-
 TEST_F(Host, RunsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";

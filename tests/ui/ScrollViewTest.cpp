@@ -61,8 +61,8 @@ TEST_F(Scrolling, DragMovesTheContentAndPagingSnapsToAPage) {
     EXPECT_TRUE(scroll->isDecelerating());
     automation->advance(0.5);
     EXPECT_EQ(scroll->contentOffset(), (Point{400, 0}));
-    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerating",
-                                                      "didEndDecelerating"}));
+    EXPECT_EQ(watcher.calls,
+              (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerating", "didEndDecelerating"}));
     automation->drag({200, 150}, {250, 150}); // an eighth of a page falls back
     automation->advance(0.5);
     EXPECT_EQ(scroll->contentOffset(), (Point{400, 0}));

@@ -188,7 +188,9 @@ struct Uneven : TableViewDataSource, TableViewDelegate {
         return heights[size_t(ip.section)][size_t(ip.row)];
     }
     std::optional<double> heightForHeaderInSection(TableView*, int) override { return ++heightCalls, 20; }
-    std::optional<double> heightForFooterInSection(TableView*, int s) override { return ++heightCalls, s == 0 ? 10 : 0; }
+    std::optional<double> heightForFooterInSection(TableView*, int s) override {
+        return ++heightCalls, s == 0 ? 10 : 0;
+    }
     std::shared_ptr<View> viewForHeaderInSection(TableView*, int s) override {
         if (!withHeaderViews) return nullptr;
         auto& view = headers[s];
@@ -228,11 +230,10 @@ TEST_F(Tables, RowsAtPointsAndVisibleRowsAtSectionBordersAndUnevenHeights) {
         std::optional<IndexPath> row;
     };
     const PointCase points[] = {
-        {-5, {}},          {0, {}},           {19.9, {}},        {20, {{0, 0}}},    {59.99, {{0, 0}}},
-        {60, {{0, 1}}},    {69, {{0, 1}}},    {70, {{0, 2}}},    {99.9, {{0, 2}}},  {100, {}},
-        {115, {}},         {150, {{2, 0}}},   {174.9, {{2, 0}}}, {175, {}},         {195, {{3, 0}}},
-        {295, {{3, 2}}},   {299.99, {{3, 2}}}, {300, {{3, 3}}},  {344.9, {{3, 3}}}, {345, {}},
-        {1000, {}},
+        {-5, {}},          {0, {}},        {19.9, {}},       {20, {{0, 0}}},  {59.99, {{0, 0}}},  {60, {{0, 1}}},
+        {69, {{0, 1}}},    {70, {{0, 2}}}, {99.9, {{0, 2}}}, {100, {}},       {115, {}},          {150, {{2, 0}}},
+        {174.9, {{2, 0}}}, {175, {}},      {195, {{3, 0}}},  {295, {{3, 2}}}, {299.99, {{3, 2}}}, {300, {{3, 3}}},
+        {344.9, {{3, 3}}}, {345, {}},      {1000, {}},
     };
     for (const auto& c : points) {
         EXPECT_EQ(table->indexPathForRowAtPoint({160, c.y}), c.row) << "at y " << c.y;
@@ -244,15 +245,23 @@ TEST_F(Tables, RowsAtPointsAndVisibleRowsAtSectionBordersAndUnevenHeights) {
         std::string rows;
     };
     const VisibleCase visible[] = {
-        {0, 100, "0.0 0.1 0.2"},   {60, 100, "0.1 0.2 2.0"}, {100, 50, ""},         {100, 51, "2.0"},
-        {170, 30, "2.0 3.0"},      {296, 49, "3.2 3.3"},     {0, 345, "0.0 0.1 0.2 2.0 3.0 3.1 3.2 3.3"},
-        {-20, 40, ""},             {-20, 41, "0.0"},         {245, 50, "3.1"},
+        {0, 100, "0.0 0.1 0.2"},
+        {60, 100, "0.1 0.2 2.0"},
+        {100, 50, ""},
+        {100, 51, "2.0"},
+        {170, 30, "2.0 3.0"},
+        {296, 49, "3.2 3.3"},
+        {0, 345, "0.0 0.1 0.2 2.0 3.0 3.1 3.2 3.3"},
+        {-20, 40, ""},
+        {-20, 41, "0.0"},
+        {245, 50, "3.1"},
     };
     for (const auto& c : visible) {
         table->setFrame({0, 0, 320, c.height});
         window.layoutIfNeeded();
         table->setContentOffset({0, c.offset});
-        EXPECT_EQ(describe(table->indexPathsForVisibleRows()), c.rows) << "offset " << c.offset << " height " << c.height;
+        EXPECT_EQ(describe(table->indexPathsForVisibleRows()), c.rows)
+            << "offset " << c.offset << " height " << c.height;
         EXPECT_EQ(table->visibleCells().size(), table->indexPathsForVisibleRows().size());
         for (TableViewCell* cell : table->visibleCells()) {
             EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*table->indexPathForCell(cell)));
@@ -321,16 +330,20 @@ TEST_F(Tables, GridFindsItsTilesAtRowBordersAndAsksTheSlotOnlyOnAReloadOrANewWid
         gfx::Point p;
         int index;
     };
-    const PointCase points[] = {{{50, 50}, 0},   {{299, 99}, 2},  {{300, 0}, -1},  {{349, 10}, -1}, {{0, 100}, 3},
-                                {{50, 350}, 9},  {{150, 350}, -1}, {{-1, 10}, -1}, {{10, -1}, -1},  {{50, 400}, -1}};
+    const PointCase points[] = {{{50, 50}, 0},  {{299, 99}, 2},   {{300, 0}, -1}, {{349, 10}, -1}, {{0, 100}, 3},
+                                {{50, 350}, 9}, {{150, 350}, -1}, {{-1, 10}, -1}, {{10, -1}, -1},  {{50, 400}, -1}};
     for (const auto& c : points) EXPECT_EQ(grid->indexForItemAtPoint(c.p), c.index) << c.p.x << "," << c.p.y;
 
     struct VisibleCase {
         double offset, height;
         std::vector<int> indexes;
     };
-    const VisibleCase visible[] = {{0, 100, {0, 1, 2}},        {50, 100, {0, 1, 2, 3, 4, 5}}, {100, 100, {3, 4, 5}},
-                                   {250, 150, {6, 7, 8, 9}},   {300, 100, {9}},               {0, 400, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    const VisibleCase visible[] = {{0, 100, {0, 1, 2}},
+                                   {50, 100, {0, 1, 2, 3, 4, 5}},
+                                   {100, 100, {3, 4, 5}},
+                                   {250, 150, {6, 7, 8, 9}},
+                                   {300, 100, {9}},
+                                   {0, 400, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
                                    {99.5, 1, {0, 1, 2, 3, 4, 5}}};
     for (const auto& c : visible) {
         grid->setFrame({0, 0, 350, c.height});

@@ -224,10 +224,16 @@ TEST_F(ViewTree, PanReportsTranslation) {
 TEST_F(ViewTree, AnimationReachesEndValuesAndCallsCompletion) {
     auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
     bool done = false, finished = false;
-    View::animate(1.0, 0.5, View::Curve::Linear, [&] {
-        v->setFrame({100, 0, 100, 100});
-        v->setAlpha(0);
-    }, [&](bool f) { done = true; finished = f; });
+    View::animate(
+        1.0, 0.5, View::Curve::Linear,
+        [&] {
+            v->setFrame({100, 0, 100, 100});
+            v->setAlpha(0);
+        },
+        [&](bool f) {
+            done = true;
+            finished = f;
+        });
     // The view's own values are the end values at once; what is drawn moves.
     EXPECT_EQ(v->frame().x(), 100);
     EXPECT_EQ(v->presentationFrame().x(), 0);
@@ -243,9 +249,11 @@ TEST_F(ViewTree, AnimationReachesEndValuesAndCallsCompletion) {
 
     // A later animation of the same value takes over: the first completes unfinished.
     std::vector<bool> results;
-    View::animate(1.0, [&] { v->setTransform(gfx::AffineTransform::scale(2, 2)); }, [&](bool f) { results.push_back(f); });
+    View::animate(
+        1.0, [&] { v->setTransform(gfx::AffineTransform::scale(2, 2)); }, [&](bool f) { results.push_back(f); });
     advance(0.5);
-    View::animate(1.0, [&] { v->setTransform(gfx::AffineTransform::identity()); }, [&](bool f) { results.push_back(f); });
+    View::animate(
+        1.0, [&] { v->setTransform(gfx::AffineTransform::identity()); }, [&](bool f) { results.push_back(f); });
     advance(2);
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
     EXPECT_TRUE(v->presentationTransform().isIdentity());
@@ -283,11 +291,11 @@ TEST_F(ViewTree, KeyframeLayerAnimationPlaysForwardsThenBackwardsOnce) {
     v.layer().addAnimation(bounce, "bounce");
     double t0 = fnd::Clock::current();
     auto y = [&](double at) { return v.layer().presentationValue(LayerAnimation::KeyPath::TranslationY, 0, t0 + at); };
-    EXPECT_EQ(y(0.05), 0);                   // not started
-    EXPECT_NEAR(y(0.1 + 0.105), -22, 1e-3);  // key time 0.7 of 0.15 s
-    EXPECT_NEAR(y(0.1 + 0.15), -20, 1e-3);   // the end of the forward pass
-    EXPECT_NEAR(y(0.1 + 0.195), -22, 1e-3);  // on the way back
-    EXPECT_EQ(y(0.1 + 0.31), 0);             // over
+    EXPECT_EQ(y(0.05), 0);                  // not started
+    EXPECT_NEAR(y(0.1 + 0.105), -22, 1e-3); // key time 0.7 of 0.15 s
+    EXPECT_NEAR(y(0.1 + 0.15), -20, 1e-3);  // the end of the forward pass
+    EXPECT_NEAR(y(0.1 + 0.195), -22, 1e-3); // on the way back
+    EXPECT_EQ(y(0.1 + 0.31), 0);            // over
 }
 
 TEST_F(ViewTree, AutoresizingFollowsTheSuperviewsSize) {

@@ -176,42 +176,44 @@ TEST_F(WindowEditing, XInputEditsWithCaretSelectionAndClipboard) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
     if (!hasProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    Results r = runInWindow([&](host::SdlHost& sdl, Results& results) {
-        runUntilStopped(sdl);
-        record(results);
-    }, [&] {
-        // xdotool's type and key take every argument after them, so each goes alone;
-        // the pauses let the window take a click (and start text input) before the keys come.
-        auto click = [&](const char* x, const char* y) {
-            return run({"xdotool", "search", "--sync", "--name", kTitle, "windowfocus", "%1", "mousemove",
-                        "--window", "%1", x, y, "click", "1"});
-        };
-        auto xdotool = [&](const std::string& command, std::vector<std::string> args) {
-            args.insert(args.begin(), {"xdotool", command, "--delay", "30"});
-            return run(args);
-        };
-        const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
-            {"type", {"hello world"}},
-            {"key", {"Left", "shift+Home", "ctrl+c", "End", "ctrl+v", "BackSpace", "Delete", "Tab"}},
-            {"key", {"ctrl+v", "shift+Left", "shift+Left", "ctrl+x", "Escape"}},
-        };
-        ASSERT_EQ(click("200", "120"), 0);
-        usleep(400000);
-        for (auto& [command, args] : steps) {
-            ASSERT_EQ(xdotool(command, args), 0);
+    Results r = runInWindow(
+        [&](host::SdlHost& sdl, Results& results) {
+            runUntilStopped(sdl);
+            record(results);
+        },
+        [&] {
+            // xdotool's type and key take every argument after them, so each goes alone;
+            // the pauses let the window take a click (and start text input) before the keys come.
+            auto click = [&](const char* x, const char* y) {
+                return run({"xdotool", "search", "--sync", "--name", kTitle, "windowfocus", "%1", "mousemove",
+                            "--window", "%1", x, y, "click", "1"});
+            };
+            auto xdotool = [&](const std::string& command, std::vector<std::string> args) {
+                args.insert(args.begin(), {"xdotool", command, "--delay", "30"});
+                return run(args);
+            };
+            const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
+                {"type", {"hello world"}},
+                {"key", {"Left", "shift+Home", "ctrl+c", "End", "ctrl+v", "BackSpace", "Delete", "Tab"}},
+                {"key", {"ctrl+v", "shift+Left", "shift+Left", "ctrl+x", "Escape"}},
+            };
+            ASSERT_EQ(click("200", "120"), 0);
             usleep(400000);
-        }
-        ASSERT_EQ(click("48", "120"), 0);
-        usleep(400000);
-        ASSERT_EQ(xdotool("type", {"X"}), 0);
-        usleep(400000);
-        // A drag with the button held selects from where it went down.
-        ASSERT_EQ(run({"xdotool", "search", "--sync", "--name", kTitle, "mousemove", "--window", "%1", "46", "120",
-                       "mousedown", "1", "mousemove", "--window", "%1", "80", "121", "mousemove", "--window", "%1",
-                       "120", "122", "mouseup", "1"}),
-                  0);
-        usleep(400000);
-    });
+            for (auto& [command, args] : steps) {
+                ASSERT_EQ(xdotool(command, args), 0);
+                usleep(400000);
+            }
+            ASSERT_EQ(click("48", "120"), 0);
+            usleep(400000);
+            ASSERT_EQ(xdotool("type", {"X"}), 0);
+            usleep(400000);
+            // A drag with the button held selects from where it went down.
+            ASSERT_EQ(run({"xdotool", "search",    "--sync",    "--name", kTitle,      "mousemove", "--window", "%1",
+                           "46",      "120",       "mousedown", "1",      "mousemove", "--window",  "%1",       "80",
+                           "121",     "mousemove", "--window",  "%1",     "120",       "122",       "mouseup",  "1"}),
+                      0);
+            usleep(400000);
+        });
     EXPECT_EQ(r["first"], "Xhello worldhello wor");
     EXPECT_EQ(r["second"], "hello wo");
     EXPECT_EQ(r["clipboard"], "rl");

@@ -93,10 +93,8 @@ public:
     std::vector<std::string> texts(const json& j, const char* key, const std::string& where) {
         std::vector<std::string> out;
         for (const json& v : list(j, key, where, false)) {
-            if (v.is_string())
-                out.push_back(v.get<std::string>());
-            else
-                fault(where, std::string("an entry of \"") + key + "\" is not a text");
+            if (v.is_string()) out.push_back(v.get<std::string>());
+            else fault(where, std::string("an entry of \"") + key + "\" is not a text");
         }
         return out;
     }
@@ -104,10 +102,8 @@ public:
     std::vector<int> integers(const json& j, const char* key, const std::string& where) {
         std::vector<int> out;
         for (const json& v : list(j, key, where, false)) {
-            if (v.is_number_integer())
-                out.push_back(v.get<int>());
-            else
-                fault(where, std::string("an entry of \"") + key + "\" is not a whole number");
+            if (v.is_number_integer()) out.push_back(v.get<int>());
+            else fault(where, std::string("an entry of \"") + key + "\" is not a whole number");
         }
         return out;
     }
@@ -224,10 +220,8 @@ std::optional<Client> loadClient(const std::string& folder, std::vector<std::str
         client.logo.color = r.color(logo, "color", "logo");
         client.logo.accent = r.color(logo, "accent", "logo");
         for (const auto& [key, value] : r.object(j, "configuration", "client").items()) {
-            if (!value.is_string())
-                r.fault("configuration", "\"" + key + "\" is not a text");
-            else
-                client.config.emplace_back(key, value.get<std::string>());
+            if (!value.is_string()) r.fault("configuration", "\"" + key + "\" is not a text");
+            else client.config.emplace_back(key, value.get<std::string>());
         }
         for (const json& i : r.list(j, "icons", "client")) {
             std::string here = "icon " + std::to_string(client.icons.size() + 1);
@@ -301,10 +295,8 @@ std::optional<Client> loadClient(const std::string& folder, std::vector<std::str
                 r.fault(here, "unknown picture kind \"" + product.picture.kind + "\"");
             for (const std::string& c : r.texts(pic, "colors", here + " picture")) {
                 auto color = parseColor(c);
-                if (!color)
-                    r.fault(here, "\"" + c + "\" is not a colour \"#rrggbb\"");
-                else
-                    product.picture.colors.push_back(*color);
+                if (!color) r.fault(here, "\"" + c + "\" is not a colour \"#rrggbb\"");
+                else product.picture.colors.push_back(*color);
             }
             if (product.picture.colors.empty() || product.picture.colors.size() > 3)
                 r.fault(here, "a picture takes one to three colours");
@@ -418,10 +410,8 @@ std::optional<Client> loadClient(const std::string& folder, std::vector<std::str
                 bool known = std::any_of(client.customerFields.begin(), client.customerFields.end(),
                                          [&](const Field& f) { return f.name == wanted; });
                 if (!known) r.fault(here, "attribute \"" + name + "\" has no field");
-                if (!value.is_string())
-                    r.fault(here, "attribute \"" + name + "\" is not a text");
-                else
-                    customer.attributes.emplace_back(name, value.get<std::string>());
+                if (!value.is_string()) r.fault(here, "attribute \"" + name + "\" is not a text");
+                else customer.attributes.emplace_back(name, value.get<std::string>());
             }
             for (const json& a : r.list(c, "addresses", here)) {
                 customer.addresses.push_back({r.text(a, "address", here), r.text(a, "city", here),

@@ -32,7 +32,7 @@ struct Discount {
     double price = 0;
     std::string identifier;
     int startsInDays = 0; // relative to the build date
-    int days = 0; // length of the window
+    int days = 0;         // length of the window
 };
 
 struct Product {
@@ -46,8 +46,8 @@ struct Product {
     std::vector<int> categories; // empty: uncategorised
     std::vector<std::string> tags;
     std::vector<std::pair<std::string, std::vector<std::string>>> attributes; // field name, choices
-    std::vector<std::string> related; // SKUs
-    double price = 0; // negative: no price shown
+    std::vector<std::string> related;                                         // SKUs
+    double price = 0;                                                         // negative: no price shown
     std::optional<Discount> discount;
     Picture picture;
 };
@@ -91,7 +91,7 @@ struct LibraryFile {
     std::string content;
     std::vector<int> categories;
     std::vector<Section> sections;
-    std::string productSku; // the product a video shows
+    std::string productSku;            // the product a video shows
     std::vector<std::string> products; // SKUs the file is linked to
 };
 
@@ -109,12 +109,12 @@ struct Customer {
     std::string name;
     double discount = 0;
     std::vector<std::pair<std::string, std::string>> attributes; // field name, value
-    std::vector<Address> addresses; // the first is the default
-    std::vector<Contact> contacts; // the first is the default
+    std::vector<Address> addresses;                              // the first is the default
+    std::vector<Contact> contacts;                               // the first is the default
 };
 
 struct Client {
-    std::string id; // the client folder, "quenlar_"
+    std::string id;      // the client folder, "quenlar_"
     std::string company; // shown in documents
     std::string currency;
     std::string address; // one line for document footers

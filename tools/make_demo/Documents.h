@@ -13,9 +13,9 @@ namespace demo {
 
 struct Document {
     std::string bytes; // the file as stored
-    std::string info; // the library row's info: format text, "," and a duration
-    int pages = 0; // PDF pages, 0 for other files
-    gfx::Image cover; // the library cover
+    std::string info;  // the library row's info: format text, "," and a duration
+    int pages = 0;     // PDF pages, 0 for other files
+    gfx::Image cover;  // the library cover
 };
 
 // The price as the catalogue shows it: currency sign and two decimals; "" for none.

@@ -38,7 +38,7 @@ gfx::Rect productBox(gfx::Size size);
 gfx::Image productPicture(const ProductLook& look, gfx::Color ground, gfx::Size size);
 
 struct LogoLook {
-    std::string name; // the company's name as drawn
+    std::string name;     // the company's name as drawn
     std::string initials; // one or two letters in the emblem
     gfx::Color color;
     gfx::Color accent;

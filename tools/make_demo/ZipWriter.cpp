@@ -16,7 +16,7 @@ namespace {
 
 struct Item {
     std::string entry; // name inside the archive; folders end in "/"
-    std::string path; // on disk; empty for a folder
+    std::string path;  // on disk; empty for a folder
 };
 
 // Depth first, names sorted, so the same folders always give the same archive.
@@ -27,10 +27,8 @@ void collect(const std::string& base, const std::string& relative, std::vector<I
     for (const auto& name : names) {
         std::string child = relative + "/" + name;
         std::string path = fm::appendingPathComponent(base, child);
-        if (fm::isDirectory(path))
-            collect(base, child, out);
-        else
-            out.push_back({child, path});
+        if (fm::isDirectory(path)) collect(base, child, out);
+        else out.push_back({child, path});
     }
 }
 

@@ -209,10 +209,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (keep)
-        std::printf("make_demo: the client folders stay in %s/Documents\n", home.c_str());
-    else
-        fm::removeItem(home);
+    if (keep) std::printf("make_demo: the client folders stay in %s/Documents\n", home.c_str());
+    else fm::removeItem(home);
     if (status == 0) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("make_demo: %s, %.1f MiB, in %.1f s\n", archive.c_str(),

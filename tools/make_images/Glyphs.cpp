@@ -89,18 +89,21 @@ void menuLines(cairo_t* cr, double from) {
 
 const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
     static const std::map<std::string, std::function<void(cairo_t*)>> table = {
-        {"home", [](cairo_t* cr) {
+        {"home",
+         [](cairo_t* cr) {
              polyline(cr, {{0.1, 0.5}, {0.5, 0.13}, {0.9, 0.5}});
              polyline(cr, {{0.22, 0.4}, {0.22, 0.88}, {0.78, 0.88}, {0.78, 0.4}});
              polyline(cr, {{0.42, 0.88}, {0.42, 0.64}, {0.58, 0.64}, {0.58, 0.88}});
              strokeNow(cr);
          }},
-        {"grid", [](cairo_t* cr) {
+        {"grid",
+         [](cairo_t* cr) {
              for (double x : {0.12, 0.56})
                  for (double y : {0.12, 0.56}) roundedRect(cr, x, y, 0.32, 0.32, 0.06);
              strokeNow(cr);
          }},
-        {"person", [](cairo_t* cr) {
+        {"person",
+         [](cairo_t* cr) {
              cairo_new_sub_path(cr);
              cairo_arc(cr, 0.5, 0.32, 0.17, 0, 2 * kPi);
              cairo_new_sub_path(cr);
@@ -108,7 +111,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_close_path(cr);
              strokeNow(cr);
          }},
-        {"boxes", [](cairo_t* cr) {
+        {"boxes",
+         [](cairo_t* cr) {
              cairo_rectangle(cr, 0.1, 0.52, 0.38, 0.36);
              cairo_rectangle(cr, 0.52, 0.52, 0.38, 0.36);
              cairo_rectangle(cr, 0.31, 0.12, 0.38, 0.36);
@@ -117,7 +121,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              line(cr, 0.45, 0.12, 0.45, 0.22);
              strokeNow(cr);
          }},
-        {"book", [](cairo_t* cr) {
+        {"book",
+         [](cairo_t* cr) {
              // An open book: two curved pages meeting at the spine.
              cairo_move_to(cr, 0.5, 0.28);
              cairo_curve_to(cr, 0.38, 0.18, 0.2, 0.18, 0.08, 0.22);
@@ -131,14 +136,16 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              strokeNow(cr);
          }},
         {"document", document},
-        {"page", [](cairo_t* cr) {
+        {"page",
+         [](cairo_t* cr) {
              cairo_rectangle(cr, 0.18, 0.06, 0.64, 0.88);
              line(cr, 0.32, 0.3, 0.68, 0.3);
              line(cr, 0.32, 0.5, 0.68, 0.5);
              line(cr, 0.32, 0.7, 0.56, 0.7);
              strokeNow(cr, 0.1);
          }},
-        {"documents", [](cairo_t* cr) {
+        {"documents",
+         [](cairo_t* cr) {
              polyline(cr, {{0.3, 0.14}, {0.3, 0.06}, {0.9, 0.06}, {0.9, 0.74}, {0.82, 0.74}});
              strokeNow(cr);
              cairo_save(cr);
@@ -151,7 +158,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_restore(cr);
              strokeNow(cr);
          }},
-        {"sync", [](cairo_t* cr) {
+        {"sync",
+         [](cairo_t* cr) {
              const double r = 0.34;
              cairo_arc(cr, 0.5, 0.5, r, kPi * 1.05, kPi * 1.85);
              strokeNow(cr);
@@ -160,7 +168,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              strokeNow(cr);
              arrowHead(cr, 0.5 + r * std::cos(kPi * 0.92), 0.5 + r * std::sin(kPi * 0.92), kPi * 1.42, 0.24);
          }},
-        {"gear", [](cairo_t* cr) {
+        {"gear",
+         [](cairo_t* cr) {
              const int teeth = 8;
              for (int i = 0; i < teeth * 4; ++i) {
                  double a = i * 2 * kPi / (teeth * 4);
@@ -176,22 +185,26 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_fill(cr);
              cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
          }},
-        {"compare", [](cairo_t* cr) {
+        {"compare",
+         [](cairo_t* cr) {
              line(cr, 0.12, 0.34, 0.8, 0.34);
              line(cr, 0.88, 0.66, 0.2, 0.66);
              strokeNow(cr);
              arrowHead(cr, 0.92, 0.34, 0, 0.26);
              arrowHead(cr, 0.08, 0.66, kPi, 0.26);
          }},
-        {"star", [](cairo_t* cr) {
+        {"star",
+         [](cairo_t* cr) {
              starPath(cr);
              cairo_fill(cr);
          }},
-        {"starOutline", [](cairo_t* cr) {
+        {"starOutline",
+         [](cairo_t* cr) {
              starPath(cr);
              strokeNow(cr, 0.075);
          }},
-        {"cart", [](cairo_t* cr) {
+        {"cart",
+         [](cairo_t* cr) {
              polyline(cr, {{0.06, 0.16}, {0.2, 0.16}, {0.32, 0.64}, {0.8, 0.64}, {0.92, 0.3}, {0.25, 0.3}});
              strokeNow(cr);
              cairo_arc(cr, 0.38, 0.82, 0.075, 0, 2 * kPi);
@@ -199,7 +212,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_arc(cr, 0.74, 0.82, 0.075, 0, 2 * kPi);
              cairo_fill(cr);
          }},
-        {"cartPlus", [](cairo_t* cr) {
+        {"cartPlus",
+         [](cairo_t* cr) {
              polyline(cr, {{0.06, 0.16}, {0.2, 0.16}, {0.32, 0.64}, {0.8, 0.64}, {0.92, 0.3}, {0.25, 0.3}});
              line(cr, 0.58, 0.37, 0.58, 0.57);
              line(cr, 0.48, 0.47, 0.68, 0.47);
@@ -209,7 +223,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_arc(cr, 0.74, 0.82, 0.075, 0, 2 * kPi);
              cairo_fill(cr);
          }},
-        {"pencil", [](cairo_t* cr) {
+        {"pencil",
+         [](cairo_t* cr) {
              cairo_save(cr);
              cairo_translate(cr, 0.5, 0.5);
              cairo_rotate(cr, -kPi / 4);
@@ -219,67 +234,81 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_restore(cr);
              strokeNow(cr);
          }},
-        {"share", [](cairo_t* cr) {
+        {"share",
+         [](cairo_t* cr) {
              polyline(cr, {{0.34, 0.4}, {0.2, 0.4}, {0.2, 0.9}, {0.8, 0.9}, {0.8, 0.4}, {0.66, 0.4}});
              line(cr, 0.5, 0.12, 0.5, 0.62);
              polyline(cr, {{0.33, 0.28}, {0.5, 0.1}, {0.67, 0.28}});
              strokeNow(cr);
          }},
-        {"menuCollapse", [](cairo_t* cr) {
+        {"menuCollapse",
+         [](cairo_t* cr) {
              menuLines(cr, 0.42);
              polyline(cr, {{0.26, 0.34}, {0.1, 0.5}, {0.26, 0.66}});
              strokeNow(cr);
          }},
-        {"menuExpand", [](cairo_t* cr) {
+        {"menuExpand",
+         [](cairo_t* cr) {
              menuLines(cr, 0.42);
              polyline(cr, {{0.12, 0.34}, {0.28, 0.5}, {0.12, 0.66}});
              strokeNow(cr);
          }},
-        {"plus", [](cairo_t* cr) {
+        {"plus",
+         [](cairo_t* cr) {
              line(cr, 0.5, 0.1, 0.5, 0.9);
              line(cr, 0.1, 0.5, 0.9, 0.5);
              strokeNow(cr, 0.16);
          }},
-        {"minus", [](cairo_t* cr) {
+        {"minus",
+         [](cairo_t* cr) {
              line(cr, 0.1, 0.5, 0.9, 0.5);
              strokeNow(cr, 0.16);
          }},
-        {"cross", [](cairo_t* cr) {
+        {"cross",
+         [](cairo_t* cr) {
              line(cr, 0.12, 0.12, 0.88, 0.88);
              line(cr, 0.88, 0.12, 0.12, 0.88);
              strokeNow(cr, 0.16);
          }},
-        {"check", [](cairo_t* cr) {
+        {"check",
+         [](cairo_t* cr) {
              polyline(cr, {{0.12, 0.52}, {0.4, 0.8}, {0.9, 0.24}});
              strokeNow(cr, 0.16);
          }},
-        {"chevronRight", [](cairo_t* cr) {
+        {"chevronRight",
+         [](cairo_t* cr) {
              polyline(cr, {{0.32, 0.1}, {0.72, 0.5}, {0.32, 0.9}});
              strokeNow(cr, 0.14);
          }},
-        {"chevronLeft", [](cairo_t* cr) {
+        {"chevronLeft",
+         [](cairo_t* cr) {
              polyline(cr, {{0.68, 0.1}, {0.28, 0.5}, {0.68, 0.9}});
              strokeNow(cr, 0.14);
          }},
-        {"caretDown", [](cairo_t* cr) {
+        {"caretDown",
+         [](cairo_t* cr) {
              polyline(cr, {{0.0, 0.2}, {1.0, 0.2}, {0.5, 0.8}}, true);
              cairo_fill(cr);
          }},
-        {"caretUp", [](cairo_t* cr) {
+        {"caretUp",
+         [](cairo_t* cr) {
              polyline(cr, {{0.0, 0.8}, {1.0, 0.8}, {0.5, 0.2}}, true);
              cairo_fill(cr);
          }},
-        {"play", [](cairo_t* cr) {
+        {"play",
+         [](cairo_t* cr) {
              polyline(cr, {{0.28, 0.14}, {0.28, 0.86}, {0.86, 0.5}}, true);
              cairo_fill(cr);
          }},
-        {"playCircle", [](cairo_t* cr) {
+        {"playCircle",
+         [](cairo_t* cr) {
              cairo_arc(cr, 0.5, 0.5, 0.44, 0, 2 * kPi);
              strokeNow(cr);
              polyline(cr, {{0.4, 0.3}, {0.4, 0.7}, {0.72, 0.5}}, true);
              cairo_fill(cr);
          }},
-        {"slides", [](cairo_t* cr) {
+        {"slides",
+         [](cairo_t* cr) {
              cairo_rectangle(cr, 0.1, 0.12, 0.8, 0.54);
              line(cr, 0.5, 0.66, 0.5, 0.78);
              polyline(cr, {{0.32, 0.92}, {0.5, 0.78}, {0.68, 0.92}});
@@ -289,7 +318,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_rectangle(cr, 0.64, 0.24, 0.1, 0.32);
              cairo_fill(cr);
          }},
-        {"link", [](cairo_t* cr) {
+        {"link",
+         [](cairo_t* cr) {
              cairo_save(cr);
              cairo_translate(cr, 0.5, 0.5);
              cairo_rotate(cr, -kPi / 4);
@@ -298,14 +328,16 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_restore(cr);
              strokeNow(cr);
          }},
-        {"info", [](cairo_t* cr) {
+        {"info",
+         [](cairo_t* cr) {
              cairo_arc(cr, 0.5, 0.16, 0.1, 0, 2 * kPi);
              cairo_fill(cr);
              polyline(cr, {{0.36, 0.4}, {0.54, 0.4}, {0.54, 0.86}});
              line(cr, 0.36, 0.86, 0.7, 0.86);
              strokeNow(cr, 0.15);
          }},
-        {"percent", [](cairo_t* cr) {
+        {"percent",
+         [](cairo_t* cr) {
              line(cr, 0.82, 0.12, 0.18, 0.88);
              cairo_new_sub_path(cr);
              cairo_arc(cr, 0.27, 0.27, 0.15, 0, 2 * kPi);
@@ -313,31 +345,37 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              cairo_arc(cr, 0.73, 0.73, 0.15, 0, 2 * kPi);
              strokeNow(cr, 0.13);
          }},
-        {"thumbs", [](cairo_t* cr) {
+        {"thumbs",
+         [](cairo_t* cr) {
              for (double x : {0.06, 0.38, 0.7})
                  for (double y : {0.06, 0.38, 0.7}) cairo_rectangle(cr, x, y, 0.24, 0.24);
              cairo_fill(cr);
          }},
-        {"bookmark", [](cairo_t* cr) {
+        {"bookmark",
+         [](cairo_t* cr) {
              bookmarkPath(cr);
              cairo_fill(cr);
          }},
-        {"bookmarkOutline", [](cairo_t* cr) {
+        {"bookmarkOutline",
+         [](cairo_t* cr) {
              bookmarkPath(cr);
              strokeNow(cr, 0.1);
          }},
-        {"download", [](cairo_t* cr) {
+        {"download",
+         [](cairo_t* cr) {
              line(cr, 0.5, 0.1, 0.5, 0.6);
              polyline(cr, {{0.28, 0.42}, {0.5, 0.64}, {0.72, 0.42}});
              polyline(cr, {{0.14, 0.68}, {0.14, 0.88}, {0.86, 0.88}, {0.86, 0.68}});
              strokeNow(cr, 0.1);
          }},
-        {"pause", [](cairo_t* cr) {
+        {"pause",
+         [](cairo_t* cr) {
              roundedRect(cr, 0.22, 0.12, 0.18, 0.76, 0.05);
              roundedRect(cr, 0.6, 0.12, 0.18, 0.76, 0.05);
              cairo_fill(cr);
          }},
-        {"picture", [](cairo_t* cr) {
+        {"picture",
+         [](cairo_t* cr) {
              roundedRect(cr, 0.06, 0.14, 0.88, 0.72, 0.06);
              strokeNow(cr, 0.06);
              cairo_arc(cr, 0.68, 0.36, 0.08, 0, 2 * kPi);
@@ -345,7 +383,8 @@ const std::map<std::string, std::function<void(cairo_t*)>>& glyphs() {
              polyline(cr, {{0.14, 0.78}, {0.38, 0.46}, {0.54, 0.64}, {0.64, 0.54}, {0.86, 0.78}}, true);
              cairo_fill(cr);
          }},
-        {"building", [](cairo_t* cr) {
+        {"building",
+         [](cairo_t* cr) {
              cairo_rectangle(cr, 0.3, 0.1, 0.4, 0.82);
              line(cr, 0.14, 0.92, 0.86, 0.92);
              strokeNow(cr, 0.06);

@@ -133,8 +133,8 @@ void button(cairo_t* cr, const Entry& e) {
         double rr = std::max(0.0, r - inset);
         if (shape == "back" || shape == "forward") {
             bool back = shape == "back";
-            double flat = back ? x1 : x0;   // the rounded end
-            double point = back ? x0 : x1;  // the arrow point
+            double flat = back ? x1 : x0;  // the rounded end
+            double point = back ? x0 : x1; // the arrow point
             double shoulder = back ? x0 + tip - inset : x1 - tip + inset;
             cairo_new_sub_path(cr);
             cairo_move_to(cr, point, h / 2);
@@ -153,11 +153,13 @@ void button(cairo_t* cr, const Entry& e) {
         }
     };
 
-    Rgba fill = light ? (pressed ? e.colour("fill", "sky") : e.colour("fill", "white")) : e.colour("fill", "accentLight");
+    Rgba fill =
+        light ? (pressed ? e.colour("fill", "sky") : e.colour("fill", "white")) : e.colour("fill", "accentLight");
     if (pressed && !light) fill = darker(fill, 0.15);
     Rgba top = light ? (pressed ? fill : fill) : lighter(fill, 0.14);
     Rgba bottom = light ? (pressed ? darker(fill, 0.06) : e.colour("fill2", "page")) : darker(fill, 0.12);
-    Rgba border = light ? (pressed ? e.colour("stroke", "accentLight") : e.colour("stroke", "line")) : darker(fill, 0.35);
+    Rgba border =
+        light ? (pressed ? e.colour("stroke", "accentLight") : e.colour("stroke", "line")) : darker(fill, 0.35);
 
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     body(0.5);
@@ -282,7 +284,8 @@ void icon(cairo_t* cr, const Entry& e) {
         }
     } else if (plate == "rounded") {
         roundedRect(cr, 0.5, 0.5, w - 1, h - 1, m * 0.2);
-        fillVertical(cr, e.colour("plateColor", "accentLight"), darker(e.colour("plateColor", "accentLight"), 0.1), 0, h);
+        fillVertical(cr, e.colour("plateColor", "accentLight"), darker(e.colour("plateColor", "accentLight"), 0.1), 0,
+                     h);
     }
     const double s = m * (1 - 2 * e.number("inset", 0.2));
     Rgba halo;
@@ -458,8 +461,8 @@ void background(cairo_t* cr, const Entry& e) {
     const double w = e.width, h = e.height;
     const std::string decor = e.text("decor", "none");
     Rgba a = e.colour("fill", "white"), b = e.colour("fill2", "page");
-    cairo_pattern_t* p = decor == "welcome" ? cairo_pattern_create_linear(0, 0, w * 0.45, h)
-                                            : cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_t* p =
+        decor == "welcome" ? cairo_pattern_create_linear(0, 0, w * 0.45, h) : cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, a.a);
     cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, b.a);
     cairo_rectangle(cr, 0, 0, w, h);
@@ -481,7 +484,9 @@ void background(cairo_t* cr, const Entry& e) {
         wave(cr, w, h, h * 0.72, h * 0.045, 1.7, withAlpha(accent, 0.12));
         wave(cr, w, h, h * 0.83, h * 0.035, 3.1, withAlpha(e.colour("accentDeep", "accent"), 0.16));
         // A few tiles afloat: the catalogue's motif.
-        struct Tile { double x, y, s, a; };
+        struct Tile {
+            double x, y, s, a;
+        };
         for (Tile t : {Tile{0.12, 0.18, 70, 0.55}, Tile{0.2, 0.36, 44, 0.45}, Tile{0.74, 0.14, 90, 0.5},
                        Tile{0.86, 0.34, 54, 0.4}, Tile{0.6, 0.3, 36, 0.35}}) {
             roundedRect(cr, w * t.x, h * t.y, t.s, t.s, t.s * 0.18);
@@ -674,13 +679,26 @@ void veil(cairo_t* cr, const Entry& e) {
 
 const std::map<std::string, std::function<void(cairo_t*, const Entry&)>>& kinds() {
     static const std::map<std::string, std::function<void(cairo_t*, const Entry&)>> table = {
-        {"button", button},     {"segment", segment},       {"bar", bar},
-        {"tab", tab},           {"icon", icon},             {"tabicon", tabIcon},
-        {"field", field},       {"card", card},             {"checkbox", checkbox},
-        {"pill", pill},         {"sidearrow", sideArrow},   {"rowselect", rowSelect},
-        {"groove", groove},     {"fill", solid},            {"gradient", gradient},
-        {"background", background}, {"logo", logo},         {"placeholder", placeholder},
-        {"libcard", libraryCard},   {"veil", veil},
+        {"button", button},
+        {"segment", segment},
+        {"bar", bar},
+        {"tab", tab},
+        {"icon", icon},
+        {"tabicon", tabIcon},
+        {"field", field},
+        {"card", card},
+        {"checkbox", checkbox},
+        {"pill", pill},
+        {"sidearrow", sideArrow},
+        {"rowselect", rowSelect},
+        {"groove", groove},
+        {"fill", solid},
+        {"gradient", gradient},
+        {"background", background},
+        {"logo", logo},
+        {"placeholder", placeholder},
+        {"libcard", libraryCard},
+        {"veil", veil},
     };
     return table;
 }

@@ -13,7 +13,7 @@ namespace images {
 bool drawEntry(cairo_t* cr, const Entry& entry, std::string& error);
 
 // Draws one line of text centred in a box; used by the kinds and the contact sheet.
-void drawText(cairo_t* cr, const std::string& text, double size, bool bold, const Rgba& colour,
-              double x, double y, double w, double h);
+void drawText(cairo_t* cr, const std::string& text, double size, bool bold, const Rgba& colour, double x, double y,
+              double w, double h);
 
 } // namespace images

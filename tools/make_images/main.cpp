@@ -92,7 +92,8 @@ int contactSheet(const images::Description& d, const std::filesystem::path& out,
             for (int cx = 0; cx < int(boxW); cx += 10) {
                 bool dark = ((cx / 10) + (cy / 10)) % 2 == 0;
                 cairo_set_source_rgb(cr, dark ? 0.74 : 0.82, dark ? 0.76 : 0.84, dark ? 0.79 : 0.87);
-                cairo_rectangle(cr, x0 + margin + cx, y0 + margin + cy, std::min(10.0, boxW - cx), std::min(10.0, boxH - cy));
+                cairo_rectangle(cr, x0 + margin + cx, y0 + margin + cy, std::min(10.0, boxW - cx),
+                                std::min(10.0, boxH - cy));
                 cairo_fill(cr);
             }
         Surface image{render(e, 2)};
@@ -100,7 +101,8 @@ int contactSheet(const images::Description& d, const std::filesystem::path& out,
             status = 1;
             continue;
         }
-        const double iw = cairo_image_surface_get_width(image.surface), ih = cairo_image_surface_get_height(image.surface);
+        const double iw = cairo_image_surface_get_width(image.surface),
+                     ih = cairo_image_surface_get_height(image.surface);
         const double k = std::min({1.0, boxW / iw, boxH / ih});
         cairo_save(cr);
         cairo_translate(cr, x0 + margin + (boxW - iw * k) / 2, y0 + margin + (boxH - ih * k) / 2);

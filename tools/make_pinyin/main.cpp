@@ -49,10 +49,10 @@ bool readCompressed(const char* path, std::string& out) {
 // plain letter, ü becomes v.
 std::string toneless(const std::string& reading) {
     static const std::map<std::string, char> marked = {
-        {"à", 'a'}, {"á", 'a'}, {"ā", 'a'}, {"ǎ", 'a'}, {"è", 'e'}, {"é", 'e'}, {"ē", 'e'}, {"ě", 'e'},
-        {"ì", 'i'}, {"í", 'i'}, {"ī", 'i'}, {"ǐ", 'i'}, {"ò", 'o'}, {"ó", 'o'}, {"ō", 'o'}, {"ǒ", 'o'},
-        {"ù", 'u'}, {"ú", 'u'}, {"ū", 'u'}, {"ǔ", 'u'}, {"ü", 'v'}, {"ǘ", 'v'}, {"ǚ", 'v'}, {"ǜ", 'v'},
-        {"ń", 'n'}, {"ň", 'n'}, {"ǹ", 'n'}, {"ḿ", 'm'}};
+        {"à", 'a'}, {"á", 'a'}, {"ā", 'a'}, {"ǎ", 'a'}, {"è", 'e'}, {"é", 'e'}, {"ē", 'e'},
+        {"ě", 'e'}, {"ì", 'i'}, {"í", 'i'}, {"ī", 'i'}, {"ǐ", 'i'}, {"ò", 'o'}, {"ó", 'o'},
+        {"ō", 'o'}, {"ǒ", 'o'}, {"ù", 'u'}, {"ú", 'u'}, {"ū", 'u'}, {"ǔ", 'u'}, {"ü", 'v'},
+        {"ǘ", 'v'}, {"ǚ", 'v'}, {"ǜ", 'v'}, {"ń", 'n'}, {"ň", 'n'}, {"ǹ", 'n'}, {"ḿ", 'm'}};
     std::string out;
     for (std::size_t i = 0; i < reading.size();) {
         unsigned char c = static_cast<unsigned char>(reading[i]);

@@ -78,8 +78,9 @@ std::string randomHex(std::size_t bytes) {
 }
 
 json envelope(const std::string& status, const json& content, const std::string& detail = "") {
-    return json{{"results", json::array({json{{"status", status}, {"detail", detail}, {"message", "status " + status}}})},
-                {"content", content}};
+    return json{
+        {"results", json::array({json{{"status", status}, {"detail", detail}, {"message", "status " + status}}})},
+        {"content", content}};
 }
 
 // A plain name that stays inside its folder.
@@ -335,7 +336,8 @@ struct TestBackend::Impl {
             std::string status = "200";
             std::string text;
             if (readText(client / "device_status", text) && !text.empty()) {
-                text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+                text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+                           text.end());
                 status = text;
             }
             return envelope(status, "");
@@ -417,29 +419,39 @@ struct TestBackend::Impl {
         for (const auto& a : upload.value("vantorel_customer_address", json::array())) {
             if (!a.is_object()) continue;
             long long local = number(a, "id");
-            content["vantorel_customer_address"].push_back(
-                {{"preId", local}, {"customerId", customerOf(number(a, "customer_id"))}, {"id", serverId(local)},
-                 {"address", text(a, "address")}, {"city", text(a, "city")}, {"state", text(a, "state")},
-                 {"zip_code", text(a, "zip_code")}});
+            content["vantorel_customer_address"].push_back({{"preId", local},
+                                                            {"customerId", customerOf(number(a, "customer_id"))},
+                                                            {"id", serverId(local)},
+                                                            {"address", text(a, "address")},
+                                                            {"city", text(a, "city")},
+                                                            {"state", text(a, "state")},
+                                                            {"zip_code", text(a, "zip_code")}});
         }
         for (const auto& a : upload.value("vantorel_customer_attribute", json::array())) {
             if (!a.is_object()) continue;
             long long local = number(a, "attribute_id");
             json value = a.contains("attribute_value") ? a["attribute_value"] : json("");
             content["vantorel_customer_attribute"].push_back(
-                {{"preId", local}, {"attributeId", serverId(local)}, {"customerId", customerOf(number(a, "customer_id"))},
+                {{"preId", local},
+                 {"attributeId", serverId(local)},
+                 {"customerId", customerOf(number(a, "customer_id"))},
                  {"attributeFieldsId", number(a, "attribute_fields_id")},
                  {"attributeValue", value.is_string() ? value.get<std::string>() : value.dump()}});
         }
         for (const auto& c : upload.value("vantorel_customer_contact", json::array())) {
             if (!c.is_object()) continue;
             long long local = number(c, "contact_id");
-            content["vantorel_customer_contact"].push_back(
-                {{"preId", local}, {"customerId", customerOf(number(c, "customer_id"))}, {"contactId", serverId(local)},
-                 {"firstName", text(c, "first_name")}, {"lastName", text(c, "last_name")},
-                 {"jobTitle", text(c, "job_title")}, {"workPhone", text(c, "work_phone")},
-                 {"mobilePhone", text(c, "mobile_phone")}, {"email", text(c, "email")}, {"im", text(c, "im")},
-                 {"note", text(c, "note")}});
+            content["vantorel_customer_contact"].push_back({{"preId", local},
+                                                            {"customerId", customerOf(number(c, "customer_id"))},
+                                                            {"contactId", serverId(local)},
+                                                            {"firstName", text(c, "first_name")},
+                                                            {"lastName", text(c, "last_name")},
+                                                            {"jobTitle", text(c, "job_title")},
+                                                            {"workPhone", text(c, "work_phone")},
+                                                            {"mobilePhone", text(c, "mobile_phone")},
+                                                            {"email", text(c, "email")},
+                                                            {"im", text(c, "im")},
+                                                            {"note", text(c, "note")}});
         }
         return envelope("200", content);
     }
@@ -507,18 +519,19 @@ struct TestBackend::Impl {
         res.set_header("Accept-Ranges", "bytes");
         noteReply(index, res.status, false);
         if (fault && fault->kind == Fault::NoLength) {
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [body](size_t offset, httplib::DataSink& sink) {
-                                                 if (offset >= body->size()) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 std::size_t n = std::min<std::size_t>(body->size() - offset, 16 * 1024);
-                                                 return sink.write(body->data() + offset, n);
-                                             });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    std::size_t n = std::min<std::size_t>(body->size() - offset, 16 * 1024);
+                    return sink.write(body->data() + offset, n);
+                });
             return;
         }
-        std::size_t cut = (fault && fault->kind == Fault::Truncate) ? std::min(fault->truncateAt, body->size()) : body->size();
+        std::size_t cut =
+            (fault && fault->kind == Fault::Truncate) ? std::min(fault->truncateAt, body->size()) : body->size();
         res.set_content_provider(body->size(), "application/octet-stream",
                                  [body, cut](size_t offset, size_t length, httplib::DataSink& sink) {
                                      if (offset >= cut) return false; // cut the connection here
@@ -534,8 +547,7 @@ struct TestBackend::Impl {
     void route(const httplib::Request& req, httplib::Response& res) {
         int now = ++inFlight;
         int seen = maxInFlight.load();
-        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
-        }
+        while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {}
         routeRequest(req, res);
         --inFlight;
     }

@@ -28,8 +28,8 @@ namespace testbackend {
 struct RecordedRequest {
     int sequence = 0;
     std::string method;
-    std::string target;  // path and query as sent
-    std::string path;    // decoded path
+    std::string target;                              // path and query as sent
+    std::string path;                                // decoded path
     std::multimap<std::string, std::string> headers; // names in lower case
     std::string body;
     // Read from the body of a message: its parameters, its command code and method.
@@ -44,22 +44,22 @@ struct RecordedRequest {
 
 struct Fault {
     enum Kind {
-        Delay,        // wait delaySeconds, then answer normally
-        Drop,         // cut the connection before the body
-        Http500,      // answer HTTP 500 with an error page
-        NotJson,      // answer HTTP 200 with a body that is not JSON
-        Status,       // answer with this status in the envelope (content kept)
-        Truncate,     // a download sends truncateAt bytes of the file, then cuts the connection
-        IgnoreRange,  // a download answers 200 with the whole file, whatever Range asked
-        Http404Long,  // a download answers 404 with a long error page
-        NoLength,     // a download is sent without a Content-Length
+        Delay,       // wait delaySeconds, then answer normally
+        Drop,        // cut the connection before the body
+        Http500,     // answer HTTP 500 with an error page
+        NotJson,     // answer HTTP 200 with a body that is not JSON
+        Status,      // answer with this status in the envelope (content kept)
+        Truncate,    // a download sends truncateAt bytes of the file, then cuts the connection
+        IgnoreRange, // a download answers 200 with the whole file, whatever Range asked
+        Http404Long, // a download answers 404 with a long error page
+        NoLength,    // a download is sent without a Content-Length
     };
     Kind kind = Delay;
-    int command = 0;          // the command it applies to (769 downloads); 0: every request
-    std::string fileName;     // for downloads: only this file ("" any)
-    int times = 1;            // how many requests it affects; -1 every one
+    int command = 0;      // the command it applies to (769 downloads); 0: every request
+    std::string fileName; // for downloads: only this file ("" any)
+    int times = 1;        // how many requests it affects; -1 every one
     double delaySeconds = 0;
-    std::string status;       // for Status
+    std::string status; // for Status
     std::size_t truncateAt = 0;
 
     static Fault of(Kind kind, int command = 0, int times = 1) {
@@ -69,10 +69,22 @@ struct Fault {
         fault.times = times;
         return fault;
     }
-    Fault& file(std::string name) { fileName = std::move(name); return *this; }
-    Fault& wait(double seconds) { delaySeconds = seconds; return *this; }
-    Fault& answering(std::string code) { status = std::move(code); return *this; }
-    Fault& cutAt(std::size_t bytes) { truncateAt = bytes; return *this; }
+    Fault& file(std::string name) {
+        fileName = std::move(name);
+        return *this;
+    }
+    Fault& wait(double seconds) {
+        delaySeconds = seconds;
+        return *this;
+    }
+    Fault& answering(std::string code) {
+        status = std::move(code);
+        return *this;
+    }
+    Fault& cutAt(std::size_t bytes) {
+        truncateAt = bytes;
+        return *this;
+    }
 };
 
 class TestBackend {
