@@ -22,7 +22,7 @@ public:
     virtual void showImage(const gfx::Image& image);
     virtual void showTouched(bool /*touched*/) {}
     // Forgets the thumbnail it waited for: no target, the work cancelled, no image.
-    void reuse();
+    virtual void reuse();
 
     // The tag of the request whose image the view wants now; 0 for none. Main thread.
     std::uint64_t targetTag = 0;

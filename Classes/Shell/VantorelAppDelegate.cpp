@@ -2,6 +2,8 @@
 
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Library/LibraryFileOpener.h"
+#include "Classes/Library/ReaderViewController.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Common/Language.h"
@@ -98,6 +100,7 @@ VantorelAppDelegate::~VantorelAppDelegate() {
     hooks.waitBox = {};
     hooks.alert = {};
     ScreenHooks::shared() = ScreenHooks{};
+    LibraryFileOpener::pdfReader() = {};
     NetworkModel::sharedInstance()->setLockHandler({});
     if (running == this) running = nullptr;
 }
@@ -169,6 +172,14 @@ void VantorelAppDelegate::fillHooks() {
     };
     screens.stopSyncIconAnimation = [this] {
         if (tabBarController) tabBarController->stopSyncIconAnimation();
+    };
+    // Library PDFs open in the reader on the root navigation controller.
+    LibraryFileOpener::pdfReader() = [this](const std::shared_ptr<ReaderDocument>& document,
+                                            const std::optional<std::string>& title) {
+        auto* navigation = window ? dynamic_cast<ui::NavigationController*>(window->rootViewController()) : nullptr;
+        if (!ReaderViewController::pushOnto(navigation, document, title.value_or(""))) {
+            LibraryFileOpener::showAlert("THEFILEISCORRUPTED");
+        }
     };
     NetworkModel::sharedInstance()->setLockHandler(
         [this](const std::string& status, const std::optional<std::string>& message) {

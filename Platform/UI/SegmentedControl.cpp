@@ -4,6 +4,7 @@
 #include "Platform/Graphics/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -56,6 +57,17 @@ void SegmentedControl::touchesEnded(const Touch& touch) {
     }
 }
 
+void SegmentedControl::setImage(const gfx::Image& image, int segment) {
+    if (segment < 0 || segment >= numberOfSegments()) return;
+    if (images_.size() < titles_.size()) images_.resize(titles_.size());
+    images_[size_t(segment)] = image;
+    setNeedsDisplay();
+}
+
+gfx::Image SegmentedControl::imageForSegmentAtIndex(int segment) const {
+    return segment >= 0 && size_t(segment) < images_.size() ? images_[size_t(segment)] : gfx::Image();
+}
+
 void SegmentedControl::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     gfx::Rect b = bounds();
     draw::fillRoundedRect(context, b, 5, gfx::Color::whiteColor());
@@ -71,6 +83,12 @@ void SegmentedControl::drawRect(gfx::DrawingContext& context, const gfx::Rect&) 
         style.numberOfLines = 1;
         style.lineBreakMode = gfx::LineBreakMode::TruncatingTail;
         double h = font_.lineHeight();
+        if (size_t(i) < images_.size() && images_[size_t(i)]) {
+            const gfx::Size is = images_[size_t(i)].size();
+            context.drawImage(images_[size_t(i)], {std::floor(r.midX() - is.width / 2),
+                                                   std::floor(r.midY() - is.height / 2), is.width, is.height});
+            continue;
+        }
         context.drawText(titles_[size_t(i)], gfx::Rect{r.x() + 4, r.midY() - h / 2, r.width() - 8, h}, style);
     }
     draw::strokeRoundedRect(context, b.insetBy(0.5, 0.5), 5, tintColor_, 1);

@@ -17,6 +17,9 @@ public:
 
     int numberOfSegments() const { return int(titles_.size()); }
     void setTitle(const std::string& title, int segment);
+    // A picture shown in the segment instead of its title, centred at its own size.
+    void setImage(const gfx::Image& image, int segment);
+    gfx::Image imageForSegmentAtIndex(int segment) const;
     std::string titleForSegmentAtIndex(int segment) const;
     void insertSegmentWithTitle(const std::string& title, int segment);
     void removeAllSegments();
@@ -35,6 +38,7 @@ public:
 
 private:
     std::vector<std::string> titles_;
+    std::vector<gfx::Image> images_;
     int selected_ = NoSegment;
     bool momentary_ = false;
     gfx::Color tintColor_ = gfx::Color::rgb255(0, 122, 255);

@@ -76,8 +76,10 @@ void TiledView::request(const Key& key) {
 }
 
 void TiledView::drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) {
-    context.setFillColor(gfx::Color::whiteColor());
-    context.fillRect(rect);
+    if (fillsUndrawnArea) {
+        context.setFillColor(gfx::Color::whiteColor());
+        context.fillRect(rect);
+    }
     const gfx::AffineTransform t = context.transform();
     const double scale = std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
     const int level = levelForScale(scale);

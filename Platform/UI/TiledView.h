@@ -26,6 +26,9 @@ public:
     ~TiledView() override;
 
     void setTileDrawer(TileDrawer drawer);
+    // While true (the default) the area no tile covers yet is white; false lets
+    // what lies below (a placeholder picture) show through until tiles arrive.
+    bool fillsUndrawnArea = true;
     gfx::Size tileSize() const { return tileSize_; }
     int levelsOfDetail() const { return levels_; }
 
