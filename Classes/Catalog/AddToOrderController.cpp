@@ -126,24 +126,6 @@ void AddToOrderController::addToOrderOKButtonClicked() {
 }
 
 void AddToOrderController::flashBoxOverAttribute(int index) {
-    if (highlightBox) highlightBox->removeFromSuperview();
-    highlightBox =
-        std::make_shared<ui::View>(gfx::Rect{double(index % 2) * 198 + 10, double(index / 2) * 78 + 10, 180, 80});
-    highlightBox->setUserInteractionEnabled(false);
-    highlightBox->layer().setBorderWidth(2);
-    highlightBox->layer().setBorderColor(attributeColor());
-    highlightBox->setAlpha(0);
-    view()->addSubview(highlightBox);
-    // Shows from 1 s to 2.5 s after the tap: in over 0.5 s, held 0.5 s, out over 0.5 s.
-    std::weak_ptr<ui::View> box = highlightBox;
-    ui::View::animate(
-        0.5, 1.0, ui::View::Curve::EaseIn,
-        [box] {
-            if (auto b = box.lock()) b->setAlpha(1);
-        },
-        [box](bool) {
-            ui::View::animate(0.5, 0.5, ui::View::Curve::EaseOut, [box] {
-                if (auto b = box.lock()) b->setAlpha(0);
-            });
-        });
+    highlightBox = flashAttributeBox(
+        view(), highlightBox, {double(index % 2) * 198 + 10, double(index / 2) * 78 + 10, 180, 80}, attributeColor());
 }

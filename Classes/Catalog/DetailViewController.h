@@ -83,6 +83,6 @@ public:
     void panMove(ui::GestureRecognizer& pan);
 
 private:
-    void setTitle(const std::string& title);
+    void setTitle(const std::string& title) override;
     void popToGrid();
 };

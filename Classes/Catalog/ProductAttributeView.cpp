@@ -238,3 +238,26 @@ void ProductAttributeView::closeList() {
     gfx::Rect list = attributeListView_->frame();
     attributeListView_->setFrame({list.x(), list.y(), list.width(), 0});
 }
+
+std::shared_ptr<ui::View> flashAttributeBox(ui::View* parent, const std::shared_ptr<ui::View>& previous,
+                                            gfx::Rect frame, gfx::Color color) {
+    if (previous) previous->removeFromSuperview();
+    auto box = std::make_shared<ui::View>(frame);
+    box->setUserInteractionEnabled(false);
+    box->layer().setBorderWidth(2);
+    box->layer().setBorderColor(color);
+    box->setAlpha(0);
+    parent->addSubview(box);
+    std::weak_ptr<ui::View> weak = box;
+    ui::View::animate(
+        0.5, 1.0, ui::View::Curve::EaseIn,
+        [weak] {
+            if (auto b = weak.lock()) b->setAlpha(1);
+        },
+        [weak](bool) {
+            ui::View::animate(0.5, 0.5, ui::View::Curve::EaseOut, [weak] {
+                if (auto b = weak.lock()) b->setAlpha(0);
+            });
+        });
+    return box;
+}

@@ -13,6 +13,12 @@
 // row) with a drop-down list of the attribute's options; yields the choices
 // as one text. It must be in its superview before the first setAttributeAry,
 // since the catcher of taps outside an open list lives there.
+// Lays a box of the colour over an attribute that still needs a choice and
+// flashes it: in over 0.5 s one second after the tap, held, out over 0.5 s.
+// Answers the box, which replaces any box shown before.
+std::shared_ptr<ui::View> flashAttributeBox(ui::View* parent, const std::shared_ptr<ui::View>& previous,
+                                            gfx::Rect frame, gfx::Color color);
+
 class ProductAttributeView : public ui::ScrollView, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     using AttributeList = std::vector<std::shared_ptr<product_attribute_cell_Entity>>;

@@ -675,23 +675,7 @@ gfx::Rect ProductDetailController::highlightBoxFrame(int index) {
 }
 
 void ProductDetailController::showHighlightBox(int index) {
-    if (highlightBox) highlightBox->removeFromSuperview();
-    highlightBox = std::make_shared<ui::View>(highlightBoxFrame(index));
-    highlightBox->setUserInteractionEnabled(false);
-    highlightBox->layer().setBorderWidth(2);
-    highlightBox->layer().setBorderColor(kWine);
-    highlightBox->setAlpha(0);
-    view()->addSubview(highlightBox);
-    std::weak_ptr<ui::View> box = highlightBox;
-    // Fades in one second after the tap, holds, and fades out again.
-    ui::View::animate(
-        0.5, 1.0, ui::View::Curve::EaseIn,
-        [box] {
-            if (auto b = box.lock()) b->setAlpha(1);
-        },
-        [box](bool) {
-            if (auto b = box.lock()) ui::View::animate(0.5, 0.5, ui::View::Curve::EaseOut, [b] { b->setAlpha(0); });
-        });
+    highlightBox = flashAttributeBox(view(), highlightBox, highlightBoxFrame(index), kWine);
 }
 
 void ProductDetailController::textFieldDidBeginEditing(ui::TextField*) {
