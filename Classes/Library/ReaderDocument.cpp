@@ -7,7 +7,9 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -74,8 +76,23 @@ std::string ReaderDocument::GUID() {
     return text;
 }
 
-std::string ReaderDocument::archiveFilePath(const std::string& fileName) {
-    return (fs::path(applicationSupportPath()) / fs::path(fileName).stem()).string() + ".plist";
+std::string ReaderDocument::archiveFilePath(const std::string& relativePath) {
+    // Named by the bare name without its last extension, and told apart by the
+    // whole path below the home (which holds the client's folder), so one
+    // client's document never takes another's reading state.
+    const std::uint64_t key = std::hash<std::string>{}(relativePath);
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "-%016llx", static_cast<unsigned long long>(key));
+    return (fs::path(applicationSupportPath()) / fs::path(relativePath).stem()).string() + tag + ".plist";
+}
+
+bool ReaderDocument::isGUID(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !g_ascii_isxdigit(text[i])) return false;
+    }
+    return true;
 }
 
 std::string ReaderDocument::relativeFilePath(const std::string& fullPath) {
@@ -107,14 +124,17 @@ std::shared_ptr<ReaderDocument> ReaderDocument::withDocumentFilePath(const std::
 
 std::shared_ptr<ReaderDocument> ReaderDocument::unarchiveFromFileName(const std::string& path,
                                                                       const std::optional<std::string>& password) {
-    auto archive = PropertyList::readStringDictionary(archiveFilePath(bareName(path)));
+    const std::string relative = relativeFilePath(path);
+    auto archive = PropertyList::readStringDictionary(archiveFilePath(relative));
     if (!archive) return nullptr;
     std::shared_ptr<ReaderDocument> document(new ReaderDocument());
     auto text = [&](const char* key) {
         auto it = archive->find(key);
         return it == archive->end() ? std::string() : it->second;
     };
-    document->guid_ = text("FileGUID").empty() ? GUID() : text("FileGUID");
+    // A state kept for another path, or with a name that is no GUID, is not this document's.
+    if (text("FileName") != relative) return nullptr;
+    document->guid_ = isGUID(text("FileGUID")) ? text("FileGUID") : GUID();
     document->fileName_ = text("FileName");
     document->fileDate_ = numberOf(*archive, "FileDate");
     if (auto count = numberOf(*archive, "PageCount")) document->pageCount_ = static_cast<int>(*count);
@@ -163,9 +183,9 @@ std::string ReaderDocument::fileURL() const {
     return fileURL_;
 }
 
-void ReaderDocument::saveReaderDocument() { archiveWithFileName(fileName()); }
+void ReaderDocument::saveReaderDocument() { archiveWithFileName(fileName_); }
 
-bool ReaderDocument::archiveWithFileName(const std::string& fileName) const {
+bool ReaderDocument::archiveWithFileName(const std::string& relativePath) const {
     PropertyList::StringDictionary archive = {
         {"FileGUID", guid_},
         {"FileName", fileName_},
@@ -176,12 +196,17 @@ bool ReaderDocument::archiveWithFileName(const std::string& fileName) const {
         {"FileSize", fileSize_ ? std::to_string(*fileSize_) : std::string()},
         {"LastOpen", numberText(lastOpen_)},
     };
-    return fm::writeFileAtomically(archiveFilePath(fileName), PropertyList::writeStringDictionary(archive));
+    return fm::writeFileAtomically(archiveFilePath(relativePath), PropertyList::writeStringDictionary(archive));
 }
 
 void ReaderDocument::updateProperties() {
     if (auto pdf = gfx::PdfDocument::openFile(fileURL())) pageCount_ = pdf->pageCount();
     readFileAttributes(fileURL());
+    // A file updated since the state was kept may have fewer pages now.
+    if (pageCount_ && *pageCount_ > 0) {
+        pageNumber_ = std::clamp(pageNumber_, 1, *pageCount_);
+        std::erase_if(bookmarks_, [&](int page) { return page < 1 || page > *pageCount_; });
+    }
 }
 
 std::shared_ptr<gfx::PdfDocument> OpenPdfDocument(const std::optional<std::string>& path,

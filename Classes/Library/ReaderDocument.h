@@ -20,8 +20,11 @@ public:
     // The archived model of the path's bare name, or none.
     static std::shared_ptr<ReaderDocument> unarchiveFromFileName(const std::string& path,
                                                                  const std::optional<std::string>& password);
-    // <Application Support>/<name without its last extension>.plist
-    static std::string archiveFilePath(const std::string& fileName);
+    // <Application Support>/<name without its last extension>-<key of the path>.plist,
+    // for the document's path below the home folder.
+    static std::string archiveFilePath(const std::string& relativePath);
+    // 36 characters: hexadecimal groups of 8-4-4-4-12 joined by "-".
+    static bool isGUID(const std::string& text);
     // The path below the home folder, starting with "/".
     static std::string relativeFilePath(const std::string& fullPath);
     static std::string applicationPath();
@@ -35,7 +38,7 @@ public:
                                                             const std::optional<std::string>& password);
 
     void saveReaderDocument();
-    bool archiveWithFileName(const std::string& fileName) const;
+    bool archiveWithFileName(const std::string& relativePath) const;
     // Reads page count, date and size from the file again.
     void updateProperties();
 

@@ -17,7 +17,10 @@ ReaderThumbCache::Thumb ReaderThumbCache::thumbRequest(const std::shared_ptr<Rea
                                                        Priority priority) {
     auto [thumb, missed] = thumbCache_.objectForKeyOrInsert(
         request->cacheKey, [] { return Thumb(); }, 2);
-    if (!missed) return thumb;
+    if (!missed) {
+        if (!thumb) waiting_[request->cacheKey].push_back(request); // in the works for another view
+        return thumb;
+    }
     auto fetch = std::make_shared<ReaderThumbFetch>(request);
     const bool high = priority == Priority::High;
     fetch->setQueuePriority(high ? fnd::Operation::QueuePriority::Normal : fnd::Operation::QueuePriority::Low);
@@ -27,9 +30,17 @@ ReaderThumbCache::Thumb ReaderThumbCache::thumbRequest(const std::shared_ptr<Rea
     return thumb;
 }
 
+std::vector<std::shared_ptr<ReaderThumbRequest>> ReaderThumbCache::takeWaiting(const std::string& key) {
+    auto it = waiting_.find(key);
+    if (it == waiting_.end()) return {};
+    auto requests = std::move(it->second);
+    waiting_.erase(it);
+    return requests;
+}
+
 void ReaderThumbCache::setObject(const gfx::Image& image, const std::string& key) {
-    const gfx::Size size = image.size();
-    const auto cost = static_cast<std::size_t>(size.width * size.height * 4);
+    // The cost is what the picture takes: its pixels, four bytes each.
+    const auto cost = static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
     thumbCache_.setObject(key, std::make_shared<const gfx::Image>(image), cost);
 }
 
@@ -37,7 +48,10 @@ void ReaderThumbCache::removeNullForKey(const std::string& key) {
     thumbCache_.removeObjectForKeyIf(key, [](const Thumb& thumb) { return !thumb; });
 }
 
-void ReaderThumbCache::removeAllObjects() { thumbCache_.removeAllObjects(); }
+void ReaderThumbCache::removeAllObjects() {
+    thumbCache_.removeAllObjects();
+    waiting_.clear();
+}
 
 bool ReaderThumbCache::hasPlaceholder(const std::string& key) {
     auto thumb = thumbCache_.objectForKey(key);

@@ -3,7 +3,9 @@
 #include "Platform/Foundation/MemoryCache.h"
 #include "Platform/Graphics/Image.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 class ReaderThumbRequest;
@@ -28,6 +30,9 @@ public:
     void removeNullForKey(const std::string& key);
     void removeAllObjects();
     bool hasPlaceholder(const std::string& key);
+    // The requests that found the placeholder and wait for the same picture
+    // (main thread): each is handed the picture when it comes.
+    std::vector<std::shared_ptr<ReaderThumbRequest>> takeWaiting(const std::string& key);
 
     // <Caches>/<guid>, and the thumbnail files in it.
     static std::string thumbCachePathForGUID(const std::string& guid);
@@ -38,4 +43,5 @@ private:
     ReaderThumbCache() = default;
     // The placeholder is a stored null image.
     fnd::MemoryCache<std::string, Thumb> thumbCache_{"ReaderThumbCache", kTotalCostLimit};
+    std::map<std::string, std::vector<std::shared_ptr<ReaderThumbRequest>>> waiting_;
 };

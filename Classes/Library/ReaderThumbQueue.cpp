@@ -32,8 +32,12 @@ void ReaderThumbOperation::cancel() {
 void ReaderThumbOperation::deliver(const gfx::Image& image) const {
     auto request = request_;
     fnd::RunLoop::main().post([request, image] {
-        auto view = request->thumbView();
-        if (view && view->targetTag == request->targetTag) view->showImage(image);
+        auto waiting = ReaderThumbCache::sharedInstance().takeWaiting(request->cacheKey);
+        waiting.push_back(request);
+        for (const auto& r : waiting) {
+            auto view = r->thumbView();
+            if (view && view->targetTag == r->targetTag) view->showImage(image);
+        }
     });
 }
 
@@ -48,29 +52,30 @@ void ReaderThumbOperation::finished() const {
 void ReaderThumbFetch::main() {
     const auto& request = *this->request();
     const std::string path = thumbFilePath(request);
-    if (!fnd::FileManager::fileExists(path)) {
-        // Nothing stored yet: render it, a little behind the stored ones.
-        auto render = std::make_shared<ReaderThumbRender>(this->request());
-        render->setQueuePriority(queuePriority());
-        render->setThreadPriority(threadPriority() - 0.1);
-        if (isCancelled()) return;
-        auto self = this->request();
-        auto keep = std::static_pointer_cast<fnd::Operation>(render);
-        fnd::RunLoop::main().post([self, keep] {
-            if (auto view = self->thumbView()) view->setOperation(keep);
-        });
-        ReaderThumbQueue::sharedInstance().addWorkOperation(render);
-        return;
-    }
-    std::string bytes;
     gfx::Image image;
-    if (fnd::FileManager::readFile(path, bytes)) image = gfx::Image::imageWithData(bytes, request.scale);
+    if (fnd::FileManager::fileExists(path)) {
+        std::string bytes;
+        if (fnd::FileManager::readFile(path, bytes)) image = gfx::Image::imageWithData(bytes, request.scale);
+        // A file that holds no readable picture (cut short, damaged) is made again.
+        if (!image) fnd::FileManager::removeItem(path);
+    }
     if (image) {
         ReaderThumbCache::sharedInstance().setObject(image, request.cacheKey);
         if (!isCancelled()) deliver(image);
+        finished();
+        return;
     }
-    // A file without a readable picture leaves the placeholder until the cache is emptied.
-    finished();
+    // Nothing stored yet: render it, a little behind the stored ones.
+    auto render = std::make_shared<ReaderThumbRender>(this->request());
+    render->setQueuePriority(queuePriority());
+    render->setThreadPriority(threadPriority() - 0.1);
+    if (isCancelled()) return;
+    auto self = this->request();
+    auto keep = std::static_pointer_cast<fnd::Operation>(render);
+    fnd::RunLoop::main().post([self, keep] {
+        if (auto view = self->thumbView()) view->setOperation(keep);
+    });
+    ReaderThumbQueue::sharedInstance().addWorkOperation(render);
 }
 
 gfx::Size ReaderThumbRender::fittedSize(gfx::Size page, gfx::Size box) {

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 namespace {
 
 namespace fm = fnd::FileManager;
@@ -63,7 +68,8 @@ TEST_F(ReaderDocumentTest, ANewModelReadsTheFileAndTheArchiveKeepsTheReadingStat
     EXPECT_EQ(first->fileName(), "report.final.pdf");
     EXPECT_EQ(first->fileURL(), path);
     EXPECT_EQ(first->guid().size(), 36u);
-    EXPECT_TRUE(fm::fileExists(fnd::AppPaths::applicationSupport() + "/report.final.plist"));
+    EXPECT_TRUE(fm::fileExists(ReaderDocument::archiveFilePath("/Documents/acme/Pdf/report.final.pdf")));
+    EXPECT_TRUE(ReaderDocument::isGUID(first->guid()));
 
     first->setPageNumber(2);
     first->bookmarks() = {1, 3};
@@ -82,7 +88,48 @@ TEST_F(ReaderDocumentTest, ANewModelReadsTheFileAndTheArchiveKeepsTheReadingStat
     auto other = ReaderDocument::withDocumentFilePath(writePdf("report.pdf", 1), std::nullopt);
     ASSERT_TRUE(other);
     EXPECT_NE(other->guid(), first->guid());
-    EXPECT_TRUE(fm::fileExists(fnd::AppPaths::applicationSupport() + "/report.plist"));
+    EXPECT_TRUE(fm::fileExists(ReaderDocument::archiveFilePath("/Documents/acme/Pdf/report.pdf")));
+
+    // Another client's document of the same name keeps a state of its own.
+    fm::createDirectory(fnd::AppPaths::documents() + "/other/Pdf", true);
+    gfx::PdfWriter writer({200, 300});
+    writer.beginPage();
+    const std::string elsewhere = fnd::AppPaths::documents() + "/other/Pdf/report.final.pdf";
+    ASSERT_TRUE(writer.finishToFile(elsewhere));
+    auto theirs = ReaderDocument::withDocumentFilePath(elsewhere, std::nullopt);
+    ASSERT_TRUE(theirs);
+    EXPECT_NE(theirs->guid(), first->guid());
+    EXPECT_EQ(theirs->pageNumber(), 1);
+    EXPECT_EQ(theirs->fileURL(), elsewhere);
+}
+
+TEST_F(ReaderDocumentTest, AStoredStateIsCheckedAndBroughtInsideTheFile) {
+    const std::string path = writePdf("guide.pdf", 5);
+    auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    ASSERT_TRUE(document);
+    document->setPageNumber(5);
+    document->bookmarks() = {2, 5};
+    document->saveReaderDocument();
+    writePdf("guide.pdf", 3); // the file was updated and has fewer pages
+    auto again = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    ASSERT_TRUE(again);
+    again->updateProperties();
+    EXPECT_EQ(again->pageCount(), 3);
+    EXPECT_EQ(again->pageNumber(), 3);
+    EXPECT_EQ(again->bookmarks(), std::set<int>{2});
+
+    // A kept name that is no GUID is replaced by a new one.
+    const std::string archive = ReaderDocument::archiveFilePath(again->relativePath());
+    std::string text;
+    ASSERT_TRUE(fm::readFile(archive, text));
+    const auto at = text.find(again->guid());
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, again->guid().size(), "../../not-a-guid");
+    ASSERT_TRUE(fm::writeFileAtomically(archive, text));
+    auto checked = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(ReaderDocument::isGUID(checked->guid()));
+    EXPECT_EQ(checked->pageNumber(), 5); // the rest of the state is kept
 }
 
 TEST_F(ReaderDocumentTest, ADamagedBodyGivesAModelWithoutPagesAndARefreshReadsTheFileAgain) {
@@ -111,6 +158,38 @@ TEST_F(ReaderDocumentTest, AStoredPathBelowTmpIsReadBelowDocumentsAndNothingElse
     ASSERT_TRUE(document);
     EXPECT_EQ(document->relativePath(), "/tmp/x.pdf");
     EXPECT_EQ(document->fileURL(), fnd::AppPaths::documents() + "/x.pdf");
+}
+
+// Encrypts a PDF with qpdf; false when qpdf is not installed or fails.
+bool encrypt(const std::string& in, const std::string& out, const std::string& userPassword) {
+    std::vector<std::string> args = {"qpdf", "--encrypt", userPassword, "owner-secret", "256", "--", in, out};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "qpdf", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ReaderDocumentTest, EncryptedDocumentsOpenWithTheEmptyPasswordFirstThenTheOneGiven) {
+    const std::string plain = writePdf("plain.pdf", 2);
+    const std::string open = pdfFolder() + "/open.pdf", locked = pdfFolder() + "/locked.pdf";
+    if (!encrypt(plain, open, "") || !encrypt(plain, locked, "pw")) GTEST_SKIP() << "qpdf is not installed";
+
+    auto opened = ReaderDocument::withDocumentFilePath(open, std::nullopt);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->pageCount(), 2); // the empty password unlocks it
+
+    auto stays = ReaderDocument::withDocumentFilePath(locked, std::nullopt);
+    ASSERT_TRUE(stays); // a model, without pages
+    EXPECT_EQ(stays->pageCount(), std::nullopt);
+    auto unlocked = OpenPdfDocument(locked, std::string("pw"));
+    ASSERT_TRUE(unlocked);
+    EXPECT_EQ(unlocked->pageCount(), 2);
+    EXPECT_FALSE(OpenPdfDocument(locked, std::string("wrong")));
+    EXPECT_FALSE(OpenPdfDocument(locked, std::string(200, 'p'))); // past what the unlock takes
 }
 
 } // namespace

@@ -108,4 +108,28 @@ TEST_F(ReaderThumbPipeline, AReusedViewNeverShowsTheOldImageAndCancelledWorkStar
     EXPECT_FALSE(cache.hasPlaceholder(missing->cacheKey));
 }
 
+TEST_F(ReaderThumbPipeline, EveryViewWaitingForAThumbnailGetsItAndADamagedFileIsMadeAgain) {
+    auto& cache = ReaderThumbCache::sharedInstance();
+    auto first = std::make_shared<ReaderThumbView>(gfx::Rect{0, 0, 240, 240});
+    auto second = std::make_shared<ReaderThumbView>(gfx::Rect{0, 0, 240, 240});
+    cache.thumbRequest(ask(first, 1, "GUID-4"), ReaderThumbCache::Priority::High);
+    // While the first is in the works the second finds the placeholder; a render
+    // already done answers the picture, which a caller shows at once.
+    if (auto shown = cache.thumbRequest(ask(second, 1, "GUID-4"), ReaderThumbCache::Priority::High)) {
+        second->showImage(*shown);
+    }
+    settle();
+    EXPECT_TRUE(first->imageView()->image());
+    EXPECT_TRUE(second->imageView()->image());
+
+    const std::string file = ReaderThumbCache::thumbCachePathForGUID("GUID-4") + "/0000001-0240x0240.png";
+    ASSERT_TRUE(fm::writeFileAtomically(file, "\x89PNG cut short"));
+    cache.removeAllObjects();
+    auto third = std::make_shared<ReaderThumbView>(gfx::Rect{0, 0, 240, 240});
+    cache.thumbRequest(ask(third, 1, "GUID-4"), ReaderThumbCache::Priority::High);
+    settle();
+    EXPECT_TRUE(third->imageView()->image());
+    EXPECT_TRUE(gfx::Image::imageWithContentsOfFile(file)); // rendered and stored again
+}
+
 } // namespace
