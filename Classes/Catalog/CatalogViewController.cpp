@@ -153,6 +153,11 @@ void CatalogViewController::viewAfterFirstDidLoad() {
     detailViewController->lblTitle = lblTitle;
     detailViewController->searchBar = searchBar;
     masterViewController->lblTitle = lblTitle;
+    std::weak_ptr<ui::ViewController> container = weak_from_this();
+    masterViewController->isCatalogScreen = [container](const void* poster) {
+        auto self = std::static_pointer_cast<CatalogViewController>(container.lock());
+        return !self || self->isOwnScreen(poster);
+    };
     masterController = std::make_shared<ui::NavigationController>(masterViewController);
     masterController->setNavigationBarHidden(true);
     detailController = std::make_shared<ui::NavigationController>(detailViewController);

@@ -113,8 +113,13 @@ void MasterViewController::viewAfterFirstDidLoad() {
     addUncategorized();
     cid = 0;
     cname.clear();
+    // A detail screen opened from another tab changes nothing on the catalogue's panel.
     fnd::NotificationCenter::defaultCenter().addObserver(this, cn::kChangeMasterViewState,
-                                                         [this](const fnd::Notification&) { switchTagButton(); });
+                                                         [this](const fnd::Notification& n) {
+                                                             if (!isCatalogScreen || isCatalogScreen(n.object)) {
+                                                                 switchTagButton();
+                                                             }
+                                                         });
 }
 
 void MasterViewController::viewDidUnload() {

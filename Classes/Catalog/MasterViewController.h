@@ -42,6 +42,9 @@ public:
     int totalProductsNumber = 0;
     RecordList<vantorel_product_Entity> allProducts;
     std::shared_ptr<ui::Label> lblTitle; // the container's title
+    // Whether a poster of the panel's notifications is one of the catalogue's own
+    // screens; the container sets it. Without it every poster counts.
+    std::function<bool(const void* poster)> isCatalogScreen;
 
     std::shared_ptr<ui::TableView> myTable;
     std::shared_ptr<ui::ImageView> imgBackground, imgTitleBar, imgShadow;

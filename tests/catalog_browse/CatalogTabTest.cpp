@@ -329,6 +329,10 @@ TEST_F(CatalogTab, ATagFromADetailScreenOfAnotherTabLeavesTheCatalogueAlone) {
     center.post(CatalogNotifications::kDetailOnClickTagListener, &elsewhere, std::string("Green"));
     automation->advance(1);
     EXPECT_EQ(catalog->detailController->viewControllers().size(), 2u);
+    // Nor does its tag tap switch the catalogue's panel to tag mode.
+    center.post(CatalogNotifications::kChangeMasterViewState, &elsewhere);
+    automation->advance(1);
+    EXPECT_EQ(MasterViewController::getCurrentState(), 0);
 
     // From the catalogue's own detail screen the tag is shown in the catalogue.
     const void* own = catalog->detailController->topViewController();
