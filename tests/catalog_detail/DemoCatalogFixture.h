@@ -41,16 +41,7 @@ protected:
     }
 
     void login(const std::string& clientId) {
-        struct Screen : LoginModelDelegate {
-            void loginSuccess() override { ok = true; }
-            bool ok = false;
-        } screen;
-        auto session = LoginMode::sharedInstance();
-        session->delegate = &screen;
-        ASSERT_TRUE(session->loginWithDemo(clientId));
-        ASSERT_TRUE(screen.ok);
-        fnd::RunLoop::main().runFor(0.1);
-        session->delegate = nullptr;
+        ASSERT_TRUE(testsupport::logIntoDemoClient(clientId));
         data = DataAccessManager::sharedDataModel();
         ASSERT_TRUE(data->hasModels());
     }

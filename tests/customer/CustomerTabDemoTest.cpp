@@ -43,16 +43,7 @@ protected:
         TestHome::SetUp();
         clock->set(static_cast<double>(std::time(nullptr)));
         ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        struct LoginScreen : LoginModelDelegate {
-            void loginSuccess() override { succeeded = true; }
-            bool succeeded = false;
-        } screen;
-        auto session = LoginMode::sharedInstance();
-        session->delegate = &screen;
-        ASSERT_TRUE(session->loginWithDemo("quenlar_"));
-        session->delegate = nullptr;
-        ASSERT_TRUE(screen.succeeded);
-        fnd::RunLoop::main().runFor(0.1);
+        ASSERT_TRUE(testsupport::logIntoDemoClient("quenlar_"));
         data = DataAccessManager::sharedDataModel();
         open();
     }

@@ -56,15 +56,8 @@ protected:
 
     // The session model's own demo login, on the unpacked folders.
     void demoLogin(const std::string& clientId) {
-        struct LoginScreen : LoginModelDelegate {
-            void loginSuccess() override { succeeded = true; }
-            bool succeeded = false;
-        } screen;
+        ASSERT_TRUE(testsupport::logIntoDemoClient(clientId));
         auto session = LoginMode::sharedInstance();
-        session->delegate = &screen;
-        ASSERT_TRUE(session->loginWithDemo(clientId));
-        ASSERT_TRUE(screen.succeeded);
-        fnd::RunLoop::main().runFor(0.1);
         ASSERT_EQ(session->loginType, LoginMode::Demo);
         ASSERT_EQ(session->clientID, clientId);
         data = DataAccessManager::sharedDataModel();

@@ -147,16 +147,7 @@ protected:
         // Discount windows count from the day the archive was built: read them today.
         clock->set(static_cast<double>(std::time(nullptr)));
         ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        struct LoginScreen : LoginModelDelegate {
-            void loginSuccess() override { succeeded = true; }
-            bool succeeded = false;
-        } screen;
-        auto session = LoginMode::sharedInstance();
-        session->delegate = &screen;
-        ASSERT_TRUE(session->loginWithDemo(kClient));
-        fnd::RunLoop::main().runFor(0.1);
-        session->delegate = nullptr;
-        ASSERT_TRUE(screen.succeeded);
+        ASSERT_TRUE(testsupport::logIntoDemoClient(kClient));
         data = DataAccessManager::sharedDataModel();
         startScreens(home);
     }

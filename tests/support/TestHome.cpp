@@ -1,7 +1,4 @@
 #include "tests/support/TestHome.h"
-#include <thread>
-#include <csignal>
-#include <sys/wait.h>
 
 #include "Database/DataAccessManager.h"
 #include "Classes/Login/LoginMode.h"
@@ -17,7 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -102,6 +102,19 @@ int waitForChild(int pid, double seconds) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
+}
+
+bool logIntoDemoClient(const std::string& clientId) {
+    struct LoginScreen : LoginModelDelegate {
+        void loginSuccess() override { succeeded = true; }
+        bool succeeded = false;
+    } screen;
+    auto session = LoginMode::sharedInstance();
+    session->delegate = &screen;
+    const bool answered = session->loginWithDemo(clientId);
+    fnd::RunLoop::main().runFor(0.1);
+    session->delegate = nullptr;
+    return answered && screen.succeeded;
 }
 
 } // namespace testsupport

@@ -33,6 +33,11 @@ protected:
 // one of them held) and the answer is -1. Otherwise the child's wait status.
 int waitForChild(int pid, double seconds = 90);
 
+// The session model's demo login into one of the unpacked demo clients, as a
+// tap on its tile runs it: true once the login answered and told its screen of
+// success; the session's delegate is cleared again afterwards.
+bool logIntoDemoClient(const std::string& clientId);
+
 // A new empty folder under the system's scratch area, for test fixtures.
 std::string makeScratchFolder(const std::string& hint);
 
