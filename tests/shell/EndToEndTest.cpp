@@ -7,10 +7,8 @@
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Platform/Host/SdlHost.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace shelltest;
 
@@ -97,30 +95,24 @@ TEST_F(Program, SwitchingTheLanguageRelabelsTheVisibleScreensAtOnce) {
     EXPECT_NE(Language::text("LOGINBUT"), "Log In");
 }
 
-// The window runs in a child process: the X and D-Bus client libraries keep
-// allocations to the end of the process, which the leak checker would count.
+// The same road in a real SDL window on the X display.
 TEST_F(Program, RunsInARealWindowFromTheTilesToTheHome) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
-    std::string loginPath = home + "/window-login.png", homePath = home + "/window-home.png";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        host::SdlHost sdl(*app->window, "Vantorel");
-        bool ok = sdl.open();
-        if (ok) sdl.runFor(0.3);
-        ok = ok && sdl.readScreen().writePNG(loginPath);
-        ok = ok && tiles().size() == 2 && automation->tap(tiles()[0]);
-        if (ok) sdl.runFor(0.5);
-        ok = ok && !onLoginScreen() && sdl.readScreen().writePNG(homePath);
-        _exit(ok ? 0 : 1);
-    }
-    int status = testsupport::waitForChild(child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
+    host::SdlHost sdl(*app->window, "Vantorel");
+    ASSERT_TRUE(sdl.open());
+    sdl.runFor(0.3);
+    gfx::Image login = sdl.readScreen();
+    ASSERT_EQ(tiles().size(), 2u);
+    ASSERT_TRUE(automation->tap(tiles()[0]));
+    sdl.runFor(0.5);
+    ASSERT_FALSE(onLoginScreen());
+    gfx::Image shown = sdl.readScreen();
+    const std::string loginPath = home + "/window-login.png", homePath = home + "/window-home.png";
+    ASSERT_TRUE(login.writePNG(loginPath) && shown.writePNG(homePath));
     testsupport::keepScreenshot(loginPath);
     testsupport::keepScreenshot(homePath);
-    gfx::Image login = gfx::Image::imageWithContentsOfFile(loginPath);
-    gfx::Image shown = gfx::Image::imageWithContentsOfFile(homePath);
     ASSERT_EQ(shown.pixelWidth(), 1024);
     ASSERT_EQ(shown.pixelHeight(), 768);
     // The window shows the bar at its foot, as the headless picture of the same screen does.
