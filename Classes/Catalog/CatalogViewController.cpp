@@ -203,6 +203,17 @@ void CatalogViewController::viewWillAppear(bool animated) {
     if (detailController->isViewLoaded()) detailController->endAppearance(true);
 }
 
+// The two stacks lie on the tab controller's view, outside this screen's: they
+// hear of its leaving from here too, or they would never hear of the next
+// showing (and a sync's reload flag would wait for ever).
+void CatalogViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (masterController->isViewLoaded()) masterController->beginAppearance(false, animated);
+    if (detailController->isViewLoaded()) detailController->beginAppearance(false, animated);
+    if (masterController->isViewLoaded()) masterController->endAppearance(false);
+    if (detailController->isViewLoaded()) detailController->endAppearance(false);
+}
+
 void CatalogViewController::moveTabButtons(bool withoutPanel) {
     if (auto* tabs = dynamic_cast<UITabBarControllerExt*>(tabBarController())) {
         if (tabs->isViewLoaded() && tabs->backgroundImage) tabs->itemsMove(withoutPanel);

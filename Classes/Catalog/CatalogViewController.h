@@ -57,6 +57,7 @@ public:
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void updateLanguage(BaseViewController* sender) override;
 
     void addCatologView() override;

@@ -133,6 +133,30 @@ TEST_F(CatalogTab, ACategoryTappedInThePanelFillsTheGridAndTitle) {
     shot("catalog_category.png");
 }
 
+// A sync run on another tab flags the catalogue; coming back to it shows the new data.
+TEST_F(CatalogTab, DataSyncedWhileAnotherTabShowedFillsTheGridWhenTheCatalogueShowsAgain) {
+    openCatalog();
+    ASSERT_TRUE(automation->tap(tabs()->homeBtn->btn.get()));
+    automation->advance(1);
+    auto data = DataAccessManager::sharedDataModel();
+    auto renamed = std::make_shared<vantorel_product_Entity>(*grid->productArray.back());
+    renamed->product_name = std::string("Aardvark Lamp");
+    ASSERT_TRUE(data->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{renamed}));
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES"; // as the sync engine leaves it
+    for (int round = 0; round < 2; ++round) { // also after a second visit
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(automation->tap(tabs()->catalogBtn->btn.get()));
+        automation->advance(1);
+        std::vector<std::string> names;
+        for (const auto& p : grid->productArray) names.push_back(p->product_name.value_or(""));
+        EXPECT_NE(std::find(names.begin(), names.end(), "Aardvark Lamp"), names.end());
+        EXPECT_EQ(ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"], "NO");
+        ASSERT_TRUE(automation->tap(tabs()->homeBtn->btn.get()));
+        automation->advance(1);
+        ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
+    }
+}
+
 TEST_F(CatalogTab, TagModeListsTheTagsAndShowsATagsProducts) {
     openCatalog();
     ASSERT_TRUE(automation->tap(panel->switchButton->rightButton.get()));
