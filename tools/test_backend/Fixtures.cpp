@@ -80,7 +80,7 @@ bool writeFixtures(const std::string& folder, const FixtureOptions& o) {
                                                  {"order", "1"},
                                                  {"sync", "1"}}},
                                                {"appConfiguration", {{"dateformat", "MM/dd/yy"}, {"modifyprice", "1"}}},
-                                               {"settings", {{"view_type", "1"}, {"order_method", "1"}}}});
+                                               {"settings", {{"view_type", "normal"}, {"order_method", "1"}}}});
     ok &= writeJson(client / "runtime_config.json",
                     json{{"appConfiguration", {{"dateformat", "MM/dd/yy"}, {"modifyprice", "1"}}}});
     ok &= writeJson(client / "version.json",
