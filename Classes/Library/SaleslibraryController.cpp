@@ -80,13 +80,23 @@ void SaleslibraryController::addLibraryView() {
 void SaleslibraryController::removeLibraryView() {
     auto* tabs = mainController();
     if (!tabs || !tabs->isViewLoaded()) return;
+    bool removed = false;
     for (int tag : {kMasterViewTag, kDetailViewTag}) {
         for (const auto& sub : tabs->view()->subviews()) {
             if (sub->tag() == tag) {
                 sub->removeFromSuperview();
+                removed = true;
                 break;
             }
         }
+    }
+    // As of their showing, the panes hear of their leaving from here, or the
+    // next showing would pass them by (and a sync's reload flag with it).
+    if (removed) {
+        detailController->beginAppearance(false, false);
+        detailController->endAppearance(false);
+        masterController->beginAppearance(false, false);
+        masterController->endAppearance(false);
     }
 }
 

@@ -91,6 +91,29 @@ TEST_F(LibraryTab, ThePanesLieOnTheMainControllerWithCountsPerCategory) {
     EXPECT_EQ(pane->frame().x(), 0);
 }
 
+// A sync run on another tab flags the library; every later visit to the tab shows the new data.
+TEST_F(LibraryTab, DataSyncedWhileAnotherTabShowedFillsThePanelWhenTheLibraryShowsAgain) {
+    auto data = DataAccessManager::sharedDataModel();
+    auto* catalog = library()->catalogController.get();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        tabs()->selectTab(UITabBarControllerExt::kHomeTab);
+        automation->runPending();
+        auto category = std::make_shared<vantorel_library_category_Entity>();
+        category->categoryID = 900 + round;
+        category->name = "Price Lists " + std::to_string(round);
+        category->published = 1;
+        ASSERT_TRUE(data->saveToDatabaseLibraryCategory(RecordList<vantorel_library_category_Entity>{category}));
+        ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"] = "YES"; // as the sync engine leaves it
+        ASSERT_TRUE(automation->tap(tabs()->salesLibraryBtn->btn.get()));
+        automation->advance(0.5);
+        EXPECT_EQ(ConfigManager::sharedInstance()->flagDic()["Needreloadlibrary"], "NO");
+        bool listed = false;
+        for (const auto& row : catalog->cataArr) listed = listed || row->categoryID == 900 + round;
+        EXPECT_TRUE(listed);
+    }
+}
+
 TEST_F(LibraryTab, SortAndSearchReorderAndNarrowTheGrid) {
     ASSERT_TRUE(automation->tap(grid()->orderController->orderingButton.get()));
     ui::View* byTitle = automation->viewWithText(Language::text("BYTITLE"));
