@@ -60,6 +60,11 @@ bool Automation::isShown(const ui::View* view) const {
     return true;
 }
 
+bool Automation::isWithinReach(const ui::View* view) const {
+    if (!isShown(view)) return false;
+    return !view->convertRectToView(view->bounds(), nullptr).intersection(window_.bounds()).isEmpty();
+}
+
 gfx::Point Automation::centerOf(const ui::View* view) const {
     gfx::Rect r = view->convertRectToView(view->bounds(), nullptr).intersection(window_.bounds());
     if (r.isEmpty()) r = view->convertRectToView(view->bounds(), nullptr);
@@ -88,14 +93,14 @@ void Automation::tapAt(gfx::Point p) {
 
 bool Automation::tap(ui::View* view) {
     settle();
-    if (!isShown(view)) return false;
+    if (!isWithinReach(view)) return false;
     tapAt(centerOf(view));
     return true;
 }
 
 bool Automation::longPress(ui::View* view, double seconds) {
     settle();
-    if (!isShown(view)) return false;
+    if (!isWithinReach(view)) return false;
     gfx::Point p = centerOf(view);
     window_.touchDown(p);
     advance(seconds);
@@ -118,7 +123,7 @@ void Automation::drag(gfx::Point from, gfx::Point to, int steps, double seconds)
 
 bool Automation::swipe(ui::View* view, int direction, double distance) {
     settle();
-    if (!isShown(view)) return false;
+    if (!isWithinReach(view)) return false;
     gfx::Point c = centerOf(view);
     double dx = 0, dy = 0;
     if (direction & ui::SwipeGestureRecognizer::Right) dx = distance;

@@ -31,7 +31,10 @@ public:
     // The middle of the view in window coordinates.
     gfx::Point centerOf(const ui::View* view) const;
 
-    // Each answers false when the view is not shown.
+    // Shown, and some of it inside the window where a finger can touch it.
+    bool isWithinReach(const ui::View* view) const;
+
+    // Each answers false when the view is not within reach.
     bool tap(ui::View* view);
     void tapAt(gfx::Point p);
     bool longPress(ui::View* view, double seconds = 1.0);

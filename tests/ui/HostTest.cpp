@@ -109,6 +109,15 @@ TEST_F(Host, AutomationDrivesTheScreenThroughItsEvents) {
     screen->button->setAlpha(1);
     screen->button->setHidden(true);
     EXPECT_FALSE(automation->isShown(screen->button.get()));
+    // A view moved out beside the window is shown but out of a finger's reach.
+    screen->button->setHidden(false);
+    const gfx::Rect frame = screen->button->frame();
+    screen->button->setFrame({1100, frame.y(), frame.width(), frame.height()});
+    EXPECT_TRUE(automation->isShown(screen->button.get()));
+    EXPECT_FALSE(automation->isWithinReach(screen->button.get()));
+    EXPECT_FALSE(automation->tap(screen->button.get()));
+    EXPECT_FALSE(automation->longPress(screen->button.get()));
+    EXPECT_EQ(screen->tappedButtons, (std::vector<int>{1}));
 }
 
 TEST_F(Host, RunsInARealWindow) {
