@@ -20,6 +20,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/AlertButtons.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 
@@ -91,16 +92,9 @@ protected:
 
     // Taps the button of the shown alert with that title.
     bool answerAlert(const std::string& buttonTitle) {
-        ui::AlertView* shown = alert();
-        if (!shown) return false;
-        for (int i = 0; i < shown->numberOfButtons(); ++i) {
-            if (shown->buttonTitleAtIndex(i) == buttonTitle) {
-                bool tapped = automation->tap(shown->buttonAtIndex(i));
-                settle();
-                return tapped;
-            }
-        }
-        return false;
+        bool tapped = testsupport::tapAlertButton(*automation, buttonTitle);
+        if (tapped) settle();
+        return tapped;
     }
     bool answerAlertKey(const char* key) { return answerAlert(Language::text(key)); }
 

@@ -18,6 +18,7 @@
 #include "Classes/Order/QuoteOrderViewController.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Host/SdlHost.h"
+#include "tests/support/AlertButtons.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -41,10 +42,6 @@ protected:
     void prepare() override {
         registerCatalogScreen();
         CustomerViewController::registerWithShell();
-    }
-    void TearDown() override {
-        BackendShell::TearDown();
-        CatalogScreens::shared() = {};
     }
 
     // What the window shows now, kept as a test picture: the headless window's
@@ -86,16 +83,9 @@ protected:
     std::string alertMessage() const { return alert() ? alert()->message() : std::string(); }
     // Taps the button of the shown alert with that title.
     bool answerAlertTitled(const std::string& title) {
-        ui::AlertView* shownAlert = alert();
-        if (!shownAlert) return false;
-        for (int i = 0; i < shownAlert->numberOfButtons(); ++i) {
-            if (shownAlert->buttonTitleAtIndex(i) == title) {
-                bool tapped = automation->tap(shownAlert->buttonAtIndex(i));
-                settle();
-                return tapped;
-            }
-        }
-        return false;
+        bool tapped = testsupport::tapAlertButton(*automation, title);
+        settle();
+        return tapped;
     }
 
     // A tab opened from its button in the bar; the screen on top of its navigation.
@@ -248,6 +238,15 @@ protected:
         }
         return sent;
     }
+    // The order upload of that number (from 0) was the last and sent that one
+    // quote with the server's id of its customer.
+    void expectUploadOfTheOneQuote(std::size_t upload, int serial) {
+        auto orders = orderUploads();
+        ASSERT_EQ(orders.size(), upload + 1);
+        ASSERT_EQ(orders[upload].size(), 1u);
+        EXPECT_EQ(orders[upload][0]["order_id"], serial);
+        EXPECT_EQ(orders[upload][0]["customer_id"], serverId);
+    }
     std::string productsFixture() const { return fixtures + "/ACME/products.json"; }
     // The server renames a product in its catalogue.
     void renameProductOnTheServer(int productId, const std::string& name) {
@@ -269,10 +268,24 @@ protected:
 
     // The whole day, from the login form to the lock.
     void liveTheDay() {
-        // ---- the first login of a new client, typed into the form ----
+        using Stage = void (RepresentativeDayBackend::*)();
+        for (Stage stage : {&RepresentativeDayBackend::firstLoginOfANewClient,
+                            &RepresentativeDayBackend::firstFullSync,
+                            &RepresentativeDayBackend::quoteForACustomerMadeOnTheDevice,
+                            &RepresentativeDayBackend::incrementalSync,
+                            &RepresentativeDayBackend::aDayWithoutTheServer,
+                            &RepresentativeDayBackend::theServerComesBack,
+                            &RepresentativeDayBackend::aLockEndsTheSession}) {
+            (this->*stage)();
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    // The login form of a new device, typed in; the home offers the first sync.
+    void firstLoginOfANewClient() {
         ASSERT_FALSE(fm::fileExists(clientFolder()));
         fillLoginForm();
-        gfx::Image loginPicture = picture("day-backend-01-login.png");
+        loginPicture = picture("day-backend-01-login.png");
         EXPECT_GT(pixelsUnlike(loginPicture, {0, 0, 1024, 768}, loginPicture.pixelAt(5, 5)), 5000);
         ASSERT_TRUE(automation->tap(shown(Language::text("LOGINBUT"))));
         EXPECT_EQ(waitBoxText(), Language::text("LOGINWAITING"));
@@ -282,11 +295,13 @@ protected:
         EXPECT_TRUE(fm::isDirectory(clientFolder()));
         EXPECT_EQ(alertMessage(), Language::text("HAVEUPDATE"));
         expectTheBar(picture("day-backend-02-home-offer.png"));
+    }
 
-        // ---- the first full sync, accepted from the home's offer ----
+    // The first full sync, accepted from the home's offer, fills the catalogue.
+    void firstFullSync() {
         // The customer tables come late, so the screen is seen with part of the work done.
         backend.injectFault(Fault::of(Fault::Delay, 516).wait(0.4));
-        std::size_t mark = backend.requests().size();
+        const std::size_t mark = backend.requests().size();
         answerAlert(1); // UPDATE_YES
         ASSERT_EQ(tabs()->iCurSelectTab, UITabBarControllerExt::kSyncTab);
         ASSERT_NE(syncScreen(), nullptr);
@@ -309,8 +324,11 @@ protected:
         gfx::Image catalogPicture = picture("day-backend-05-catalogue.png");
         expectTheBar(catalogPicture);
         EXPECT_GT(pixelsUnlike(catalogPicture, {260, 60, 760, 200}, gfx::Color::whiteColor()), 500);
+    }
 
-        // ---- a quote for a customer made on the device, submitted ----
+    // A customer made on the device, a quote for it saved and submitted: the
+    // customer goes first, the order after it with the server's id.
+    void quoteForACustomerMadeOnTheDevice() {
         makeCustomer(kShopName);
         auto data = DataAccessManager::sharedDataModel();
         auto local = data->customerModel->getCustomerByCustomerName(std::string(kShopName));
@@ -320,7 +338,7 @@ protected:
         addFromCatalogue("Product 2");
         EXPECT_EQ(tabs()->quoteOrderBtn->badgeValue(), "1");
         saveOrderFor(kShopName, "day-backend-07-quote-editor.png");
-        auto saved = QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(QuoteOrderModel::NotUploaded, std::nullopt);
+        auto saved = unsubmittedQuotes();
         ASSERT_EQ(saved.size(), 1u);
         const int firstQuote = saved[0]->serial;
 
@@ -335,7 +353,7 @@ protected:
         ASSERT_TRUE(automation->tap(editor->submitButton()));
         settle();
         EXPECT_EQ(alertMessage(), Language::text("SUBMITORDERALERT"));
-        mark = backend.requests().size();
+        const std::size_t mark = backend.requests().size();
         ASSERT_TRUE(answerAlertTitled(Language::text("SUBMIT")));
         ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
         std::vector<int> sent = commandsSince(mark);
@@ -344,42 +362,39 @@ protected:
         EXPECT_LT(indexOf(sent, 520), indexOf(sent, 518)) << "the customer goes before the order";
         auto uploaded = data->customerModel->getCustomerByCustomerName(std::string(kShopName));
         ASSERT_TRUE(uploaded);
-        const int serverId = uploaded->customer_id;
+        serverId = uploaded->customer_id;
         EXPECT_GT(serverId, 0);
-        auto orders = orderUploads();
-        ASSERT_EQ(orders.size(), 1u);
-        ASSERT_EQ(orders[0].size(), 1u);
-        EXPECT_EQ(orders[0][0]["customer_id"], serverId);
-        EXPECT_EQ(orders[0][0]["order_id"], firstQuote);
+        expectUploadOfTheOneQuote(0, firstQuote);
         ASSERT_TRUE(answerAlertTitled(Language::text("OK")));
         settle();
         row = historyRow(firstQuote);
         ASSERT_NE(row, nullptr);
         EXPECT_FALSE(automation->isShown(row->btnSubmit.get())) << "a submitted order has no submit button";
         expectTheBar(picture("day-backend-08-history-submitted.png"));
+    }
 
-        // ---- an incremental sync brings a changed product ----
+    // The sync tab's button: an incremental sync brings a product the server changed.
+    void incrementalSync() {
         renameProductOnTheServer(2, "Product 2 Deluxe");
         openTab<SyncViewController>(tabs()->syncBtn.get(), UITabBarControllerExt::kSyncTab);
         backend.injectFault(Fault::of(Fault::Delay, 516).wait(0.4));
-        mark = backend.requests().size();
         ASSERT_TRUE(automation->tap(syncScreen()->resourceUpdateView_->btnsync.get()));
         runSyncToTheEnd("day-backend-09-incremental-sync.png");
-        requests = backend.requestsFor(513);
+        auto requests = backend.requestsFor(513);
         ASSERT_GE(requests.size(), 2u);
         EXPECT_EQ(requests.back().parameters.value("isFull", ""), "false") << requests.back().parameters.dump();
-        catalog = openCatalog();
-        ASSERT_NE(catalog, nullptr);
+        ASSERT_NE(openCatalog(), nullptr);
         EXPECT_NE(tileNamed("Product 2 Deluxe"), nullptr);
         EXPECT_EQ(tileNamed("Product 2"), nullptr);
         picture("day-backend-10-catalogue-changed.png");
+    }
 
-        // ---- the server goes away: an offline login and a quote saved offline ----
-        const int port = backend.port();
+    // The server goes away: the next login is an offline one, and a quote is saved offline.
+    void aDayWithoutTheServer() {
+        port = backend.port();
         backend.stop();
         // The settings button is out of sight beside the catalogue's panel: home first.
         openTab<ui::ViewController>(tabs()->homeBtn.get(), UITabBarControllerExt::kHomeTab);
-        ASSERT_TRUE(automation->isShown(tabs()->settingsBtn->btn.get()));
         ASSERT_TRUE(automation->tap(tabs()->settingsBtn->btn.get()));
         settle();
         ASSERT_TRUE(tapText(Language::text("LOGOUTSETTINGS")));
@@ -393,16 +408,19 @@ protected:
         ASSERT_TRUE(answerAlertTitled(Language::text("OK")));
         addFromCatalogue("Product 2 Deluxe");
         saveOrderFor(kShopName, "day-backend-12-offline-quote.png");
-        saved = QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(QuoteOrderModel::NotUploaded, std::nullopt);
+        auto saved = unsubmittedQuotes();
         ASSERT_EQ(saved.size(), 1u) << "one quote waits to be sent";
-        const int offlineQuote = saved[0]->serial;
+        offlineQuote = saved[0]->serial;
         EXPECT_EQ(saved[0]->customer->customer_id, serverId);
         ASSERT_NE(historyRow(offlineQuote), nullptr);
         EXPECT_TRUE(automation->isShown(historyRow(offlineQuote)->btnSubmit.get()));
+    }
 
-        // ---- the server comes back: the session logs in again by itself ----
+    // The server comes back: the session logs in again by itself, and the
+    // quote saved offline goes with its customer's server id.
+    void theServerComesBack() {
         ASSERT_TRUE(backend.start(fixtures, port));
-        mark = backend.requests().size();
+        std::size_t mark = backend.requests().size();
         // The system reports the network back; the notifier answers for the probe host.
         ASSERT_TRUE(drive([&] { return app->hostReach->currentReachabilityStatus() != fnd::Reachability::NotReachable; }));
         fnd::NotificationCenter::defaultCenter().post(fnd::Reachability::ChangedNotification, app->hostReach.get());
@@ -415,28 +433,24 @@ protected:
         EXPECT_EQ(alert(), nullptr);
 
         // The quote saved offline goes now, its customer already known to the server.
-        row = historyRow(offlineQuote);
+        QuoteOrderHistoryTableViewCell* row = historyRow(offlineQuote);
         ASSERT_NE(row, nullptr);
         mark = backend.requests().size();
         ASSERT_TRUE(automation->tap(row->btnSubmit.get()));
-        settle();
-        if (alertMessage() == Language::text("SUBMITORDERALERT")) {
-            ASSERT_TRUE(answerAlertTitled(Language::text("SUBMIT")));
-        }
+        EXPECT_EQ(waitBoxText(), Language::text("SUBMITINGORDER")); // a known customer: no question
         ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
-        sent = commandsSince(mark);
+        std::vector<int> sent = commandsSince(mark);
         EXPECT_EQ(indexOf(sent, 520), -1);
         EXPECT_GE(indexOf(sent, 518), 0);
-        orders = orderUploads();
-        ASSERT_EQ(orders.size(), 2u);
-        ASSERT_EQ(orders[1].size(), 1u);
-        EXPECT_EQ(orders[1][0]["order_id"], offlineQuote);
-        EXPECT_EQ(orders[1][0]["customer_id"], serverId);
+        expectUploadOfTheOneQuote(1, offlineQuote);
         ASSERT_TRUE(answerAlertTitled(Language::text("OK")));
-        EXPECT_TRUE(QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(QuoteOrderModel::NotUploaded, std::nullopt).empty());
+        EXPECT_TRUE(unsubmittedQuotes().empty());
         picture("day-backend-13-offline-quote-submitted.png");
+    }
 
-        // ---- the device is locked: back in the foreground the session ends ----
+    // The device is locked: back in the foreground the device check ends the
+    // session with the lock alert, and the login screen comes back.
+    void aLockEndsTheSession() {
         writeDeviceStatus("207");
         app->applicationWillEnterForeground();
         ASSERT_TRUE(drive([&] { return alert() && alert()->tag() == VantorelAppDelegate::kLockAlertTag; }));
@@ -451,8 +465,16 @@ protected:
         EXPECT_LT(pixelsChanged(loginPicture, end, {0, 20, 1024, 260}, 4), 50);
     }
 
+    std::vector<std::shared_ptr<QuoteOrderEntity>> unsubmittedQuotes() {
+        return QuoteOrderStore::sharedQuoteOrderStore()->fetchQuoteOrders(QuoteOrderModel::NotUploaded, std::nullopt);
+    }
+
     host::SdlHost* sdl = nullptr; // the real window, when the day runs in one
     gfx::Image halfWay;           // the sync screen half way through the last sync
+    gfx::Image loginPicture;      // the login form of the morning
+    int serverId = 0;             // the server's id of the customer made on the device
+    int offlineQuote = 0;         // the serial of the quote saved offline
+    int port = 0;                 // where the back end listens, also after coming back
 };
 
 } // namespace

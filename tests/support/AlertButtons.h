@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace host {
+class Automation;
+}
+
+namespace testsupport {
+
+// Taps the button of the alert shown now that has that title, as a person
+// does; false when no alert shows or none of its buttons has that title.
+bool tapAlertButton(host::Automation& automation, const std::string& title);
+
+} // namespace testsupport
