@@ -265,6 +265,11 @@ protected:
         ASSERT_EQ(picture.pixelWidth(), 1024);
         EXPECT_GT(pixelsUnlike(picture, {540, 706, 480, 60}, picture.pixelAt(1021, 765)), 300);
     }
+    // An alert's box with its text in the middle of the dimmed screen.
+    static void expectAnAlertBox(const gfx::Image& picture) {
+        ASSERT_EQ(picture.pixelWidth(), 1024);
+        EXPECT_GT(pixelsUnlike(picture, {380, 320, 260, 120}, picture.pixelAt(200, 500)), 5000);
+    }
 
     // The whole day, from the login form to the lock.
     void liveTheDay() {
@@ -321,7 +326,7 @@ protected:
         CatalogViewController* catalog = openCatalog();
         ASSERT_NE(catalog, nullptr);
         for (const char* name : {"Product 1", "Product 2", "Product 3"}) EXPECT_NE(tileNamed(name), nullptr) << name;
-        gfx::Image catalogPicture = picture("day-backend-05-catalogue.png");
+        catalogPicture = picture("day-backend-05-catalogue.png");
         expectTheBar(catalogPicture);
         EXPECT_GT(pixelsUnlike(catalogPicture, {260, 60, 760, 200}, gfx::Color::whiteColor()), 500);
     }
@@ -334,7 +339,9 @@ protected:
         auto local = data->customerModel->getCustomerByCustomerName(std::string(kShopName));
         ASSERT_TRUE(local);
         EXPECT_LT(local->customer_id, 0);
-        picture("day-backend-06-new-customer.png");
+        gfx::Image customerPicture = picture("day-backend-06-new-customer.png");
+        // The editor shows the new customer's name beside its label.
+        EXPECT_GT(pixelsUnlike(customerPicture, {670, 248, 200, 24}, customerPicture.pixelAt(900, 260)), 50);
         addFromCatalogue("Product 2");
         EXPECT_EQ(tabs()->quoteOrderBtn->badgeValue(), "1");
         saveOrderFor(kShopName, "day-backend-07-quote-editor.png");
@@ -386,7 +393,10 @@ protected:
         ASSERT_NE(openCatalog(), nullptr);
         EXPECT_NE(tileNamed("Product 2 Deluxe"), nullptr);
         EXPECT_EQ(tileNamed("Product 2"), nullptr);
-        picture("day-backend-10-catalogue-changed.png");
+        // The second tile's title is drawn anew; the first tile stays as it was.
+        gfx::Image changed = picture("day-backend-10-catalogue-changed.png");
+        EXPECT_GT(pixelsChanged(catalogPicture, changed, {450, 195, 180, 20}), 20);
+        EXPECT_EQ(pixelsChanged(catalogPicture, changed, {257, 195, 180, 20}), 0);
     }
 
     // The server goes away: the next login is an offline one, and a quote is saved offline.
@@ -404,7 +414,7 @@ protected:
         ASSERT_TRUE(drive([&] { return loginScreen() == nullptr; }));
         EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Offline);
         EXPECT_EQ(alertMessage(), Language::text("USINGOFFLINE"));
-        picture("day-backend-11-offline-login.png");
+        expectAnAlertBox(picture("day-backend-11-offline-login.png"));
         ASSERT_TRUE(answerAlertTitled(Language::text("OK")));
         addFromCatalogue("Product 2 Deluxe");
         saveOrderFor(kShopName, "day-backend-12-offline-quote.png");
@@ -445,7 +455,10 @@ protected:
         expectUploadOfTheOneQuote(1, offlineQuote);
         ASSERT_TRUE(answerAlertTitled(Language::text("OK")));
         EXPECT_TRUE(unsubmittedQuotes().empty());
-        picture("day-backend-13-offline-quote-submitted.png");
+        // Two rows in the history now, neither with a submit button.
+        gfx::Image submitted = picture("day-backend-13-offline-quote-submitted.png");
+        EXPECT_GT(pixelsUnlike(submitted, {30, 235, 650, 25}, gfx::Color::whiteColor()), 100);
+        EXPECT_EQ(pixelsUnlike(submitted, {860, 180, 90, 80}, gfx::Color::whiteColor()), 0);
     }
 
     // The device is locked: back in the foreground the device check ends the
@@ -456,6 +469,7 @@ protected:
         ASSERT_TRUE(drive([&] { return alert() && alert()->tag() == VantorelAppDelegate::kLockAlertTag; }));
         EXPECT_EQ(alertMessage(), Language::text("207"));
         gfx::Image locked = picture("day-backend-14-lock-alert.png");
+        expectAnAlertBox(locked);
         answerAlert(0);
         ASSERT_NE(loginScreen(), nullptr);
         EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::None);
@@ -472,6 +486,7 @@ protected:
     host::SdlHost* sdl = nullptr; // the real window, when the day runs in one
     gfx::Image halfWay;           // the sync screen half way through the last sync
     gfx::Image loginPicture;      // the login form of the morning
+    gfx::Image catalogPicture;    // the catalogue after the first sync
     int serverId = 0;             // the server's id of the customer made on the device
     int offlineQuote = 0;         // the serial of the quote saved offline
     int port = 0;                 // where the back end listens, also after coming back
