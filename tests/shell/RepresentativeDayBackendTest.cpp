@@ -289,7 +289,7 @@ protected:
     // The login form of a new device, typed in; the home offers the first sync.
     void firstLoginOfANewClient() {
         ASSERT_FALSE(fm::fileExists(clientFolder()));
-        fillLoginForm();
+        ASSERT_NO_FATAL_FAILURE(fillLoginForm());
         loginPicture = picture("day-backend-01-login.png");
         EXPECT_GT(pixelsUnlike(loginPicture, {0, 0, 1024, 768}, loginPicture.pixelAt(5, 5)), 5000);
         ASSERT_TRUE(automation->tap(shown(Language::text("LOGINBUT"))));
@@ -334,7 +334,7 @@ protected:
     // A customer made on the device, a quote for it saved and submitted: the
     // customer goes first, the order after it with the server's id.
     void quoteForACustomerMadeOnTheDevice() {
-        makeCustomer(kShopName);
+        ASSERT_NO_FATAL_FAILURE(makeCustomer(kShopName));
         auto data = DataAccessManager::sharedDataModel();
         auto local = data->customerModel->getCustomerByCustomerName(std::string(kShopName));
         ASSERT_TRUE(local);
@@ -342,9 +342,9 @@ protected:
         gfx::Image customerPicture = picture("day-backend-06-new-customer.png");
         // The editor shows the new customer's name beside its label.
         EXPECT_GT(pixelsUnlike(customerPicture, {670, 248, 200, 24}, customerPicture.pixelAt(900, 260)), 50);
-        addFromCatalogue("Product 2");
+        ASSERT_NO_FATAL_FAILURE(addFromCatalogue("Product 2"));
         EXPECT_EQ(tabs()->quoteOrderBtn->badgeValue(), "1");
-        saveOrderFor(kShopName, "day-backend-07-quote-editor.png");
+        ASSERT_NO_FATAL_FAILURE(saveOrderFor(kShopName, "day-backend-07-quote-editor.png"));
         auto saved = unsubmittedQuotes();
         ASSERT_EQ(saved.size(), 1u);
         const int firstQuote = saved[0]->serial;
@@ -410,14 +410,14 @@ protected:
         ASSERT_TRUE(tapText(Language::text("LOGOUTSETTINGS")));
         answerAlert(1); // SURE
         ASSERT_NE(loginScreen(), nullptr);
-        typeLogin();
+        ASSERT_NO_FATAL_FAILURE(typeLogin());
         ASSERT_TRUE(drive([&] { return loginScreen() == nullptr; }));
         EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Offline);
         EXPECT_EQ(alertMessage(), Language::text("USINGOFFLINE"));
         expectAnAlertBox(picture("day-backend-11-offline-login.png"));
         ASSERT_TRUE(answerAlertTitled(Language::text("OK")));
-        addFromCatalogue("Product 2 Deluxe");
-        saveOrderFor(kShopName, "day-backend-12-offline-quote.png");
+        ASSERT_NO_FATAL_FAILURE(addFromCatalogue("Product 2 Deluxe"));
+        ASSERT_NO_FATAL_FAILURE(saveOrderFor(kShopName, "day-backend-12-offline-quote.png"));
         auto saved = unsubmittedQuotes();
         ASSERT_EQ(saved.size(), 1u) << "one quote waits to be sent";
         offlineQuote = saved[0]->serial;
