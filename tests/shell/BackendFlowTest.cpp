@@ -53,7 +53,9 @@ protected:
     // Logs in from the form up to the home and its sync offer.
     void loginToTheOffer() {
         typeLogin();
-        EXPECT_EQ(waitBoxText(), Language::text("LOGINWAITING"));
+        // The login's wait box, or already the next stage's when the reply came quickly.
+        const std::string waiting = waitBoxText();
+        EXPECT_TRUE(waiting == Language::text("LOGINWAITING") || waiting == Language::text("SYNUSERCONFIG")) << waiting;
         ASSERT_TRUE(drive(
             [&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
     }
