@@ -333,7 +333,7 @@ void RepresentativeDay::browseTheCatalogue(gfx::Image& previous) {
 void RepresentativeDay::addTwoProductsWithChoices() {
     DetailViewController* grid = catalog->detailViewController.get();
     MasterViewController* panel = catalog->masterViewController.get();
-    // Every product again ("ALL" heads the panel), then two that ask for choices.
+    // Every product of the category ("ALL" heads the panel), then two that ask for choices.
     ASSERT_TRUE(tap(panel->myTable->cellForRowAtIndexPath({0, 0}), 1));
     std::vector<int> wanted;
     for (const auto& p : grid->productArray) {
@@ -375,6 +375,10 @@ void RepresentativeDay::addTwoProductsWithChoices() {
             ASSERT_NE(list->cellForRowAtIndexPath({0, 0}), nullptr);
             ASSERT_TRUE(tap(list->cellForRowAtIndexPath({0, 0})));
         }
+        // Each chooser shows its drop-down arrow.
+        ui::Button* chooser = dialog->attributeView->buttonAt(0);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_GT(chooser->imageView()->frame().width(), 0);
         ASSERT_TRUE(tap(dialog->addBtn.get(), 0.1));
         EXPECT_EQ(dialog->countTextField->text(), "2");
         if (added == 0) {
@@ -404,6 +408,9 @@ void RepresentativeDay::makeACustomer() {
     ASSERT_TRUE(tap(tabs()->customerBtn->btn.get(), 1));
     auto* customers = topOfTab<CustomerViewController>(UITabBarControllerExt::kCustomerTab);
     ASSERT_NE(customers, nullptr);
+    // The list and the editor fill the tab from under the status bar down to the main bar.
+    const gfx::Rect list = customers->customerList()->convertRectToView(customers->customerList()->bounds(), nullptr);
+    EXPECT_EQ(list, (gfx::Rect{0, 20, 360, 682}));
     const std::size_t before = DataAccessManager::sharedDataModel()->getAllCustomers(true).size();
     ASSERT_TRUE(tapText(Language::text("NEW")));
     ui::TableView& form = *customers->customerInfo()->tableCustomerInfo;
