@@ -210,7 +210,7 @@ protected:
         }
     }
 
-    void browseTheCatalogue(gfx::Image& previous);
+    void browseTheCatalogue();
     void addTwoProductsWithChoices();
     void makeACustomer();
     void buildAndSaveTheQuote();
@@ -221,6 +221,7 @@ protected:
 
     DayDriver* driver_ = nullptr;
     CatalogViewController* catalog = nullptr;
+    gfx::Image homePicture;
     std::string orderNumber;
 };
 
@@ -240,25 +241,18 @@ void RepresentativeDay::liveTheDay(DayDriver& driver) {
     const gfx::Color bar = home.pixelAt(300, 740);
     EXPECT_GT(pixelsUnlike(home, {0, 702, 1024, 66}, bar), 300) << "the tab buttons on the bar";
 
-    gfx::Image previous = home;
-    browseTheCatalogue(previous);
-    if (HasFatalFailure()) return;
-    addTwoProductsWithChoices();
-    if (HasFatalFailure()) return;
-    makeACustomer();
-    if (HasFatalFailure()) return;
-    buildAndSaveTheQuote();
-    if (HasFatalFailure()) return;
-    signPrintAndMailTheQuote();
-    if (HasFatalFailure()) return;
-    readABrochure();
-    if (HasFatalFailure()) return;
-    watchTheVideo();
-    if (HasFatalFailure()) return;
-    switchLanguageAndLogOut();
+    homePicture = home;
+    using Part = void (RepresentativeDay::*)();
+    for (Part part : {&RepresentativeDay::browseTheCatalogue, &RepresentativeDay::addTwoProductsWithChoices,
+                      &RepresentativeDay::makeACustomer, &RepresentativeDay::buildAndSaveTheQuote,
+                      &RepresentativeDay::signPrintAndMailTheQuote, &RepresentativeDay::readABrochure,
+                      &RepresentativeDay::watchTheVideo, &RepresentativeDay::switchLanguageAndLogOut}) {
+        (this->*part)();
+        if (HasFatalFailure()) return;
+    }
 }
 
-void RepresentativeDay::browseTheCatalogue(gfx::Image& previous) {
+void RepresentativeDay::browseTheCatalogue() {
     ASSERT_TRUE(tap(tabs()->catalogBtn->btn.get(), 1));
     catalog = topOfTab<CatalogViewController>(UITabBarControllerExt::kCatalogTab);
     ASSERT_NE(catalog, nullptr);
@@ -281,7 +275,7 @@ void RepresentativeDay::browseTheCatalogue(gfx::Image& previous) {
     gfx::Image browsed = step("03-category");
     EXPECT_GT(pixelsUnlike(browsed, {0, 120, 240, 400}, gfx::Color::whiteColor()), 20000) << "the panel";
     EXPECT_GT(pixelsUnlike(browsed, {260, 70, 760, 300}, gfx::Color::whiteColor()), 2000) << "the tiles";
-    EXPECT_TRUE(imagesDiffer(previous, browsed));
+    EXPECT_TRUE(imagesDiffer(homePicture, browsed));
 
     // A product by its SKU in the search, opened from the results.
     auto product = grid->productArray.front();
@@ -327,7 +321,6 @@ void RepresentativeDay::browseTheCatalogue(gfx::Image& previous) {
     EXPECT_EQ(detail->presentedViewController(), nullptr);
     ASSERT_TRUE(tap(catalog->btnBack.get(), 1));
     EXPECT_EQ(catalog->detailController->viewControllers().size(), 1u);
-    previous = pictures;
 }
 
 void RepresentativeDay::addTwoProductsWithChoices() {
@@ -547,7 +540,9 @@ void RepresentativeDay::signPrintAndMailTheQuote() {
         ASSERT_TRUE(tap(pdf->btnEmail()));
         ASSERT_NE(alert(), nullptr);
         EXPECT_EQ(alert()->title(), Language::text("FILEHAVSBEENEMAILED"));
-        step("18-mailed");
+        gfx::Image mailed = step("18-mailed");
+        EXPECT_NE(shownWithText(Language::text("FILEHAVSBEENEMAILED")), nullptr);
+        EXPECT_TRUE(imagesDiffer(signedDocument, mailed)) << "the alert over the dimmed document";
         answerAlert(0);
         const auto mails = handler.handedMails();
         ASSERT_EQ(mails.size(), 1u);
@@ -620,9 +615,11 @@ void RepresentativeDay::watchTheVideo() {
     waitForFrames(3);
     ASSERT_GE(view->framesShown(), 3) << view->error();
     gfx::Image early = step("22-video");
+    const gfx::Rect picture = view->convertRectToView(view->bounds(), nullptr);
+    EXPECT_GT(pixelsUnlike(early, picture, early.pixelAt(int(picture.x()) + 2, int(picture.y()) + 2)), 5000)
+        << "a frame in the player";
     waitForFrames(view->framesShown() + 10);
     gfx::Image later = step("23-video-later");
-    const gfx::Rect picture = view->convertRectToView(view->bounds(), nullptr);
     EXPECT_GT(pixelsChanged(early, later, picture, 4), 50) << "the frames change";
     ASSERT_TRUE(tap(player->btnback.get(), 1));
     EXPECT_EQ(grid->opener.videoviewcontroller, nullptr);
