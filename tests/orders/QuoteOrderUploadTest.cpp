@@ -34,14 +34,14 @@ protected:
         SessionTest::TearDown();
     }
 
-    int saveOrder(int customerId) {
+    int saveOrder(int customerId, double price = 5) {
         auto order = std::make_shared<QuoteOrderEntity>();
         order->customer->customer_id = customerId;
         order->customer->customer_name = "Customer " + std::to_string(customerId);
         auto line = std::make_shared<QuoteOrderItemEntity>();
         line->product = std::make_shared<vantorel_product_Entity>();
         line->quantity = 2;
-        line->price = line->finalPrice = 5;
+        line->price = line->finalPrice = price;
         order->items = {line};
         return DataAccessManager::sharedDataModel()->saveQuoteOrder(order);
     }
@@ -68,7 +68,9 @@ protected:
 };
 
 TEST_F(QuoteOrderUploadTest, OneOrderThenAllTheRestAreSentAndMarked) {
-    const int first = saveOrder(5);
+    // A price that needs all seventeen digits to come back as itself.
+    const double price = 0.1 + 0.2;
+    const int first = saveOrder(5, price);
     const int second = saveOrder(7);
     const int vendor = LoginMode::sharedInstance()->vendorId; // the vendor of the login that uploads
     ASSERT_NE(vendor, 0);
@@ -82,7 +84,9 @@ TEST_F(QuoteOrderUploadTest, OneOrderThenAllTheRestAreSentAndMarked) {
     EXPECT_EQ(sent[0]["order_id"], first);
     EXPECT_EQ(sent[0]["customer_id"], 5);
     EXPECT_EQ(sent[0]["vendor_id"], vendor);
-    EXPECT_EQ(sent[0]["order_item"]["order_items"].size(), 1u);
+    ASSERT_EQ(sent[0]["order_item"]["order_items"].size(), 1u);
+    EXPECT_EQ(sent[0]["order_item"]["order_items"][0]["product_final_price"].get<double>(), price);
+    EXPECT_EQ(sent[0]["order_total"].get<double>(), 2 * price);
     EXPECT_TRUE(uploaded(first));
     EXPECT_FALSE(uploaded(second));
     EXPECT_FALSE(store->submitting());
