@@ -1,54 +1,24 @@
 // The program against the test back end: a login typed into the form, the
 // home's sync offer, the sync tab's full sync, and the server's lock statuses
 // on the way.
-#include "ShellFixture.h"
+#include "tests/shell/BackendShellFixture.h"
 
 #include "Classes/Common/MessageBox.h"
-#include "Classes/Login/LoginCheckBox.h"
 #include "Classes/Login/RememberedLogins.h"
-#include "Classes/Login/WeclomeViewController.h"
 #include "Classes/Shell/HomeViewController.h"
-#include "Classes/Sync/SyncViewController.h"
 #include "Database/SharedDatabase.h"
-#include "Platform/Foundation/AppPaths.h"
-#include "Platform/UI/NavigationController.h"
-#include "tests/session/SessionFixture.h"
 
 using namespace shelltest;
 using testbackend::Fault;
 
 namespace {
 
-class BackendFlow : public sessiontest::SessionTest, public ShellHarness {
+class BackendFlow : public BackendShell {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        // Started before with this version: the server settings stay pointed at the back end.
-        fnd::UserDefaults::standard().setString("App_version", fnd::AppPaths::appVersion());
-        for (const char* folder : SkinManager::kDemoFolders)
-            fm::createDirectory(fnd::AppPaths::documents() + "/" + folder);
-        launch(home);
-    }
-    void TearDown() override {
-        shutDown();
-        SessionTest::TearDown();
-    }
-
-    WeclomeViewController* loginScreen() const {
-        return dynamic_cast<WeclomeViewController*>(app->window->rootViewController());
-    }
     std::string waitBoxText() const {
         if (MessageBox::sharedInstance().waitMsgBoxtag() == 0 || !alert()) return "";
         auto* label = dynamic_cast<ui::Label*>(alert()->viewWithTag(childMsgBox::kTextLabelTag));
         return label ? label->text() : "";
-    }
-    // Types the login into the form and taps the login button.
-    void typeLogin(const std::string& client = "ACME") {
-        LoginCheckBox* form = loginScreen()->loginCheckBox.get();
-        ASSERT_TRUE(automation->type(form->userNameInputText.get(), "rep"));
-        ASSERT_TRUE(automation->type(form->passWordInputText.get(), "secret"));
-        ASSERT_TRUE(automation->type(form->clientIDInputText.get(), client));
-        ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("LOGINBUT"))));
     }
     // Logs in from the form up to the home and its sync offer.
     void loginToTheOffer() {
@@ -58,10 +28,6 @@ protected:
         EXPECT_TRUE(waiting == Language::text("LOGINWAITING") || waiting == Language::text("SYNUSERCONFIG")) << waiting;
         ASSERT_TRUE(drive(
             [&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
-    }
-    SyncViewController* syncScreen() const {
-        auto* navigation = dynamic_cast<ui::NavigationController*>(tabs()->viewControllers()[6].get());
-        return navigation ? dynamic_cast<SyncViewController*>(navigation->viewControllers().front().get()) : nullptr;
     }
 };
 
