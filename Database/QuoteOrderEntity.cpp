@@ -31,10 +31,14 @@ std::vector<std::string> split(const std::string& text, char separator) {
 float QuoteOrderItemEntity::discontRat() const { return static_cast<float>(discountRate()); }
 
 double QuoteOrderItemEntity::discountRate() const {
-    if (finalPrice == 0) return 100.0;
+    if (price < 0) return finalPrice == 0 ? 100.0 : -1.0;
     if (price == 0) return 100.0;
-    if (price < 0) return -1.0;
-    if (static_cast<float>(storedDiscontRat_) != 0) return storedDiscontRat_;
+    if (storedDiscontRat_) {
+        // A rate of 0 charges nothing: it is the user's own figure and stays 0.
+        if (static_cast<float>(*storedDiscontRat_) != 0) return *storedDiscontRat_;
+        if (finalPrice == 0) return 0.0;
+    }
+    if (finalPrice == 0) return 100.0;
     return finalPrice * 100 / price;
 }
 

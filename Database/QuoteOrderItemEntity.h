@@ -38,14 +38,17 @@ public:
     void setSubtotal(double) {}
 
     // The line's rate in percent of the list price, narrowed to single precision:
-    // 100 when either price is 0, -1 without a list price, a rate typed by the user
-    // when one is set, else finalPrice × 100 / price.
+    // 100 when the list price is 0, -1 without a list price (100 when such a line
+    // charges nothing), the rate set on the line when one is, 100 when nothing is
+    // charged, else finalPrice × 100 / price. A set 0 stays 0 while the line
+    // charges nothing; next to a charged price a stored 0 means "no rate".
     float discontRat() const;
     // The same rate in full precision: what is stored and uploaded, so a rate the
     // user typed (76.9) is sent as typed, not as its single-precision neighbour.
     double discountRate() const;
     void setDiscontRat(double rate) { storedDiscontRat_ = rate; }
-    double storedDiscontRat() const { return storedDiscontRat_; }
+    // The rate set on the line; 0 when none was.
+    double storedDiscontRat() const { return storedDiscontRat_.value_or(0.0); }
 
     // Money texts; "-" where the line has no price to show.
     std::string strPrice() const;
@@ -58,5 +61,5 @@ public:
     std::vector<std::shared_ptr<product_attribute_cell_Entity>> attributesArray() const;
 
 private:
-    double storedDiscontRat_ = 0.0;
+    std::optional<double> storedDiscontRat_;
 };

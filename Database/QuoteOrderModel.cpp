@@ -176,7 +176,8 @@ std::shared_ptr<QuoteOrderItemEntity> readItem(const ResultSet& rows) {
     item->cdate = rows.stringForColumn("cdate");
     item->mdate = rows.stringForColumn("mdate");
     item->attributes = rows.stringForColumn("product_attribute");
-    item->setDiscontRat(rows.doubleForColumn("discount_rat"));
+    // Rows stored before lines kept their rate have none: the rate is then computed.
+    if (!rows.columnIsNull("discount_rat")) item->setDiscontRat(rows.doubleForColumn("discount_rat"));
     return item;
 }
 
@@ -229,11 +230,9 @@ nlohmann::json itemObject(const ResultSet& rows) {
 }
 
 nlohmann::json orderObject(const ResultSet& rows, int vendorId) {
-    long long customerId = rows.longForColumn("customer_id");
     return {
         {"order_id", rows.longForColumn("order_id")},
-        // The server knows nothing of a customer made on the device until its upload.
-        {"customer_id", customerId < 0 ? 0 : customerId},
+        {"customer_id", rows.longForColumn("customer_id")},
         {"customer_info_id", text(rows.stringForColumn("customer_info_id"))},
         {"customer_name", text(rows.stringForColumn("customer_name"))},
         {"vendor_id", vendorId},
@@ -520,6 +519,12 @@ QuoteOrderModel::Upload QuoteOrderModel::buildUpload(int orderId) {
     int vendorId = client().vendorId;
     auto rows = db->executeQuery(sql, values);
     while (rows.next()) {
+        // The server knows nothing of a customer made on the device until its
+        // upload re-keys the order: sent before, the order would lose its customer.
+        if (rows.longForColumn("customer_id") < 0) {
+            upload.heldBackIds.push_back(rows.intForColumn("order_id"));
+            continue;
+        }
         upload.structure["order"].push_back(orderObject(rows, vendorId));
         upload.orderIds.push_back(rows.intForColumn("order_id"));
     }
@@ -549,10 +554,9 @@ std::optional<nlohmann::json> QuoteOrderModel::fetchQuoteOrderItemsDicWithQuoteO
 QuoteOrderUploadText QuoteOrderModel::fetchQuoteOrdersDicString(int orderId) {
     auto upload = buildUpload(orderId);
     // A text that is not UTF-8 is sent with replacement characters rather than not at all.
-    QuoteOrderUploadText result{upload.structure.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                                upload.orderIds};
-    fnd::Log("quote order upload text: %s", result.text.c_str());
-    return result;
+    // The text holds customers' names and prices: it is never logged.
+    return QuoteOrderUploadText{upload.structure.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                std::move(upload.orderIds), std::move(upload.heldBackIds)};
 }
 
 bool QuoteOrderModel::setQuoteOrdersToUploaded(const std::vector<int>& sentOrderIds) {

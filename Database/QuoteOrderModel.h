@@ -19,9 +19,12 @@ using QuoteOrderItemList = RecordList<QuoteOrderItemEntity>;
 // The upload text of the orders not yet uploaded, with the ids of exactly the
 // orders it carries: after a successful reply those, and only those, are marked
 // uploaded, so an order saved after the text was built is sent next time.
+// An order whose customer was made on the device and is not uploaded yet has no
+// customer the server knows: it stays out of the text and is named in heldBackIds.
 struct QuoteOrderUploadText {
     std::string text;
     std::vector<int> orderIds;
+    std::vector<int> heldBackIds;
 };
 
 // Owns the quote-order and quote-order line tables.
@@ -62,7 +65,8 @@ public:
     // all or none.
     bool updateOrderTable(const std::optional<std::vector<std::shared_ptr<vantorel_customer_Entity>>>& customers);
 
-    // {"order": [...]} of the orders not yet uploaded (only orderId unless it is 0).
+    // {"order": [...]} of the orders not yet uploaded (only orderId unless it is 0)
+    // whose customer the server knows.
     nlohmann::json fetchUnsubmittedQuoteOrdersDic(int orderId);
     // {"order_items": [...]}; nothing for order id 0.
     std::optional<nlohmann::json> fetchQuoteOrderItemsDicWithQuoteOrder(int orderId);
@@ -76,6 +80,7 @@ private:
     struct Upload {
         nlohmann::json structure;
         std::vector<int> orderIds;
+        std::vector<int> heldBackIds;
     };
     Upload buildUpload(int orderId);
 };

@@ -524,7 +524,9 @@ void ProductDetailController::dismissPopController(bool animated) {
         return;
     }
     if (pushedPopup_) {
-        auto* nav = rootNavigation();
+        // The pop-up's own navigation controller: while it covers the window this
+        // screen's view is out of it, so the window cannot lead to it.
+        auto* nav = pushedPopup_->navigationController();
         if (nav && nav->topViewController() == pushedPopup_.get()) nav->popViewControllerAnimated(true);
         else if (pushedPopup_->presentingViewController()) pushedPopup_->dismissViewControllerAnimated(animated);
         pushedPopup_.reset();

@@ -12,6 +12,7 @@
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/NavigationController.h"
 
 #include <any>
 
@@ -53,6 +54,8 @@ void CustomerViewController::viewDidLoad() {
         uploadCustomerFinish(ok && *ok);
     });
     center.addObserver(this, kSettingsSwitchChange, [this](const fnd::Notification&) { settingsSwitchChange(); });
+    // The panels fill the tab from its top: the tab's navigation bar stays hidden.
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     view()->setBackgroundColor(gfx::Color::blackColor());
 
     customerList_ = std::make_shared<CustomerListView>(gfx::Rect{0, 0, 360, 682});

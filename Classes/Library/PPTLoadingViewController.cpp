@@ -175,7 +175,10 @@ void PPTLoadingViewController::emailAction() {
         inform("MAILFAILED", "");
         return;
     }
-    auto result = fnd::MailComposer::sendMail("[" + fileName + "]", {}, bytes, attachmentName(filePath));
+    // The deck goes out under its own name and the media type of its kind.
+    const std::string name = attachmentName(filePath);
+    auto result =
+        fnd::MailComposer::sendMail("[" + fileName + "]", {}, bytes, name, fnd::MailComposer::mediaTypeOfName(name));
     inform(result == fnd::MailComposer::Result::Handed ? "FILEHAVSBEENEMAILED" : "MAILFAILED", "");
 }
 

@@ -412,7 +412,8 @@ void ReaderViewController::email() {
     std::string data;
     if (!fnd::FileManager::readFile(document_->fileURL(), data)) return;
     const std::string name = document_->fileName();
-    if (fnd::MailComposer::sendMail(name, {}, data, name) == fnd::MailComposer::Result::Handed) {
+    if (fnd::MailComposer::sendMail(name, {}, data, name, fnd::MailComposer::kPdfType) ==
+        fnd::MailComposer::Result::Handed) {
         showAlert("FILEHAVSBEENEMAILED", "");
     } else {
         fnd::Log("sending mail error:%s", "the mail program was not started");

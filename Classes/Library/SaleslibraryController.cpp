@@ -5,6 +5,8 @@
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
+#include <utility>
+
 SaleslibraryController::~SaleslibraryController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     removeLibraryView();
@@ -80,23 +82,20 @@ void SaleslibraryController::addLibraryView() {
 void SaleslibraryController::removeLibraryView() {
     auto* tabs = mainController();
     if (!tabs || !tabs->isViewLoaded()) return;
-    bool removed = false;
-    for (int tag : {kMasterViewTag, kDetailViewTag}) {
+    for (auto [tag, pane] :
+         {std::pair{kMasterViewTag, masterController.get()}, std::pair{kDetailViewTag, detailController.get()}}) {
         for (const auto& sub : tabs->view()->subviews()) {
             if (sub->tag() == tag) {
                 sub->removeFromSuperview();
-                removed = true;
+                // Told of leaving as of appearing, so that the next placing is an
+                // appearance again (the grids and the pane reload after a sync).
+                if (pane) {
+                    pane->beginAppearance(false, false);
+                    pane->endAppearance(false);
+                }
                 break;
             }
         }
-    }
-    // As of their showing, the panes hear of their leaving from here, or the
-    // next showing would pass them by (and a sync's reload flag with it).
-    if (removed) {
-        detailController->beginAppearance(false, false);
-        detailController->endAppearance(false);
-        masterController->beginAppearance(false, false);
-        masterController->endAppearance(false);
     }
 }
 

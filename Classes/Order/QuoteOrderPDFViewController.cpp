@@ -606,7 +606,8 @@ void QuoteOrderPDFViewController::btnEmailClick() {
     const std::string name = order_ && order_->customer ? order_->customer->customer_name.value_or("") : "";
     const std::string subject =
         name.empty() ? "[" + Language::text("ORDER") + "]" : "[" + Language::text("ORDER") + "-" + name + "]";
-    const auto result = fnd::MailComposer::sendMail(subject, {}, createPDFData(), "Order.pdf");
+    const auto result =
+        fnd::MailComposer::sendMail(subject, {}, createPDFData(), "Order.pdf", fnd::MailComposer::kPdfType);
     showAlert(Language::text(result == fnd::MailComposer::Result::Handed ? "FILEHAVSBEENEMAILED" : "MAILFAILED"), "");
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/Order/QuoteOrderStore.h"
 
 #include "Classes/Common/ConfigManager.h"
+#include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Network/NetworkModel.h"
@@ -185,6 +186,15 @@ void QuoteOrderStore::requestUploadQuoteOrder(int serial) {
     currentQuoteOrderId_ = serial;
     auto upload = DataAccessManager::sharedDataModel()->fetchQuoteOrdersDicString(serial);
     sentOrderIds_ = std::move(upload.orderIds);
+    heldBackOrderIds_ = std::move(upload.heldBackIds);
+    if (sentOrderIds_.empty() && !heldBackOrderIds_.empty()) {
+        // Every order asked for waits for its customer: nothing goes out.
+        submitting_ = false;
+        currentQuoteOrderId_ = -1;
+        heldBackOrderIds_.clear();
+        tellDelegate(kCustomerNotUploadedStatus, Language::text(kCustomerNotUploadedStatus));
+        return;
+    }
     auto request = std::make_shared<RequestUploadQuoteOrder>();
     request->setSyncData(std::move(upload.text));
     request->setReceiveDelegete(this);
@@ -214,9 +224,16 @@ std::int32_t QuoteOrderStore::ReciveHttpRespondInfo(const std::shared_ptr<NetBas
 void QuoteOrderStore::uploadQuoteOrdersFinished(const NetBaseRst& reply) {
     submitting_ = false;
     if (reply.isStatus("200")) DataAccessManager::sharedDataModel()->setQuoteOrdersToUploaded(sentOrderIds_);
+    const bool heldBack = !heldBackOrderIds_.empty();
     sentOrderIds_.clear();
+    heldBackOrderIds_.clear();
     currentQuoteOrderId_ = -1;
-    tellDelegate(reply);
+    // The sent orders are marked, but the upload did not carry every order asked for.
+    if (heldBack && reply.isStatus("200")) {
+        tellDelegate(kCustomerNotUploadedStatus, Language::text(kCustomerNotUploadedStatus));
+    } else {
+        tellDelegate(reply);
+    }
 }
 
 void QuoteOrderStore::loginFinished(const NetBaseRst& reply) {
@@ -241,5 +258,9 @@ void QuoteOrderStore::loginFinished(const NetBaseRst& reply) {
 }
 
 void QuoteOrderStore::tellDelegate(const NetBaseRst& reply) {
-    if (auto* d = delegate.get()) d->finishedUploadQuoteOrders(reply.status.value_or(""), reply.message.value_or(""));
+    tellDelegate(reply.status.value_or(""), reply.message.value_or(""));
+}
+
+void QuoteOrderStore::tellDelegate(const std::string& status, const std::string& message) {
+    if (auto* d = delegate.get()) d->finishedUploadQuoteOrders(status, message);
 }

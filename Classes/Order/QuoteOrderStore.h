@@ -29,6 +29,9 @@ class QuoteOrderStore : public NetworkRecDelegate {
 public:
     // The tag of the orders button of the main tab bar.
     static constexpr int kOrderBadgeTag = 5;
+    // What the delegate hears, with the localised text of this key, when orders
+    // were held back because their customer is not uploaded yet.
+    static constexpr const char* kCustomerNotUploadedStatus = "CUSTOMERNOTUPLOADED";
 
     // Made on first use, under a lock.
     static std::shared_ptr<QuoteOrderStore> sharedQuoteOrderStore();
@@ -69,7 +72,10 @@ public:
     void setAddQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) { addQuoteOrder_ = std::move(order); }
 
     // Uploads the order of that serial, or every unsubmitted order for 0: at
-    // once online, after a new login when offline, not at all otherwise.
+    // once online, after a new login when offline, not at all otherwise. An order
+    // whose customer is still local is never sent: the caller uploads the customer
+    // first; a held-back order ends the upload with kCustomerNotUploadedStatus
+    // (after the others were sent and marked), never with "200".
     void startUploadQuoteOrder(int serial);
     std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
 
@@ -92,6 +98,7 @@ private:
     void uploadQuoteOrdersFinished(const NetBaseRst& reply);
     void loginFinished(const NetBaseRst& reply);
     void tellDelegate(const NetBaseRst& reply);
+    void tellDelegate(const std::string& status, const std::string& message);
 
     std::shared_ptr<QuoteOrderEntity> curQuoteOrder_;
     std::shared_ptr<QuoteOrderEntity> addQuoteOrder_;
@@ -103,4 +110,6 @@ private:
     // The orders that went into the upload text under way: only they are marked
     // uploaded, never one saved after the text was made.
     std::vector<int> sentOrderIds_;
+    // The orders of that upload held back for a customer still local.
+    std::vector<int> heldBackOrderIds_;
 };

@@ -4,11 +4,64 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 
-#include <glib.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <cctype>
+#include <utility>
 
 namespace fnd::MailComposer {
 
 namespace {
+
+// The usual extension of each type mailed here: a name can be given it even
+// where the desktop's media-type database is missing.
+constexpr std::array<std::pair<const char*, const char*>, 4> kExtensions = {{
+    {kPdfType, "pdf"},
+    {kPowerPointType, "ppt"},
+    {kPowerPointOpenXmlType, "pptx"},
+    {kOpenDocumentPresentationType, "odp"},
+}};
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A restricted name of RFC 6838: a letter or digit, then up to 126 of these.
+bool isRestrictedName(const std::string& name) {
+    if (name.empty() || name.size() > 127 || !std::isalnum(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::string_view("!#$&-^_.+").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+const char* extensionOf(const std::string& mediaType) {
+    for (const auto& [type, extension] : kExtensions) {
+        if (mediaType == type) return extension;
+    }
+    return nullptr;
+}
+
+bool endsWithExtension(const std::string& name, const std::string& extension) {
+    const std::string suffix = "." + extension;
+    return name.size() > suffix.size() && lower(name.substr(name.size() - suffix.size())) == suffix;
+}
+
+// Whether the desktop's media-type database reads the name as that type (or a
+// kind of it, as a .pptx file is a kind of zip).
+bool nameSaysType(const std::string& name, const std::string& mediaType) {
+    gchar* wanted = g_content_type_from_mime_type(mediaType.c_str());
+    if (!wanted) return false;
+    gboolean uncertain = FALSE;
+    gchar* guessed = g_content_type_guess(name.c_str(), nullptr, 0, &uncertain);
+    const bool says = guessed && !uncertain && g_content_type_is_a(guessed, wanted);
+    g_free(guessed);
+    g_free(wanted);
+    return says;
+}
 
 std::string mailProgram() {
     gchar* path = g_find_program_in_path("xdg-email");
@@ -21,16 +74,44 @@ std::string mailProgram() {
 
 bool canSendMail() { return !mailProgram().empty(); }
 
+std::string mediaTypeOfName(const std::string& name) {
+    for (const auto& [type, extension] : kExtensions) {
+        if (endsWithExtension(name, extension)) return type;
+    }
+    return {};
+}
+
+bool isMediaType(const std::string& mediaType) {
+    static const std::array<const char*, 9> kTopLevel = {"application", "audio", "font",      "image", "message",
+                                                         "model",       "text",  "multipart", "video"};
+    const auto slash = mediaType.find('/');
+    if (slash == std::string::npos) return false;
+    const std::string type = lower(mediaType.substr(0, slash));
+    const std::string subtype = mediaType.substr(slash + 1);
+    return std::find(kTopLevel.begin(), kTopLevel.end(), type) != kTopLevel.end() && isRestrictedName(subtype);
+}
+
+std::string attachmentFileName(const std::string& name, const std::string& mediaType) {
+    if (!isMediaType(mediaType) || !FileManager::isPlainName(name)) return {};
+    const std::string type = lower(mediaType);
+    const char* extension = extensionOf(type);
+    if (extension && endsWithExtension(name, extension)) return name;
+    if (nameSaysType(name, type)) return name;
+    if (!extension) return {};
+    return name + "." + extension;
+}
+
 Result sendMail(const std::string& subject, const std::vector<std::string>& recipients, const std::string& attachment,
-                const std::string& attachmentName) {
+                const std::string& attachmentName, const std::string& mediaType) {
     const std::string program = mailProgram();
-    if (program.empty() || !FileManager::isPlainName(attachmentName)) return Result::Failed;
+    const std::string fileName = attachmentFileName(attachmentName, mediaType);
+    if (program.empty() || fileName.empty()) return Result::Failed;
     // One folder per mail, so a second mail never overwrites an attachment the
     // mail program may still be reading.
     const std::string base = FileManager::appendingPathComponent(AppPaths::tmp(), "mail-XXXXXX");
     std::string folderTemplate = base;
     if (!g_mkdtemp(folderTemplate.data())) return Result::Failed;
-    const std::string file = FileManager::appendingPathComponent(folderTemplate, attachmentName);
+    const std::string file = FileManager::appendingPathComponent(folderTemplate, fileName);
     if (!FileManager::writeFileAtomically(file, attachment)) return Result::Failed;
 
     std::vector<std::string> args = {program, "--utf8", "--subject", subject, "--attach", file};

@@ -13,8 +13,31 @@ bool canSendMail();
 
 enum class Result { Handed, Failed };
 
-// subject, recipients (may be empty), the attachment's bytes and file name.
+// Media types of the attachments this program mails.
+inline constexpr const char* kPdfType = "application/pdf";
+inline constexpr const char* kPowerPointType = "application/vnd.ms-powerpoint";
+inline constexpr const char* kPowerPointOpenXmlType =
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation";
+inline constexpr const char* kOpenDocumentPresentationType = "application/vnd.oasis.opendocument.presentation";
+
+// The media type of the kinds above that the name's extension says; empty for another name.
+std::string mediaTypeOfName(const std::string& name);
+
+// Whether the text is a media type of the registered top-level kinds
+// ("application/pdf"); a bare "pdf" is not.
+bool isMediaType(const std::string& mediaType);
+
+// The file name under which the attachment goes out. The mail program takes the
+// attachment's type from its name, so the name must say the type: the name as it
+// stands when it does, else the name with the type's own extension added; empty
+// when the type is no media type, the name no plain file name, or no name of
+// that type can be made.
+std::string attachmentFileName(const std::string& name, const std::string& mediaType);
+
+// subject, recipients (may be empty), the attachment's bytes, file name and
+// media type. Fails without starting anything when attachmentFileName() has no
+// name for them.
 Result sendMail(const std::string& subject, const std::vector<std::string>& recipients, const std::string& attachment,
-                const std::string& attachmentName);
+                const std::string& attachmentName, const std::string& mediaType);
 
 } // namespace fnd::MailComposer

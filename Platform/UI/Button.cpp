@@ -90,13 +90,26 @@ void Button::layoutSubviews() {
     }
     gfx::Rect imageRect{x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height};
     gfx::Rect titleRect{x + imageSize.width, content.midY() - titleSize.height / 2, titleSize.width, titleSize.height};
-    imageView_->setFrame(gfx::insetRect(imageRect, imageEdgeInsets_));
-    double shift = (titleEdgeInsets_.left - titleEdgeInsets_.right) / 2;
-    if (contentHorizontalAlignment_ == ContentHorizontalAlignment::Left) shift = titleEdgeInsets_.left;
-    if (contentHorizontalAlignment_ == ContentHorizontalAlignment::Right) shift = -titleEdgeInsets_.right;
-    titleRect.origin.x += shift;
-    titleRect.origin.y += (titleEdgeInsets_.top - titleEdgeInsets_.bottom) / 2;
-    titleLabel_->setFrame(titleRect);
+    // Insets move the image and the title as they move a centred rect; the image
+    // shrinks only where its inset room is smaller than the image itself.
+    auto moved = [this](gfx::Rect r, const gfx::EdgeInsets& insets) {
+        double shift = (insets.left - insets.right) / 2;
+        if (contentHorizontalAlignment_ == ContentHorizontalAlignment::Left) shift = insets.left;
+        if (contentHorizontalAlignment_ == ContentHorizontalAlignment::Right) shift = -insets.right;
+        r.origin.x += shift;
+        r.origin.y += (insets.top - insets.bottom) / 2;
+        return r;
+    };
+    imageRect = moved(imageRect, imageEdgeInsets_);
+    const gfx::Rect imageRoom = gfx::insetRect(content, imageEdgeInsets_);
+    const double fit = std::min({1.0, std::max(0.0, imageRoom.width()) / std::max(1.0, imageRect.width()),
+                                 std::max(0.0, imageRoom.height()) / std::max(1.0, imageRect.height())});
+    if (fit < 1) {
+        const double dx = imageRect.width() * (1 - fit) / 2, dy = imageRect.height() * (1 - fit) / 2;
+        imageRect = gfx::insetRect(imageRect, {dy, dx, dy, dx});
+    }
+    imageView_->setFrame(imageRect);
+    titleLabel_->setFrame(moved(titleRect, titleEdgeInsets_));
 }
 
 gfx::Size Button::sizeThatFits(gfx::Size) const {

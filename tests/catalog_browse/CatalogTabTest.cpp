@@ -12,10 +12,8 @@
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/ActionSheet.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
 
@@ -453,35 +451,26 @@ TEST_F(CatalogTab, TheDialogCapsTheQuantityAndKeepsItAtLeastOne) {
     EXPECT_EQ(store->curQuoteOrder()->items[0]->quantity, 1000000);
 }
 
-// The same screens in a real window on the X display; the window runs in a child
-// process, as the window tests do, so that the display libraries' lasting
-// allocations stay out of the leak check.
+// The same screens in a real window on the X display.
 TEST_F(CatalogTab, RunsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     openCatalog();
     RecordList<vantorel_product_Entity> expected;
     DetailViewController::getAllproductsEntity(panel->dataArray.at(0)->category_id, expected,
                                                *DataAccessManager::sharedDataModel());
-    ImageLoadQueueManager::sharedInstance().waitForReads(); // no reading thread holds a lock across the fork
+    host::SdlHost sdl(*app->window, "Vantorel");
+    ASSERT_TRUE(sdl.open());
+    sdl.runFor(0.3);
+    ASSERT_TRUE(automation->tap(categoryRow(1)));
+    automation->advance(1);
+    sdl.runFor(0.3);
+    ASSERT_EQ(grid->productArray.size(), expected.size());
+    const gfx::Image shown = sdl.readScreen();
     const std::string path = home + "/catalog_window.png";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        host::SdlHost sdl(*app->window, "Vantorel");
-        if (!sdl.open()) _exit(1);
-        sdl.runFor(0.3);
-        if (!automation->tap(categoryRow(1))) _exit(2);
-        automation->advance(1);
-        sdl.runFor(0.3);
-        if (grid->productArray.size() != expected.size()) _exit(3);
-        _exit(sdl.readScreen().writePNG(path) ? 0 : 4);
-    }
-    int status = testsupport::waitForChild(child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(shown.writePNG(path));
     testsupport::keepScreenshot(path);
-    gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
     ASSERT_EQ(shown.pixelWidth(), 1024);
     EXPECT_GT(pixelsUnlike(shown, {0, 120, 240, 400}, gfx::Color::whiteColor()), 20000); // the panel
     EXPECT_GT(pixelsUnlike(shown, {250, 200, 770, 60}, gfx::Color::whiteColor()), 200);  // tile texts

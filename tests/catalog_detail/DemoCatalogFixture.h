@@ -10,6 +10,7 @@
 #include "Platform/Host/Automation.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +67,7 @@ protected:
     gfx::Image shoot(const std::string& name) {
         std::string path = home + "/" + name + ".png";
         EXPECT_TRUE(automation->saveScreenshot(path));
-        if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
-            fnd::FileManager::createDirectory(folder, true);
-            std::string kept = std::string(folder) + "/" + name + ".png";
-            fnd::FileManager::removeItem(kept);
-            fnd::FileManager::copyItem(path, kept);
-        }
+        testsupport::keepScreenshot(path);
         return gfx::Image::imageWithContentsOfFile(path);
     }
 

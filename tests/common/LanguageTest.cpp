@@ -274,6 +274,7 @@ const char* const kLookedUpKeys[] = {
     "ZIPCODE",
     // The quote screens' refusals and the print sheet.
     "CHOOSEPRINTER",
+    "CUSTOMERNOTUPLOADED",
     "DISCOUNTOVERTOTAL",
     "DISCOUNTRATERANGE",
     "NOPRINTER",

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/Automation.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/ScreenPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,7 @@
 
 namespace customertest {
 
-// VANTOREL_SCREENSHOTS names a folder that keeps the pictures for a person to look at.
-inline void keepScreenshot(const std::string& path) {
-    if (const char* folder = std::getenv("VANTOREL_SCREENSHOTS")) {
-        namespace fm = fnd::FileManager;
-        fm::createDirectory(folder, true);
-        const std::string kept = std::string(folder) + "/" + fm::lastPathComponent(path);
-        fm::removeItem(kept);
-        fm::copyItem(path, kept);
-    }
-}
+using testsupport::keepScreenshot;
 
 class CustomerScreen {
 public:

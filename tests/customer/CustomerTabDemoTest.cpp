@@ -12,6 +12,7 @@
 #include "Platform/Graphics/Image.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,7 @@ namespace {
 TEST_F(CustomerTabDemo, ShowsTheGroupedListInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     const std::string path = home + "/customer-window.png";
     ASSERT_TRUE(testsupport::pictureOfRealWindow(*window, "Vantorel customers", path));
     customertest::keepScreenshot(path);

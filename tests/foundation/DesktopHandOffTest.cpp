@@ -44,22 +44,70 @@ TEST_F(DesktopHandOff, APdfPrintedThroughARealSchedulerComesOutWhole) {
 TEST_F(DesktopHandOff, AMailWithItsAttachmentReachesTheMailProgram) {
     testsupport::TestMailHandler handler;
     if (!fnd::MailComposer::canSendMail()) GTEST_SKIP() << "xdg-email is not installed";
-    ASSERT_EQ(fnd::MailComposer::sendMail("[Order-\xE5\xBC\xA0\xE4\xB8\x89]", {}, threePagePdf(), "Order.pdf"),
+    ASSERT_EQ(fnd::MailComposer::sendMail("[Order-\xE5\xBC\xA0\xE4\xB8\x89]", {}, threePagePdf(), "Order.pdf",
+                                          fnd::MailComposer::kPdfType),
               fnd::MailComposer::Result::Handed);
     auto mails = handler.handedMails();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_NE(mails[0].find("subject=%5BOrder-%E5%BC%A0%E4%B8%89%5D"), std::string::npos) << mails[0];
-    const auto at = mails[0].find("attach=");
-    ASSERT_NE(at, std::string::npos);
-    const std::string attached = mails[0].substr(at + 7);
+    ASSERT_EQ(handler.attachedFiles().size(), 1u);
+    const std::string attached = handler.attachedFiles()[0];
     EXPECT_EQ(attached.rfind(fnd::AppPaths::tmp(), 0), 0u) << attached; // in the private tmp/ only
-    EXPECT_NE(attached.find("/Order.pdf"), std::string::npos);
+    EXPECT_EQ(fnd::FileManager::lastPathComponent(attached), "Order.pdf");
     std::string bytes;
     ASSERT_TRUE(fnd::FileManager::readFile(attached, bytes));
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(testsupport::TestMailHandler::mediaTypeOnDisk(attached), "application/pdf");
 
-    // A name that is not one plain name is refused before anything is written.
-    EXPECT_EQ(fnd::MailComposer::sendMail("x", {}, "data", "../Order.pdf"), fnd::MailComposer::Result::Failed);
+    // A name without the type's extension gets it, so the mail program reads the type.
+    ASSERT_EQ(fnd::MailComposer::sendMail("Report", {}, threePagePdf(), "Report", fnd::MailComposer::kPdfType),
+              fnd::MailComposer::Result::Handed);
+    ASSERT_EQ(handler.attachedFiles().size(), 2u);
+    const std::string renamed = handler.attachedFiles()[1];
+    EXPECT_EQ(fnd::FileManager::lastPathComponent(renamed), "Report.pdf");
+    EXPECT_EQ(testsupport::TestMailHandler::mediaTypeOnDisk(renamed), "application/pdf");
+
+    // A name that is not one plain name, or a type that is no media type, is
+    // refused before anything is written or started.
+    EXPECT_EQ(fnd::MailComposer::sendMail("x", {}, "data", "../Order.pdf", fnd::MailComposer::kPdfType),
+              fnd::MailComposer::Result::Failed);
+    EXPECT_EQ(fnd::MailComposer::sendMail("x", {}, "data", "Order.pdf", "pdf"), fnd::MailComposer::Result::Failed);
+    EXPECT_EQ(handler.handedMails().size(), 2u);
+}
+
+TEST(AttachmentNames, SayTheirMediaTypeOrAreRefused) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* sent; // "" = refused
+    };
+    const Case cases[] = {
+        {"Order.pdf", "application/pdf", "Order.pdf"},
+        {"ORDER.PDF", "Application/PDF", "ORDER.PDF"},
+        {"Order", "application/pdf", "Order.pdf"},
+        {"notes.txt", "application/pdf", "notes.txt.pdf"},
+        {"deck.pptx", fnd::MailComposer::kPowerPointOpenXmlType, "deck.pptx"},
+        {"deck.ppt", fnd::MailComposer::kPowerPointType, "deck.ppt"},
+        {"deck.odp", fnd::MailComposer::kOpenDocumentPresentationType, "deck.odp"},
+        {"deck", fnd::MailComposer::kPowerPointType, "deck.ppt"},
+        {"photo.png", "image/png", "photo.png"}, // read through the desktop's database
+        {"photo", "image/png", ""},              // no extension known for it here
+        {"Order.pdf", "pdf", ""},                // a bare kind is no media type
+        {"Order.pdf", "ppt", ""},
+        {"Order.pdf", "", ""},
+        {"Order.pdf", "application/", ""},
+        {"Order.pdf", "/pdf", ""},
+        {"Order.pdf", "made-up/pdf", ""},
+        {"Order.pdf", "application/pdf; name=x", ""}, // parameters are not part of the type
+        {"Order.pdf", "application/pdf\r\nBcc: x", ""},
+        {"../Order.pdf", "application/pdf", ""},
+        {"", "application/pdf", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fnd::MailComposer::attachmentFileName(c.name, c.type), c.sent) << c.name << " as " << c.type;
+    }
+    EXPECT_EQ(fnd::MailComposer::mediaTypeOfName("deck.PPTX"), fnd::MailComposer::kPowerPointOpenXmlType);
+    EXPECT_EQ(fnd::MailComposer::mediaTypeOfName("deck.key"), "");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/library/LibraryScreens.h"
 #include "tests/shell/ShellFixture.h"
 
 #include "Classes/Library/FileDescriptionViewController.h"
@@ -29,20 +30,9 @@ protected:
         SaleslibraryModel::freeInstance();
         ShellTest::TearDown();
     }
-    SaleslibraryController* library() const {
-        auto* nav = dynamic_cast<ui::NavigationController*>(tabs()->viewControllers()[4].get());
-        return nav ? dynamic_cast<SaleslibraryController*>(nav->viewControllers().front().get()) : nullptr;
-    }
-    LibraryDetailController* grid() const {
-        auto* lib = library();
-        return lib ? lib->detailViewsArray[std::size_t(lib->tabIndex)].get() : nullptr;
-    }
-    std::vector<LibraryDetailCell*> tiles() const {
-        std::vector<LibraryDetailCell*> shown;
-        for (auto* v : automation->viewsOfClass("LibraryDetailCell"))
-            if (automation->isShown(v)) shown.push_back(static_cast<LibraryDetailCell*>(v));
-        return shown;
-    }
+    SaleslibraryController* library() const { return librarytest::libraryScreen(tabs()); }
+    LibraryDetailController* grid() const { return librarytest::shownGrid(tabs()); }
+    std::vector<LibraryDetailCell*> tiles() const { return librarytest::shownTiles(*automation); }
     LibraryDetailCell* tileOf(const std::string& type) const {
         for (auto* t : tiles())
             if (t->file && t->file->type == type) return t;
@@ -187,6 +177,39 @@ TEST_F(LibraryTab, MyCollectionDeletesInEditModeForGood) {
     // A tap outside the tiles ends edit mode.
     automation->tapAt({900, 600});
     EXPECT_FALSE(grid()->isEditing);
+}
+
+TEST_F(LibraryTab, TheCollectionTabListsItsFavouritesFirstWithTheirMark) {
+    ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("MYCOLLECTION"))));
+    ASSERT_EQ(grid()->libraryTab, 1);
+    ASSERT_GE(grid()->libfilesArray.size(), 2u);
+    const int last = int(grid()->libfilesArray.size()) - 1;
+    const int id = grid()->libfilesArray.back()->id;
+    EXPECT_EQ(DataAccessManager::sharedDataModel()->getLibraryFavoriteByFavoriteId(id), nullptr);
+    grid()->productShowView->scrollToItemAtIndex(last, ui::GridView::ScrollPosition::Top, false);
+    automation->runPending();
+    auto* tile = dynamic_cast<LibraryDetailCell*>(grid()->productShowView->cellForItemAtIndex(last));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(automation->tap(tile->infoButton.get()));
+    automation->advance(0.5);
+    ASSERT_NE(grid()->descriptionSheet, nullptr);
+    ASSERT_TRUE(automation->tap(grid()->descriptionSheet->favButton.get()));
+    automation->tapAt({100, 700});
+    automation->advance(0.5);
+    ASSERT_EQ(grid()->presentedViewController(), nullptr);
+
+    // The favourite leads my collection, marked; the others keep their order, unmarked.
+    EXPECT_EQ(grid()->libfilesArray.front()->id, id);
+    grid()->productShowView->scrollToItemAtIndex(0, ui::GridView::ScrollPosition::Top, false);
+    automation->runPending();
+    auto* first = dynamic_cast<LibraryDetailCell*>(grid()->productShowView->cellForItemAtIndex(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->file->id, id);
+    EXPECT_TRUE(first->markImageView->image());
+    auto* second = dynamic_cast<LibraryDetailCell*>(grid()->productShowView->cellForItemAtIndex(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->markImageView->image());
+    shot("library-collection-favourite.png");
 }
 
 TEST_F(LibraryTab, TheDemoVideoPlaysUntilBack) {

@@ -7,6 +7,7 @@
 #include "Classes/Login/WeclomeViewController.h"
 #include "Platform/Foundation/SecureStore.h"
 #include "Platform/UI/TableView.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace screentest {
@@ -368,6 +369,7 @@ TEST_F(WelcomeScreen, TheLinksOpenTheirPagesAndTheLanguageChangeRelabelsTheForm)
 TEST_F(WelcomeScreen, ShowsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     pretendDemoUnpacked();
     showWelcome();
     waitFor([&] { return idle(); }, 5);

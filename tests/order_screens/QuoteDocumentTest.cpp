@@ -2,6 +2,7 @@
 // it page by page, and printing and mailing it.
 #include "Classes/Order/QuoteOrderPDFViewController.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/Printing.h"
 #include "Platform/Graphics/PdfDocument.h"
@@ -9,8 +10,11 @@
 #include "tests/order_screens/OrderScreensFixture.h"
 #include "tests/support/DesktopServices.h"
 
+#include <glib.h>
+
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -229,6 +233,128 @@ TEST_F(DemoOrderTest, AThreePageQuoteGivesThreePagesEachWithItsOwnLines) {
     testsupport::keepScreenshot(home + "/quote-page3.png");
 }
 
+// What a command-line tool printed, and whether it ran to a good end.
+struct ToolRun {
+    bool ok = false;
+    std::string output;
+};
+
+ToolRun runTool(std::vector<std::string> args) {
+    std::vector<gchar*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    gchar* out = nullptr;
+    gint status = 0;
+    ToolRun run;
+    if (g_spawn_sync(nullptr, argv.data(), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
+                     nullptr, nullptr, &out, nullptr, &status, nullptr)) {
+        run.ok = g_spawn_check_wait_status(status, nullptr);
+        run.output = out ? out : "";
+    }
+    g_free(out);
+    return run;
+}
+
+int occurrences(const std::string& text, const std::string& word) {
+    int n = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+    return n;
+}
+
+// The quote PDF as other programs read it: the page sizes, each page's own text
+// and the signature picture as the poppler tools find them in the file.
+TEST_F(DemoOrderTest, ThePdfOfAThreePageQuoteReadsRightInOtherPrograms) {
+    for (const char* tool : {"pdfinfo", "pdftotext", "pdfimages", "pdftoppm"}) {
+        gchar* found = g_find_program_in_path(tool);
+        const bool installed = found != nullptr;
+        g_free(found);
+        if (!installed) GTEST_SKIP() << tool << " is not installed";
+    }
+    // Seven line rows on the first page and fourteen on each later one: three
+    // lines more than two pages hold open a third page that also takes the totals.
+    constexpr int kFirstPageRows = 7, kLaterPageRows = 14, kLines = kFirstPageRows + kLaterPageRows + 3;
+    const std::pair<int, int> linesOnPage[] = {{1, kFirstPageRows},
+                                               {kFirstPageRows + 1, kFirstPageRows + kLaterPageRows},
+                                               {kFirstPageRows + kLaterPageRows + 1, kLines}};
+    auto screen = std::make_shared<QuoteOrderPDFViewController>();
+    screen->setOrder(orderOfLines(pricedProducts(1).at(0), kLines));
+    screen->view();
+    // A signature of a size no product picture has, to find it among the images
+    // (the PDF may pad its rows by a few pixels).
+    constexpr int kInkWidth = 251, kInkHeight = 97;
+    screen->setSignature(gfx::Image::blank({kInkWidth, kInkHeight}, 1, gfx::Color::blackColor()));
+    const std::string path = home + "/quote-read-by-poppler.pdf";
+    ASSERT_TRUE(fm::writeFileAtomically(path, screen->createPDFData()));
+    testsupport::keepScreenshot(path);
+
+    const ToolRun info = runTool({"pdfinfo", "-f", "1", "-l", "3", path});
+    ASSERT_TRUE(info.ok) << info.output;
+    EXPECT_NE(info.output.find("Pages:           3"), std::string::npos) << info.output;
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_NE(info.output.find("Page    " + std::to_string(page) + " size:  1024 x 1448 pts"), std::string::npos)
+            << info.output;
+    }
+
+    std::vector<int> pageOfLine(kLines + 1, 0);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::string n = std::to_string(page);
+        const ToolRun text = runTool({"pdftotext", "-f", n, "-l", n, "-enc", "UTF-8", path, "-"});
+        ASSERT_TRUE(text.ok);
+        for (int line = 1; line <= kLines; ++line) {
+            const int seen = occurrences(text.output, lineName(line));
+            EXPECT_LE(seen, 1) << lineName(line);
+            if (seen) {
+                EXPECT_EQ(pageOfLine[line], 0) << lineName(line) << " is on two pages";
+                pageOfLine[line] = page;
+            }
+        }
+        // The column header on every page, the totals on the last one only.
+        for (const char* key : {"NUMBER", "NAME", "SKU", "DETAILS", "QTY", "PRICE"}) {
+            EXPECT_NE(text.output.find(Language::text(key)), std::string::npos) << key;
+        }
+        for (const char* key : {"ORIGINALTOTAL", "DISCOUNTEDTOTAL", "SIGNATUREOFCUSTOMER"}) {
+            EXPECT_EQ(text.output.find(Language::text(key)) != std::string::npos, page == 3) << key;
+        }
+        EXPECT_NE(text.output.find("- Page " + n + " -"), std::string::npos);
+    }
+    for (int line = 1; line <= kLines; ++line) {
+        int expected = 0;
+        for (int page = 1; page <= 3; ++page) {
+            if (line >= linesOnPage[page - 1].first && line <= linesOnPage[page - 1].second) expected = page;
+        }
+        EXPECT_EQ(pageOfLine[line], expected) << lineName(line);
+    }
+
+    // pdfimages -list: "page num type width height ...", two heading lines first.
+    const ToolRun images = runTool({"pdfimages", "-list", path});
+    ASSERT_TRUE(images.ok);
+    std::vector<int> signaturePages;
+    std::istringstream rows(images.output);
+    std::string row;
+    for (int skip = 0; skip < 2 && std::getline(rows, row); ++skip) {}
+    while (std::getline(rows, row)) {
+        std::istringstream fields(row);
+        int page = 0, num = 0, width = 0, height = 0;
+        std::string type;
+        if (fields >> page >> num >> type >> width >> height && std::abs(width - kInkWidth) <= 8 && height == kInkHeight)
+            signaturePages.push_back(page);
+    }
+    EXPECT_EQ(signaturePages, std::vector<int>{3}) << images.output;
+
+    // pdftoppm opens the file and draws every page at full size.
+    const std::string prefix = home + "/quote-poppler";
+    ASSERT_TRUE(runTool({"pdftoppm", "-png", "-r", "72", path, prefix}).ok);
+    for (int page = 1; page <= 3; ++page) {
+        const std::string png = prefix + "-" + std::to_string(page) + ".png";
+        const gfx::Image picture = gfx::Image::imageWithContentsOfFile(png);
+        ASSERT_TRUE(picture) << png;
+        EXPECT_EQ(picture.pixelWidth(), 1024);
+        EXPECT_EQ(picture.pixelHeight(), 1448);
+        testsupport::keepScreenshot(png);
+    }
+}
+
 TEST_F(DemoOrderTest, ALanguageChangeRelabelsTheKeptLabelsOnly) {
     auto screen = std::make_shared<QuoteOrderPDFViewController>();
     screen->setOrder(orderOfLines(pricedProducts(1).at(0), 1));
@@ -292,7 +418,11 @@ TEST_F(DemoOrderTest, MailHandsTheQuoteAsOrderPdfWithTheCustomerInTheSubject) {
     EXPECT_NE(mails[0].find("subject=%5B" + std::string("Order") + "-Harbour%20Supplies%5D"), std::string::npos)
         << mails[0];
     EXPECT_NE(mails[1].find("subject=%5BOrder%5D"), std::string::npos) << mails[1];
-    EXPECT_NE(mails[0].find("/Order.pdf"), std::string::npos);
+    // The quote goes out as Order.pdf, a file the desktop reads as a PDF.
+    for (const auto& attached : handler.attachedFiles()) {
+        EXPECT_EQ(fnd::FileManager::lastPathComponent(attached), "Order.pdf");
+        EXPECT_EQ(testsupport::TestMailHandler::mediaTypeOnDisk(attached), "application/pdf");
+    }
 }
 
 } // namespace

@@ -351,6 +351,7 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
 // The editor in a real SDL window shows what the headless rendering shows.
 #include "Classes/Order/OrderScreens.h"
 #include "Classes/Shell/ShellScreens.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
@@ -365,6 +366,7 @@ TEST_F(QuoteEditorDemo, TheOrdersTabRootIsTheHistoryAndTheEditorRunsInARealWindo
 
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     for (const auto& product : pricedProducts(2)) addToOrder(product, 3);
     showInNavigation(root);
     ASSERT_NE(topAs<QuoteOrderViewController>(), nullptr);

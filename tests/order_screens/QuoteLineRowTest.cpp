@@ -32,6 +32,7 @@ struct EditCase {
     double finalPrice;
     double storedRate; // what the line keeps as its rate
     bool refused;
+    const char* rateShownAgain; // the rate field when the row shows the line again
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
@@ -94,25 +95,32 @@ TEST_P(QuoteLineRowEdit, TheEditedFigureAndTheOneThatDependsOnItReachTheLine) {
     }
     // The discounted price ends ten points before the subtotal column.
     EXPECT_NEAR(row->txtDiscountPrice->frame().maxX(), row->subTotalLabel->frame().origin.x - 10, 1e-6);
+    // The row shown again reads the rate from the line's own rule.
+    row->setQuoteOrderItem(line);
+    row->setIsNullPrice(c.listPrice < 0);
+    EXPECT_EQ(row->txtDiscountRat->text(), c.rateShownAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, QuoteLineRowEdit,
     ::testing::Values(
-        EditCase{"PriceBelowList", 96.40, Price, "80.00", "2", "83.00", "80.00", 2, 80, 82.9876, false},
-        EditCase{"PriceAboveListIsCut", 96.40, Price, "120", "2", "100.00", "96.40", 2, 96.40, 100, false},
-        EditCase{"PriceZero", 96.40, Price, "0", "2", "100.00", "0.00", 2, 0, 100, false},
-        EditCase{"PriceWithSeparators", 2000, Price, "1234.50", "2", "62.00", "1,234.50", 2, 1234.5, 61.725, false},
-        EditCase{"RateHalf", 96.40, Rate, "50", "2", "50.00", "48.20", 2, 48.2, 50, false},
-        EditCase{"RatePlainDigits", 2469, Rate, "50", "2", "50.00", "1234.50", 2, 1234.5, 50, false},
-        EditCase{"RateZero", 96.40, Rate, "0", "2", "0.00", "0.00", 2, 0, 0, false},
-        EditCase{"RateAboveHundredRefused", 96.40, Rate, "150", "2", "100.00", "96.40", 2, 96.40, 0, true},
-        EditCase{"RateOneDecimalRefused", 96.40, Rate, "12.5", "2", "100.00", "96.40", 2, 96.40, 0, true},
-        EditCase{"QuantityWhole", 96.40, Quantity, "5.50", "5", "100.00", "96.40", 5, 96.40, 100, false},
-        EditCase{"QuantityThousands", 96.40, Quantity, "1200", "1,200", "100.00", "96.40", 1200, 96.40, 100, false},
-        EditCase{"QuantityZeroIsReported", 96.40, Quantity, "0", "0", "100.00", "96.40", 0, 96.40, 100, false},
-        EditCase{"QuantityNegativeRefused", 96.40, Quantity, "-3", "2", "100.00", "96.40", 2, 96.40, 0, true},
-        EditCase{"NoListPriceCountsDashesAsZero", -1, Quantity, "3", "3", "-", "-", 3, 0, 0, false}));
+        EditCase{"PriceBelowList", 96.40, Price, "80.00", "2", "83.00", "80.00", 2, 80, 82.9876, false, "82.99"},
+        EditCase{"PriceAboveListIsCut", 96.40, Price, "120", "2", "100.00", "96.40", 2, 96.40, 100, false, "100.00"},
+        EditCase{"PriceZero", 96.40, Price, "0", "2", "100.00", "0.00", 2, 0, 100, false, "100.00"},
+        EditCase{"PriceWithSeparators", 2000, Price, "1234.50", "2", "62.00", "1,234.50", 2, 1234.5, 61.725, false,
+                 "61.72"},
+        EditCase{"RateHalf", 96.40, Rate, "50", "2", "50.00", "48.20", 2, 48.2, 50, false, "50.00"},
+        EditCase{"RatePlainDigits", 2469, Rate, "50", "2", "50.00", "1234.50", 2, 1234.5, 50, false, "50.00"},
+        EditCase{"RateZero", 96.40, Rate, "0", "2", "0.00", "0.00", 2, 0, 0, false, "0.00"},
+        EditCase{"RateAboveHundredRefused", 96.40, Rate, "150", "2", "100.00", "96.40", 2, 96.40, 0, true, "100.00"},
+        EditCase{"RateOneDecimalRefused", 96.40, Rate, "12.5", "2", "100.00", "96.40", 2, 96.40, 0, true, "100.00"},
+        EditCase{"QuantityWhole", 96.40, Quantity, "5.50", "5", "100.00", "96.40", 5, 96.40, 100, false, "100.00"},
+        EditCase{"QuantityThousands", 96.40, Quantity, "1200", "1,200", "100.00", "96.40", 1200, 96.40, 100, false,
+                 "100.00"},
+        EditCase{"QuantityZeroIsReported", 96.40, Quantity, "0", "0", "100.00", "96.40", 0, 96.40, 100, false,
+                 "100.00"},
+        EditCase{"QuantityNegativeRefused", 96.40, Quantity, "-3", "2", "100.00", "96.40", 2, 96.40, 0, true, "100.00"},
+        EditCase{"NoListPriceCountsDashesAsZero", -1, Quantity, "3", "3", "-", "-", 3, 0, 0, false, "-"}));
 
 TEST_F(QuoteLineRowEdit, ModesSwitchTheFieldsAndAReusedRowShowsItsSignsAgain) {
     showRow(10);

@@ -134,21 +134,27 @@ TEST_F(QuoteOrderEntityTest, LineRatesFollowTheirRules) {
     struct Case {
         double price;
         double finalPrice;
-        double stored;
+        std::optional<double> stored; // absent: no rate was ever set
         float rate;
     };
     const Case cases[] = {
-        {50, 0, 0, 100.0f},     // nothing charged
-        {0, 7, 0, 100.0f},      // no list price to compare
-        {-1, 7, 80, -1.0f},     // no list price at all
-        {50, 45, 0, 90.0f},     // computed
-        {50, 45, 80, 80.0f},    // typed by the user
-        {30, 10, 0, 33.333332f} // narrowed to single precision
+        {50, 0, std::nullopt, 100.0f}, // nothing charged, no rate set
+        {50, 0, 0, 0.0f},              // a rate of 0 stays 0
+        {50, 0, 50, 50.0f},            // the set rate, whatever is charged
+        {0, 7, 0, 100.0f},             // no list price to compare
+        {0, 0, 0, 100.0f},
+        {-1, 7, 80, -1.0f},            // no list price at all
+        {-1, 0, 0, 100.0f},            // no list price, nothing charged
+        {50, 45, 0, 90.0f},            // a stored 0 beside a charged price: computed
+        {50, 45, std::nullopt, 90.0f}, // computed
+        {50, 45, 80, 80.0f},           // typed by the user
+        {30, 10, 0, 33.333332f}        // narrowed to single precision
     };
     for (const auto& c : cases) {
         auto item = line(1, c.price, c.finalPrice);
-        item->setDiscontRat(c.stored);
-        EXPECT_EQ(item->discontRat(), c.rate) << c.price << " " << c.finalPrice << " " << c.stored;
+        if (c.stored) item->setDiscontRat(*c.stored);
+        EXPECT_EQ(item->discontRat(), c.rate)
+            << c.price << " " << c.finalPrice << " " << (c.stored ? std::to_string(*c.stored) : "unset");
     }
     EXPECT_NE(static_cast<double>(line(1, 30, 10)->discontRat()), 10.0 * 100 / 30);
 }

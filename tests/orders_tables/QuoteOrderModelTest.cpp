@@ -273,26 +273,54 @@ TEST_F(QuoteOrderModelTest, TheUploadTextCarriesALinesRateWithoutSinglePrecision
     EXPECT_EQ(items[1]["discount_rat"].get<double>(), 100.0 / 3);
 }
 
+// A line the user set to 0 % charges nothing and keeps its 0 through saving,
+// reading and the upload; a row stored without a rate has it computed.
+TEST_F(QuoteOrderModelTest, ARateOfZeroIsKeptAndARowWithoutARateIsComputed) {
+    auto order = newOrder(12, "Zero");
+    ASSERT_GE(order->items.size(), 2u);
+    order->items[0]->price = 40;
+    order->items[0]->finalPrice = 0;
+    order->items[0]->setDiscontRat(0);
+    order->items[1]->price = 40;
+    order->items[1]->finalPrice = 30;
+    ASSERT_EQ(manager->saveQuoteOrder(order), 1);
+    auto text = nlohmann::json::parse(manager->fetchQuoteOrdersDicString(0).text);
+    const auto& items = text["order"][0]["order_item"]["order_items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["discount_rat"].get<double>(), 0.0);
+    auto stored = manager->fetchQuoteOrders(QuoteOrderModel::All, std::nullopt).at(0);
+    EXPECT_EQ(stored->items.at(0)->discontRat(), 0.0f);
+    EXPECT_EQ(stored->items.at(1)->discontRat(), 75.0f);
+
+    ASSERT_TRUE(db->executeUpdate("UPDATE vantorel_quote_order_item SET discount_rat = NULL"));
+    stored = manager->fetchQuoteOrders(QuoteOrderModel::All, std::nullopt).at(0);
+    EXPECT_EQ(stored->items.at(0)->discontRat(), 100.0f) << "nothing charged and no rate set";
+    EXPECT_EQ(stored->items.at(1)->discontRat(), 75.0f);
+}
+
 TEST_F(QuoteOrderModelTest, TheUploadTextCarriesTheOrdersNotYetUploaded) {
     auto empty = nlohmann::json::parse(manager->fetchQuoteOrdersDicString(0).text);
     EXPECT_EQ(empty, (nlohmann::json{{"order", nlohmann::json::array()}}));
 
-    auto local = newOrder(-3, "Local customer");
-    local->shipping = 1.1;
-    local->discountRat = 90;
-    ASSERT_EQ(manager->saveQuoteOrder(local), 1);
+    auto known = newOrder(3, "Known customer");
+    known->shipping = 1.1;
+    known->discountRat = 90;
+    ASSERT_EQ(manager->saveQuoteOrder(known), 1);
     auto bare = newOrder(12, "No lines");
     bare->items.clear();
     ASSERT_EQ(manager->saveQuoteOrder(bare), 2);
+    // The server does not know customer -3 yet: its order waits for the customer's upload.
+    ASSERT_EQ(manager->saveQuoteOrder(newOrder(-3, "Local customer")), 3);
 
     auto upload = manager->fetchQuoteOrdersDicString(0);
     EXPECT_EQ(upload.orderIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(upload.heldBackIds, std::vector<int>{3});
     auto text = nlohmann::json::parse(upload.text);
     ASSERT_EQ(text["order"].size(), 2u);
     const auto& first = text["order"][0];
     EXPECT_EQ(first["order_id"], 1);
-    EXPECT_EQ(first["customer_id"], 0); // the server does not know -3 yet
-    EXPECT_EQ(first["customer_name"], "Local customer");
+    EXPECT_EQ(first["customer_id"], 3);
+    EXPECT_EQ(first["customer_name"], "Known customer");
     EXPECT_EQ(first["vendor_id"], 42);
     EXPECT_EQ(first["order_number"], "A7_140302140509");
     EXPECT_EQ(first["uploaded"], false);
@@ -311,7 +339,12 @@ TEST_F(QuoteOrderModelTest, TheUploadTextCarriesTheOrdersNotYetUploaded) {
 
     auto one = manager->fetchQuoteOrdersDicString(2);
     EXPECT_EQ(one.orderIds, std::vector<int>{2});
+    EXPECT_TRUE(one.heldBackIds.empty());
     EXPECT_EQ(nlohmann::json::parse(one.text)["order"].size(), 1u);
+    auto held = manager->fetchQuoteOrdersDicString(3);
+    EXPECT_TRUE(held.orderIds.empty());
+    EXPECT_EQ(held.heldBackIds, std::vector<int>{3});
+    EXPECT_EQ(nlohmann::json::parse(held.text), (nlohmann::json{{"order", nlohmann::json::array()}}));
     EXPECT_FALSE(model().fetchQuoteOrderItemsDicWithQuoteOrder(0).has_value());
 }
 

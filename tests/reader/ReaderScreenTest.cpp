@@ -311,6 +311,7 @@ TEST_F(ReaderScreen, SharingMailsPrintsAndHandsTheFileToTheDesktopsPdfApplicatio
             ASSERT_EQ(mails.size(), 1u);
             EXPECT_NE(mails[0].find("subject=ten.pdf"), std::string::npos) << mails[0];
             EXPECT_NE(mails[0].find("/ten.pdf"), std::string::npos) << mails[0];
+            EXPECT_EQ(testsupport::TestMailHandler::mediaTypeOnDisk(handler.attachedFiles().at(0)), "application/pdf");
             ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
             EXPECT_EQ(ui::AlertView::currentAlert()->title(), Language::text("FILEHAVSBEENEMAILED"));
             ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);

@@ -1,9 +1,10 @@
 // The program against the test back end: a login typed into the form, the
 // home's sync offer, the sync tab's full sync, and the server's lock statuses
 // on the way.
-#include "BackendShellFixture.h"
+#include "tests/shell/BackendShellFixture.h"
 
 #include "Classes/Login/RememberedLogins.h"
+#include "Classes/Shell/HomeViewController.h"
 #include "Database/SharedDatabase.h"
 
 using namespace shelltest;
@@ -11,7 +12,18 @@ using testbackend::Fault;
 
 namespace {
 
-class BackendFlow : public BackendShell {};
+class BackendFlow : public BackendShell {
+protected:
+    // Logs in from the form up to the home and its sync offer.
+    void loginToTheOffer() {
+        typeLogin();
+        // The login's wait box, or already the next stage's when the reply came quickly.
+        const std::string waiting = waitBoxText();
+        EXPECT_TRUE(waiting == Language::text("LOGINWAITING") || waiting == Language::text("SYNUSERCONFIG")) << waiting;
+        ASSERT_TRUE(drive(
+            [&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
+    }
+};
 
 } // namespace
 

@@ -1,19 +1,19 @@
 #pragma once
 
-// The launched program pointed at the test back end: its own home, the back end
-// on a loopback port with fresh fixtures, the application delegate and its
-// window at the login screen, and the steps a person takes on the login form
-// and the sync tab.
-#include "ShellFixture.h"
+// The program launched against the test back end: a session test's back end,
+// fixtures and server settings, and the shell started on them as after an
+// earlier start of this version; the steps a person takes on the login form.
+#include "tests/session/SessionFixture.h"
+#include "tests/shell/ShellFixture.h"
 
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Login/LoginCheckBox.h"
 #include "Classes/Login/WeclomeViewController.h"
-#include "Classes/Shell/HomeViewController.h"
 #include "Classes/Sync/SyncViewController.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/UI/NavigationController.h"
-#include "tests/session/SessionFixture.h"
+
+#include <utility>
 
 namespace shelltest {
 
@@ -25,16 +25,20 @@ protected:
         fnd::UserDefaults::standard().setString("App_version", fnd::AppPaths::appVersion());
         for (const char* folder : SkinManager::kDemoFolders)
             fm::createDirectory(fnd::AppPaths::documents() + "/" + folder);
+        prepareBackend();
         launch(home);
     }
     void TearDown() override {
         shutDown();
         SessionTest::TearDown();
     }
+    // What a test changes in the back end's fixtures before the program starts.
+    virtual void prepareBackend() {}
 
     WeclomeViewController* loginScreen() const {
         return dynamic_cast<WeclomeViewController*>(app->window->rootViewController());
     }
+    // The text of the wait box shown now, or "".
     std::string waitBoxText() const {
         if (MessageBox::sharedInstance().waitMsgBoxtag() == 0 || !alert()) return "";
         auto* label = dynamic_cast<ui::Label*>(alert()->viewWithTag(childMsgBox::kTextLabelTag));
@@ -58,15 +62,8 @@ protected:
     }
     // Types the login into the form and taps the login button.
     void typeLogin(const std::string& client = "ACME") {
-        fillLoginForm(client);
+        ASSERT_NO_FATAL_FAILURE(fillLoginForm(client));
         ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("LOGINBUT"))));
-    }
-    // Logs in from the form up to the home and its sync offer.
-    void loginToTheOffer() {
-        typeLogin();
-        EXPECT_EQ(waitBoxText(), Language::text("LOGINWAITING"));
-        ASSERT_TRUE(drive(
-            [&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
     }
     SyncViewController* syncScreen() const {
         auto* navigation = dynamic_cast<ui::NavigationController*>(tabs()->viewControllers()[6].get());

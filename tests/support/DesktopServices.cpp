@@ -3,6 +3,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "tests/support/TestHome.h"
 
+#include <gio/gio.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -144,7 +145,10 @@ TestMailHandler::TestMailHandler() {
     };
     set("XDG_CONFIG_HOME", folder_ + "/config");
     set("XDG_DATA_HOME", folder_ + "/data");
-    set("XDG_DATA_DIRS", folder_ + "/data");
+    // The system's folders stay behind ours: the media-type database lives there,
+    // and the mail program, the composer and a test all read attachment types from it.
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    set("XDG_DATA_DIRS", folder_ + "/data:" + (dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share"));
     set("XDG_CURRENT_DESKTOP", "");
     // The desktop's hand-off tools only use the mailto handler of a graphical session.
     if (!std::getenv("DISPLAY")) set("DISPLAY", ":0");
@@ -162,6 +166,39 @@ std::vector<std::string> TestMailHandler::handedMails() const {
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> TestMailHandler::attachedFiles() const {
+    std::vector<std::string> files;
+    for (const auto& mail : handedMails()) {
+        const auto at = mail.find("attach=");
+        if (at == std::string::npos) {
+            files.emplace_back();
+            continue;
+        }
+        const std::string value = mail.substr(at + 7, mail.find('&', at) - (at + 7));
+        gchar* path = g_uri_unescape_string(value.c_str(), nullptr);
+        files.emplace_back(path ? path : value);
+        g_free(path);
+    }
+    return files;
+}
+
+std::string TestMailHandler::mediaTypeOnDisk(const std::string& path) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    GFileInfo* info =
+        g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    std::string type;
+    if (info) {
+        if (const char* content = g_file_info_get_content_type(info)) {
+            gchar* mime = g_content_type_get_mime_type(content);
+            type = mime ? mime : "";
+            g_free(mime);
+        }
+        g_object_unref(info);
+    }
+    g_object_unref(file);
+    return type;
 }
 
 } // namespace testsupport

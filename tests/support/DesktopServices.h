@@ -42,6 +42,10 @@ public:
 
     // The mailto addresses handed over so far, one a line.
     std::vector<std::string> handedMails() const;
+    // The attached file of each mail handed over ("" for a mail without one).
+    std::vector<std::string> attachedFiles() const;
+    // The media type the desktop reads for a file on disk, from its name and bytes.
+    static std::string mediaTypeOnDisk(const std::string& path);
 
 private:
     std::string folder_;

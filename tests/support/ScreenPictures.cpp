@@ -1,5 +1,5 @@
 #include "tests/support/ScreenPictures.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/FreshProcess.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/SdlHost.h"
@@ -7,8 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -42,17 +41,22 @@ void keepScreenshot(const std::string& path) {
 }
 
 bool pictureOfRealWindow(ui::Window& window, const std::string& title, const std::string& path) {
-    pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        host::SdlHost sdl(window, title);
-        bool ok = sdl.open();
-        if (ok) sdl.runFor(0.3);
-        ok = ok && sdl.readScreen().writePNG(path);
-        _exit(ok ? 0 : 1);
+    if (!inFreshProcess()) {
+        ADD_FAILURE() << "pictureOfRealWindow opens a real window and runs only in a test's fresh process "
+                         "(see tests/support/FreshProcess.h)";
+        return false;
     }
-    int status = testsupport::waitForChild(child);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    host::SdlHost sdl(window, title);
+    if (!sdl.open()) {
+        ADD_FAILURE() << "the SDL window \"" << title << "\" did not open";
+        return false;
+    }
+    sdl.runFor(0.3);
+    if (!sdl.readScreen().writePNG(path)) {
+        ADD_FAILURE() << "the window's picture could not be written to " << path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -23,9 +23,9 @@ int pixelsChanged(const gfx::Image& a, const gfx::Image& b, gfx::Rect r, int ste
 void keepScreenshot(const std::string& path);
 
 // Shows the window in a real SDL window for a moment and writes what the
-// screen showed as a PNG. The window runs in a child process: the X and D-Bus
-// client libraries keep allocations to the end of the process, which the leak
-// checker would count. Needs a display (see VirtualDisplay).
+// screen showed as a PNG. Runs only in a test's fresh process (the window's
+// libraries keep allocations the leak checker would count; see FreshProcess.h),
+// and fails the current test elsewhere. Needs a display (see VirtualDisplay).
 bool pictureOfRealWindow(ui::Window& window, const std::string& title, const std::string& path);
 
 } // namespace testsupport

@@ -28,9 +28,9 @@ protected:
     std::shared_ptr<fnd::ManualClock> clock;
 };
 
-// Waits for a forked child at most that long; a child still running then is
-// killed (a child forked from a process with other threads can hang on a lock
-// one of them held) and the answer is -1. Otherwise the child's wait status.
+// Waits for a child process (a test's fresh process, see FreshProcess.h) at
+// most that long; one still running then is killed, so that a hung test fails
+// instead of stalling the run, and the answer is -1. Otherwise its wait status.
 int waitForChild(int pid, double seconds = 90);
 
 // The session model's demo login into one of the unpacked demo clients, as a

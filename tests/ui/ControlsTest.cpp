@@ -101,6 +101,29 @@ TEST_F(Controls, ButtonBackgroundImageIsDrawnStretched) {
     EXPECT_EQ(ink(shot, gfx::Color::clearColor()), (Rect{0, 0, 60, 30}));
 }
 
+TEST_F(Controls, ButtonImageInsetsMoveTheImageAndShrinkItOnlyWithoutRoom) {
+    struct Case {
+        Rect button;
+        gfx::Size image;
+        gfx::EdgeInsets insets;
+        Rect shown;
+    };
+    const Case cases[] = {
+        {{0, 0, 150, 28}, {24, 28}, {0, 126, 0, 0}, {126, 0, 24, 28}}, // a drop-down arrow at the right end
+        {{0, 0, 40, 40}, {30, 30}, {5, 5, 5, 5}, {5, 5, 30, 30}},      // room enough: kept whole
+        {{0, 0, 40, 40}, {30, 30}, {10, 10, 10, 10}, {10, 10, 20, 20}}, // too little room: shrunk about its middle
+        {{0, 0, 200, 50}, {20, 20}, {0, 0, 0, 20}, {80, 15, 20, 20}},   // moved left by half the inset
+    };
+    for (const Case& c : cases) {
+        auto b = std::make_shared<Button>(c.button);
+        b->setImage(gfx::Image::blank(c.image, 1, gfx::Color::blueColor()));
+        b->setImageEdgeInsets(c.insets);
+        b->layoutIfNeeded();
+        EXPECT_EQ(b->imageView()->frame(), c.shown) << c.insets.left << "," << c.insets.top;
+        EXPECT_EQ(ink(snapshotView(*b), gfx::Color::clearColor()), c.shown);
+    }
+}
+
 struct RecordingDelegate : TextFieldDelegate {
     std::vector<std::string> calls;
     bool allowDigitsOnly = false;

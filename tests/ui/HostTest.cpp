@@ -6,6 +6,7 @@
 #include "Platform/Host/Headless.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/VirtualDisplay.h"
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -123,6 +123,7 @@ TEST_F(Host, AutomationDrivesTheScreenThroughItsEvents) {
 TEST_F(Host, RunsInARealWindow) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     std::string path = home + "/window.png";
     ASSERT_TRUE(testsupport::pictureOfRealWindow(*window, "Vantorel demonstration", path));
     testsupport::keepScreenshot(path);
@@ -139,41 +140,32 @@ TEST_F(Host, RunsInARealWindow) {
 TEST_F(Host, AnIdleWindowSleepsUntilWorkComes) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
-    std::string path = home + "/changed.png";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        fnd::Clock::restoreSystem(); // the wait follows real timers
-        host::SdlHost sdl(*window, "Vantorel demonstration");
-        if (!sdl.open()) _exit(1);
-        sdl.runFor(0.2);
-        int frames = window->drawnFrameCount();
-        sdl.runFor(0.3);
-        if (window->drawnFrameCount() != frames) _exit(2);
-        std::thread worker([this] {
-            usleep(50000);
-            fnd::RunLoop::main().post([this] { screen->title->setText("Changed"); });
-        });
-        auto start = std::chrono::steady_clock::now();
-        sdl.waitForWork(10.0);
-        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        worker.join();
-        if (waited > 5.0) _exit(3);
-        sdl.runFrame();
-        if (screen->title->text() != "Changed" || window->drawnFrameCount() != frames + 1) _exit(4);
-        // Only the title's area was drawn again.
-        if (!window->lastDrawnArea().intersects(screen->title->convertRectToView(screen->title->bounds(), nullptr)) ||
-            window->lastDrawnArea().width() > 700 || window->lastDrawnArea().height() > 100) {
-            _exit(5);
-        }
-        _exit(sdl.readScreen().writePNG(path) ? 0 : 6);
-    }
-    int status = testsupport::waitForChild(child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
+    fnd::Clock::restoreSystem(); // the wait follows real timers
+    host::SdlHost sdl(*window, "Vantorel demonstration");
+    ASSERT_TRUE(sdl.open());
+    sdl.runFor(0.2);
+    const int frames = window->drawnFrameCount();
+    sdl.runFor(0.3);
+    ASSERT_EQ(window->drawnFrameCount(), frames) << "an idle window drew";
+    std::thread worker([this] {
+        usleep(50000);
+        fnd::RunLoop::main().post([this] { screen->title->setText("Changed"); });
+    });
+    auto start = std::chrono::steady_clock::now();
+    sdl.waitForWork(10.0);
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    worker.join();
+    ASSERT_LE(waited, 5.0) << "the posted work did not wake the window";
+    sdl.runFrame();
+    ASSERT_EQ(screen->title->text(), "Changed");
+    ASSERT_EQ(window->drawnFrameCount(), frames + 1);
+    // Only the title's area was drawn again.
+    EXPECT_TRUE(window->lastDrawnArea().intersects(screen->title->convertRectToView(screen->title->bounds(), nullptr)));
+    EXPECT_LE(window->lastDrawnArea().width(), 700);
+    EXPECT_LE(window->lastDrawnArea().height(), 100);
     // The screen shows the new title where the old one was drawn.
-    gfx::Image shown = gfx::Image::imageWithContentsOfFile(path);
-    screen->title->setText("Changed");
+    gfx::Image shown = sdl.readScreen();
     gfx::Image expected = host::renderWindow(*window);
     int unlike = 0;
     for (int y = 50; y < 90; ++y)

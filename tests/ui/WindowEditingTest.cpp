@@ -5,26 +5,20 @@
 #include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestHome.h"
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -43,8 +37,6 @@ struct ChangeLog : TextFieldDelegate {
 };
 
 using Results = std::map<std::string, std::string>;
-
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // Runs a program (no shell) and waits for it; its exit status, or -1.
 int run(const std::vector<std::string>& args) {
@@ -93,9 +85,8 @@ std::string selection(const TextField& f) {
 
 } // namespace
 
-// Two fields in a real SDL window on an X display. The window runs in a child
-// process (the X client libraries keep allocations to the end of the process,
-// which the leak checker would count); it writes what the fields hold when done.
+// Two fields in a real SDL window on an X display; each test runs whole in a
+// fresh process (see FreshProcess.h) and records what the fields hold when done.
 class WindowEditing : public testsupport::TestHome {
 protected:
     void SetUp() override {
@@ -116,41 +107,34 @@ protected:
         TestHome::TearDown();
     }
 
-    // Opens the window in a child, runs the child's part there and the parent's
-    // part here while the window runs; answers what the child wrote.
-    Results runInWindow(const std::function<void(host::SdlHost&, Results&)>& child,
-                        const std::function<void()>& parent = {}) {
-        std::string ready = home + "/ready", stop = home + "/stop", out = home + "/results";
-        pid_t pid = fork();
-        if (pid < 0) return {};
-        if (pid == 0) {
-            host::SdlHost sdl(*window, kTitle);
-            if (!sdl.open()) _exit(2);
-            std::ofstream(ready) << "1";
-            Results results;
-            child(sdl, results);
-            std::ofstream file(out);
-            for (auto& [key, value] : results) file << key << "=" << value << "\n";
-            file.close();
-            _exit(0);
+    // Opens the window and runs the window's part here, on the main thread;
+    // the driver's part (programs acting on the window from outside) runs on a
+    // thread meanwhile and touches nothing of the window. Answers what the
+    // window's part recorded.
+    Results runInWindow(const std::function<void(host::SdlHost&, Results&)>& inWindow,
+                        const std::function<void()>& driver = {}) {
+        host::SdlHost sdl(*window, kTitle);
+        if (!sdl.open()) {
+            ADD_FAILURE() << "the window did not open";
+            return {};
         }
-        for (int i = 0; i < 200 && !exists(ready); ++i) usleep(50000);
-        if (parent && exists(ready)) parent();
-        std::ofstream(stop) << "1";
-        int status = testsupport::waitForChild(pid);
-        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the window did not open";
+        stopped = !driver;
+        std::thread outside;
+        if (driver) {
+            outside = std::thread([&] {
+                driver();
+                stopped = true;
+            });
+        }
         Results results;
-        std::ifstream file(out);
-        for (std::string line; std::getline(file, line);) {
-            auto eq = line.find('=');
-            if (eq != std::string::npos) results[line.substr(0, eq)] = line.substr(eq + 1);
-        }
+        inWindow(sdl, results);
+        if (outside.joinable()) outside.join();
         return results;
     }
-    // The child's loop while the parent drives the window from outside.
+    // The window's loop while the driver acts on it from outside.
     void runUntilStopped(host::SdlHost& sdl) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!exists(home + "/stop") && std::chrono::steady_clock::now() < end && sdl.runFrame()) SDL_Delay(5);
+        while (!stopped && std::chrono::steady_clock::now() < end && sdl.runFrame()) SDL_Delay(5);
         sdl.runFrame();
     }
     void record(Results& r) {
@@ -168,6 +152,7 @@ protected:
     std::unique_ptr<Window> window;
     std::vector<std::shared_ptr<TextField>> fields;
     ChangeLog log;
+    std::atomic<bool> stopped{false};
 };
 
 // Keys and clicks as the X server delivers them, typed by xdotool.
@@ -175,6 +160,7 @@ TEST_F(WindowEditing, XInputEditsWithCaretSelectionAndClipboard) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
     if (!hasProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     Results r = runInWindow(
         [&](host::SdlHost& sdl, Results& results) {
             runUntilStopped(sdl);
@@ -231,6 +217,7 @@ TEST_F(WindowEditing, XInputEditsWithCaretSelectionAndClipboard) {
 TEST_F(WindowEditing, InputMethodTextArrivesThroughSdlEvents) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     Results r = runInWindow([&](host::SdlHost& sdl, Results& results) {
         fields[0]->becomeFirstResponder();
         sdl.runFrame();
