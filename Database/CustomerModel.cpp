@@ -83,7 +83,7 @@ int smallestLocalId(const char* sql) {
     return smallest;
 }
 
-bool storeRow(BatchStatement& statement, const SqlValues& values, const char* what) {
+bool storeRow(BatchStatement& statement, std::initializer_list<SqlArg> values, const char* what) {
     if (statement.run(values)) return true;
     fnd::Log("%s not stored", what);
     return false;
@@ -202,7 +202,15 @@ int CustomerModel::getLastLocalCustomerContactsId() {
     return smallestLocalId("SELECT min(contact_id) FROM vantorel_customer_contact WHERE contact_id < 0");
 }
 
-bool CustomerModel::saveToDatabaseCustomer(const std::optional<CustomerList>& customers) {
+std::optional<HeldParents> CustomerModel::customersHoldingRows() {
+    auto db = database();
+    if (!db) return std::nullopt;
+    return HeldParents::read(*db, "SELECT customer_id FROM vantorel_customer_attribute UNION "
+                                  "SELECT customer_id FROM vantorel_customer_address UNION "
+                                  "SELECT customer_id FROM vantorel_customer_contact");
+}
+
+bool CustomerModel::saveToDatabaseCustomer(const std::optional<CustomerList>& customers, HeldParents* held) {
     if (!customers) return false;
     return saveBatch([&](SharedDatabase& db) {
         // The hidden mark belongs to this device: a row stored again keeps it.
@@ -223,6 +231,7 @@ bool CustomerModel::saveToDatabaseCustomer(const std::optional<CustomerList>& cu
                           "customer")) {
                 return false;
             }
+            if (held && !held->take(c->customer_id)) continue;
             for (BatchStatement* clear : {&clearAttributes, &clearAddresses, &clearContacts}) {
                 if (!storeRow(*clear, {c->customer_id}, "customer's dependent rows")) return false;
             }

@@ -3,6 +3,7 @@
 #include "AttributeCellEntities.h"
 #include "BaseDataModel.h"
 #include "CustomerEntities.h"
+#include "HeldParents.h"
 #include "RecordList.h"
 
 #include <map>
@@ -65,8 +66,11 @@ public:
 
     // Stores the customers and drops their attribute values, addresses and
     // contacts (stored again after them). A customer stored again keeps the hidden
-    // mark the user gave it on this device.
-    bool saveToDatabaseCustomer(const std::optional<CustomerList>& customers);
+    // mark the user gave it on this device. With `held` (a reply stored in parts)
+    // only customers that held such rows before it lose them.
+    bool saveToDatabaseCustomer(const std::optional<CustomerList>& customers, HeldParents* held = nullptr);
+    // The customers holding attribute values, addresses or contacts.
+    static std::optional<HeldParents> customersHoldingRows();
     bool saveToDatabaseCustomerAttribute(const std::optional<CustomerAttributeList>& attributes);
     bool saveToDatabaseCustomerContact(const std::optional<CustomerContactList>& contacts);
     // False for an empty list as well.

@@ -185,8 +185,13 @@ std::vector<std::string> DataAccessManager::getAllTagsByProductID(int productId)
 }
 
 bool DataAccessManager::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products) {
+    return saveToDatabaseProduct(products, nullptr);
+}
+
+bool DataAccessManager::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products,
+                                              HeldParents* held) {
     if (!productmodel) return false;
-    return productmodel->saveToDatabaseProduct(products);
+    return productmodel->saveToDatabaseProduct(products, held);
 }
 
 bool DataAccessManager::saveToDatabaseProductAttribute(
@@ -269,8 +274,13 @@ bool DataAccessManager::saveToDatabaseCategory(const OptionalRecordList<vantorel
 // ---- productAndcategoryXrefModel (pacmodel) ----
 
 bool DataAccessManager::saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links) {
+    return saveToDatabasePxrefC(links, nullptr);
+}
+
+bool DataAccessManager::saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links,
+                                             HeldParents* held) {
     if (!pacmodel) return false;
-    return pacmodel->saveToDatabasePxrefC(links);
+    return pacmodel->saveToDatabasePxrefC(links, held);
 }
 
 // ---- IconModel (iconmodel) ----
@@ -499,7 +509,11 @@ int DataAccessManager::getLastLocalCustomerContactsId() {
     return customerModel ? customerModel->getLastLocalCustomerContactsId() : 0;
 }
 bool DataAccessManager::saveToDatabaseCustomer(const std::optional<CustomerList>& customers) {
-    return customerModel && customerModel->saveToDatabaseCustomer(customers);
+    return saveToDatabaseCustomer(customers, nullptr);
+}
+
+bool DataAccessManager::saveToDatabaseCustomer(const std::optional<CustomerList>& customers, HeldParents* held) {
+    return customerModel && customerModel->saveToDatabaseCustomer(customers, held);
 }
 bool DataAccessManager::saveToDatabaseCustomerAddress(const std::optional<CustomerAddressList>& addresses) {
     return customerModel && customerModel->saveToDatabaseCustomerAddress(addresses);

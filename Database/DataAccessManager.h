@@ -103,6 +103,8 @@ public:
     // Forwards to the product model's getAllTagsByProduct_id.
     std::vector<std::string> getAllTagsByProductID(int productId);
     bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products);
+    // With `held`, for a reply stored in parts (see the model).
+    bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products, HeldParents* held);
     bool saveToDatabaseProductAttribute(const OptionalRecordList<vantorel_product_attribute_Entity>& attributes);
     bool
     saveToDatabaseFieldsProductAttribute(const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);
@@ -127,6 +129,8 @@ public:
 
     // ---- productAndcategoryXrefModel (pacmodel) ----
     bool saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links);
+    bool saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links,
+                              HeldParents* held);
 
     // ---- IconModel (iconmodel) ----
     std::vector<std::string> getAllIconAddress();
@@ -196,6 +200,7 @@ public:
     int getLastLocalCustomerAttributesId();
     int getLastLocalCustomerContactsId();
     bool saveToDatabaseCustomer(const std::optional<CustomerList>& customers);
+    bool saveToDatabaseCustomer(const std::optional<CustomerList>& customers, HeldParents* held);
     bool saveToDatabaseCustomerAddress(const std::optional<CustomerAddressList>& addresses);
     bool saveToDatabaseCustomerContact(const std::optional<CustomerContactList>& contacts);
     bool saveToDatabaseCustomerAttribute(const std::optional<CustomerAttributeList>& attributes);

@@ -173,7 +173,14 @@ std::vector<std::string> ProductModel::getAllTagsByProduct_id(int productId) {
     return splitAtCommas(*tags);
 }
 
-bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products) {
+std::optional<HeldParents> ProductModel::productsHoldingAttributes() {
+    auto db = database();
+    if (!db) return std::nullopt;
+    return HeldParents::read(*db, "SELECT DISTINCT product_id FROM vantorel_product_attribute");
+}
+
+bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products,
+                                         HeldParents* held) {
     if (!products) return false;
     return saveBatch([&](SharedDatabase& db) {
         BatchStatement insert(
@@ -189,7 +196,7 @@ bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_produ
                 return false;
             }
             // The attribute batch of the same sync follows and replaces them.
-            if (!clearAttributes.run({p->product_id})) {
+            if ((!held || held->take(p->product_id)) && !clearAttributes.run({p->product_id})) {
                 return false;
             }
         }

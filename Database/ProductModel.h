@@ -4,6 +4,7 @@
 #include "BaseDataModel.h"
 #include "ClientContext.h"
 #include "CatalogEntities.h"
+#include "HeldParents.h"
 #include "RecordList.h"
 
 #include <map>
@@ -38,7 +39,13 @@ public:
     // no such product, none when its tag text is absent.
     std::vector<std::string> getAllTagsByProduct_id(int productId);
 
-    bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products);
+    // Stores the products and drops their attribute values (the attribute batch of
+    // the same reply stores them again): those of every product, or with `held`
+    // (a reply stored in parts) only those of products that held some before it.
+    bool saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products,
+                               HeldParents* held = nullptr);
+    // The products holding attribute values, for a reply stored in parts.
+    static std::optional<HeldParents> productsHoldingAttributes();
     bool saveToDatabaseProductAttribute(const OptionalRecordList<vantorel_product_attribute_Entity>& attributes);
     bool
     saveToDatabaseFieldsProductAttribute(const OptionalRecordList<vantorel_fields_product_attribute_Entity>& fields);

@@ -25,30 +25,35 @@ bool sameName(std::string_view a, const char* b) {
     return true;
 }
 
-// Texts are copied unless the values outlive the statement's use (an update runs
-// and resets within the call; a query's rows are read after it returns).
-bool bindAll(sqlite3_stmt* statement, const SqlValues& values, bool copyTexts) {
-    int expected = sqlite3_bind_parameter_count(statement);
+// Binds every parameter, of SqlValues or SqlArgs alike. Texts are copied unless
+// the values outlive the statement's use (an update runs and resets within the
+// call; a query's rows are read after it returns).
+template <typename Values> bool bindAll(sqlite3_stmt* statement, const Values& values, bool copyTexts) {
+    const int expected = sqlite3_bind_parameter_count(statement);
     if (expected != static_cast<int>(values.size())) {
         fnd::Log("statement expects %d values, %zu given", expected, values.size());
         return false;
     }
-    for (int i = 0; i < expected; ++i) {
-        const SqlValue& v = values[static_cast<size_t>(i)];
+    int index = 0;
+    for (const auto& v : values) {
+        ++index;
         int rc = SQLITE_OK;
         switch (v.kind()) {
-        case SqlValue::Kind::Null: rc = sqlite3_bind_null(statement, i + 1); break;
-        case SqlValue::Kind::Integer: rc = sqlite3_bind_int64(statement, i + 1, v.integer()); break;
-        case SqlValue::Kind::Real: rc = sqlite3_bind_double(statement, i + 1, v.real()); break;
-        case SqlValue::Kind::Text:
-            rc = sqlite3_bind_text(statement, i + 1, v.text().data(), static_cast<int>(v.text().size()),
+        case SqlValue::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
+        case SqlValue::Kind::Integer: rc = sqlite3_bind_int64(statement, index, v.integer()); break;
+        case SqlValue::Kind::Real: rc = sqlite3_bind_double(statement, index, v.real()); break;
+        case SqlValue::Kind::Text: {
+            const std::string_view text = v.text();
+            rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
                                    copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC);
             break;
+        }
         }
         if (rc != SQLITE_OK) return false;
     }
     return true;
 }
+
 // Steps a bound statement to its end; answers whether it ran.
 bool stepToEnd(sqlite3_stmt* handle) {
     int rc;
@@ -87,7 +92,7 @@ BatchStatement::~BatchStatement() {
     if (statement_) statement_->reset();
 }
 
-bool BatchStatement::run(const SqlValues& values) {
+bool BatchStatement::run(std::initializer_list<SqlArg> values) {
     if (!statement_) return false;
     // The values live until the reset below, which also clears the bindings.
     bool ok = bindAll(statement_->handle(), values, false) && stepToEnd(statement_->handle());
@@ -214,6 +219,9 @@ bool SharedDatabase::open() {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // The undo records of each batch's savepoint stay in memory: spilled, each one
+    // makes and removes a temporary file, which costs more than its batch.
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -175,8 +176,40 @@ private:
     std::vector<std::weak_ptr<PreparedStatement>> loose_;
 };
 
+// One value of one row of a batch, bound where it lies: a text is viewed, never
+// copied, so it must outlive the run it is given to (a row's fields do).
+class SqlArg {
+public:
+    SqlArg(std::nullptr_t) {}
+    SqlArg(int v) : kind_(SqlValue::Kind::Integer), integer_(v) {}
+    SqlArg(long v) : kind_(SqlValue::Kind::Integer), integer_(v) {}
+    SqlArg(long long v) : kind_(SqlValue::Kind::Integer), integer_(v) {}
+    SqlArg(unsigned v) : kind_(SqlValue::Kind::Integer), integer_(v) {}
+    SqlArg(bool v) : kind_(SqlValue::Kind::Integer), integer_(v ? 1 : 0) {}
+    SqlArg(double v) : kind_(SqlValue::Kind::Real), real_(v) {}
+    SqlArg(const char* v) : kind_(v ? SqlValue::Kind::Text : SqlValue::Kind::Null), text_(v ? v : "") {}
+    SqlArg(const std::string& v) : kind_(SqlValue::Kind::Text), text_(v) {}
+    SqlArg(std::string_view v) : kind_(SqlValue::Kind::Text), text_(v) {}
+    // An absent text or number binds NULL.
+    SqlArg(const std::optional<std::string>& v) : kind_(v ? SqlValue::Kind::Text : SqlValue::Kind::Null) {
+        if (v) text_ = *v;
+    }
+    SqlArg(const std::optional<double>& v) : kind_(v ? SqlValue::Kind::Real : SqlValue::Kind::Null), real_(v.value_or(0)) {}
+
+    SqlValue::Kind kind() const { return kind_; }
+    std::int64_t integer() const { return integer_; }
+    double real() const { return real_; }
+    std::string_view text() const { return text_; }
+
+private:
+    SqlValue::Kind kind_ = SqlValue::Kind::Null;
+    std::int64_t integer_ = 0;
+    double real_ = 0;
+    std::string_view text_;
+};
+
 // One statement run for each row of a batch: prepared once, then bound, run and
-// reset row by row, with no lookup of its SQL per row.
+// reset row by row, with no lookup of its SQL and no copy of its values per row.
 class BatchStatement {
 public:
     BatchStatement(SharedDatabase& db, std::string sql);
@@ -185,7 +218,7 @@ public:
     BatchStatement& operator=(const BatchStatement&) = delete;
 
     // Runs the statement with one row's values; false (and logged) when it fails.
-    bool run(const SqlValues& values);
+    bool run(std::initializer_list<SqlArg> values);
 
 private:
     SharedDatabase& db_;

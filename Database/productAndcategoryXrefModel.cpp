@@ -2,8 +2,14 @@
 
 #include <unordered_set>
 
+std::optional<HeldParents> productAndcategoryXrefModel::productsHoldingLinks() {
+    auto db = database();
+    if (!db) return std::nullopt;
+    return HeldParents::read(*db, "SELECT DISTINCT product_id FROM vantorel_product_category_xref");
+}
+
 bool productAndcategoryXrefModel::saveToDatabasePxrefC(
-    const OptionalRecordList<vantorel_product_category_xref_Entity>& links) {
+    const OptionalRecordList<vantorel_product_category_xref_Entity>& links, HeldParents* held) {
     if (!links) return false;
     return saveBatch([&](SharedDatabase& db) {
         std::unordered_set<int> cleared;
@@ -12,7 +18,8 @@ bool productAndcategoryXrefModel::saveToDatabasePxrefC(
             db, "INSERT or REPLACE INTO vantorel_product_category_xref(category_id,product_id) VALUES(?,?);");
         for (const auto& link : *links) {
             if (!link) continue;
-            if (cleared.insert(link->product_id).second && !clear.run({link->product_id})) {
+            const bool first = held ? held->take(link->product_id) : cleared.insert(link->product_id).second;
+            if (first && !clear.run({link->product_id})) {
                 return false;
             }
             if (!insert.run({link->category_id, link->product_id})) {

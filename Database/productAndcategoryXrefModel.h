@@ -2,12 +2,17 @@
 
 #include "BaseDataModel.h"
 #include "CatalogEntities.h"
+#include "HeldParents.h"
 #include "RecordList.h"
 
 // Owns the product-category link table.
 class productAndcategoryXrefModel : public BaseDataModel {
 public:
     // Each product of the batch loses its earlier links and keeps every link the
-    // batch gives it; products absent from the batch keep theirs.
-    bool saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links);
+    // batch gives it; products absent from the batch keep theirs. With `held` (a
+    // reply stored in parts) only products that held links before it lose them.
+    bool saveToDatabasePxrefC(const OptionalRecordList<vantorel_product_category_xref_Entity>& links,
+                              HeldParents* held = nullptr);
+    // The products holding links, for a reply stored in parts.
+    static std::optional<HeldParents> productsHoldingLinks();
 };

@@ -2,9 +2,10 @@
 // category links and image records; 5,000 customers) from the test back end.
 //
 // BM_StoreVsBaseline: the time to decode the product and customer replies and to
-// store their tables the way the sync does, beside a baseline that inserts the
-// same rows into the same schema with one prepared statement per table in one
-// transaction; with the peak of heap memory over the size of the largest reply.
+// store their tables the way the sync does (while reading them), beside a baseline
+// that inserts the same rows into the same schema with one prepared statement per
+// table in one transaction; with the peak of heap memory over the size of the
+// largest reply, and the decoding alone in MB/s.
 // BM_FullSync: one whole sync over loopback, login to acknowledgements.
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Login/LoginMode.h"
@@ -24,7 +25,9 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -285,13 +288,17 @@ double baselineMs(const std::vector<Table>& rows) {
 void BM_StoreVsBaseline(benchmark::State& state) {
     auto& c = catalogue();
     // Minimums over the iterations: a busy machine only ever adds time.
-    double decodeBest = 1e300, storeBest = 1e300, baselineBest = 1e300, peakRatio = 0;
+    double decodeBest = 1e300, wholeStoreBest = 1e300, streamedBest = 1e300, baselineBest = 1e300;
+    double peakRatio = 0, wholePeakRatio = 0;
+    // Each iteration's own ratio: on a loaded machine the minimums of the two sides
+    // may come from different moments.
+    std::vector<double> pairedRatios;
     std::size_t largest = std::max(c.productsBody.size(), c.customersBody.size());
     for (auto _ : state) {
+        // Decoding alone, every record kept, and those records stored whole.
         Catalogue::freshDatabase();
         auto engine = SyncModel::sharedInstance();
         std::size_t base = startPeak();
-
         auto start = Clock::now();
         // As the dispatcher decodes: the request is handed its own copy of the text.
         RequestSyncAllTable productsRequest;
@@ -300,16 +307,38 @@ void BM_StoreVsBaseline(benchmark::State& state) {
         auto customers =
             std::dynamic_pointer_cast<SyncCustomerTableRst>(customersRequest.RequestDecodeText(c.customersBody));
         double decode = msSince(start);
-
         start = Clock::now();
         bool stored =
             products && customers && engine->storeProductTables(*products) && engine->storeCustomerTables(*customers);
-        double store = msSince(start);
+        double wholeStore = msSince(start);
         products.reset();
         customers.reset();
+        double wholePeak = static_cast<double>(peakBytes.load() - base);
+        if (!stored) {
+            state.SkipWithError("the sync's store of whole replies failed");
+            break;
+        }
+
+        // As the sync does it: records stored while the text is read, then committed.
+        Catalogue::freshDatabase();
+        engine = SyncModel::sharedInstance();
+        base = startPeak();
+        start = Clock::now();
+        RequestSyncAllTable streamedProducts;
+        streamedProducts.partStore = engine->productPartStore();
+        products = std::dynamic_pointer_cast<SyncAllTableRst>(streamedProducts.RequestDecodeText(c.productsBody));
+        stored = products && products->storedParts && engine->storeProductTables(*products);
+        products.reset();
+        RequestSyncCustomerTable streamedCustomers;
+        streamedCustomers.partStore = engine->customerPartStore();
+        customers =
+            std::dynamic_pointer_cast<SyncCustomerTableRst>(streamedCustomers.RequestDecodeText(c.customersBody));
+        stored = stored && customers && customers->storedParts && engine->storeCustomerTables(*customers);
+        customers.reset();
+        double streamed = msSince(start);
         double peak = static_cast<double>(peakBytes.load() - base);
         if (!stored) {
-            state.SkipWithError("the sync's store failed");
+            state.SkipWithError("the sync's store while reading failed");
             break;
         }
 
@@ -322,20 +351,38 @@ void BM_StoreVsBaseline(benchmark::State& state) {
             break;
         }
         decodeBest = std::min(decodeBest, decode);
-        storeBest = std::min(storeBest, store);
+        wholeStoreBest = std::min(wholeStoreBest, wholeStore);
+        streamedBest = std::min(streamedBest, streamed);
         baselineBest = std::min(baselineBest, baseline);
         peakRatio = std::max(peakRatio, peak / static_cast<double>(largest));
-        state.SetIterationTime((decode + store) / 1000.0);
+        wholePeakRatio = std::max(wholePeakRatio, wholePeak / static_cast<double>(largest));
+        pairedRatios.push_back(streamed / baseline);
+        state.SetIterationTime(streamed / 1000.0);
+        std::printf("iteration: decode %.1f ms, whole store %.1f ms, decode and store while reading %.1f ms, "
+                    "baseline %.1f ms: %.2f times the baseline, peak %.2f times the largest reply\n",
+                    decode, wholeStore, streamed, baseline, streamed / baseline, peak / static_cast<double>(largest));
     }
-    state.counters["decode_ms"] = decodeBest;
-    state.counters["store_ms"] = storeBest;
+    const double megabytes = static_cast<double>(c.productsBody.size() + c.customersBody.size()) / 1e6;
     state.counters["baseline_ms"] = baselineBest;
-    state.counters["store_ratio"] = storeBest / baselineBest;
-    state.counters["decode_and_store_ratio"] = (decodeBest + storeBest) / baselineBest;
-    state.counters["decode_MB_per_s"] =
-        static_cast<double>(c.productsBody.size() + c.customersBody.size()) / 1e3 / decodeBest;
+    state.counters["decode_ms"] = decodeBest;
+    state.counters["decode_MB_per_s"] = megabytes * 1e3 / decodeBest;
+    // The replies decoded whole first, then stored (the way back after a failed part).
+    state.counters["whole_store_ms"] = wholeStoreBest;
+    state.counters["whole_decode_and_store_ratio"] = (decodeBest + wholeStoreBest) / baselineBest;
+    state.counters["whole_peak_over_reply"] = wholePeakRatio;
+    // As the sync stores: while reading, in parts, committed once per reply.
+    state.counters["decode_and_store_ms"] = streamedBest;
+    state.counters["decode_and_store_ratio"] = streamedBest / baselineBest;
+    std::sort(pairedRatios.begin(), pairedRatios.end());
+    const double medianRatio = pairedRatios.empty() ? 0 : pairedRatios[pairedRatios.size() / 2];
+    state.counters["paired_ratio_median"] = medianRatio;
     state.counters["largest_reply_MB"] = static_cast<double>(largest) / 1e6;
+    // Of every thread (the back end is idle meanwhile), the copy of the text handed
+    // to the request included.
     state.counters["peak_over_reply"] = peakRatio;
+    std::printf("best: decode %.1f MB/s (target 300); decode and store %.2f times the baseline (target 1.5; "
+                "median of the iterations' own ratios %.2f); peak %.2f times the largest reply (target 1.5)\n",
+                megabytes * 1e3 / decodeBest, streamedBest / baselineBest, medianRatio, peakRatio);
     // The share of that peak the parsed JSON document alone takes.
     std::size_t base = startPeak();
     {
@@ -392,6 +439,7 @@ void BM_FullSync(benchmark::State& state) {
     // Without the back end's threads (nor the transfer threads, whose reply
     // buffer is at most twice the reply before it is handed to the main loop).
     state.counters["main_thread_peak_over_reply"] = mainPeakRatio;
+    std::printf("full sync: main thread's peak %.2f times the largest reply (target 1.5)\n", mainPeakRatio);
 }
 BENCHMARK(BM_FullSync)->Iterations(2)->Unit(benchmark::kMillisecond);
 

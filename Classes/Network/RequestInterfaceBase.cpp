@@ -55,6 +55,11 @@ void RequestInterfaceBase::DecodeResults(NetBaseRst& reply, const std::optional<
     }
 }
 
+bool RequestInterfaceBase::DecodeTableStatus(NetBaseRst& reply, const std::optional<nlohmann::json>& answer) {
+    DecodeResults(reply, answer);
+    return successContent(reply, answer, nlohmann::json::value_t::array) != nullptr;
+}
+
 const nlohmann::json* RequestInterfaceBase::successContent(const NetBaseRst& reply,
                                                            const std::optional<nlohmann::json>& answer,
                                                            nlohmann::json::value_t expected) {

@@ -51,4 +51,7 @@ protected:
     // "content" member when the status is "200" and content has the expected type.
     static const nlohmann::json* successContent(const NetBaseRst& reply, const std::optional<nlohmann::json>& answer,
                                                 nlohmann::json::value_t expected);
+    // The status of a table reply, and whether its tables count: the status is
+    // "200" and "content" a list.
+    static bool DecodeTableStatus(NetBaseRst& reply, const std::optional<nlohmann::json>& answer);
 };

@@ -83,18 +83,9 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::option
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text) {
-    auto reply = std::make_shared<SyncAllTableRst>();
-    const auto answer = streamSyncTables(
-        text, [&](std::size_t table, const NetView& o) { readTableElement(*reply, table, o); },
-        [&] { *reply = SyncAllTableRst(); });
-    std::string().swap(text);
-    DecodeResults(*reply, answer);
-    if (!successContent(*reply, answer, nlohmann::json::value_t::array)) {
-        // The records read belong to no usable answer.
-        reply = std::make_shared<SyncAllTableRst>();
-        DecodeResults(*reply, answer);
-    }
-    return reply;
+    return readTableReply<SyncAllTableRst>(
+        std::move(text), partStore, readTableElement,
+        DecodeTableStatus);
 }
 
 // ---- Record readers ----

@@ -2,6 +2,7 @@
 
 #include "Classes/Network/NetView.h"
 #include "Classes/Network/RequestInterfaceBase.h"
+#include "Classes/Network/SyncTableStream.h"
 #include "Database/Entities.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
     std::vector<std::shared_ptr<vantorel_category_Entity>> categoryTable;
     std::vector<std::shared_ptr<vantorel_tag_entity>> productTagTable;
     std::vector<std::shared_ptr<vantorel_product_related_tag_Entity>> productRelateTagTable;
+
+    // Set when the records were stored as they were read: the lists are then
+    // empty, and the records wait in the store's open transaction for its commit.
+    std::shared_ptr<TablePartStore<SyncAllTableRst>> storedParts;
 };
 
 // The product-table sync (513). The record readers each turn one JSON object of
@@ -37,6 +42,8 @@ public:
 
     std::string syncType = "product";
     std::optional<std::string> isFull = std::string("true"); // "false": changes only
+    // When set, the reply's records are stored while the text is read.
+    std::shared_ptr<TablePartStore<SyncAllTableRst>> partStore;
 
     std::optional<std::string> RequestEncode() override;
     std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer) override;

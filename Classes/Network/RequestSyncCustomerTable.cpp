@@ -72,18 +72,9 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::o
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::string text) {
-    auto reply = std::make_shared<SyncCustomerTableRst>();
-    const auto answer = streamSyncTables(
-        text, [&](std::size_t table, const NetView& o) { readTableElement(*reply, table, o); },
-        [&] { *reply = SyncCustomerTableRst(); });
-    std::string().swap(text);
-    DecodeResults(*reply, answer);
-    if (!successContent(*reply, answer, nlohmann::json::value_t::array)) {
-        // The records read belong to no usable answer.
-        reply = std::make_shared<SyncCustomerTableRst>();
-        DecodeResults(*reply, answer);
-    }
-    return reply;
+    return readTableReply<SyncCustomerTableRst>(
+        std::move(text), partStore, readTableElement,
+        DecodeTableStatus);
 }
 
 // ---- Record readers ----

@@ -2,6 +2,7 @@
 
 #include "Classes/Network/NetView.h"
 #include "Classes/Network/RequestInterfaceBase.h"
+#include "Classes/Network/SyncTableStream.h"
 #include "Database/Entities.h"
 
 #include <cstddef>
@@ -20,12 +21,18 @@ public:
     std::vector<std::shared_ptr<vantorel_customer_address_Entity>> customerAddressTable;
     std::vector<std::shared_ptr<vantorel_customer_contact_entity>> customerContactTable;
 
-    // Customers, their attributes, attribute fields and addresses together;
-    // contacts are not counted.
+    // Customers, their attributes, attribute fields and addresses together, those
+    // stored while read included; contacts are not counted.
     std::size_t resultCount() const {
-        return customerTable.size() + customerAttributeTable.size() + fieldsAttributeTable.size() +
+        return storedCount + customerTable.size() + customerAttributeTable.size() + fieldsAttributeTable.size() +
                customerAddressTable.size();
     }
+
+    // Set when the records were stored as they were read: the lists are then
+    // empty, and the records wait in the store's open transaction for its commit.
+    std::shared_ptr<TablePartStore<SyncCustomerTableRst>> storedParts;
+    // The records of the counted lists stored while read.
+    std::size_t storedCount = 0;
 };
 
 // The customer-table sync (516).
@@ -37,6 +44,8 @@ public:
 
     std::string syncType = "customer";
     std::optional<std::string> isFull = std::string("true");
+    // When set, the reply's records are stored while the text is read.
+    std::shared_ptr<TablePartStore<SyncCustomerTableRst>> partStore;
 
     std::optional<std::string> RequestEncode() override;
     std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer) override;

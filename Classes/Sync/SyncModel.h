@@ -24,6 +24,7 @@ class SyncDataFinishRst;
 class DownloadRst;
 class LoginRst;
 class vantorel_library_files_Entity;
+template <typename Reply> class TablePartStore;
 
 // Brings the client's data from the server onto the device: the product (513),
 // library (515) and customer (516) tables of the modules the client shows, the
@@ -84,9 +85,15 @@ public:
 
     // Stores a reply's tables in the sync's order, one batch (a savepoint of one
     // transaction) per table; stops at the first batch that fails, keeps those
-    // before it, and answers false. Also used by the benchmark.
+    // before it, and answers false. A reply whose records were stored while it
+    // was read (through the part stores below) has that transaction committed.
+    // Also used by the benchmark.
     bool storeProductTables(const SyncAllTableRst& reply);
     bool storeCustomerTables(const SyncCustomerTableRst& reply);
+    // The stores that the table requests store their records through while their
+    // replies are read, in the batches and order above.
+    std::shared_ptr<TablePartStore<SyncAllTableRst>> productPartStore();
+    std::shared_ptr<TablePartStore<SyncCustomerTableRst>> customerPartStore();
 
     // Seconds left after `elapsed` seconds, from the three stage lists' lengths and
     // progress values; INT_MAX when less than one file's worth is done.

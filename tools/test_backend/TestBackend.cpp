@@ -305,6 +305,14 @@ struct TestBackend::Impl {
         }
         json reply = answer(req, res, command, parameters);
         if (fault && fault->kind == Fault::Status) reply["results"][0]["status"] = fault->status;
+        if (fault && fault->kind == Fault::CutJson) {
+            std::string text = reply.dump();
+            text.resize(std::min(text.size(), fault->truncateAt));
+            res.status = 200;
+            res.set_content(text, kContentType);
+            noteReply(index, 200, false);
+            return;
+        }
         sendJson(req, res, index, reply);
     }
 

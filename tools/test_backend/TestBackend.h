@@ -53,6 +53,7 @@ struct Fault {
         IgnoreRange, // a download answers 200 with the whole file, whatever Range asked
         Http404Long, // a download answers 404 with a long error page
         NoLength,    // a download is sent without a Content-Length
+        CutJson,     // a message answers 200 with its reply text cut after truncateAt bytes
     };
     Kind kind = Delay;
     int command = 0;      // the command it applies to (769 downloads); 0: every request
