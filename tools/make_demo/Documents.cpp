@@ -3,6 +3,7 @@
 
 #include "Classes/Common/PublicFunction.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/XmlEscape.h"
 #include "Platform/Graphics/DrawingContext.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/PdfDocument.h"
@@ -309,19 +310,6 @@ const char* const kRelations = "http://schemas.openxmlformats.org/officeDocument
 constexpr long kSlideWidth = 9144000, kSlideHeight = 5143500; // 16:9 in EMU
 constexpr long kInch = 914400;
 
-std::string xmlText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string hexOf(Color c) {
     char buffer[8];
@@ -367,7 +355,7 @@ std::string shape(int id, long x, long y, long cx, long cy, const std::optional<
                            : "><a:buNone/>";
         xml += "</a:pPr><a:r><a:rPr lang=\"en-US\" sz=\"" + std::to_string(line.size) + "\" b=\"" +
                (line.bold ? "1" : "0") + "\"><a:solidFill><a:srgbClr val=\"" + hexOf(line.color) +
-               "\"/></a:solidFill></a:rPr><a:t>" + xmlText(line.text) + "</a:t></a:r></a:p>";
+               "\"/></a:solidFill></a:rPr><a:t>" + fnd::xmlEscape(line.text) + "</a:t></a:r></a:p>";
     }
     return xml + "</p:txBody></p:sp>";
 }
@@ -395,14 +383,14 @@ std::string themePart(const Client& client) {
     std::string fonts = "<a:latin typeface=\"DejaVu Sans\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
     return std::string(kXmlHead) +
            "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"" +
-           xmlText(client.company) + "\"><a:themeElements><a:clrScheme name=\"" + xmlText(client.id) + "\">" +
+           fnd::xmlEscape(client.company) + "\"><a:themeElements><a:clrScheme name=\"" + fnd::xmlEscape(client.id) + "\">" +
            colour("dk1", "000000") + colour("lt1", "FFFFFF") + colour("dk2", hexOf(shade(client.logo.color, -0.3))) +
            colour("lt2", "EEEEEE") + colour("accent1", hexOf(client.logo.color)) +
            colour("accent2", hexOf(client.logo.accent)) + colour("accent3", "A5A5A5") + colour("accent4", "FFC000") +
            colour("accent5", "5B9BD5") + colour("accent6", "70AD47") + colour("hlink", "0563C1") +
-           colour("folHlink", "954F72") + "</a:clrScheme><a:fontScheme name=\"" + xmlText(client.id) +
+           colour("folHlink", "954F72") + "</a:clrScheme><a:fontScheme name=\"" + fnd::xmlEscape(client.id) +
            "\"><a:majorFont>" + fonts + "</a:majorFont><a:minorFont>" + fonts +
-           "</a:minorFont></a:fontScheme><a:fmtScheme name=\"" + xmlText(client.id) + "\"><a:fillStyleLst>" + fill(3) +
+           "</a:minorFont></a:fontScheme><a:fmtScheme name=\"" + fnd::xmlEscape(client.id) + "\"><a:fillStyleLst>" + fill(3) +
            "</a:fillStyleLst><a:lnStyleLst>" + lines +
            "</a:lnStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle>"
            "<a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>"
@@ -483,7 +471,7 @@ std::vector<std::pair<std::string, std::string>> deckParts(const Client& client,
          std::string(kXmlHead) +
              "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
              " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
-             xmlText(file.title) + "</dc:title><dc:creator>" + xmlText(client.company) +
+             fnd::xmlEscape(file.title) + "</dc:title><dc:creator>" + fnd::xmlEscape(client.company) +
              "</dc:creator></cp:coreProperties>"},
         {"ppt/presentation.xml",
          std::string(kXmlHead) + "<p:presentation" + kNamespaces +
