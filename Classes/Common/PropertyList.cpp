@@ -1,6 +1,7 @@
 #include "Classes/Common/PropertyList.h"
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/XmlEscape.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -123,19 +124,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::string escapeXml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::optional<PropertyList::StringDictionary> PropertyList::parseStringDictionary(const std::string& xml) {
@@ -175,7 +163,7 @@ std::string PropertyList::writeStringDictionary(const StringDictionary& dictiona
                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                       "<plist version=\"1.0\">\n<dict>\n";
     for (const auto& [key, value] : dictionary) {
-        out += "\t<key>" + escapeXml(key) + "</key>\n\t<string>" + escapeXml(value) + "</string>\n";
+        out += "\t<key>" + fnd::xmlEscape(key) + "</key>\n\t<string>" + fnd::xmlEscape(value) + "</string>\n";
     }
     out += "</dict>\n</plist>\n";
     return out;

@@ -335,7 +335,7 @@ TEST(PropertyLists, ReadEntitiesAndRefuseOtherShapes) {
           "<plist><dict/></plist>trailing", "<plist><dict><key>a</key><string>&bogus;</string></dict></plist>"}) {
         EXPECT_FALSE(PropertyList::parseStringDictionary(bad)) << bad;
     }
-    PropertyList::StringDictionary original{{"K<&>", "v & \u4E2D"}, {"empty", ""}};
+    PropertyList::StringDictionary original{{"K<&>", "v & \u4E2D \"q\""}, {"empty", ""}};
     EXPECT_EQ(PropertyList::parseStringDictionary(PropertyList::writeStringDictionary(original)), original);
 }
 

@@ -7,6 +7,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
+#include "Platform/Foundation/DocumentConverter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/Image.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -43,6 +45,12 @@ bool hasNonAscii(const std::string& text) {
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A page's text with its line breaks as spaces: a long title wraps on its slide.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
 
 class DemoArchive : public testsupport::TestHome {
 protected:
@@ -294,6 +302,64 @@ TEST_P(DemoClientTest, LibraryFilesOpenWithTheirCoversAndPdfsHaveSeveralPages) {
         if (!data->getProductRelatedFilesByProductId(p->product_id).empty()) ++linked;
     }
     EXPECT_GE(linked, 40);
+}
+
+// The deck is a real presentation: its parts are in the archive and the office
+// suite turns it into one PDF page a slide, with the text the slides hold.
+TEST_P(DemoClientTest, TheSlideDeckConvertsToPdfPagesWithItsSlideText) {
+    demoLogin(GetParam().id);
+    std::shared_ptr<vantorel_library_files_Entity> deck;
+    for (const auto& f : data->getAllLibFiles())
+        if (f->type == "PPT") deck = f;
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(PublicFunction::getFileType(deck->type), PublicFunction::KeynoteFile);
+    EXPECT_TRUE(startsWith(deck->infoShow(), "PPTX 3 slides ")) << deck->infoShow();
+    EXPECT_TRUE(deck->duration().empty());
+    const std::string path = PublicFunction::filePathWithName(deck->file_name.value_or(""), PublicFunction::KeynoteFile);
+    ASSERT_TRUE(PublicFunction::safeSizeOfPath(path)) << path;
+
+    unzFile zip = unzOpen64(path.c_str());
+    ASSERT_NE(zip, nullptr);
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml",
+                             "ppt/_rels/presentation.xml.rels", "ppt/slideMasters/slideMaster1.xml",
+                             "ppt/slideLayouts/slideLayout1.xml", "ppt/theme/theme1.xml", "ppt/slides/slide1.xml",
+                             "ppt/slides/slide3.xml", "ppt/slides/_rels/slide3.xml.rels"}) {
+        EXPECT_EQ(unzLocateFile(zip, part, 1), UNZ_OK) << part;
+    }
+    unzClose(zip);
+
+    if (!fnd::DocumentConverter::isAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string out = fm::appendingPathComponent(home, "converted");
+    ASSERT_TRUE(fm::createDirectory(out, true));
+    bool answered = false;
+    std::optional<std::string> pdfPath;
+    fnd::DocumentConverter::convertToPdf(path, out, 120, [&](std::optional<std::string> made) {
+        answered = true;
+        pdfPath = made;
+    });
+    ASSERT_TRUE(drive([&] { return answered; }, 150));
+    ASSERT_TRUE(pdfPath) << "the office suite did not convert " << path;
+    auto pdf = gfx::PdfDocument::openFile(*pdfPath);
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_EQ(pdf->pageCount(), 3);
+    const std::string title = deck->title.value_or("");
+    // The English half of a bilingual title: it reads back whatever fonts the desktop has.
+    const std::string latin = title.substr(title.find_last_of(' ', title.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) + 1);
+    EXPECT_NE(oneLine(pdf->pageText(1)).find(latin), std::string::npos) << oneLine(pdf->pageText(1));
+    EXPECT_NE(oneLine(pdf->pageText(2)).find("Featured products"), std::string::npos) << oneLine(pdf->pageText(2));
+    EXPECT_NE(oneLine(pdf->pageText(3)).find("Contact"), std::string::npos) << oneLine(pdf->pageText(3));
+    // The products the deck is linked to are the ones it shows, with their prices.
+    int shown = 0;
+    for (const auto& p : data->getAllProducts()) {
+        auto linked = data->getProductRelatedFilesByProductId(p->product_id);
+        if (std::none_of(linked.begin(), linked.end(), [&](const auto& f) { return f->id == deck->id; })) continue;
+        ++shown;
+        const std::string name = p->product_name.value_or("");
+        const std::string english = name.substr(std::min(name.size(), name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ")));
+        EXPECT_NE(oneLine(pdf->pageText(2)).find(english), std::string::npos) << name << " in " << oneLine(pdf->pageText(2));
+    }
+    EXPECT_GE(shown, 4);
+    EXPECT_NE(oneLine(pdf->pageText(2)).find(GetParam().sign), std::string::npos) << oneLine(pdf->pageText(2));
 }
 
 TEST_P(DemoClientTest, CustomersHaveAttributesAddressesAndContacts) {

@@ -4,13 +4,16 @@
 #include "Classes/Library/FileDescriptionViewController.h"
 #include "Classes/Library/LibraryCatalogController.h"
 #include "Classes/Library/LibraryDetailCell.h"
+#include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Library/VideoViewController.h"
 #include "Classes/Common/PublicFunction.h"
+#include "Platform/Foundation/DocumentConverter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -247,6 +250,39 @@ TEST_F(LibraryTab, TheDemoVideoPlaysUntilBack) {
     ASSERT_TRUE(automation->tap(player->btnback.get()));
     EXPECT_EQ(grid()->opener.videoviewcontroller, nullptr);
     EXPECT_EQ(automation->viewOfClass("VideoPlayerView"), nullptr);
+}
+
+// The demo's own deck lies on the device: a tap on its tile converts it and
+// shows its slides as pages.
+TEST_F(LibraryTab, TheDemoDeckOpensByATapAsSlidePages) {
+    if (!fnd::DocumentConverter::isAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    grid()->orderingDidSelected(3); // by type: the deck follows the video
+    automation->runPending();
+    LibraryDetailCell* deck = tileOf("PPT");
+    ASSERT_NE(deck, nullptr);
+    ASSERT_TRUE(SaleslibraryModel::sharedInstance()->isExists(deck->file->id));
+    EXPECT_EQ(deck->formatLabel->text().rfind("PPTX 3 slides ", 0), 0u) << deck->formatLabel->text();
+    ASSERT_TRUE(automation->tap(deck));
+    auto viewer = grid()->opener.pptViewController;
+    ASSERT_NE(viewer, nullptr);
+    // The office suite converts in real time, outside the loop.
+    for (int i = 0; i < 2400 && !(viewer->isViewLoaded() && !viewer->isLoading()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        automation->runPending();
+    }
+    ASSERT_NE(viewer->slides, nullptr) << (viewer->messageLabel ? viewer->messageLabel->text() : "still loading");
+    ASSERT_EQ(viewer->slides->pageCount(), 3);
+    std::string title = viewer->slides->pageText(1);
+    std::replace(title.begin(), title.end(), '\n', ' '); // the long title wraps
+    EXPECT_NE(title.find("New Season Presentation"), std::string::npos) << title;
+    EXPECT_NE(viewer->slides->pageText(2).find("Zhuni Xishi Teapot"), std::string::npos)
+        << viewer->slides->pageText(2);
+    gfx::Image picture = shot("library-demo-deck.png");
+    // The title slide in the client's colour under the bar.
+    EXPECT_GT(pixelsUnlike(picture, {0, 64, 1024, 400}, gfx::Color::whiteColor()), 50000);
+    ASSERT_TRUE(automation->tap(viewer->backButton.get()));
+    automation->advance(0.5);
+    EXPECT_EQ(automation->viewOfClass("PPTLoadingViewController"), nullptr);
 }
 
 } // namespace

@@ -362,13 +362,25 @@ std::optional<Client> loadClient(const std::string& folder, std::vector<std::str
                 file.sections.push_back(section);
             }
             if (!plainFileName(file.fileName)) r.fault(here, "not a plain file name");
-            static const std::set<std::string> contents = {"catalogue", "pricelist", "brochure", "table", "video"};
+            static const std::set<std::string> contents = {"catalogue", "pricelist", "brochure",
+                                                           "table",     "video",     "slides"};
             if (!contents.count(file.content)) r.fault(here, "unknown content \"" + file.content + "\"");
             bool pdf = file.content == "catalogue" || file.content == "pricelist" || file.content == "brochure";
             if (pdf != (file.type == "PDF")) r.fault(here, "only the PDF contents are of type \"PDF\"");
             if ((file.content == "video") != (file.type == "VEDIO"))
                 r.fault(here, "a video is of type \"VEDIO\" and nothing else");
             if (file.content == "brochure" && file.sections.empty()) r.fault(here, "a brochure needs sections");
+            if (file.content == "slides") {
+                // The library opens a deck as slides by its name, and its product slide holds six lines.
+                if (file.type != "PPT") r.fault(here, "a slide deck is of type \"PPT\"");
+                std::string name = file.fileName;
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
+                if (name.size() < 5 || name.compare(name.size() - 5, 5, ".pptx") != 0)
+                    r.fault(here, "a slide deck is written as a .pptx file");
+                if (file.products.empty() || file.products.size() > 6)
+                    r.fault(here, "a slide deck features one to six products");
+            }
             if (file.content == "video" && !client.productBySku(file.productSku))
                 r.fault(here, "a video needs the SKU of the product it shows");
             bool knownCategory = std::any_of(client.libraryCategories.begin(), client.libraryCategories.end(),

@@ -87,7 +87,8 @@ struct LibraryFile {
     std::string description;
     // What the document holds: "catalogue" (products of categories), "pricelist"
     // (every priced product), "brochure" (sections of text), "table" (the price list
-    // as comma-separated values), "video" (a turning product).
+    // as comma-separated values), "video" (a turning product), "slides" (a pptx
+    // deck of the products featured).
     std::string content;
     std::vector<int> categories;
     std::vector<Section> sections;

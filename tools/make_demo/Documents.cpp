@@ -1,6 +1,9 @@
 #include "Documents.h"
+#include "ZipWriter.h"
 
 #include "Classes/Common/PublicFunction.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/XmlEscape.h"
 #include "Platform/Graphics/DrawingContext.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/PdfDocument.h"
@@ -11,7 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <unistd.h>
 
 namespace demo {
 
@@ -295,6 +300,253 @@ gfx::Image sheetCover(const Client& client, const std::string& title, const std:
     return image;
 }
 
+// ---- The slide deck: the few Office Open XML parts a presentation needs ----
+
+const char* const kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char* const kNamespaces = " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+                                " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+                                " xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"";
+const char* const kRelations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr long kSlideWidth = 9144000, kSlideHeight = 5143500; // 16:9 in EMU
+constexpr long kInch = 914400;
+
+
+std::string hexOf(Color c) {
+    char buffer[8];
+    auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", byte(c.red), byte(c.green), byte(c.blue));
+    return buffer;
+}
+
+std::string relationships(const std::vector<std::pair<std::string, std::string>>& typeAndTarget) {
+    std::string xml = std::string(kXmlHead) +
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 0;
+    for (const auto& [type, target] : typeAndTarget) {
+        xml += "<Relationship Id=\"rId" + std::to_string(++id) + "\" Type=\"" +
+               (type.find("://") == std::string::npos ? kRelations + type : type) + "\" Target=\"" + target + "\"/>";
+    }
+    return xml + "</Relationships>";
+}
+
+struct Line {
+    std::string text;
+    int size = 2000; // hundredths of a point
+    bool bold = false;
+    Color color = Color::hex(0x2b2b2b);
+    bool bullet = false;
+};
+
+// A text box (or a plain filled box without lines) at EMU coordinates.
+std::string shape(int id, long x, long y, long cx, long cy, const std::optional<Color>& fill,
+                  const std::vector<Line>& lines) {
+    std::string xml = "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Shape " +
+                      std::to_string(id) + "\"/><p:cNvSpPr" + (lines.empty() ? "" : " txBox=\"1\"") +
+                      "/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"" + std::to_string(x) + "\" y=\"" +
+                      std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) +
+                      "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>" +
+                      (fill ? "<a:solidFill><a:srgbClr val=\"" + hexOf(*fill) + "\"/></a:solidFill>" : "<a:noFill/>") +
+                      "<a:ln><a:noFill/></a:ln></p:spPr><p:txBody><a:bodyPr wrap=\"square\" anchor=\"t\"><a:normAutofit/>"
+                      "</a:bodyPr><a:lstStyle/>";
+    if (lines.empty()) xml += "<a:p><a:endParaRPr lang=\"en-US\"/></a:p>";
+    for (const Line& line : lines) {
+        xml += "<a:p><a:pPr";
+        xml += line.bullet ? " marL=\"342900\" indent=\"-342900\"><a:buFont typeface=\"Arial\"/><a:buChar char=\"&#8226;\"/>"
+                           : "><a:buNone/>";
+        xml += "</a:pPr><a:r><a:rPr lang=\"en-US\" sz=\"" + std::to_string(line.size) + "\" b=\"" +
+               (line.bold ? "1" : "0") + "\"><a:solidFill><a:srgbClr val=\"" + hexOf(line.color) +
+               "\"/></a:solidFill></a:rPr><a:t>" + fnd::xmlEscape(line.text) + "</a:t></a:r></a:p>";
+    }
+    return xml + "</p:txBody></p:sp>";
+}
+
+std::string slidePart(const std::string& shapes) {
+    return std::string(kXmlHead) + "<p:sld" + kNamespaces +
+           "><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+           "<p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/><a:chOff x=\"0\" y=\"0\"/>"
+           "<a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr>" +
+           shapes + "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>";
+}
+
+std::string themePart(const Client& client) {
+    auto colour = [](const char* name, const std::string& hex) {
+        return std::string("<a:") + name + "><a:srgbClr val=\"" + hex + "\"/></a:" + name + ">";
+    };
+    auto fill = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>";
+        return out;
+    };
+    std::string lines;
+    for (int w : {9525, 25400, 38100})
+        lines += "<a:ln w=\"" + std::to_string(w) + "\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln>";
+    std::string fonts = "<a:latin typeface=\"DejaVu Sans\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
+    return std::string(kXmlHead) +
+           "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"" +
+           fnd::xmlEscape(client.company) + "\"><a:themeElements><a:clrScheme name=\"" + fnd::xmlEscape(client.id) + "\">" +
+           colour("dk1", "000000") + colour("lt1", "FFFFFF") + colour("dk2", hexOf(shade(client.logo.color, -0.3))) +
+           colour("lt2", "EEEEEE") + colour("accent1", hexOf(client.logo.color)) +
+           colour("accent2", hexOf(client.logo.accent)) + colour("accent3", "A5A5A5") + colour("accent4", "FFC000") +
+           colour("accent5", "5B9BD5") + colour("accent6", "70AD47") + colour("hlink", "0563C1") +
+           colour("folHlink", "954F72") + "</a:clrScheme><a:fontScheme name=\"" + fnd::xmlEscape(client.id) +
+           "\"><a:majorFont>" + fonts + "</a:majorFont><a:minorFont>" + fonts +
+           "</a:minorFont></a:fontScheme><a:fmtScheme name=\"" + fnd::xmlEscape(client.id) + "\"><a:fillStyleLst>" + fill(3) +
+           "</a:fillStyleLst><a:lnStyleLst>" + lines +
+           "</a:lnStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle>"
+           "<a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>"
+           "<a:bgFillStyleLst>" +
+           fill(3) + "</a:bgFillStyleLst></a:fmtScheme></a:themeElements></a:theme>";
+}
+
+// Three slides: the title, the products featured with their prices, the contact.
+std::vector<std::string> deckSlides(const Client& client, const LibraryFile& file) {
+    const Color white = Color::whiteColor(), band = client.logo.color;
+    const long margin = kInch / 2, width = kSlideWidth - 2 * margin;
+    std::vector<std::string> slides;
+    slides.push_back(slidePart(
+        shape(2, 0, 0, kSlideWidth, kSlideHeight, band, {}) +
+        shape(3, margin, kInch, width, 1400000, std::nullopt, {{file.title, 3600, true, white}}) +
+        shape(4, margin, 2500000, width, 500000, std::nullopt, {{client.company, 2000, true, client.logo.accent}}) +
+        shape(5, margin, 3100000, width, 1200000, std::nullopt, {{file.description, 1600, false, shade(band, 0.8)}})));
+    auto header = [&](int id, const std::string& heading) {
+        return shape(id, 0, 0, kSlideWidth, 800000, band, {}) +
+               shape(id + 1, margin, 150000, width, 600000, std::nullopt, {{heading, 2800, true, white}});
+    };
+    std::vector<Line> products;
+    for (const auto& sku : file.products) {
+        const Product* p = client.productBySku(sku);
+        products.push_back({p->name + "  ·  " + priceLine(client, *p), 1800, false, ink(), true});
+    }
+    slides.push_back(slidePart(header(2, "Featured products") +
+                               shape(4, margin, 1000000, width, 3900000, std::nullopt, products)));
+    std::vector<Line> contact = {{client.company, 2000, true, ink(), false},
+                                 {client.address, 1600, false, ink(), true},
+                                 {"Tel. " + client.phone, 1600, false, ink(), true},
+                                 {client.web, 1600, false, ink(), true},
+                                 {"Prices in " + client.currency + ", through your sales representative.", 1400, false,
+                                  muted(), false}};
+    slides.push_back(
+        slidePart(header(2, "Contact") + shape(4, margin, 1000000, width, 3900000, std::nullopt, contact)));
+    return slides;
+}
+
+// The parts of the presentation, [Content_Types].xml first as readers expect.
+std::vector<std::pair<std::string, std::string>> deckParts(const Client& client, const LibraryFile& file,
+                                                           const std::vector<std::string>& slides) {
+    const std::string ooxml = "application/vnd.openxmlformats-officedocument.";
+    std::string types = std::string(kXmlHead) +
+                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                        "<Override PartName=\"/ppt/presentation.xml\" ContentType=\"" +
+                        ooxml + "presentationml.presentation.main+xml\"/>"
+                                "<Override PartName=\"/ppt/slideMasters/slideMaster1.xml\" ContentType=\"" +
+                        ooxml + "presentationml.slideMaster+xml\"/>"
+                                "<Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" ContentType=\"" +
+                        ooxml + "presentationml.slideLayout+xml\"/>"
+                                "<Override PartName=\"/ppt/theme/theme1.xml\" ContentType=\"" +
+                        ooxml + "theme+xml\"/>"
+                                "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-package.core-properties+xml\"/>";
+    std::vector<std::pair<std::string, std::string>> presentationRels = {{"slideMaster", "slideMasters/slideMaster1.xml"},
+                                                                         {"theme", "theme/theme1.xml"}};
+    std::string slideIds;
+    for (size_t i = 1; i <= slides.size(); ++i) {
+        const std::string n = std::to_string(i);
+        types += "<Override PartName=\"/ppt/slides/slide" + n + ".xml\" ContentType=\"" + ooxml +
+                 "presentationml.slide+xml\"/>";
+        presentationRels.emplace_back("slide", "slides/slide" + n + ".xml");
+        slideIds += "<p:sldId id=\"" + std::to_string(255 + i) + "\" r:id=\"rId" + std::to_string(2 + i) + "\"/>";
+    }
+    types += "</Types>";
+    const std::string emptyTree = "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/>"
+                                  "</p:nvGrpSpPr><p:grpSpPr/></p:spTree>";
+    std::vector<std::pair<std::string, std::string>> parts = {
+        {"[Content_Types].xml", types},
+        {"_rels/.rels",
+         relationships({{"officeDocument", "ppt/presentation.xml"},
+                        {"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
+                         "docProps/core.xml"}})},
+        {"docProps/core.xml",
+         std::string(kXmlHead) +
+             "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
+             " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
+             fnd::xmlEscape(file.title) + "</dc:title><dc:creator>" + fnd::xmlEscape(client.company) +
+             "</dc:creator></cp:coreProperties>"},
+        {"ppt/presentation.xml",
+         std::string(kXmlHead) + "<p:presentation" + kNamespaces +
+             "><p:sldMasterIdLst><p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/></p:sldMasterIdLst><p:sldIdLst>" +
+             slideIds + "</p:sldIdLst><p:sldSz cx=\"" + std::to_string(kSlideWidth) + "\" cy=\"" +
+             std::to_string(kSlideHeight) + "\"/><p:notesSz cx=\"6858000\" cy=\"9144000\"/></p:presentation>"},
+        {"ppt/_rels/presentation.xml.rels", relationships(presentationRels)},
+        {"ppt/slideMasters/slideMaster1.xml",
+         std::string(kXmlHead) + "<p:sldMaster" + kNamespaces + "><p:cSld>" + emptyTree + "</p:cSld>" +
+             "<p:clrMap bg1=\"lt1\" tx1=\"dk1\" bg2=\"lt2\" tx2=\"dk2\" accent1=\"accent1\" accent2=\"accent2\""
+             " accent3=\"accent3\" accent4=\"accent4\" accent5=\"accent5\" accent6=\"accent6\" hlink=\"hlink\""
+             " folHlink=\"folHlink\"/><p:sldLayoutIdLst><p:sldLayoutId id=\"2147483649\" r:id=\"rId1\"/>"
+             "</p:sldLayoutIdLst></p:sldMaster>"},
+        {"ppt/slideMasters/_rels/slideMaster1.xml.rels",
+         relationships({{"slideLayout", "../slideLayouts/slideLayout1.xml"}, {"theme", "../theme/theme1.xml"}})},
+        {"ppt/slideLayouts/slideLayout1.xml",
+         std::string(kXmlHead) + "<p:sldLayout" + kNamespaces + " type=\"blank\" preserve=\"1\">" +
+             "<p:cSld name=\"Blank\">" + emptyTree + "</p:cSld>" +
+             "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>"},
+        {"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
+         relationships({{"slideMaster", "../slideMasters/slideMaster1.xml"}})},
+        {"ppt/theme/theme1.xml", themePart(client)},
+    };
+    for (size_t i = 1; i <= slides.size(); ++i) {
+        const std::string n = std::to_string(i);
+        parts.emplace_back("ppt/slides/slide" + n + ".xml", slides[i - 1]);
+        parts.emplace_back("ppt/slides/_rels/slide" + n + ".xml.rels",
+                           relationships({{"slideLayout", "../slideLayouts/slideLayout1.xml"}}));
+    }
+    return parts;
+}
+
+// Zipped through a scratch file: the zip writer writes files.
+bool zipDeck(const std::vector<std::pair<std::string, std::string>>& parts, std::string& bytes, std::string& error) {
+    std::string path = (std::filesystem::temp_directory_path() / "make_demo-deck-XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        error = "no scratch file for the deck";
+        return false;
+    }
+    ::close(fd);
+    // 1980-01-01, the first date a zip holds: the same sources make the same deck.
+    bool ok = zipFiles(parts, 315532800, path, error) && fnd::FileManager::readFile(path, bytes);
+    fnd::FileManager::removeItem(path);
+    if (ok && bytes.empty()) ok = false;
+    if (!ok && error.empty()) error = "the deck could not be read back";
+    return ok;
+}
+
+// The tile's cover: a miniature of the title slide.
+gfx::Image deckCover(const Client& client, const LibraryFile& file) {
+    gfx::Image image = gfx::Image::blank({210, 158}, 1, Color::whiteColor());
+    DrawingContext ctx(image);
+    ctx.setFillColor(shade(client.logo.color, 0.9));
+    ctx.fillRect({0, 0, 210, 158});
+    ctx.setFillColor(client.logo.color);
+    ctx.fillRect({12, 12, 186, 105});
+    ctx.drawText(file.title, {22, 28, 166, 50},
+                 style(Font::boldSystemFontOfSize(13), Color::whiteColor(), gfx::TextAlignment::Left, 3));
+    ctx.drawText(client.company, {22, 90, 166, 16},
+                 style(Font::boldSystemFontOfSize(9), client.logo.accent, gfx::TextAlignment::Left, 1));
+    ctx.setFillColor(client.logo.accent);
+    ctx.fillRoundedRect({142, 128, 56, 20}, 4);
+    ctx.drawText("PPTX", {142, 130, 56, 16},
+                 style(Font::boldSystemFontOfSize(11), Color::whiteColor(), gfx::TextAlignment::Center, 1));
+    return image;
+}
+
+// The size the info text shows: "12 KB".
+std::string kilobytes(const std::string& bytes) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%.0f KB", std::ceil(double(bytes.size()) / 1024));
+    return size;
+}
+
 void put16(std::string& s, std::uint32_t v) {
     s += char(v & 0xff);
     s += char((v >> 8) & 0xff);
@@ -430,10 +682,18 @@ bool makeDocument(const Client& client, const LibraryFile& file, Document& out, 
             return false;
         }
         out.cover = pdf->renderPage(1, {210, 297});
-        char size[32];
-        std::snprintf(size, sizeof size, "%.0f KB", std::ceil(double(out.bytes.size()) / 1024));
-        out.info = "PDF " + std::to_string(out.pages) + " pages " + size;
+        out.info = "PDF " + std::to_string(out.pages) + " pages " + kilobytes(out.bytes);
         return !out.cover.isEmpty();
+    }
+    if (file.content == "slides") {
+        auto slides = deckSlides(client, file);
+        if (!zipDeck(deckParts(client, file, slides), out.bytes, error)) {
+            error = file.fileName + ": " + error;
+            return false;
+        }
+        out.info = "PPTX " + std::to_string(slides.size()) + " slides " + kilobytes(out.bytes);
+        out.cover = deckCover(client, file);
+        return true;
     }
     if (file.content == "table") {
         std::string csv = "SKU,Product,Stock,Currency,Price,Offer price,Offer ends\n";

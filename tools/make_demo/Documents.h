@@ -7,8 +7,8 @@
 #include <string>
 
 // The sales library's files of a demo client, made from its catalogue: PDF
-// catalogues, price lists and brochures, a comma-separated price table and a
-// short video, each with a cover picture.
+// catalogues, price lists and brochures, a comma-separated price table, a
+// short video and a slide deck, each with a cover picture.
 namespace demo {
 
 struct Document {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demo {
@@ -11,5 +12,10 @@ namespace demo {
 // the archive path and renamed into place.
 bool zipFolders(const std::string& base, const std::vector<std::string>& folders, double time,
                 const std::string& archive, std::string& error);
+
+// Zips the named contents (entry name, bytes) in the order given, deflated, the
+// same way: for the documents that are archives themselves (a slide deck).
+bool zipFiles(const std::vector<std::pair<std::string, std::string>>& files, double time, const std::string& archive,
+              std::string& error);
 
 } // namespace demo
