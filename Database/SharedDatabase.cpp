@@ -94,11 +94,13 @@ BatchStatement::~BatchStatement() {
 
 bool BatchStatement::run(std::initializer_list<SqlArg> values) {
     if (!statement_) return false;
-    // The values live until the reset below, which also clears the bindings.
-    bool ok = bindAll(statement_->handle(), values, false) && stepToEnd(statement_->handle());
+    // Every parameter is bound again before each step, so the bindings need no
+    // clearing between rows: the statement's end (or a failure) clears them.
+    sqlite3_stmt* handle = statement_->handle();
+    bool ok = bindAll(handle, values, false) && stepToEnd(handle);
     if (!ok) db_.logError(sql_);
-    statement_->reset();
-    statement_->inUse = true; // still the batch's own until it ends
+    sqlite3_reset(handle);
+    if (!ok) sqlite3_clear_bindings(handle);
     return ok;
 }
 
@@ -364,7 +366,8 @@ Transaction::Transaction(SharedDatabase& db, Mode mode) : db_(db) {
     // Inside a caller's transaction a batch is a savepoint: still whole or not at
     // all, and the caller's one commit makes them durable together.
     nested_ = db_.inTransaction();
-    if (nested_) began_ = db_.executeStatements("SAVEPOINT vantorel_batch");
+    if (nested_ && db_.batchesJoinTransaction_) joined_ = began_ = true;
+    else if (nested_) began_ = db_.executeStatements("SAVEPOINT vantorel_batch");
     else began_ = mode == Mode::Exclusive ? db_.beginExclusiveTransaction() : db_.beginTransaction();
 }
 
@@ -375,6 +378,7 @@ Transaction::~Transaction() {
 bool Transaction::commit() {
     if (!began_ || finished_) return false;
     finished_ = true;
+    if (joined_) return true;
     if (nested_) {
         if (db_.executeStatements("RELEASE vantorel_batch")) return true;
         db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
@@ -388,9 +392,17 @@ bool Transaction::commit() {
 void Transaction::rollback() {
     if (!began_ || finished_) return;
     finished_ = true;
+    // A joined batch leaves what it stored to the owner, who takes back the whole.
+    if (joined_) return;
     if (nested_) db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
     else db_.rollback();
 }
+
+JoinedBatches::JoinedBatches(SharedDatabase& db) : db_(db), was_(db.batchesJoinTransaction_) {
+    db_.batchesJoinTransaction_ = db_.inTransaction();
+}
+
+JoinedBatches::~JoinedBatches() { db_.batchesJoinTransaction_ = was_; }
 
 std::string likeContaining(const std::string& text) {
     std::string pattern = "%";

@@ -163,6 +163,8 @@ public:
 
 private:
     friend class BatchStatement;
+    friend class Transaction;
+    friend class JoinedBatches;
     // The statement for the SQL, from the cache or newly prepared, marked in use and unbound.
     std::shared_ptr<PreparedStatement> statementFor(const std::string& sql);
     std::shared_ptr<PreparedStatement> prepare(const std::string& sql, const SqlValues& values, bool copyTexts = true);
@@ -174,6 +176,8 @@ private:
     std::multimap<std::string, std::shared_ptr<PreparedStatement>> cache_;
     // Statements handed to result sets outside the cache, finalised when the connection closes.
     std::vector<std::weak_ptr<PreparedStatement>> loose_;
+    // Batches inside the open transaction make no savepoints (JoinedBatches).
+    bool batchesJoinTransaction_ = false;
 };
 
 // One value of one row of a batch, bound where it lies: a text is viewed, never
@@ -228,7 +232,8 @@ private:
 
 // Begins a transaction when made and rolls it back when it goes out of scope
 // unless it was committed, so an early return never leaves half a batch behind.
-// Made while a transaction is open, it is a savepoint within it.
+// Made while a transaction is open, it is a savepoint within it, unless the
+// owner of that transaction lets batches join it (JoinedBatches).
 class Transaction {
 public:
     enum class Mode { Deferred, Exclusive };
@@ -246,4 +251,19 @@ private:
     bool began_ = false;
     bool finished_ = false;
     bool nested_ = false; // a savepoint inside an open transaction
+    bool joined_ = false; // nested without a savepoint of its own
+};
+
+// While it lives, batches begun inside the open outer transaction make no
+// savepoints: for an owner that takes back the whole transaction on any failure.
+class JoinedBatches {
+public:
+    explicit JoinedBatches(SharedDatabase& db);
+    ~JoinedBatches();
+    JoinedBatches(const JoinedBatches&) = delete;
+    JoinedBatches& operator=(const JoinedBatches&) = delete;
+
+private:
+    SharedDatabase& db_;
+    bool was_;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // Reads a table-sync answer in one pass without ever holding its whole document:
 // each object in each array under the top-level "content" array is built on its
@@ -36,8 +37,9 @@ streamSyncTables(const std::string& text,
 template <typename Reply> class TablePartStore {
 public:
     virtual ~TablePartStore() = default;
-    // Stores the records read so far of the tables that may be stored in parts,
-    // and drops them from the reply; false when that fails.
+    // Stores the records of the part read of the tables that may be stored in
+    // parts, and takes the others for the end; false when that fails. The part
+    // itself is then dropped by its reader.
     virtual bool storePart(Reply& reply) = 0;
     // Stores every record left, and the tables stored whole; false when that fails.
     virtual bool storeRest(Reply& reply) = 0;
@@ -60,10 +62,19 @@ public:
     };
 
     void push(Kind kind, Reply part = Reply()) {
+        std::vector<Reply> spent; // dropped once the lock is released
         std::unique_lock lock(mutex_);
         space_.wait(lock, [&] { return !waiting_; });
         waiting_.emplace(Item{kind, std::move(part)});
+        spent.swap(spent_);
         ready_.notify_one();
+    }
+
+    // A stored part goes back to the reading thread to be dropped there: freeing
+    // its records would cost the storing thread a good share of its rows' time.
+    void giveBack(Reply part) {
+        std::lock_guard lock(mutex_);
+        spent_.push_back(std::move(part));
     }
 
     Item pop() {
@@ -80,6 +91,7 @@ private:
     std::condition_variable ready_;
     std::condition_variable space_;
     std::optional<Item> waiting_;
+    std::vector<Reply> spent_;
 };
 
 // Reads a table reply with readElement into a new reply. decodeStatus decodes the
@@ -148,6 +160,7 @@ readTableReply(std::string text, const std::shared_ptr<TablePartStore<Reply>>& s
             storing = !store->couldNotBegin();
         } else if (storing) {
             storing = store->storePart(item.part);
+            handoff.giveBack(std::move(item.part));
         }
     }
     reader.join();

@@ -26,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <unordered_set>
 
@@ -183,6 +184,22 @@ std::vector<Batch> productBatches(DataAccessManager& data, const SyncAllTableRst
     };
 }
 
+template <typename List> void moveOnto(List& from, List& into) {
+    if (into.empty()) into.swap(from);
+    else into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
+// The lists productBatches stores whole, moved from one part onto those kept
+// until the end of the reply.
+void keepWhole(SyncAllTableRst& from, SyncAllTableRst& into) {
+    moveOnto(from.fieldsAttributeTable, into.fieldsAttributeTable);
+    moveOnto(from.categoryTable, into.categoryTable);
+    moveOnto(from.productRelatedFilesTable, into.productRelatedFilesTable);
+    moveOnto(from.productTagTable, into.productTagTable);
+    moveOnto(from.productRelateTagTable, into.productRelateTagTable);
+}
+
 // The lists productBatches stores in parts.
 void dropParts(SyncAllTableRst& r) {
     r.productTable.clear();
@@ -211,6 +228,10 @@ std::vector<Batch> customerBatches(DataAccessManager& data, const SyncCustomerTa
     };
 }
 
+void keepWhole(SyncCustomerTableRst& from, SyncCustomerTableRst& into) {
+    moveOnto(from.fieldsAttributeTable, into.fieldsAttributeTable);
+}
+
 void dropParts(SyncCustomerTableRst& r) {
     r.storedCount += r.customerTable.size() + r.customerAttributeTable.size() + r.customerAddressTable.size();
     r.customerTable.clear();
@@ -234,13 +255,19 @@ public:
 
     bool storePart(Reply& reply) override {
         if (!begin()) return false;
+        // A failure takes back the whole reply, so its batches need no savepoints.
+        JoinedBatches joined(*db_);
         const bool stored = storeInOrder(batches_(*data_, reply, &*parents_, resent_), true, true);
-        dropParts(reply);
+        // The tables stored whole wait for the end, in the order they were read.
+        keepWhole(reply, whole_);
         return stored;
     }
 
     bool storeRest(Reply& reply) override {
         if (!begin()) return false;
+        keepWhole(reply, whole_);
+        keepWhole(whole_, reply);
+        JoinedBatches joined(*db_);
         const bool stored = storeInOrder(batches_(*data_, reply, &*parents_, resent_), false, true);
         // Counted as stored, then dropped: their rows are in the database now.
         dropParts(reply);
@@ -249,6 +276,7 @@ public:
 
     void discard() override {
         transaction_.reset();
+        whole_ = Reply();
         parents_.reset();
         resent_.clear();
     }
@@ -297,6 +325,8 @@ private:
     std::unique_ptr<Transaction> transaction_;
     std::optional<Parents> parents_;
     std::unordered_set<std::string> resent_;
+    // The records of the tables stored whole, read in earlier parts.
+    Reply whole_;
     bool refused_ = false;
 };
 

@@ -64,3 +64,24 @@ TEST_F(NestedTransactionTest, AnOuterRollbackTakesTheCommittedInnerBatchesWithIt
     EXPECT_TRUE(batch(5, true));
     EXPECT_EQ(ids(), (std::vector<int>{5, 6}));
 }
+
+TEST_F(NestedTransactionTest, JoinedBatchesBecomePartOfTheOuterTransactionOnlyWhileTheScopeLives) {
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(outer.began());
+        {
+            JoinedBatches joined(*db);
+            EXPECT_FALSE(batch(10, true, true)); // its first row stays, for the owner to take back
+            EXPECT_TRUE(batch(20, true));
+        }
+        EXPECT_EQ(ids(), (std::vector<int>{10, 20, 21}));
+        EXPECT_FALSE(batch(30, true, true)); // a savepoint again: none of its rows
+        EXPECT_EQ(ids(), (std::vector<int>{10, 20, 21}));
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_TRUE(ids().empty());
+    // Outside a transaction the scope changes nothing: a batch is whole on its own.
+    JoinedBatches joined(*db);
+    EXPECT_FALSE(batch(40, true, true));
+    EXPECT_TRUE(ids().empty());
+}

@@ -188,3 +188,19 @@ TEST_F(StoreWhileReadingTest, ATableThatRefusesRowsOfALatePartKeepsTheBatchesBef
     EXPECT_EQ(productCounts(), (std::vector<int>{kProducts, kProducts, kLinks, 0, 0, 0}));
     EXPECT_FALSE(key("ProductSynced"));
 }
+
+TEST_F(StoreWhileReadingTest, TheTablesStoredWholeKeepTheRecordsReadIntoEarlierParts) {
+    // The tag links after the products fill more than the rest of the last part of
+    // products: some are read into a part that is stored before the end.
+    constexpr int kTagLinks = 1500;
+    manyProducts();
+    editProducts([&](nlohmann::json& tables) {
+        tables[5] = nlohmann::json::array();
+        for (int i = 0; i < kTagLinks; ++i) tables[5].push_back({{"tagId", 1}, {"productId", 1 + i % kProducts}});
+    });
+    ASSERT_TRUE(runSync());
+    settle();
+    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    EXPECT_EQ(rows("vantorel_product_related_tag"), kTagLinks);
+    EXPECT_EQ(rows("vantorel_product"), kProducts);
+}
