@@ -145,7 +145,8 @@ struct CustomerParents {
 std::vector<Batch> productBatches(DataAccessManager& data, const SyncAllTableRst& r, ProductParents* held,
                                   std::unordered_set<std::string>& resent) {
     return {
-        {r.productTable.size(), [&, held] { return data.saveToDatabaseProduct(r.productTable, held ? &held->attributes : nullptr); },
+        {r.productTable.size(),
+         [&, held] { return data.saveToDatabaseProduct(r.productTable, held ? &held->attributes : nullptr); },
          "Error on product sync!", true},
         {r.productAttributeTable.size(), [&] { return data.saveToDatabaseProductAttribute(r.productAttributeTable); },
          "Error on ProductAttribute sync!", true},
@@ -228,12 +229,22 @@ std::vector<Batch> customerBatches(DataAccessManager& data, const SyncCustomerTa
     };
 }
 
+// The count of stored records travels with the lists kept to the end, so that
+// the reply counts the records of every part.
 void keepWhole(SyncCustomerTableRst& from, SyncCustomerTableRst& into) {
     moveOnto(from.fieldsAttributeTable, into.fieldsAttributeTable);
+    into.storedCount += from.storedCount;
+    from.storedCount = 0;
+}
+
+[[maybe_unused]] void countStored(SyncAllTableRst&) {}
+
+void countStored(SyncCustomerTableRst& r) {
+    r.storedCount += r.customerTable.size() + r.customerAttributeTable.size() + r.customerAddressTable.size();
 }
 
 void dropParts(SyncCustomerTableRst& r) {
-    r.storedCount += r.customerTable.size() + r.customerAttributeTable.size() + r.customerAddressTable.size();
+    countStored(r);
     r.customerTable.clear();
     r.customerAttributeTable.clear();
     r.customerAddressTable.clear();
@@ -258,6 +269,7 @@ public:
         // A failure takes back the whole reply, so its batches need no savepoints.
         JoinedBatches joined(*db_);
         const bool stored = storeInOrder(batches_(*data_, reply, &*parents_, resent_), true, true);
+        countStored(reply);
         // The tables stored whole wait for the end, in the order they were read.
         keepWhole(reply, whole_);
         return stored;
@@ -673,7 +685,6 @@ bool SyncModel::storeCustomerTables(const SyncCustomerTableRst& r) {
     auto data = DataAccessManager::sharedDataModel();
     return storeReply(customerBatches(*data, r, nullptr));
 }
-
 
 void SyncModel::customerTablesRespond(const SyncCustomerTableRst& reply) {
     if (!reply.isStatus("200")) {

@@ -38,7 +38,8 @@ protected:
                 product["productSKU"] = "SKU-" + std::to_string(id);
                 product["productName"] = "Product " + std::to_string(id);
                 product["priceID"] = id;
-                product["attributes"] = nlohmann::json::array({{{"attributeId", 100000 + id}, {"attributeValue", "Red"}}});
+                product["attributes"] =
+                    nlohmann::json::array({{{"attributeId", 100000 + id}, {"attributeValue", "Red"}}});
                 product["productParentList"] = nlohmann::json::array({1, 2});
                 product["images"] = nlohmann::json::array();
                 tables[0].push_back(product);
@@ -169,7 +170,8 @@ TEST_F(StoreWhileReadingTest, ARepeatedSyncReplacesTheDependentRowsOfTheProducts
     EXPECT_EQ(text("SELECT group_concat(category_id) FROM (SELECT category_id FROM vantorel_product_category_xref "
                    "WHERE product_id = 20 ORDER BY category_id)"),
               "1,1,2");
-    EXPECT_EQ(text("SELECT group_concat(attribute_id) FROM vantorel_product_attribute WHERE product_id = 30"), "100030");
+    EXPECT_EQ(text("SELECT group_concat(attribute_id) FROM vantorel_product_attribute WHERE product_id = 30"),
+              "100030");
     EXPECT_EQ(rows("vantorel_product"), kProducts);
 }
 
@@ -203,4 +205,34 @@ TEST_F(StoreWhileReadingTest, TheTablesStoredWholeKeepTheRecordsReadIntoEarlierP
     ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
     EXPECT_EQ(rows("vantorel_product_related_tag"), kTagLinks);
     EXPECT_EQ(rows("vantorel_product"), kProducts);
+}
+
+TEST_F(StoreWhileReadingTest, CustomersStoredInEarlierPartsCountForTheReloadOfTheCustomerList) {
+    // Customers fill the first parts; the last part read holds contacts only, which do not count.
+    constexpr int kCustomers = 600;
+    const std::string path = fixtures + "/ACME/customers.json";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto tables = nlohmann::json::parse(text.str());
+    const nlohmann::json customer = tables[0][0], contact = tables[3][0];
+    tables[0] = tables[1] = tables[2] = tables[3] = nlohmann::json::array();
+    for (int id = 1; id <= kCustomers; ++id) {
+        auto c = customer;
+        c["customerId"] = id;
+        c["customerName"] = "Customer " + std::to_string(id);
+        c["attributes"] = nlohmann::json::array();
+        tables[0].push_back(c);
+        auto k = contact;
+        k["customerId"] = k["contactId"] = id;
+        tables[3].push_back(k);
+    }
+    std::ofstream(path, std::ios::trunc) << tables.dump();
+
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "NO";
+    ASSERT_TRUE(runSync());
+    settle();
+    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    EXPECT_EQ(rows("vantorel_customer"), kCustomers);
+    EXPECT_EQ(ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"], "YES");
 }
