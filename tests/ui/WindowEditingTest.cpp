@@ -134,8 +134,27 @@ protected:
     // The window's loop while the driver acts on it from outside.
     void runUntilStopped(host::SdlHost& sdl) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!stopped && std::chrono::steady_clock::now() < end && sdl.runFrame()) SDL_Delay(5);
+        while (!stopped && std::chrono::steady_clock::now() < end && sdl.runFrame()) {
+            editing = fields[0]->isFirstResponder() ? 0 : fields[1]->isFirstResponder() ? 1 : -1;
+            ++frames;
+            SDL_Delay(5);
+        }
         sdl.runFrame();
+    }
+    // For the driver: waits until the window's loop shows the field being edited
+    // (a click on a window the X server has not mapped yet is lost, so it is tried again).
+    bool waitForEditing(int field, const std::function<int()>& click) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (click() != 0) return false;
+            for (int i = 0; i < 100; ++i) {
+                if (editing == field) return true;
+                usleep(20000);
+            }
+        }
+        return false;
+    }
+    void waitForFrames(int count) {
+        for (int i = 0; i < 500 && frames < count; ++i) usleep(10000);
     }
     void record(Results& r) {
         r["first"] = fields[0]->text();
@@ -153,6 +172,9 @@ protected:
     std::vector<std::shared_ptr<TextField>> fields;
     ChangeLog log;
     std::atomic<bool> stopped{false};
+    // Published by the window's loop for the driver's thread.
+    std::atomic<int> editing{-1};
+    std::atomic<int> frames{0};
 };
 
 // Keys and clicks as the X server delivers them, typed by xdotool.
@@ -182,14 +204,15 @@ TEST_F(WindowEditing, XInputEditsWithCaretSelectionAndClipboard) {
                 {"key", {"Left", "shift+Home", "ctrl+c", "End", "ctrl+v", "BackSpace", "Delete", "Tab"}},
                 {"key", {"ctrl+v", "shift+Left", "shift+Left", "ctrl+x", "Escape"}},
             };
-            ASSERT_EQ(click("200", "120"), 0);
-            usleep(400000);
+            waitForFrames(3);
+            ASSERT_TRUE(waitForEditing(0, [&] { return click("200", "120"); }));
+            usleep(200000);
             for (auto& [command, args] : steps) {
                 ASSERT_EQ(xdotool(command, args), 0);
                 usleep(400000);
             }
-            ASSERT_EQ(click("48", "120"), 0);
-            usleep(400000);
+            ASSERT_TRUE(waitForEditing(0, [&] { return click("48", "120"); }));
+            usleep(200000);
             ASSERT_EQ(xdotool("type", {"X"}), 0);
             usleep(400000);
             // A drag with the button held selects from where it went down.
