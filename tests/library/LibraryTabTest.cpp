@@ -275,10 +275,17 @@ TEST_F(LibraryTab, TheDemoDeckOpensByATapAsSlidePages) {
     std::string title = viewer->slides->pageText(1);
     std::replace(title.begin(), title.end(), '\n', ' '); // the long title wraps
     EXPECT_NE(title.find("New Season Presentation"), std::string::npos) << title;
-    EXPECT_NE(viewer->slides->pageText(2).find("Zhuni Xishi Teapot"), std::string::npos)
-        << viewer->slides->pageText(2);
+    EXPECT_NE(viewer->slides->pageText(2).find("Zhuni Xishi Teapot"), std::string::npos) << viewer->slides->pageText(2);
+    automation->advance(0.5); // the viewer slides in
     gfx::Image picture = shot("library-demo-deck.png");
-    // The title slide in the client's colour under the bar.
+    // The title slide, as poppler draws it at the width, under the bar.
+    const gfx::Size size = viewer->slides->pageSize(1);
+    const double height = std::round(1024 * size.height / size.width);
+    gfx::Image page = viewer->slides->renderPage(1, {1024, height});
+    for (int y : {20, 150, 300, 500}) {
+        const gfx::Color shown = picture.pixelAt(900, 64 + y), drawn = page.pixelAt(900, y);
+        EXPECT_NEAR(shown.red + shown.green + shown.blue, drawn.red + drawn.green + drawn.blue, 0.1) << y;
+    }
     EXPECT_GT(pixelsUnlike(picture, {0, 64, 1024, 400}, gfx::Color::whiteColor()), 50000);
     ASSERT_TRUE(automation->tap(viewer->backButton.get()));
     automation->advance(0.5);
