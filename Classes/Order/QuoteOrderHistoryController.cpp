@@ -263,12 +263,14 @@ void QuoteOrderHistoryController::showAlert(const std::string& message, int tag,
     alert->show();
 }
 
+bool QuoteOrderHistoryController::refusedInDemo() {
+    if (LoginMode::sharedInstance()->loginType != LoginMode::Demo) return false;
+    showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"), {Language::text("SIGNUPNOW")});
+    return true;
+}
+
 void QuoteOrderHistoryController::btnSubmitClick(int buttonTag) {
-    if (LoginMode::sharedInstance()->loginType == LoginMode::Demo) {
-        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
-                  {Language::text("SIGNUPNOW")});
-        return;
-    }
+    if (refusedInDemo()) return;
     const int row = buttonTag - kRowTag;
     if (row < 0 || row >= int(selectOrders_.size())) return;
     auto order = selectOrders_[std::size_t(row)];
@@ -283,11 +285,7 @@ void QuoteOrderHistoryController::btnSubmitClick(int buttonTag) {
 }
 
 void QuoteOrderHistoryController::btnSubmitAllClick() {
-    if (LoginMode::sharedInstance()->loginType == LoginMode::Demo) {
-        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
-                  {Language::text("SIGNUPNOW")});
-        return;
-    }
+    if (refusedInDemo()) return;
     if (CustomerDataModel::sharedInstance()->allLocalCustomers().empty()) {
         MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
         QuoteOrderStore::sharedQuoteOrderStore()->startUploadQuoteOrder(0);

@@ -98,6 +98,8 @@ public:
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
 
 private:
+    // Shows the demo's sign-up alert and answers true in a demo login.
+    bool refusedInDemo();
     bool isSubmittable(const QuoteOrderEntity& order) const;
     void pushEditor(int state, std::shared_ptr<QuoteOrderEntity> order, bool changed);
     void showAlert(const std::string& message, int tag, const std::string& cancel,

@@ -186,12 +186,12 @@ void QuoteOrderStore::requestUploadQuoteOrder(int serial) {
     currentQuoteOrderId_ = serial;
     auto upload = DataAccessManager::sharedDataModel()->fetchQuoteOrdersDicString(serial);
     sentOrderIds_ = std::move(upload.orderIds);
-    heldBackOrderIds_ = std::move(upload.heldBackIds);
-    if (sentOrderIds_.empty() && !heldBackOrderIds_.empty()) {
+    ordersHeldBack_ = !upload.heldBackIds.empty();
+    if (sentOrderIds_.empty() && ordersHeldBack_) {
         // Every order asked for waits for its customer: nothing goes out.
         submitting_ = false;
         currentQuoteOrderId_ = -1;
-        heldBackOrderIds_.clear();
+        ordersHeldBack_ = false;
         tellDelegate(kCustomerNotUploadedStatus, Language::text(kCustomerNotUploadedStatus));
         return;
     }
@@ -224,9 +224,9 @@ std::int32_t QuoteOrderStore::ReciveHttpRespondInfo(const std::shared_ptr<NetBas
 void QuoteOrderStore::uploadQuoteOrdersFinished(const NetBaseRst& reply) {
     submitting_ = false;
     if (reply.isStatus("200")) DataAccessManager::sharedDataModel()->setQuoteOrdersToUploaded(sentOrderIds_);
-    const bool heldBack = !heldBackOrderIds_.empty();
+    const bool heldBack = ordersHeldBack_;
     sentOrderIds_.clear();
-    heldBackOrderIds_.clear();
+    ordersHeldBack_ = false;
     currentQuoteOrderId_ = -1;
     // The sent orders are marked, but the upload did not carry every order asked for.
     if (heldBack && reply.isStatus("200")) {

@@ -110,6 +110,6 @@ private:
     // The orders that went into the upload text under way: only they are marked
     // uploaded, never one saved after the text was made.
     std::vector<int> sentOrderIds_;
-    // The orders of that upload held back for a customer still local.
-    std::vector<int> heldBackOrderIds_;
+    // Whether that upload held back orders whose customer is still local.
+    bool ordersHeldBack_ = false;
 };

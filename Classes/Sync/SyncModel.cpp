@@ -237,7 +237,7 @@ void keepWhole(SyncCustomerTableRst& from, SyncCustomerTableRst& into) {
     from.storedCount = 0;
 }
 
-[[maybe_unused]] void countStored(SyncAllTableRst&) {}
+void countStored(SyncAllTableRst&) {}
 
 void countStored(SyncCustomerTableRst& r) {
     r.storedCount += r.customerTable.size() + r.customerAttributeTable.size() + r.customerAddressTable.size();

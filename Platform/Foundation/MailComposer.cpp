@@ -3,6 +3,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/Text.h"
 
 #include <gio/gio.h>
 
@@ -25,11 +26,6 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kExtensions = {{
     {kOpenDocumentPresentationType, "odp"},
 }};
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // A restricted name of RFC 6838: a letter or digit, then up to 126 of these.
 bool isRestrictedName(const std::string& name) {
     if (name.empty() || name.size() > 127 || !std::isalnum(static_cast<unsigned char>(name[0]))) return false;
@@ -47,7 +43,7 @@ const char* extensionOf(const std::string& mediaType) {
 
 bool endsWithExtension(const std::string& name, const std::string& extension) {
     const std::string suffix = "." + extension;
-    return name.size() > suffix.size() && lower(name.substr(name.size() - suffix.size())) == suffix;
+    return name.size() > suffix.size() && lowercased(name.substr(name.size() - suffix.size())) == suffix;
 }
 
 // Whether the desktop's media-type database reads the name as that type (or a
@@ -86,14 +82,14 @@ bool isMediaType(const std::string& mediaType) {
                                                          "model",       "text",  "multipart", "video"};
     const auto slash = mediaType.find('/');
     if (slash == std::string::npos) return false;
-    const std::string type = lower(mediaType.substr(0, slash));
+    const std::string type = lowercased(mediaType.substr(0, slash));
     const std::string subtype = mediaType.substr(slash + 1);
     return std::find(kTopLevel.begin(), kTopLevel.end(), type) != kTopLevel.end() && isRestrictedName(subtype);
 }
 
 std::string attachmentFileName(const std::string& name, const std::string& mediaType) {
     if (!isMediaType(mediaType) || !FileManager::isPlainName(name)) return {};
-    const std::string type = lower(mediaType);
+    const std::string type = lowercased(mediaType);
     const char* extension = extensionOf(type);
     if (extension && endsWithExtension(name, extension)) return name;
     if (nameSaysType(name, type)) return name;
