@@ -198,7 +198,8 @@ public:
     SqlArg(const std::optional<std::string>& v) : kind_(v ? SqlValue::Kind::Text : SqlValue::Kind::Null) {
         if (v) text_ = *v;
     }
-    SqlArg(const std::optional<double>& v) : kind_(v ? SqlValue::Kind::Real : SqlValue::Kind::Null), real_(v.value_or(0)) {}
+    SqlArg(const std::optional<double>& v)
+        : kind_(v ? SqlValue::Kind::Real : SqlValue::Kind::Null), real_(v.value_or(0)) {}
 
     SqlValue::Kind kind() const { return kind_; }
     std::int64_t integer() const { return integer_; }

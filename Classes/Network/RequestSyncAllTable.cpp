@@ -83,9 +83,7 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::option
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text) {
-    return readTableReply<SyncAllTableRst>(
-        std::move(text), partStore, readTableElement,
-        DecodeTableStatus);
+    return readTableReply<SyncAllTableRst>(std::move(text), partStore, readTableElement, DecodeTableStatus);
 }
 
 // ---- Record readers ----

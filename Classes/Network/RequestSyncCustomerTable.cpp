@@ -72,9 +72,7 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::o
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::string text) {
-    return readTableReply<SyncCustomerTableRst>(
-        std::move(text), partStore, readTableElement,
-        DecodeTableStatus);
+    return readTableReply<SyncCustomerTableRst>(std::move(text), partStore, readTableElement, DecodeTableStatus);
 }
 
 // ---- Record readers ----

@@ -104,8 +104,7 @@ private:
 // back what was stored and leaves the reply to be read again whole, without the
 // store: its receiver then stores it the usual way, and a failure leaves the
 // tables as it always left them. A reply whose records do not count stores nothing.
-template <typename Reply>
-std::shared_ptr<Reply>
+template <typename Reply> std::shared_ptr<Reply>
 readTableReply(std::string text, const std::shared_ptr<TablePartStore<Reply>>& store,
                const std::function<void(Reply&, std::size_t table, const NetView& element)>& readElement,
                const std::function<bool(Reply&, const std::optional<nlohmann::json>&)>& decodeStatus) {

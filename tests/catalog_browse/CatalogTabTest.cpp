@@ -141,7 +141,7 @@ TEST_F(CatalogTab, DataSyncedWhileAnotherTabShowedFillsTheGridWhenTheCatalogueSh
     renamed->product_name = std::string("Aardvark Lamp");
     ASSERT_TRUE(data->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{renamed}));
     ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES"; // as the sync engine leaves it
-    for (int round = 0; round < 2; ++round) { // also after a second visit
+    for (int round = 0; round < 2; ++round) {                                // also after a second visit
         SCOPED_TRACE(round);
         ASSERT_TRUE(automation->tap(tabs()->catalogBtn->btn.get()));
         automation->advance(1);

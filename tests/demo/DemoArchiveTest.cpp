@@ -315,15 +315,16 @@ TEST_P(DemoClientTest, TheSlideDeckConvertsToPdfPagesWithItsSlideText) {
     EXPECT_EQ(PublicFunction::getFileType(deck->type), PublicFunction::KeynoteFile);
     EXPECT_TRUE(startsWith(deck->infoShow(), "PPTX 3 slides ")) << deck->infoShow();
     EXPECT_TRUE(deck->duration().empty());
-    const std::string path = PublicFunction::filePathWithName(deck->file_name.value_or(""), PublicFunction::KeynoteFile);
+    const std::string path =
+        PublicFunction::filePathWithName(deck->file_name.value_or(""), PublicFunction::KeynoteFile);
     ASSERT_TRUE(PublicFunction::safeSizeOfPath(path)) << path;
 
     unzFile zip = unzOpen64(path.c_str());
     ASSERT_NE(zip, nullptr);
-    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml",
-                             "ppt/_rels/presentation.xml.rels", "ppt/slideMasters/slideMaster1.xml",
-                             "ppt/slideLayouts/slideLayout1.xml", "ppt/theme/theme1.xml", "ppt/slides/slide1.xml",
-                             "ppt/slides/slide3.xml", "ppt/slides/_rels/slide3.xml.rels"}) {
+    for (const char* part :
+         {"[Content_Types].xml", "_rels/.rels", "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels",
+          "ppt/slideMasters/slideMaster1.xml", "ppt/slideLayouts/slideLayout1.xml", "ppt/theme/theme1.xml",
+          "ppt/slides/slide1.xml", "ppt/slides/slide3.xml", "ppt/slides/_rels/slide3.xml.rels"}) {
         EXPECT_EQ(unzLocateFile(zip, part, 1), UNZ_OK) << part;
     }
     unzClose(zip);
@@ -344,7 +345,8 @@ TEST_P(DemoClientTest, TheSlideDeckConvertsToPdfPagesWithItsSlideText) {
     ASSERT_EQ(pdf->pageCount(), 3);
     const std::string title = deck->title.value_or("");
     // The English half of a bilingual title: it reads back whatever fonts the desktop has.
-    const std::string latin = title.substr(title.find_last_of(' ', title.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) + 1);
+    const std::string latin =
+        title.substr(title.find_last_of(' ', title.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) + 1);
     EXPECT_NE(oneLine(pdf->pageText(1)).find(latin), std::string::npos) << oneLine(pdf->pageText(1));
     EXPECT_NE(oneLine(pdf->pageText(2)).find("Featured products"), std::string::npos) << oneLine(pdf->pageText(2));
     EXPECT_NE(oneLine(pdf->pageText(3)).find("Contact"), std::string::npos) << oneLine(pdf->pageText(3));
@@ -355,8 +357,10 @@ TEST_P(DemoClientTest, TheSlideDeckConvertsToPdfPagesWithItsSlideText) {
         if (std::none_of(linked.begin(), linked.end(), [&](const auto& f) { return f->id == deck->id; })) continue;
         ++shown;
         const std::string name = p->product_name.value_or("");
-        const std::string english = name.substr(std::min(name.size(), name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ")));
-        EXPECT_NE(oneLine(pdf->pageText(2)).find(english), std::string::npos) << name << " in " << oneLine(pdf->pageText(2));
+        const std::string english =
+            name.substr(std::min(name.size(), name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ")));
+        EXPECT_NE(oneLine(pdf->pageText(2)).find(english), std::string::npos)
+            << name << " in " << oneLine(pdf->pageText(2));
     }
     EXPECT_GE(shown, 4);
     EXPECT_NE(oneLine(pdf->pageText(2)).find(GetParam().sign), std::string::npos) << oneLine(pdf->pageText(2));

@@ -75,8 +75,7 @@ TEST_P(DemoSourceFaults, ASlideDeckItCannotMakeIsRefusedByName) {
     std::string errors;
     EXPECT_EQ(runGenerator(source, scratch, errors), 1) << errors;
     EXPECT_NE(errors.find(fault.message), std::string::npos) << errors;
-    EXPECT_NE(errors.find(std::string(fault.field) == "file" ? std::string(fault.value) : fileName),
-              std::string::npos)
+    EXPECT_NE(errors.find(std::string(fault.field) == "file" ? std::string(fault.value) : fileName), std::string::npos)
         << errors;
     fnd::FileManager::removeItem(scratch);
 }

@@ -337,7 +337,8 @@ TEST_F(DemoOrderTest, ThePdfOfAThreePageQuoteReadsRightInOtherPrograms) {
         std::istringstream fields(row);
         int page = 0, num = 0, width = 0, height = 0;
         std::string type;
-        if (fields >> page >> num >> type >> width >> height && std::abs(width - kInkWidth) <= 8 && height == kInkHeight)
+        if (fields >> page >> num >> type >> width >> height && std::abs(width - kInkWidth) <= 8 &&
+            height == kInkHeight)
             signaturePages.push_back(page);
     }
     EXPECT_EQ(signaturePages, std::vector<int>{3}) << images.output;

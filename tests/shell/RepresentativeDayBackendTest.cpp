@@ -123,7 +123,8 @@ protected:
         if (!popover) return; // nothing to choose: added at once
         auto* dialog = dynamic_cast<AddToOrderController*>(popover->contentViewController());
         ASSERT_NE(dialog, nullptr);
-        for (int i = dialog->attributeView->firstMissingChoice(); i >= 0; i = dialog->attributeView->firstMissingChoice()) {
+        for (int i = dialog->attributeView->firstMissingChoice(); i >= 0;
+             i = dialog->attributeView->firstMissingChoice()) {
             ASSERT_TRUE(automation->tap(dialog->attributeView->buttonAt(i)));
             settle();
             auto* list = dialog->attributeView->attributeListView();
@@ -175,8 +176,8 @@ protected:
         ASSERT_TRUE(answerAlertTitled(Language::text("OK")));
     }
     QuoteOrderHistoryController* history() const {
-        auto* navigation = dynamic_cast<ui::NavigationController*>(
-            tabs()->viewControllers()[UITabBarControllerExt::kOrderTab].get());
+        auto* navigation =
+            dynamic_cast<ui::NavigationController*>(tabs()->viewControllers()[UITabBarControllerExt::kOrderTab].get());
         return navigation ? dynamic_cast<QuoteOrderHistoryController*>(navigation->topViewController()) : nullptr;
     }
     // The history's row of that order, scrolled into view.
@@ -216,7 +217,8 @@ protected:
         }));
         automation->runPending();
         EXPECT_TRUE(pictured) << "the sync was seen half way";
-        for (SyncInfoItem* row : {panel->syncInfoProduc.get(), panel->syncInfoIcon.get(), panel->syncInfoCustomer.get()})
+        for (SyncInfoItem* row :
+             {panel->syncInfoProduc.get(), panel->syncInfoIcon.get(), panel->syncInfoCustomer.get()})
             EXPECT_EQ(row->lbprogressTxt->text(), Language::text("COMPLETED"));
         return seen;
     }
@@ -275,13 +277,11 @@ protected:
     // The whole day, from the login form to the lock.
     void liveTheDay() {
         using Stage = void (RepresentativeDayBackend::*)();
-        for (Stage stage : {&RepresentativeDayBackend::firstLoginOfANewClient,
-                            &RepresentativeDayBackend::firstFullSync,
-                            &RepresentativeDayBackend::quoteForACustomerMadeOnTheDevice,
-                            &RepresentativeDayBackend::incrementalSync,
-                            &RepresentativeDayBackend::aDayWithoutTheServer,
-                            &RepresentativeDayBackend::theServerComesBack,
-                            &RepresentativeDayBackend::aLockEndsTheSession}) {
+        for (Stage stage :
+             {&RepresentativeDayBackend::firstLoginOfANewClient, &RepresentativeDayBackend::firstFullSync,
+              &RepresentativeDayBackend::quoteForACustomerMadeOnTheDevice, &RepresentativeDayBackend::incrementalSync,
+              &RepresentativeDayBackend::aDayWithoutTheServer, &RepresentativeDayBackend::theServerComesBack,
+              &RepresentativeDayBackend::aLockEndsTheSession}) {
             (this->*stage)();
             if (HasFatalFailure()) return;
         }
@@ -435,7 +435,8 @@ protected:
         ASSERT_TRUE(backend.start(fixtures, port));
         std::size_t mark = backend.requests().size();
         // The system reports the network back; the notifier answers for the probe host.
-        ASSERT_TRUE(drive([&] { return app->hostReach->currentReachabilityStatus() != fnd::Reachability::NotReachable; }));
+        ASSERT_TRUE(
+            drive([&] { return app->hostReach->currentReachabilityStatus() != fnd::Reachability::NotReachable; }));
         fnd::NotificationCenter::defaultCenter().post(fnd::Reachability::ChangedNotification, app->hostReach.get());
         ASSERT_TRUE(drive([&] {
             return LoginMode::sharedInstance()->loginType == LoginMode::Online &&

@@ -305,9 +305,8 @@ void RepresentativeDay::browseTheCatalogue() {
     auto pager = detail->imageController;
     ASSERT_NE(pager, nullptr);
     ASSERT_EQ(detail->presentedViewController(), pager.get());
-    for (int i = 0; i < 20 && pager->pageAt(0) &&
-                    pager->pageAt(0)->imageView()->contentMode() == ui::ContentMode::Center;
-         ++i)
+    for (int i = 0;
+         i < 20 && pager->pageAt(0) && pager->pageAt(0)->imageView()->contentMode() == ui::ContentMode::Center; ++i)
         driver_->waitReal(0.05);
     driver_->advance(0.5);
     gfx::Image pictures = step("06-pictures");

@@ -109,8 +109,8 @@ TEST_F(Controls, ButtonImageInsetsMoveTheImageAndShrinkItOnlyWithoutRoom) {
         Rect shown;
     };
     const Case cases[] = {
-        {{0, 0, 150, 28}, {24, 28}, {0, 126, 0, 0}, {126, 0, 24, 28}}, // a drop-down arrow at the right end
-        {{0, 0, 40, 40}, {30, 30}, {5, 5, 5, 5}, {5, 5, 30, 30}},      // room enough: kept whole
+        {{0, 0, 150, 28}, {24, 28}, {0, 126, 0, 0}, {126, 0, 24, 28}},  // a drop-down arrow at the right end
+        {{0, 0, 40, 40}, {30, 30}, {5, 5, 5, 5}, {5, 5, 30, 30}},       // room enough: kept whole
         {{0, 0, 40, 40}, {30, 30}, {10, 10, 10, 10}, {10, 10, 20, 20}}, // too little room: shrunk about its middle
         {{0, 0, 200, 50}, {20, 20}, {0, 0, 0, 20}, {80, 15, 20, 20}},   // moved left by half the inset
     };

@@ -310,7 +310,6 @@ const char* const kRelations = "http://schemas.openxmlformats.org/officeDocument
 constexpr long kSlideWidth = 9144000, kSlideHeight = 5143500; // 16:9 in EMU
 constexpr long kInch = 914400;
 
-
 std::string hexOf(Color c) {
     char buffer[8];
     auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
@@ -340,19 +339,20 @@ struct Line {
 // A text box (or a plain filled box without lines) at EMU coordinates.
 std::string shape(int id, long x, long y, long cx, long cy, const std::optional<Color>& fill,
                   const std::vector<Line>& lines) {
-    std::string xml = "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Shape " +
-                      std::to_string(id) + "\"/><p:cNvSpPr" + (lines.empty() ? "" : " txBox=\"1\"") +
-                      "/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"" + std::to_string(x) + "\" y=\"" +
-                      std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) +
-                      "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>" +
-                      (fill ? "<a:solidFill><a:srgbClr val=\"" + hexOf(*fill) + "\"/></a:solidFill>" : "<a:noFill/>") +
-                      "<a:ln><a:noFill/></a:ln></p:spPr><p:txBody><a:bodyPr wrap=\"square\" anchor=\"t\"><a:normAutofit/>"
-                      "</a:bodyPr><a:lstStyle/>";
+    std::string xml =
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Shape " + std::to_string(id) +
+        "\"/><p:cNvSpPr" + (lines.empty() ? "" : " txBox=\"1\"") + "/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"" +
+        std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" +
+        std::to_string(cy) + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>" +
+        (fill ? "<a:solidFill><a:srgbClr val=\"" + hexOf(*fill) + "\"/></a:solidFill>" : "<a:noFill/>") +
+        "<a:ln><a:noFill/></a:ln></p:spPr><p:txBody><a:bodyPr wrap=\"square\" anchor=\"t\"><a:normAutofit/>"
+        "</a:bodyPr><a:lstStyle/>";
     if (lines.empty()) xml += "<a:p><a:endParaRPr lang=\"en-US\"/></a:p>";
     for (const Line& line : lines) {
         xml += "<a:p><a:pPr";
-        xml += line.bullet ? " marL=\"342900\" indent=\"-342900\"><a:buFont typeface=\"Arial\"/><a:buChar char=\"&#8226;\"/>"
-                           : "><a:buNone/>";
+        xml += line.bullet
+                   ? " marL=\"342900\" indent=\"-342900\"><a:buFont typeface=\"Arial\"/><a:buChar char=\"&#8226;\"/>"
+                   : "><a:buNone/>";
         xml += "</a:pPr><a:r><a:rPr lang=\"en-US\" sz=\"" + std::to_string(line.size) + "\" b=\"" +
                (line.bold ? "1" : "0") + "\"><a:solidFill><a:srgbClr val=\"" + hexOf(line.color) +
                "\"/></a:solidFill></a:rPr><a:t>" + fnd::xmlEscape(line.text) + "</a:t></a:r></a:p>";
@@ -383,15 +383,15 @@ std::string themePart(const Client& client) {
     std::string fonts = "<a:latin typeface=\"DejaVu Sans\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
     return std::string(kXmlHead) +
            "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"" +
-           fnd::xmlEscape(client.company) + "\"><a:themeElements><a:clrScheme name=\"" + fnd::xmlEscape(client.id) + "\">" +
-           colour("dk1", "000000") + colour("lt1", "FFFFFF") + colour("dk2", hexOf(shade(client.logo.color, -0.3))) +
-           colour("lt2", "EEEEEE") + colour("accent1", hexOf(client.logo.color)) +
-           colour("accent2", hexOf(client.logo.accent)) + colour("accent3", "A5A5A5") + colour("accent4", "FFC000") +
-           colour("accent5", "5B9BD5") + colour("accent6", "70AD47") + colour("hlink", "0563C1") +
-           colour("folHlink", "954F72") + "</a:clrScheme><a:fontScheme name=\"" + fnd::xmlEscape(client.id) +
-           "\"><a:majorFont>" + fonts + "</a:majorFont><a:minorFont>" + fonts +
-           "</a:minorFont></a:fontScheme><a:fmtScheme name=\"" + fnd::xmlEscape(client.id) + "\"><a:fillStyleLst>" + fill(3) +
-           "</a:fillStyleLst><a:lnStyleLst>" + lines +
+           fnd::xmlEscape(client.company) + "\"><a:themeElements><a:clrScheme name=\"" + fnd::xmlEscape(client.id) +
+           "\">" + colour("dk1", "000000") + colour("lt1", "FFFFFF") +
+           colour("dk2", hexOf(shade(client.logo.color, -0.3))) + colour("lt2", "EEEEEE") +
+           colour("accent1", hexOf(client.logo.color)) + colour("accent2", hexOf(client.logo.accent)) +
+           colour("accent3", "A5A5A5") + colour("accent4", "FFC000") + colour("accent5", "5B9BD5") +
+           colour("accent6", "70AD47") + colour("hlink", "0563C1") + colour("folHlink", "954F72") +
+           "</a:clrScheme><a:fontScheme name=\"" + fnd::xmlEscape(client.id) + "\"><a:majorFont>" + fonts +
+           "</a:majorFont><a:minorFont>" + fonts + "</a:minorFont></a:fontScheme><a:fmtScheme name=\"" +
+           fnd::xmlEscape(client.id) + "\"><a:fillStyleLst>" + fill(3) + "</a:fillStyleLst><a:lnStyleLst>" + lines +
            "</a:lnStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle>"
            "<a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>"
            "<a:bgFillStyleLst>" +
@@ -417,14 +417,14 @@ std::vector<std::string> deckSlides(const Client& client, const LibraryFile& fil
         const Product* p = client.productBySku(sku);
         products.push_back({p->name + "  ·  " + priceLine(client, *p), 1800, false, ink(), true});
     }
-    slides.push_back(slidePart(header(2, "Featured products") +
-                               shape(4, margin, 1000000, width, 3900000, std::nullopt, products)));
-    std::vector<Line> contact = {{client.company, 2000, true, ink(), false},
-                                 {client.address, 1600, false, ink(), true},
-                                 {"Tel. " + client.phone, 1600, false, ink(), true},
-                                 {client.web, 1600, false, ink(), true},
-                                 {"Prices in " + client.currency + ", through your sales representative.", 1400, false,
-                                  muted(), false}};
+    slides.push_back(
+        slidePart(header(2, "Featured products") + shape(4, margin, 1000000, width, 3900000, std::nullopt, products)));
+    std::vector<Line> contact = {
+        {client.company, 2000, true, ink(), false},
+        {client.address, 1600, false, ink(), true},
+        {"Tel. " + client.phone, 1600, false, ink(), true},
+        {client.web, 1600, false, ink(), true},
+        {"Prices in " + client.currency + ", through your sales representative.", 1400, false, muted(), false}};
     slides.push_back(
         slidePart(header(2, "Contact") + shape(4, margin, 1000000, width, 3900000, std::nullopt, contact)));
     return slides;
@@ -434,22 +434,27 @@ std::vector<std::string> deckSlides(const Client& client, const LibraryFile& fil
 std::vector<std::pair<std::string, std::string>> deckParts(const Client& client, const LibraryFile& file,
                                                            const std::vector<std::string>& slides) {
     const std::string ooxml = "application/vnd.openxmlformats-officedocument.";
-    std::string types = std::string(kXmlHead) +
-                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                        "<Override PartName=\"/ppt/presentation.xml\" ContentType=\"" +
-                        ooxml + "presentationml.presentation.main+xml\"/>"
-                                "<Override PartName=\"/ppt/slideMasters/slideMaster1.xml\" ContentType=\"" +
-                        ooxml + "presentationml.slideMaster+xml\"/>"
-                                "<Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" ContentType=\"" +
-                        ooxml + "presentationml.slideLayout+xml\"/>"
-                                "<Override PartName=\"/ppt/theme/theme1.xml\" ContentType=\"" +
-                        ooxml + "theme+xml\"/>"
-                                "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
-                                "vnd.openxmlformats-package.core-properties+xml\"/>";
-    std::vector<std::pair<std::string, std::string>> presentationRels = {{"slideMaster", "slideMasters/slideMaster1.xml"},
-                                                                         {"theme", "theme/theme1.xml"}};
+    std::string types =
+        std::string(kXmlHead) +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/ppt/presentation.xml\" ContentType=\"" +
+        ooxml +
+        "presentationml.presentation.main+xml\"/>"
+        "<Override PartName=\"/ppt/slideMasters/slideMaster1.xml\" ContentType=\"" +
+        ooxml +
+        "presentationml.slideMaster+xml\"/>"
+        "<Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" ContentType=\"" +
+        ooxml +
+        "presentationml.slideLayout+xml\"/>"
+        "<Override PartName=\"/ppt/theme/theme1.xml\" ContentType=\"" +
+        ooxml +
+        "theme+xml\"/>"
+        "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-package.core-properties+xml\"/>";
+    std::vector<std::pair<std::string, std::string>> presentationRels = {
+        {"slideMaster", "slideMasters/slideMaster1.xml"}, {"theme", "theme/theme1.xml"}};
     std::string slideIds;
     for (size_t i = 1; i <= slides.size(); ++i) {
         const std::string n = std::to_string(i);
@@ -487,10 +492,10 @@ std::vector<std::pair<std::string, std::string>> deckParts(const Client& client,
              "</p:sldLayoutIdLst></p:sldMaster>"},
         {"ppt/slideMasters/_rels/slideMaster1.xml.rels",
          relationships({{"slideLayout", "../slideLayouts/slideLayout1.xml"}, {"theme", "../theme/theme1.xml"}})},
-        {"ppt/slideLayouts/slideLayout1.xml",
-         std::string(kXmlHead) + "<p:sldLayout" + kNamespaces + " type=\"blank\" preserve=\"1\">" +
-             "<p:cSld name=\"Blank\">" + emptyTree + "</p:cSld>" +
-             "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>"},
+        {"ppt/slideLayouts/slideLayout1.xml", std::string(kXmlHead) + "<p:sldLayout" + kNamespaces +
+                                                  " type=\"blank\" preserve=\"1\">" + "<p:cSld name=\"Blank\">" +
+                                                  emptyTree + "</p:cSld>" +
+                                                  "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>"},
         {"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
          relationships({{"slideMaster", "../slideMasters/slideMaster1.xml"}})},
         {"ppt/theme/theme1.xml", themePart(client)},
