@@ -4,6 +4,8 @@
 #include "Platform/Graphics/DrawingContext.h"
 #include "Platform/Graphics/TextLayout.h"
 
+#include <algorithm>
+
 BrowserTab::BrowserTab(const std::string& identifier, BrowserTabView* strip)
     : reuseIdentifier(identifier), delegate(strip) {
     tabSelectedImage = SkinManager::resourceImageNamed("bth_sales_on.png");
@@ -32,6 +34,7 @@ void BrowserTab::setSelected(bool flag) {
         imageView->setImage(tabNormalImage);
         imageViewClose->setHidden(true);
     }
+    setNeedsLayout();
 }
 
 void BrowserTab::layoutSubviews() {
@@ -42,8 +45,17 @@ void BrowserTab::layoutSubviews() {
     gfx::Size size = title.empty() ? gfx::Size{} : gfx::TextLayout(title, style, {0, 0}).size();
     gfx::Rect b = bounds();
     imageView->setFrame(b);
-    textLabel->setFrame({(b.width() - size.width) / 2, (b.height() - size.height) / 2, size.width, size.height});
-    imageViewClose->setFrame({b.minX() + 115, b.minY() + 12, 19, 18});
+    const gfx::Rect close{b.minX() + 115, b.minY() + 12, 19, 18};
+    gfx::Rect label{(b.width() - size.width) / 2, (b.height() - size.height) / 2, size.width, size.height};
+    if (!imageViewClose->isHidden() && label.maxX() > close.minX() - kTitleGap) {
+        // The close mark keeps its place; the title moves left of it, and is cut
+        // short only when even that leaves too little room.
+        const double right = close.minX() - kTitleGap;
+        const double width = std::min(label.width(), right - kTitleInset);
+        label = {right - width, label.y(), width, label.height()};
+    }
+    textLabel->setFrame(label);
+    imageViewClose->setFrame(close);
 }
 
 void BrowserTab::touchesBegan(const ui::Touch&) {

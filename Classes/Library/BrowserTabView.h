@@ -28,6 +28,8 @@ public:
     std::shared_ptr<ui::Label> textLabel;
     std::string title;
     gfx::Font titleFont = gfx::Font::boldSystemFontOfSize(18);
+    // Room kept between the title and the close mark, and from the tab's left edge.
+    static constexpr double kTitleGap = 3, kTitleInset = 14;
     std::shared_ptr<ui::ImageView> imageView, imageViewClose;
     gfx::Image tabNormalImage, tabSelectedImage;
     gfx::Color normalTitleColor = gfx::Color::blackColor(), selectedTitleColor = gfx::Color::blackColor();

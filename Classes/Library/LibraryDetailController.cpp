@@ -63,7 +63,8 @@ void LibraryDetailController::viewDidLoad() {
     headView = std::make_shared<ui::View>();
     root->addSubview(headView);
     orderController = std::make_unique<OrderingController>(
-        gfx::Rect{35, 9, 110, 30}, std::vector<std::string>{"BYDEFAULT", "BYTITLE", "BYDATE", "BYTYPE"}, this, root);
+        gfx::Rect{35, 9, 110, 30}, std::vector<std::string>{"BYDEFAULT", "BYTITLE", "BYDATE", "BYTYPE"}, this,
+        headView.get());
     auto& sort = *orderController->orderingButton;
     sort.setBackgroundImage(SkinManager::skinFromImageName(std::string("bth-sort.png")));
     sort.setBackgroundImage(SkinManager::skinFromImageName(std::string("bth-sort_on.png")), ui::Control::Highlighted);

@@ -15,6 +15,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace fm = fnd::FileManager;
 
 namespace {
@@ -39,16 +42,12 @@ PPTLoadingViewController::PPTLoadingViewController() = default;
 PPTLoadingViewController::~PPTLoadingViewController() {
     *alive_ = false;
     if (shareSheet && shareSheet->isVisible()) shareSheet->dismissWithClickedButtonIndex(-1, false);
+    if (printSheet_) printSheet_->dismissPopoverAnimated(false);
 }
 
 void PPTLoadingViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false);
     view()->setBackgroundColor(gfx::Color::gray(0.35));
-    if (auto* nav = navigationController()) {
-        if (auto* bar = nav->navigationBar())
-            bar->setBackgroundImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
-    }
     backButton = std::make_shared<ui::Button>(gfx::Rect{0, 0, 60, 34});
     PublicFunction::initializeToBackButtonHeight34(backButton.get());
     backButton->setTitle(Language::text("BACK"));
@@ -74,6 +73,7 @@ void PPTLoadingViewController::viewDidLoad() {
     }
     webView = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 1024, 704});
     webView->setBackgroundColor(gfx::Color::gray(0.35));
+    webView->setDelegate(this);
     view()->addSubview(webView);
     loadingView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::Gray);
     loadingView->setFrame({482, 320, 60, 60});
@@ -81,7 +81,53 @@ void PPTLoadingViewController::viewDidLoad() {
     if (!filePath.empty()) startLoading();
 }
 
+std::string PPTLoadingViewController::convertedFolder() {
+    return fm::appendingPathComponent(fnd::AppPaths::caches(), "ConvertedSlides");
+}
+
+std::string PPTLoadingViewController::convertedPdfPath(const std::string& deckPath) {
+    gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, deckPath.c_str(), -1);
+    const std::string name = std::string(digest) + ".pdf";
+    g_free(digest);
+    return fm::appendingPathComponent(convertedFolder(), name);
+}
+
+namespace {
+// What the kept PDF was made from: the deck's size and time of writing.
+std::string deckStamp(const std::string& deckPath) {
+    return std::to_string(fm::fileSize(deckPath)) + ":" + std::to_string(fm::modificationStamp(deckPath));
+}
+
+std::optional<std::string> keptPdfOf(const std::string& deckPath) {
+    const std::string pdf = PPTLoadingViewController::convertedPdfPath(deckPath);
+    std::string stamp;
+    if (!fm::fileExists(pdf) || !fm::readFile(pdf + ".stamp", stamp) || stamp != deckStamp(deckPath))
+        return std::nullopt;
+    return pdf;
+}
+
+// Moves a fresh conversion among the kept ones and removes its work folder (the
+// office suite's profile with it), whether the viewer still waits or not.
+std::optional<std::string> keepConversion(const std::optional<std::string>& pdf, const std::string& workFolder,
+                                          const std::string& deckPath) {
+    std::optional<std::string> kept;
+    if (pdf) {
+        const std::string target = PPTLoadingViewController::convertedPdfPath(deckPath);
+        fm::createDirectory(PPTLoadingViewController::convertedFolder(), true);
+        fm::removeItem(target);
+        if (fm::moveItem(*pdf, target) && fm::writeFileAtomically(target + ".stamp", deckStamp(deckPath)))
+            kept = target;
+    }
+    fm::removeItem(workFolder);
+    return kept;
+}
+} // namespace
+
 void PPTLoadingViewController::startLoading() {
+    if (auto kept = keptPdfOf(filePath)) {
+        showSlides(kept);
+        return;
+    }
     if (!fnd::DocumentConverter::isAvailable()) {
         showSlides(std::nullopt);
         return;
@@ -96,10 +142,12 @@ void PPTLoadingViewController::startLoading() {
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    fnd::DocumentConverter::convertToPdf(filePath, folderTemplate, conversionTimeout,
-                                         [this, alive](std::optional<std::string> pdf) {
+    const std::string deck = filePath, folder = folderTemplate;
+    fnd::DocumentConverter::convertToPdf(filePath, folder, conversionTimeout,
+                                         [this, alive, deck, folder](std::optional<std::string> pdf) {
+                                             auto kept = keepConversion(pdf, folder, deck);
                                              if (alive.expired()) return;
-                                             showSlides(pdf);
+                                             showSlides(kept);
                                          });
 }
 
@@ -125,16 +173,65 @@ void PPTLoadingViewController::showSlides(const std::optional<std::string>& pdf)
         if (size.width <= 0 || size.height <= 0) continue;
         const double height = std::round(1024 * size.height / size.width);
         auto pageView = std::make_shared<ui::ImageView>(gfx::Rect{0, y, 1024, height});
-        pageView->setImage(slides->renderPage(page, {1024, height}));
+        pageView->setBackgroundColor(gfx::Color::whiteColor());
         pageView->setTag(page);
         webView->addSubview(pageView);
+        pageViews.push_back(pageView);
         y += height + 8;
     }
     webView->setContentSize({1024, std::max(0.0, y - 8)});
+    drawSlidesInSight();
+}
+
+int PPTLoadingViewController::drawnSlideCount() const {
+    return int(std::count_if(pageViews.begin(), pageViews.end(), [](auto& v) { return !v->image().isEmpty(); }));
+}
+
+void PPTLoadingViewController::drawSlidesInSight() {
+    if (!slides || !webView) return;
+    // Drawn: what shows and half a screen either way; let go: what lies more than a screen away.
+    const double top = webView->contentOffset().y, height = webView->bounds().height();
+    for (auto& pageView : pageViews) {
+        const gfx::Rect frame = pageView->frame();
+        const bool near = frame.maxY() >= top - height / 2 && frame.y() <= top + height * 1.5;
+        const bool far = frame.maxY() < top - height || frame.y() > top + height * 2;
+        if (near && pageView->image().isEmpty())
+            pageView->setImage(slides->renderPage(pageView->tag(), frame.size));
+        else if (far && !pageView->image().isEmpty())
+            pageView->setImage({});
+    }
+}
+
+void PPTLoadingViewController::releaseSlides() {
+    for (auto& pageView : pageViews) pageView->removeFromSuperview();
+    pageViews.clear();
+    slides.reset();
+}
+
+void PPTLoadingViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    // The root navigation's bar, hidden elsewhere, carries this viewer's items
+    // while it shows; how it was is kept to be put back.
+    auto* nav = navigationController();
+    if (!nav) return;
+    if (barOwner_.expired()) {
+        barWasHidden_ = nav->isNavigationBarHidden();
+        if (auto* bar = nav->navigationBar()) barImageBefore_ = bar->backgroundImage();
+    }
+    barOwner_ = std::static_pointer_cast<ui::NavigationController>(nav->shared_from_this());
+    nav->setNavigationBarHidden(false);
+    if (auto* bar = nav->navigationBar())
+        bar->setBackgroundImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
 }
 
 void PPTLoadingViewController::viewWillDisappear(bool animated) {
-    if (auto* nav = navigationController()) nav->setNavigationBarHidden(true);
+    // Being popped, the viewer has already left its navigation controller: the
+    // bar is put back through the one it showed on.
+    if (auto nav = barOwner_.lock()) {
+        if (auto* bar = nav->navigationBar()) bar->setBackgroundImage(barImageBefore_);
+        nav->setNavigationBarHidden(barWasHidden_);
+    }
+    barOwner_.reset();
     BaseViewController::viewWillDisappear(animated);
 }
 
@@ -143,12 +240,30 @@ void PPTLoadingViewController::updateLanguage(BaseViewController* sender) {
     if (backButton) backButton->setTitle(Language::text("BACK"));
 }
 
-void PPTLoadingViewController::btnBackClick() {
+void PPTLoadingViewController::viewDidDisappear(bool animated) {
+    BaseViewController::viewDidDisappear(animated);
+    // Popped: the slides' pictures go now, not at the next opening.
+    if (!navigationController()) releaseSlides();
+}
+
+void PPTLoadingViewController::dismissSheets() {
     if (shareSheet && shareSheet->isVisible()) shareSheet->dismissWithClickedButtonIndex(-1, true);
+    if (printSheet_) {
+        printSheet_->dismissPopoverAnimated(false);
+        printSheet_.reset();
+    }
+}
+
+void PPTLoadingViewController::btnBackClick() {
+    dismissSheets();
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void PPTLoadingViewController::shareButton() {
+    if (printSheet_) {
+        printSheet_->dismissPopoverAnimated(true);
+        printSheet_.reset();
+    }
     if (!shareSheet) {
         shareSheet =
             std::make_shared<ui::ActionSheet>("", this, "", "",
@@ -183,13 +298,41 @@ void PPTLoadingViewController::emailAction() {
 }
 
 void PPTLoadingViewController::printAction() {
-    // The converted pages go to the printer whole, as the PDF the office suite made.
-    if (pdfPath.empty() || !fnd::Printing::isPrintingAvailable()) return;
+    // The converted pages go to the printer as the PDF the office suite made.
+    if (pdfPath.empty() || !slides) return;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    printSheet_ = PrintSheetController::present(
+        slides->pageCount(), shareButtonView->convertRectToView(shareButtonView->bounds(), view()), view(),
+        [weak](const PrintSheetController::Choice& choice) {
+            if (auto self = std::static_pointer_cast<PPTLoadingViewController>(weak.lock())) self->printSlides(choice);
+        });
+}
+
+PrintSheetController* PPTLoadingViewController::printSheet() const {
+    if (!printSheet_ || !printSheet_->isPopoverVisible()) return nullptr;
+    return dynamic_cast<PrintSheetController*>(printSheet_->contentViewController());
+}
+
+bool PPTLoadingViewController::printSlides(const PrintSheetController::Choice& choice) {
+    if (printSheet_) {
+        printSheet_->dismissPopoverAnimated(false);
+        printSheet_.reset();
+    }
     std::string bytes;
-    if (!fm::readFile(pdfPath, bytes)) return;
-    auto job = fnd::Printing::printPdf(bytes, Language::text("PRINT"));
-    if (!job.ok()) fnd::Log("FAILED! due to error in domain %s with error code %u", job.error.c_str(), 0u);
-    else fnd::Log("printInteractionControllerDidFinishJob success");
+    fnd::Printing::JobResult job;
+    if (!fm::readFile(pdfPath, bytes)) job.error = "the converted slides cannot be read";
+    else job = fnd::Printing::printPdf(bytes, fileName.empty() ? Language::text("PRINT") : fileName, choice.printer,
+                                       choice.options);
+    if (job.ok()) {
+        fnd::Log("printInteractionControllerDidFinishJob success");
+        return true;
+    }
+    fnd::Log("FAILED! due to error in domain %s with error code %u", job.error.c_str(), 0u);
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"),
+                                                 Language::text("DOCUMENTPRINTFAILED") + "\n" + job.error, nullptr,
+                                                 Language::text("OK"));
+    alert->show();
+    return false;
 }
 
 void PPTLoadingViewController::thirdAction() {

@@ -422,11 +422,35 @@ void ReaderViewController::email() {
 }
 
 void ReaderViewController::print() {
-    if (!fnd::Printing::isPrintingAvailable()) return;
+    if (printSheet_) printSheet_->dismissPopoverAnimated(false);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    printSheet_ = PrintSheetController::present(
+        document_->pageCount().value_or(1), rectToShow_, view(), [weak](const PrintSheetController::Choice& choice) {
+            if (auto self = std::static_pointer_cast<ReaderViewController>(weak.lock())) self->printDocument(choice);
+        });
+}
+
+PrintSheetController* ReaderViewController::printSheet() const {
+    if (!printSheet_ || !printSheet_->isPopoverVisible()) return nullptr;
+    return dynamic_cast<PrintSheetController*>(printSheet_->contentViewController());
+}
+
+bool ReaderViewController::printDocument(const PrintSheetController::Choice& choice) {
+    if (printSheet_) {
+        printSheet_->dismissPopoverAnimated(false);
+        printSheet_.reset();
+    }
     std::string data;
-    if (!fnd::FileManager::readFile(document_->fileURL(), data)) return;
-    const auto result = fnd::Printing::printPdf(data, document_->fileName());
-    if (!result.ok()) fnd::Log("print refused: %s", result.error.c_str());
+    fnd::Printing::JobResult result;
+    if (!fnd::FileManager::readFile(document_->fileURL(), data)) result.error = "the file cannot be read";
+    else result = fnd::Printing::printPdf(data, document_->fileName(), choice.printer, choice.options);
+    if (result.ok()) return true;
+    fnd::Log("print refused: %s", result.error.c_str());
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"),
+                                                 Language::text("DOCUMENTPRINTFAILED") + "\n" + result.error, nullptr,
+                                                 Language::text("OK"));
+    alert->show();
+    return false;
 }
 
 void ReaderViewController::openWithApp() {
@@ -437,4 +461,8 @@ void ReaderViewController::openWithApp() {
 
 void ReaderViewController::dismissPopControllers() {
     if (shareSheet_ && shareSheet_->isVisible()) shareSheet_->dismissWithClickedButtonIndex(-1, false);
+    if (printSheet_) {
+        printSheet_->dismissPopoverAnimated(false);
+        printSheet_.reset();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Common/PrintSheetController.h"
 #include "Classes/Library/ReaderContentView.h"
 #include "Classes/Library/ReaderMainPagebar.h"
 #include "Classes/Library/ReaderMainToolbar.h"
@@ -79,10 +80,15 @@ public:
     ReaderMainPagebar* mainPagebar() const { return mainPagebar_.get(); }
     const std::map<int, std::shared_ptr<ReaderContentView>>& contentViews() const { return contentViews_; }
     ui::ActionSheet* shareSheet() const { return shareSheet_.get(); }
+    // The print sheet PRINT opened, while it shows.
+    PrintSheetController* printSheet() const;
 
     // Sharing.
     void email();
     void print();
+    // Sends the document to the queue with the sheet's choice; false (after
+    // telling the user) when the scheduler refused it.
+    bool printDocument(const PrintSheetController::Choice& choice);
     void openWithApp();
 
     // ScrollViewDelegate
@@ -126,6 +132,7 @@ private:
     bool isVisible_ = false;
     std::shared_ptr<ui::ActionSheet> shareSheet_;
     gfx::Rect rectToShow_;
+    std::shared_ptr<ui::PopoverController> printSheet_;
     std::string docName_;
     // The navigation controller whose bar the reader hid, and how it was.
     std::weak_ptr<ui::NavigationController> barOwner_;

@@ -28,6 +28,8 @@ ThumbsMainToolbar::ThumbsMainToolbar(gfx::Rect frame, const std::string& title) 
     showControl_->setImage(SkinManager::resourceImageNamed("Reader-Thumbs"), 0);
     showControl_->setImage(SkinManager::resourceImageNamed("Reader-Mark-Y"), 1);
     showControl_->setTintColor(gfx::Color::rgb255(96, 121, 152));
+    // The white icons take the bar's colours: tinted beside the selected segment, not white on white.
+    showControl_->rendersImagesAsTemplates = true;
     showControl_->setSelectedSegmentIndex(0);
     showControl_->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
     showControl_->addTarget(ui::Control::Event::ValueChanged, [this](ui::Control& c) {

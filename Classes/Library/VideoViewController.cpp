@@ -12,7 +12,9 @@ void VideoViewController::createWithFilename(const std::optional<std::string>& t
     backview->setBackgroundColor(gfx::Color::whiteColor());
     backview->setAlpha(0.85);
     root->addSubview(backview);
-    topbarview = std::make_shared<ui::ImageView>(gfx::Rect{-10, 18, 1034, 47});
+    // Without a status bar above it, the bar reaches the window's top edge: no
+    // strip of the screen below shows through the translucent backdrop.
+    topbarview = std::make_shared<ui::ImageView>(gfx::Rect{-10, 0, 1034, 65});
     topbarview->setImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
     topbarview->setContentMode(ui::ContentMode::ScaleAspectFill);
     topbarview->setBackgroundColor(gfx::Color::whiteColor());

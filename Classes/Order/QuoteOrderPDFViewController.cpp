@@ -1,5 +1,7 @@
 #include "Classes/Order/QuoteOrderPDFViewController.h"
 
+#include "Classes/Common/PrintSheetController.h"
+
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
@@ -66,64 +68,6 @@ std::string percent(double value) {
 std::string keyed(const char* key, const std::string& value) { return Language::text(key) + ": " + value; }
 
 } // namespace
-
-// The stand-in for the platform's print dialog: the scheduler's queues, the
-// default one ticked, and a Print button.
-class PrintSheetController : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-    PrintSheetController(QuoteOrderPDFViewController* owner, std::vector<fnd::Printing::Printer> printers)
-        : owner_(owner), printers_(std::move(printers)) {
-        for (std::size_t i = 0; i < printers_.size(); ++i) {
-            if (printers_[i].isDefault) chosen_ = int(i);
-        }
-        contentSizeForViewInPopover = {200, 400};
-    }
-
-    void viewDidLoad() override {
-        view()->setBackgroundColor(gfx::Color::whiteColor());
-        auto title = std::make_shared<ui::Label>(gfx::Rect(10, 5, 180, 30));
-        title->setText(Language::text("CHOOSEPRINTER"));
-        title->setFont(gfx::Font::boldSystemFontOfSize(15));
-        view()->addSubview(title);
-        table = std::make_shared<ui::TableView>(gfx::Rect(0, 40, 200, 310));
-        table->setDataSource(this);
-        table->setDelegate(this);
-        view()->addSubview(table);
-        printButton = std::make_shared<ui::Button>(gfx::Rect(60, 358, 80, 34));
-        PublicFunction::initializeToButtonHeight34(printButton.get());
-        printButton->setTitle(Language::text("PRINT"));
-        printButton->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { print(); });
-        view()->addSubview(printButton);
-    }
-
-    int numberOfRowsInSection(ui::TableView*, int) override { return int(printers_.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override {
-        auto cell = t->dequeueReusableCellWithIdentifier("Printer");
-        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, "Printer");
-        cell->textLabel()->setText(printers_[std::size_t(ip.row)].name);
-        cell->accessoryType =
-            ip.row == chosen_ ? ui::TableViewCell::AccessoryType::Checkmark : ui::TableViewCell::AccessoryType::None;
-        return cell;
-    }
-    void didSelectRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override {
-        chosen_ = ip.row;
-        t->reloadData();
-    }
-
-    void print() {
-        std::optional<std::string> printer;
-        if (chosen_ >= 0) printer = printers_[std::size_t(chosen_)].name;
-        if (owner_) owner_->printToPrinter(printer);
-    }
-
-    std::shared_ptr<ui::TableView> table;
-    std::shared_ptr<ui::Button> printButton;
-
-private:
-    QuoteOrderPDFViewController* owner_;
-    std::vector<fnd::Printing::Printer> printers_;
-    int chosen_ = -1;
-};
 
 void QuoteOrderPDFViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
@@ -569,23 +513,18 @@ void QuoteOrderPDFViewController::showAlert(const std::string& title, const std:
 }
 
 void QuoteOrderPDFViewController::btnPrintPdfClick() {
-    auto printers = fnd::Printing::printers();
-    if (printers.empty()) {
-        showAlert(Language::text("NOTIFICATION"), Language::text("NOPRINTER"));
-        return;
-    }
-    auto sheet = std::make_shared<PrintSheetController>(this, std::move(printers));
-    printSheet_ = std::make_shared<ui::PopoverController>(sheet);
-    printSheet_->setPopoverContentSize({200, 400});
-    printSheet_->presentPopoverFromRect({850, 40, 200, 400}, view(), ui::PopoverController::Any, true);
+    printSheet_ = PrintSheetController::present(
+        currentPage_ + 1, {850, 40, 200, 400}, view(),
+        [this](const PrintSheetController::Choice& choice) { printToPrinter(choice.printer, choice.options); });
 }
 
-bool QuoteOrderPDFViewController::printToPrinter(const std::optional<std::string>& printer) {
+bool QuoteOrderPDFViewController::printToPrinter(const std::optional<std::string>& printer,
+                                                 const fnd::Printing::JobOptions& options) {
     if (printSheet_) {
         printSheet_->dismissPopoverAnimated(false);
         printSheet_.reset();
     }
-    auto job = fnd::Printing::printPdf(createPDFData(), "Order", printer);
+    auto job = fnd::Printing::printPdf(createPDFData(), "Order", printer, options);
     if (job.ok()) {
         fnd::Log("printInteractionControllerDidFinishJob success");
         return true;

@@ -50,7 +50,7 @@ public:
     void setSignature(const gfx::Image& image);
     const gfx::Image& signature() const { return signature_; }
     // Sends the PDF to the queue (the default one when none is named); a refusal is told by an alert.
-    bool printToPrinter(const std::optional<std::string>& printer);
+    bool printToPrinter(const std::optional<std::string>& printer, const fnd::Printing::JobOptions& options = {});
 
     // ---- The document ----
     ui::View* contentView() const { return contentView_.get(); }

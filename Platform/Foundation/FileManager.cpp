@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -68,6 +69,13 @@ std::int64_t fileSize(const std::string& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+std::int64_t modificationStamp(const std::string& path) {
+    std::error_code ec;
+    auto time = fs::last_write_time(path, ec);
+    if (ec) return -1;
+    return std::int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
 }
 
 bool readFile(const std::string& path, std::string& contents) {

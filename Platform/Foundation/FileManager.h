@@ -21,6 +21,8 @@ bool removeItem(const std::string& path);
 std::vector<std::string> contentsOfDirectory(const std::string& path);
 // Size in bytes, or -1 when there is no such file.
 std::int64_t fileSize(const std::string& path);
+// When the file was last written, in nanoseconds of the file system's clock; -1 when there is no such file.
+std::int64_t modificationStamp(const std::string& path);
 
 bool readFile(const std::string& path, std::string& contents);
 // Writes beside the target and renames, so readers never see half a file.

@@ -2,9 +2,19 @@
 
 #include <cups/cups.h>
 
+#include <string>
+
 namespace fnd::Printing {
 
+namespace {
+// The scheduler is looked up anew each time ($CUPS_SERVER or the client
+// settings): libcups otherwise keeps the first one it found, and its
+// connection, for the life of the thread.
+void followCurrentScheduler() { cupsSetServer(nullptr); }
+} // namespace
+
 std::vector<Printer> printers() {
+    followCurrentScheduler();
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<Printer> found;
@@ -18,8 +28,10 @@ std::vector<Printer> printers() {
 
 bool isPrintingAvailable() { return !printers().empty(); }
 
-JobResult printPdf(const std::string& pdfData, const std::string& title, const std::optional<std::string>& printer) {
+JobResult printPdf(const std::string& pdfData, const std::string& title, const std::optional<std::string>& printer,
+                   const JobOptions& options) {
     JobResult result;
+    followCurrentScheduler();
     std::string queue;
     if (printer) {
         queue = *printer;
@@ -32,7 +44,17 @@ JobResult printPdf(const std::string& pdfData, const std::string& title, const s
         result.error = "no printer";
         return result;
     }
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), 0, nullptr);
+    // The scheduler's filters cut the range and repeat the copies.
+    cups_option_t* jobOptions = nullptr;
+    int optionCount = 0;
+    if (options.copies > 1)
+        optionCount = cupsAddOption("copies", std::to_string(options.copies).c_str(), optionCount, &jobOptions);
+    if (options.firstPage > 0 && options.lastPage >= options.firstPage) {
+        const std::string range = std::to_string(options.firstPage) + "-" + std::to_string(options.lastPage);
+        optionCount = cupsAddOption("page-ranges", range.c_str(), optionCount, &jobOptions);
+    }
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), optionCount, jobOptions);
+    cupsFreeOptions(optionCount, jobOptions);
     if (job <= 0) {
         result.error = cupsLastErrorString();
         return result;

@@ -24,8 +24,14 @@ struct JobResult {
     bool ok() const { return jobId > 0; }
 };
 
+struct JobOptions {
+    int copies = 1;
+    // The pages to print, from 1; 0 and 0 for the whole document.
+    int firstPage = 0, lastPage = 0;
+};
+
 // Sends a PDF as one job to the queue (the default queue when none is named).
 JobResult printPdf(const std::string& pdfData, const std::string& title,
-                   const std::optional<std::string>& printer = std::nullopt);
+                   const std::optional<std::string>& printer = std::nullopt, const JobOptions& options = {});
 
 } // namespace fnd::Printing

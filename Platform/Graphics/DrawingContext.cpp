@@ -375,6 +375,16 @@ void DrawingContext::drawImage(const Image& image, Rect r, double alpha) {
     });
 }
 
+void DrawingContext::drawImageMask(const Image& image, Rect r, Color color) {
+    if (image.isEmpty() || r.isEmpty() || image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return;
+    cairo_save(cr_);
+    cairo_translate(cr_, r.x(), r.y());
+    cairo_scale(cr_, r.width() / image.pixelWidth(), r.height() / image.pixelHeight());
+    cairo_set_source_rgba(cr_, color.red, color.green, color.blue, color.alpha * state_.alpha);
+    cairo_mask_surface(cr_, image.cairoSurface(), 0, 0);
+    cairo_restore(cr_);
+}
+
 Size DrawingContext::drawText(const std::string& text, Rect r, const TextStyle& style) {
     TextLayout layout(text, style, r.size);
     drawText(layout, r.origin);

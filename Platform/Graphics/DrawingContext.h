@@ -111,6 +111,8 @@ public:
     // Draws the image stretched to fill the rect; a stretchable image keeps its
     // caps and stretches its middle.
     void drawImage(const Image& image, Rect r, double alpha = 1);
+    // Fills the image's shape (its alpha) with one colour, scaled into the rect: an icon drawn as a template.
+    void drawImageMask(const Image& image, Rect r, Color color);
     // Draws a text laid out within the rect from its top (the style's colour,
     // alignment and line breaking); answers the size it took.
     Size drawText(const std::string& text, Rect r, const TextStyle& style);

@@ -39,6 +39,11 @@ public:
 class PopoverController::Box : public View {
 public:
     using View::View;
+    // A touch on the box or its content's background stays inside: it is no tap outside.
+    void touchesBegan(const Touch&) override {}
+    void touchesMoved(const Touch&) override {}
+    void touchesEnded(const Touch&) override {}
+    void touchesCancelled(const Touch&) override {}
     ArrowDirection arrow = Up;
     double arrowAt = 0; // along the side, in the box's coordinates
     gfx::Rect body;

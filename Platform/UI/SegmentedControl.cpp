@@ -85,8 +85,10 @@ void SegmentedControl::drawRect(gfx::DrawingContext& context, const gfx::Rect&) 
         double h = font_.lineHeight();
         if (size_t(i) < images_.size() && images_[size_t(i)]) {
             const gfx::Size is = images_[size_t(i)].size();
-            context.drawImage(images_[size_t(i)], {std::floor(r.midX() - is.width / 2),
-                                                   std::floor(r.midY() - is.height / 2), is.width, is.height});
+            const gfx::Rect at{std::floor(r.midX() - is.width / 2), std::floor(r.midY() - is.height / 2), is.width,
+                               is.height};
+            if (rendersImagesAsTemplates && !on) context.drawImageMask(images_[size_t(i)], at, tintColor_);
+            else context.drawImage(images_[size_t(i)], at);
             continue;
         }
         context.drawText(titles_[size_t(i)], gfx::Rect{r.x() + 4, r.midY() - h / 2, r.width() - 8, h}, style);

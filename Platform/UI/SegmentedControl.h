@@ -19,6 +19,9 @@ public:
     void setTitle(const std::string& title, int segment);
     // A picture shown in the segment instead of its title, centred at its own size.
     void setImage(const gfx::Image& image, int segment);
+    // Images of the segments not selected drawn as shapes in the tint, so that a
+    // white icon shows on their white; off: every image as it is.
+    bool rendersImagesAsTemplates = false;
     gfx::Image imageForSegmentAtIndex(int segment) const;
     std::string titleForSegmentAtIndex(int segment) const;
     void insertSegmentWithTitle(const std::string& title, int segment);

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/DrawingContext.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -9,7 +10,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 
 namespace ui {
@@ -68,12 +72,158 @@ gfx::Image imageOfSample(GstSample* sample) {
 
 } // namespace
 
+// The round button of the controls: a triangle to play, two bars to pause.
+class VideoPlayButton : public Control {
+public:
+    using Control::Control;
+    bool showsPause = false;
+    void setShowsPause(bool pause) { changeShown(showsPause, pause); }
+    void drawRect(gfx::DrawingContext& context, const gfx::Rect&) override {
+        const gfx::Rect b = bounds();
+        context.setFillColor(isHighlighted() ? gfx::Color::gray(0.75) : gfx::Color::whiteColor());
+        const double cx = b.x() + b.width() / 2, cy = b.y() + b.height() / 2;
+        if (showsPause) {
+            context.fillRect({cx - 7, cy - 9, 5, 18});
+            context.fillRect({cx + 2, cy - 9, 5, 18});
+        } else {
+            gfx::Path triangle;
+            triangle.moveTo({cx - 6, cy - 10}).lineTo({cx + 10, cy}).lineTo({cx - 6, cy + 10}).closePath();
+            context.fillPath(triangle);
+        }
+    }
+};
+
+namespace {
+std::string clockText(double seconds) {
+    const long whole = seconds > 0 ? long(seconds + 0.5) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+std::shared_ptr<Label> timeLabel(gfx::TextAlignment alignment) {
+    auto label = std::make_shared<Label>();
+    label->setFont(gfx::Font::boldSystemFontOfSize(13));
+    label->setTextColor(gfx::Color::whiteColor());
+    label->setBackgroundColor(gfx::Color::clearColor());
+    label->setTextAlignment(alignment);
+    return label;
+}
+} // namespace
+
 VideoPlayerView::VideoPlayerView(gfx::Rect frame) : ImageView(frame) {
     setContentMode(ContentMode::ScaleAspectFit);
     setBackgroundColor(gfx::Color::blackColor());
+    setUserInteractionEnabled(true);
+    buildControls();
 }
 
-VideoPlayerView::~VideoPlayerView() { stop(); }
+VideoPlayerView::~VideoPlayerView() {
+    stop();
+    if (ticker_) fnd::RunLoop::main().cancel(ticker_);
+}
+
+void VideoPlayerView::buildControls() {
+    controls_ = std::make_shared<View>();
+    controls_->setBackgroundColor(gfx::Color::blackColor().withAlpha(0.6));
+    addSubview(controls_);
+    playPause_ = std::make_shared<VideoPlayButton>();
+    playPause_->addTarget(Control::Event::TouchUpInside, [this](Control&) {
+        if (paused_) resume();
+        else pause();
+    });
+    controls_->addSubview(playPause_);
+    elapsed_ = timeLabel(gfx::TextAlignment::Right);
+    remaining_ = timeLabel(gfx::TextAlignment::Left);
+    positionSlider_ = std::make_shared<Slider>();
+    positionSlider_->addTarget(Control::Event::ValueChanged, [this](Control&) {
+        seekTo(positionSlider_->value());
+    });
+    volumeTitle_ = timeLabel(gfx::TextAlignment::Right);
+    volumeTitle_->setText("Vol");
+    volumeSlider_ = std::make_shared<Slider>();
+    volumeSlider_->setValue(volume_);
+    volumeSlider_->addTarget(Control::Event::ValueChanged, [this](Control&) { setVolume(volumeSlider_->value()); });
+    for (auto& v : std::initializer_list<std::shared_ptr<View>>{elapsed_, positionSlider_, remaining_, volumeTitle_,
+                                                                  volumeSlider_})
+        controls_->addSubview(v);
+    updateControls();
+}
+
+void VideoPlayerView::layoutSubviews() {
+    ImageView::layoutSubviews();
+    const gfx::Rect b = bounds();
+    controls_->setFrame({0, b.height() - kControlsHeight, b.width(), kControlsHeight});
+    const double h = kControlsHeight;
+    playPause_->setFrame({6, 2, 40, h - 4});
+    elapsed_->setFrame({48, 0, 48, h});
+    const double volumeWidth = 100;
+    const double sliderRight = b.width() - volumeWidth - 40 - 56;
+    positionSlider_->setFrame({102, 0, std::max(40.0, sliderRight - 102), h});
+    remaining_->setFrame({sliderRight + 6, 0, 50, h});
+    volumeTitle_->setFrame({b.width() - volumeWidth - 44, 0, 30, h});
+    volumeSlider_->setFrame({b.width() - volumeWidth - 10, 0, volumeWidth, h});
+}
+
+Control* VideoPlayerView::playPauseButton() const { return playPause_.get(); }
+
+void VideoPlayerView::updateControls() {
+    const double length = duration(), at = position();
+    playPause_->setShowsPause(pipeline_ && !paused_);
+    positionSlider_->maximumValue = length > 0 ? length : 1;
+    if (!positionSlider_->isTracking()) positionSlider_->setValue(at);
+    elapsed_->setText(clockText(at));
+    remaining_->setText("-" + clockText(std::max(0.0, length - at)));
+}
+
+void VideoPlayerView::pause() {
+    if (!pipeline_ || paused_) return;
+    paused_ = true;
+    gst_element_set_state(pipeline_->playbin, GST_STATE_PAUSED);
+    updateControls();
+}
+
+void VideoPlayerView::resume() {
+    if (!pipeline_ || !paused_) return;
+    paused_ = false;
+    gst_element_set_state(pipeline_->playbin, GST_STATE_PLAYING);
+    updateControls();
+}
+
+double VideoPlayerView::position() const {
+    gint64 at = 0;
+    if (!pipeline_ || !gst_element_query_position(pipeline_->playbin, GST_FORMAT_TIME, &at) || at < 0) return 0;
+    return double(at) / GST_SECOND;
+}
+
+double VideoPlayerView::duration() const {
+    gint64 length = 0;
+    if (!pipeline_ || !gst_element_query_duration(pipeline_->playbin, GST_FORMAT_TIME, &length) || length < 0)
+        return 0;
+    return double(length) / GST_SECOND;
+}
+
+void VideoPlayerView::seekTo(double seconds) {
+    if (!pipeline_) return;
+    const double length = duration();
+    const double to = std::clamp(seconds, 0.0, length > 0 ? length : seconds);
+    gst_element_seek_simple(pipeline_->playbin, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), gint64(to * GST_SECOND));
+    updateControls();
+}
+
+double VideoPlayerView::volume() const {
+    if (!pipeline_) return volume_;
+    gdouble shown = 0;
+    g_object_get(pipeline_->playbin, "volume", &shown, nullptr);
+    return shown;
+}
+
+void VideoPlayerView::setVolume(double volume) {
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (pipeline_) g_object_set(pipeline_->playbin, "volume", volume_, nullptr);
+    if (!volumeSlider_->isTracking()) volumeSlider_->setValue(volume_);
+}
 
 bool VideoPlayerView::play(const std::string& path) {
     stop();
@@ -100,7 +250,8 @@ bool VideoPlayerView::play(const std::string& path) {
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, "sync", TRUE, nullptr);
     gst_caps_unref(caps);
-    g_object_set(state->playbin, "uri", uri, "video-sink", sink, "audio-sink", audioSink(), nullptr);
+    g_object_set(state->playbin, "uri", uri, "video-sink", sink, "audio-sink", audioSink(), "volume", volume_,
+                 nullptr);
     g_free(uri);
 
     // Frames: made on the streaming thread, shown on the main loop.
@@ -166,10 +317,13 @@ bool VideoPlayerView::play(const std::string& path) {
     gst_object_unref(bus);
 
     pipeline_ = state;
+    paused_ = false;
     if (gst_element_set_state(state->playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         fail("the file cannot be played");
         return false;
     }
+    if (!ticker_) ticker_ = fnd::RunLoop::main().scheduleRepeating(0.25, [this] { updateControls(); }, this);
+    updateControls();
     return true;
 }
 
@@ -187,8 +341,13 @@ void VideoPlayerView::fail(const std::string& reason) {
 }
 
 void VideoPlayerView::stop() {
+    if (ticker_) {
+        fnd::RunLoop::main().cancel(ticker_);
+        ticker_ = 0;
+    }
     auto pipeline = std::move(pipeline_);
     pipeline_.reset();
+    paused_ = false;
     if (!pipeline) return;
     {
         std::lock_guard lock(pipeline->mutex);

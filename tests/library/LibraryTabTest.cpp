@@ -10,11 +10,17 @@
 #include "Classes/Library/VideoViewController.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Platform/Foundation/DocumentConverter.h"
+#include "Platform/Foundation/OpenWith.h"
+#include "Platform/UI/Slider.h"
+#include "Platform/UI/VideoPlayerView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <thread>
 
 using namespace shelltest;
@@ -290,6 +296,205 @@ TEST_F(LibraryTab, TheDemoDeckOpensByATapAsSlidePages) {
     ASSERT_TRUE(automation->tap(viewer->backButton.get()));
     automation->advance(0.5);
     EXPECT_EQ(automation->viewOfClass("PPTLoadingViewController"), nullptr);
+}
+
+// Each viewer a library tile opens, opened and closed again as a person does,
+// leaves the library's picture as it was: no bar, strip or shift stays behind.
+TEST_F(LibraryTab, EveryViewerLeavesTheLibraryAsItFoundIt) {
+    grid()->orderingDidSelected(3); // by type: the video, the deck and a PDF on the first screen
+    automation->advance(0.5);
+    const gfx::Image before = shot("library-before-viewers.png");
+    auto* nav = dynamic_cast<ui::NavigationController*>(app->window->rootViewController());
+    ASSERT_NE(nav, nullptr);
+    const bool barHidden = nav->isNavigationBarHidden();
+    const gfx::Rect tabsFrame = tabs()->view()->frame();
+    auto expectAsBefore = [&](const std::string& viewer) {
+        const gfx::Image after = shot("library-after-" + viewer + ".png");
+        EXPECT_EQ(nav->isNavigationBarHidden(), barHidden) << viewer;
+        EXPECT_EQ(tabs()->view()->frame(), tabsFrame) << viewer;
+        EXPECT_LT(pixelsChanged(before, after, {0, 0, 1024, 768}, 2), 20) << viewer;
+    };
+    auto waitReal = [&](const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < int(seconds * 20) && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            automation->runPending();
+        }
+        return done();
+    };
+
+    LibraryDetailCell* video = tileOf("VEDIO");
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(automation->tap(video));
+    auto player = grid()->opener.videoviewcontroller;
+    ASSERT_NE(player, nullptr);
+    automation->advance(0.3);
+    ASSERT_TRUE(automation->tap(player->btnback.get()));
+    automation->advance(0.5);
+    player.reset();
+    expectAsBefore("video");
+
+    LibraryDetailCell* pdf = tileOf("PDF");
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_TRUE(automation->tap(pdf));
+    automation->advance(0.5);
+    ReaderViewController* reader = librarytest::shownReader(*app);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(automation->tap(reader->mainToolbar()->doneButton()));
+    automation->advance(0.5);
+    expectAsBefore("reader");
+
+    if (!fnd::DocumentConverter::isAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    LibraryDetailCell* deck = tileOf("PPT");
+    ASSERT_NE(deck, nullptr);
+    ASSERT_TRUE(automation->tap(deck));
+    auto viewer = grid()->opener.pptViewController;
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(waitReal([&] { return viewer->isViewLoaded() && !viewer->isLoading(); }, 120));
+    automation->advance(0.5);
+    ASSERT_FALSE(nav->isNavigationBarHidden()) << "the deck's bar shows while it is open";
+    ASSERT_TRUE(automation->tap(viewer->backButton.get()));
+    automation->advance(0.5);
+    viewer.reset();
+    expectAsBefore("slides");
+}
+
+// The sort button opens its list from itself, beside the category pane and not over it.
+TEST_F(LibraryTab, TheSortListOpensFromItsButton) {
+    auto* button = grid()->orderController->orderingButton.get();
+    ASSERT_TRUE(automation->isWithinReach(button));
+    ASSERT_TRUE(automation->tap(button));
+    automation->advance(0.5);
+    auto* popover = grid()->orderController->orderingPopoverController.get();
+    ASSERT_TRUE(popover->isPopoverVisible());
+    const gfx::Rect box = popover->containerView()->convertRectToView(popover->containerView()->bounds(), nullptr);
+    const gfx::Rect from = button->convertRectToView(button->bounds(), nullptr);
+    shot("library-sort-list.png");
+    // The box lies under (or beside) the button it points at.
+    EXPECT_LT(std::abs(box.midX() - from.midX()), box.width()) << box.x() << " against " << from.x();
+    EXPECT_GE(box.y(), from.maxY() - 1);
+    EXPECT_LT(box.y(), from.maxY() + 40);
+    ASSERT_NE(automation->viewWithText(Language::text("BYTITLE")), nullptr);
+    ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("BYTITLE"))));
+    automation->advance(0.5);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(button->currentTitle(), Language::text("BYTITLE"));
+}
+
+// The selected browser tab's close mark keeps its place and never covers the
+// title's text, in either language.
+TEST_F(LibraryTab, TheTabsCloseMarkLeavesTheTitleFree) {
+    for (int language : {1, 2}) {
+        LanguageManager::sharedInstance().setCurrentLanguage(language);
+        automation->advance(0.2);
+        auto* strip = library()->tabController.get();
+        for (int selected : {0, 1}) {
+            strip->setSelectedTabIndex(selected, false);
+            automation->advance(0.2);
+            auto& tab = *strip->tabsArray[std::size_t(selected)];
+            ASSERT_FALSE(tab.imageViewClose->isHidden());
+            const gfx::Rect mark = tab.imageViewClose->frame(), title = tab.textLabel->frame();
+            EXPECT_EQ(mark, (gfx::Rect{115, 12, 19, 18}));
+            EXPECT_LE(title.maxX(), mark.minX()) << tab.textLabel->text() << " in language " << language;
+            EXPECT_GE(title.x(), 0);
+            const gfx::Image picture = shot("library-tab-" + std::to_string(language) + "-" +
+                                            std::to_string(selected) + ".png");
+            const gfx::Rect onScreen = tab.textLabel->convertRectToView(tab.textLabel->bounds(), nullptr);
+            EXPECT_GT(pixelsUnlike(picture, onScreen, picture.pixelAt(int(onScreen.x()) + 1, int(onScreen.y()) + 1)),
+                      30)
+                << "the title is drawn";
+        }
+    }
+    LanguageManager::sharedInstance().setCurrentLanguage(1);
+}
+
+// The player's standard controls: pause and play, a position bar to seek with,
+// the time and the volume, all inside the player and reachable; the bar covers
+// the top of the window, with no strip of the library above it.
+TEST_F(LibraryTab, TheVideoHasPauseSeekAndVolumeControls) {
+    grid()->orderingDidSelected(3);
+    automation->runPending();
+    LibraryDetailCell* tile = tileOf("VEDIO");
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(automation->tap(tile));
+    auto player = grid()->opener.videoviewcontroller;
+    ASSERT_NE(player, nullptr);
+    auto* video = player->moviePlayer.get();
+    auto waitReal = [&](const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < int(seconds * 40) && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            automation->runPending();
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitReal([&] { return video->framesShown() >= 3 && video->duration() > 0; }, 10)) << video->error();
+    const gfx::Rect playerFrame = video->convertRectToView(video->bounds(), nullptr);
+    for (ui::View* control : std::initializer_list<ui::View*>{video->playPauseButton(), video->positionSlider(),
+                                                               video->volumeSlider()}) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(automation->isWithinReach(control));
+        const gfx::Rect r = control->convertRectToView(control->bounds(), nullptr);
+        EXPECT_TRUE(playerFrame.contains(r.origin) && r.maxX() <= playerFrame.maxX() && r.maxY() <= playerFrame.maxY());
+    }
+    EXPECT_LE(player->topbarview->frame().y(), 0) << "no strip of the screen below above the bar";
+    const gfx::Image playing = shot("library-video-controls.png");
+    const gfx::Rect bar = video->controlsBar()->convertRectToView(video->controlsBar()->bounds(), nullptr);
+    EXPECT_GT(pixelsUnlike(playing, bar, playing.pixelAt(int(bar.x()) + 60, int(bar.y()) + 2)), 200)
+        << "the controls are drawn";
+
+    // Pause: no more frames; play: frames again.
+    ASSERT_TRUE(automation->tap(video->playPauseButton()));
+    EXPECT_TRUE(video->isPaused());
+    waitReal([] { return false; }, 0.3);
+    const int still = video->framesShown();
+    waitReal([] { return false; }, 0.6);
+    EXPECT_LE(video->framesShown(), still + 1);
+    ASSERT_TRUE(automation->tap(video->playPauseButton()));
+    EXPECT_FALSE(video->isPaused());
+    EXPECT_TRUE(waitReal([&] { return video->framesShown() > still + 3; }, 5));
+
+    // A tap three quarters along the position bar seeks there.
+    auto* position = video->positionSlider();
+    const gfx::Rect track = position->convertRectToView(position->bounds(), nullptr);
+    const double length = video->duration();
+    automation->tapAt({track.x() + ui::Slider::kThumbSize / 2 + 0.75 * (track.width() - ui::Slider::kThumbSize),
+                       track.midY()});
+    automation->runPending();
+    EXPECT_NEAR(position->value(), 0.75 * length, 0.1 * length + 0.1);
+    EXPECT_TRUE(waitReal([&] { return video->position() >= 0.6 * length || video->loops() > 0; }, 5))
+        << video->position() << " of " << length;
+
+    // The volume: down to nothing at the left end of its bar.
+    auto* volume = video->volumeSlider();
+    const gfx::Rect v = volume->convertRectToView(volume->bounds(), nullptr);
+    automation->tapAt({v.x() + 2, v.midY()});
+    EXPECT_LT(video->volume(), 0.05);
+    automation->tapAt({v.maxX() - 2, v.midY()});
+    EXPECT_GT(video->volume(), 0.95);
+
+    ASSERT_TRUE(automation->tap(player->btnback.get()));
+    EXPECT_EQ(grid()->opener.videoviewcontroller, nullptr);
+}
+
+// The demo's price table opens with the desktop's spreadsheet program, which
+// the program's packages install.
+TEST_F(LibraryTab, TheDemoPriceTableHasASpreadsheetToOpenIt) {
+    std::string table;
+    int type = 0;
+    for (const auto& file : DataAccessManager::sharedDataModel()->getAllLibFiles()) {
+        const std::string name = file->file_name.value_or("");
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".csv") {
+            table = name;
+            type = PublicFunction::getFileType(file->type);
+        }
+    }
+    ASSERT_FALSE(table.empty()) << "the demo has a price table";
+    const std::string path = PublicFunction::filePathWithName(table, type);
+    ASSERT_TRUE(fm::fileExists(path)) << path;
+    const auto apps = fnd::applicationsForFile(path);
+    EXPECT_NE(std::find_if(apps.begin(), apps.end(),
+                           [](const std::string& a) { return a.find("Calc") != std::string::npos; }),
+              apps.end())
+        << "no spreadsheet program for " << path << " (" << apps.size() << " applications)";
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/ProductRelatedFileController.h"
 #include "Classes/Library/SaleslibraryModel.h"
+#include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DocumentConverter.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/OpenWith.h"
 #include "Platform/UI/NavigationController.h"
 #include "tests/support/DesktopServices.h"
+
+#include <minizip/zip.h>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,56 @@ public:
     static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
     std::string folder;
 };
+
+// A presentation of the office suite's own format with many slides, each with
+// its number in large type: written as a plain zip of its parts.
+bool writeManySlideDeck(const std::string& path, int slides) {
+    std::string pages;
+    for (int i = 1; i <= slides; ++i)
+        pages += "<draw:page draw:name=\"s" + std::to_string(i) +
+                 "\"><draw:frame svg:x=\"2cm\" svg:y=\"5cm\" svg:width=\"20cm\" svg:height=\"4cm\">"
+                 "<draw:text-box><text:p>Slide number " +
+                 std::to_string(i) + "</text:p></draw:text-box></draw:frame></draw:page>";
+    const std::string content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\">"
+        "<office:body><office:presentation>" +
+        pages + "</office:presentation></office:body></office:document-content>";
+    const std::string manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.presentation\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>";
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"mimetype", "application/vnd.oasis.opendocument.presentation"},
+        {"content.xml", content},
+        {"META-INF/manifest.xml", manifest}};
+    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zf) return false;
+    bool ok = true;
+    for (const auto& [name, data] : entries) {
+        zip_fileinfo info{};
+        // The media type comes first and stored, as the format asks.
+        const int method = name == "mimetype" ? 0 : Z_DEFLATED;
+        ok = ok && zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                         Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zf, data.data(), unsigned(data.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
+    }
+    return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+std::vector<std::string> slideWorkFolders() {
+    std::vector<std::string> found;
+    for (const auto& name : fm::contentsOfDirectory(fnd::AppPaths::tmp()))
+        if (name.rfind("slides-", 0) == 0) found.push_back(name);
+    return found;
+}
 
 class LibraryViewers : public ShellTest {
 protected:
@@ -121,6 +174,106 @@ TEST_F(LibraryViewers, AnUnreadableDeckSaysSoAndBackWorks) {
     ASSERT_NE(viewer->messageLabel, nullptr);
     EXPECT_EQ(viewer->messageLabel->text(), Language::text(PPTLoadingViewController::kCannotShowKey));
     ASSERT_TRUE(automation->tap(viewer->backButton.get()));
+}
+
+// A long deck: only the slides in or near sight are drawn, scrolling draws the
+// ones that come into view and lets go of those far away, BACK lets go of all
+// of them; the conversion leaves no work folder, and the next opening of the
+// unchanged deck shows the kept PDF at once. PRINT opens the print sheet.
+TEST_F(LibraryViewers, ALongDeckIsDrawnAsItComesIntoViewAndConvertedOnce) {
+    if (!fnd::DocumentConverter::isAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    constexpr int kSlides = 40;
+    const std::string path = PublicFunction::filePathWithName("long.odp", PublicFunction::KeynoteFile);
+    fm::createDirectory(fm::deletingLastPathComponent(path), true);
+    ASSERT_TRUE(writeManySlideDeck(path, kSlides));
+    auto* nav = dynamic_cast<ui::NavigationController*>(app->window->rootViewController());
+    ASSERT_NE(nav, nullptr);
+
+    ASSERT_EQ(opener->selectDownloadedFile(std::string("long.odp"), std::string("PPT")),
+              LibraryFileOpener::Outcome::Slides);
+    auto viewer = opener->pptViewController;
+    ASSERT_TRUE(waitReal([&] { return viewer->isViewLoaded() && !viewer->isLoading(); }, 120));
+    ASSERT_NE(viewer->slides, nullptr) << (viewer->messageLabel ? viewer->messageLabel->text() : "");
+    ASSERT_EQ(viewer->slides->pageCount(), kSlides);
+    EXPECT_TRUE(slideWorkFolders().empty()) << "the conversion's work folder is removed";
+    automation->advance(0.5);
+    ASSERT_EQ(int(viewer->pageViews.size()), kSlides);
+    EXPECT_LE(viewer->drawnSlideCount(), 4) << "only the slides in sight are drawn";
+    EXPECT_FALSE(viewer->pageViews.front()->image().isEmpty());
+    gfx::Image top = shot("library-long-deck-top.png");
+    EXPECT_GT(pixelsUnlike(top, {0, 64, 1024, 300}, gfx::Color::whiteColor()), 500) << "the first slide's text";
+
+    // Scrolled to the last slide with the wheel, as a person would.
+    auto* pages = viewer->webView.get();
+    for (int i = 0; i < 400 && pages->contentOffset().y < pages->maximumOffset().y; ++i) pages->scrollBy({0, 300});
+    automation->advance(0.5);
+    EXPECT_FALSE(viewer->pageViews.back()->image().isEmpty()) << "the last slide is drawn once in view";
+    EXPECT_TRUE(viewer->pageViews.front()->image().isEmpty()) << "the first one is let go";
+    EXPECT_LE(viewer->drawnSlideCount(), 5);
+    gfx::Image bottom = shot("library-long-deck-end.png");
+    EXPECT_GT(pixelsUnlike(bottom, {0, 300, 1024, 300}, gfx::Color::gray(0.35)), 500) << "the last slide shows";
+
+    // PRINT from the share sheet opens the print sheet over the slides.
+    {
+        testsupport::PrivateCups cups;
+        if (cups.start()) {
+            ASSERT_TRUE(automation->tap(viewer->shareButtonView.get()));
+            ASSERT_TRUE(viewer->shareSheet->isVisible());
+            ASSERT_TRUE(automation->tap(viewer->shareSheet->buttonAtIndex(1)));
+            automation->advance(0.5);
+            PrintSheetController* sheet = viewer->printSheet();
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->toField->placeholder(), std::to_string(kSlides));
+            ASSERT_TRUE(automation->tap(sheet->fromField.get()));
+            automation->typeText("39");
+            shot("library-long-deck-print-sheet.png");
+            ASSERT_TRUE(automation->tap(sheet->printButton.get()));
+            automation->advance(0.5);
+            EXPECT_EQ(viewer->printSheet(), nullptr);
+            auto printed = gfx::PdfDocument::openData(cups.waitForOutput());
+            ASSERT_TRUE(printed);
+            EXPECT_EQ(printed->pageCount(), 2) << "slides 39 and 40";
+            EXPECT_NE(printed->pageText(2).find("40"), std::string::npos) << printed->pageText(2);
+        } else {
+            ADD_FAILURE() << "no private print queue: " << cups.error();
+        }
+    }
+
+    ASSERT_TRUE(automation->tap(viewer->backButton.get()));
+    automation->advance(0.5);
+    EXPECT_TRUE(viewer->pageViews.empty()) << "BACK lets go of the slides";
+    EXPECT_EQ(viewer->slides, nullptr);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    const std::string kept = PPTLoadingViewController::convertedPdfPath(path);
+    ASSERT_TRUE(fm::fileExists(kept));
+
+    // The same deck again: no conversion, the kept PDF at once.
+    ASSERT_EQ(opener->selectDownloadedFile(std::string("long.odp"), std::string("PPT")),
+              LibraryFileOpener::Outcome::Slides);
+    viewer = opener->pptViewController;
+    automation->runPending();
+    ASSERT_TRUE(viewer->isViewLoaded());
+    EXPECT_FALSE(viewer->isLoading());
+    ASSERT_NE(viewer->slides, nullptr);
+    EXPECT_EQ(viewer->pdfPath, kept);
+    ASSERT_TRUE(automation->tap(viewer->backButton.get()));
+    automation->advance(0.5);
+
+    // A changed deck is converted anew.
+    ASSERT_TRUE(writeManySlideDeck(path + ".new", 3));
+    ASSERT_TRUE(fm::removeItem(path));
+    ASSERT_TRUE(fm::moveItem(path + ".new", path));
+    ASSERT_EQ(opener->selectDownloadedFile(std::string("long.odp"), std::string("PPT")),
+              LibraryFileOpener::Outcome::Slides);
+    viewer = opener->pptViewController;
+    automation->runPending();
+    EXPECT_TRUE(viewer->isLoading());
+    ASSERT_TRUE(waitReal([&] { return !viewer->isLoading(); }, 120));
+    ASSERT_NE(viewer->slides, nullptr);
+    EXPECT_EQ(viewer->slides->pageCount(), 3);
+    EXPECT_TRUE(slideWorkFolders().empty());
+    ASSERT_TRUE(automation->tap(viewer->backButton.get()));
+    automation->advance(0.5);
 }
 
 // The desktop settings are read once per process, at GIO's first use: the

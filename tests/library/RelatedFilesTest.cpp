@@ -66,6 +66,8 @@ TEST_F(RelatedFiles, APdfOfAProductOpensFromItsDetailScreenInTheReader) {
     auto* detail = dynamic_cast<ProductDetailController*>(catalog->detailController->topViewController());
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(automation->isShown(detail->relatedFileBtn.get()));
+    automation->advance(0.5);
+    const gfx::Image productPicture = shot("library-related-product.png");
 
     ASSERT_TRUE(automation->tap(detail->relatedFileBtn.get()));
     automation->advance(0.5);
@@ -107,10 +109,15 @@ TEST_F(RelatedFiles, APdfOfAProductOpensFromItsDetailScreenInTheReader) {
     ASSERT_TRUE(automation->tap(reader->mainToolbar()->doneButton()));
     automation->advance(0.5);
     EXPECT_EQ(rootNavigation()->topViewController(), popup);
+    // Each screen is left as it was found.
+    const gfx::Image popupAgain = shot("library-related-popup-again.png");
+    EXPECT_LT(pixelsChanged(picture, popupAgain, {0, 0, 1024, 768}, 2), 20) << "the popup after the reader";
     ASSERT_TRUE(automation->tap(popup->closeButton.get()));
     automation->advance(0.5);
     EXPECT_EQ(dynamic_cast<ProductRelatedFileController*>(rootNavigation()->topViewController()), nullptr);
     EXPECT_EQ(catalog->detailController->topViewController(), detail);
+    const gfx::Image productAgain = shot("library-related-product-again.png");
+    EXPECT_LT(pixelsChanged(productPicture, productAgain, {0, 0, 1024, 768}, 2), 20) << "the product after the popup";
 }
 
 } // namespace

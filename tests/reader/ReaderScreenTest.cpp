@@ -20,11 +20,16 @@
 #include "tests/support/TestHome.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/DesktopServices.h"
+#include "tests/support/ScreenPictures.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <set>
 
 namespace {
 
@@ -153,6 +158,15 @@ TEST_F(ReaderScreen, BookmarkedPagesShowInTheOverviewAndAThumbnailJumpsThere) {
     EXPECT_EQ(dynamic_cast<ThumbsPageThumb*>(grid->cellForIndex(0))->textLabel()->text(), "2");
     settle();
     keepShot("overview-bookmarked");
+    {
+        // The all-pages icon stands out on its segment's white while the other segment is selected.
+        const gfx::Image shot = automation->screenshot();
+        const gfx::Rect all = control->rectForSegment(0);
+        const gfx::Rect icon = control->convertRectToView(all, nullptr).insetBy(4, 4);
+        EXPECT_GT(testsupport::pixelsUnlike(shot, icon, gfx::Color::whiteColor()), 40);
+        const gfx::Rect marked = control->convertRectToView(control->rectForSegment(1), nullptr).insetBy(4, 4);
+        EXPECT_GT(testsupport::pixelsUnlike(shot, marked, control->tintColor()), 40) << "the selected one too";
+    }
 
     // Back to all pages; a long press marks page 5, a tap on page 6 goes there.
     automation->tapAt({c.x() + 8, c.midY()});
@@ -322,6 +336,8 @@ TEST_F(ReaderScreen, SharingMailsPrintsAndHandsTheFileToTheDesktopsPdfApplicatio
         testsupport::PrivateCups cups;
         if (cups.start()) {
             share(*automation, *reader, 1);
+            ASSERT_NE(reader->printSheet(), nullptr) << "PRINT opens the print sheet";
+            ASSERT_TRUE(automation->tap(reader->printSheet()->printButton.get()));
             const std::string printed = cups.waitForOutput();
             auto document = gfx::PdfDocument::openData(printed);
             ASSERT_TRUE(document);
@@ -332,6 +348,70 @@ TEST_F(ReaderScreen, SharingMailsPrintsAndHandsTheFileToTheDesktopsPdfApplicatio
     share(*automation, *reader, 2);
     ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
     EXPECT_EQ(ui::AlertView::currentAlert()->message(), Language::text("PLEASEDOWNLOADREADER"));
+    ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
+}
+
+// PRINT opens the same sheet as the quote: the queues, the copies and the pages
+// from and to; the chosen pages reach the queue as often as asked, a bad range
+// or a refused job is told to the user.
+TEST_F(ReaderScreen, PrintOpensThePrintSheetWithPrinterCopiesAndPages) {
+    testsupport::PrivateCups cups;
+    if (!cups.start()) GTEST_SKIP() << cups.error();
+    open();
+    share(*automation, *reader, 1);
+    PrintSheetController* sheet = reader->printSheet();
+    ASSERT_NE(sheet, nullptr) << (ui::AlertView::currentAlert() ? ui::AlertView::currentAlert()->message() : "");
+    EXPECT_NE(automation->viewWithText(cups.queue()), nullptr) << "the queue is listed";
+    for (ui::View* control : std::initializer_list<ui::View*>{sheet->moreButton.get(), sheet->fewerButton.get(),
+                                                               sheet->fromField.get(), sheet->toField.get(),
+                                                               sheet->printButton.get()})
+        EXPECT_TRUE(automation->isWithinReach(control));
+    EXPECT_EQ(sheet->toField->placeholder(), "10");
+    ASSERT_TRUE(automation->tap(sheet->moreButton.get()));
+    EXPECT_EQ(sheet->copiesLabel->text(), "2");
+    ASSERT_TRUE(automation->tap(sheet->fromField.get()));
+    automation->typeText("3");
+    ASSERT_TRUE(automation->tap(sheet->toField.get()));
+    automation->typeText("5");
+    automation->tapAt(automation->centerOf(sheet->copiesTitle.get())); // leaves the field
+    ASSERT_EQ(reader->printSheet(), sheet) << "a tap inside the sheet keeps it open";
+    keepShot("reader-print-sheet");
+
+    // A range past the end is refused with a message, and the sheet stays.
+    ASSERT_TRUE(automation->tap(sheet->toField.get()));
+    automation->typeText("9");
+    ASSERT_TRUE(automation->tap(sheet->printButton.get()));
+    ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
+    EXPECT_EQ(ui::AlertView::currentAlert()->message().rfind(Language::text("BADPAGERANGE"), 0), 0u);
+    ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
+    automation->advance(0.5);
+    ASSERT_EQ(reader->printSheet(), sheet);
+    ASSERT_TRUE(automation->tap(sheet->toField.get()));
+    automation->pressKey("ctrl+a");
+    automation->typeText("5");
+    ASSERT_TRUE(automation->tap(sheet->printButton.get()));
+    automation->advance(0.5);
+    EXPECT_EQ(reader->printSheet(), nullptr) << "the sheet closes once the job is sent";
+    EXPECT_EQ(ui::AlertView::currentAlert(), nullptr);
+
+    auto printed = gfx::PdfDocument::openData(cups.waitForOutput());
+    ASSERT_TRUE(printed);
+    ASSERT_EQ(printed->pageCount(), 6) << "pages 3 to 5, twice";
+    std::multiset<std::string> pages;
+    for (int page = 1; page <= printed->pageCount(); ++page) {
+        std::string text = printed->pageText(page);
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
+        pages.insert(text);
+    }
+    EXPECT_EQ(pages, (std::multiset<std::string>{"Page3", "Page3", "Page4", "Page4", "Page5", "Page5"}));
+
+    // A queue that refuses the job: the reader says so.
+    PrintSheetController::Choice choice;
+    choice.printer = "NoSuchQueue";
+    EXPECT_FALSE(reader->printDocument(choice));
+    ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
+    EXPECT_EQ(ui::AlertView::currentAlert()->message().rfind(Language::text("DOCUMENTPRINTFAILED"), 0), 0u);
     ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
 }
 

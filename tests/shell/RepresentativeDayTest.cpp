@@ -25,6 +25,7 @@
 #include "Classes/Library/LibraryDetailCell.h"
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/ReaderMainToolbar.h"
+#include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/ReaderViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Library/SaleslibraryModel.h"
@@ -44,11 +45,13 @@
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/VideoPlayerView.h"
+#include "Platform/Foundation/DocumentConverter.h"
 #include "tests/support/DesktopServices.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <ctime>
 #include <thread>
 
@@ -217,6 +220,7 @@ protected:
     void signPrintAndMailTheQuote();
     void readABrochure();
     void watchTheVideo();
+    void openTheSlideDeck();
     void switchLanguageAndLogOut();
 
     DayDriver* driver_ = nullptr;
@@ -246,7 +250,8 @@ void RepresentativeDay::liveTheDay(DayDriver& driver) {
     for (Part part : {&RepresentativeDay::browseTheCatalogue, &RepresentativeDay::addTwoProductsWithChoices,
                       &RepresentativeDay::makeACustomer, &RepresentativeDay::buildAndSaveTheQuote,
                       &RepresentativeDay::signPrintAndMailTheQuote, &RepresentativeDay::readABrochure,
-                      &RepresentativeDay::watchTheVideo, &RepresentativeDay::switchLanguageAndLogOut}) {
+                      &RepresentativeDay::watchTheVideo, &RepresentativeDay::openTheSlideDeck,
+                      &RepresentativeDay::switchLanguageAndLogOut}) {
         (this->*part)();
         if (HasFatalFailure()) return;
     }
@@ -589,8 +594,40 @@ void RepresentativeDay::readABrochure() {
     automation->tapAt({512, 384});
     driver_->advance(0.5);
     driver_->advance(0.5);
+
+    // PRINT opens the print sheet: the queue, the copies and the pages; two pages go out.
+    testsupport::PrivateCups cups;
+    if (cups.start()) {
+        ASSERT_TRUE(tap(reader->mainToolbar()->shareButton()));
+        ASSERT_TRUE(reader->shareSheet() && reader->shareSheet()->isVisible());
+        ASSERT_TRUE(tap(reader->shareSheet()->buttonAtIndex(1)));
+        PrintSheetController* sheet = reader->printSheet();
+        ASSERT_NE(sheet, nullptr) << "the print sheet";
+        EXPECT_NE(shownWithText(cups.queue()), nullptr);
+        ASSERT_TRUE(automation->tap(sheet->toField.get()));
+        automation->typeText("2");
+        automation->tapAt(automation->centerOf(sheet->pagesTitle.get())); // leaves the field
+        driver_->advance(0.3);
+        gfx::Image printSheet = step("21a-reader-print-sheet");
+        for (ui::View* control : std::initializer_list<ui::View*>{sheet->fewerButton.get(), sheet->moreButton.get(),
+                                                                   sheet->fromField.get(), sheet->toField.get(),
+                                                                   sheet->printButton.get()})
+            EXPECT_TRUE(automation->isWithinReach(control));
+        const gfx::Rect box = sheet->view()->convertRectToView(sheet->view()->bounds(), nullptr);
+        EXPECT_GT(pixelsUnlike(printSheet, box, gfx::Color::whiteColor()), 800) << "the sheet's texts";
+        ASSERT_TRUE(tap(sheet->printButton.get()));
+        EXPECT_EQ(alert(), nullptr) << alert()->message();
+        auto printed = gfx::PdfDocument::openData(cups.waitForOutput());
+        ASSERT_TRUE(printed);
+        EXPECT_EQ(printed->pageCount(), 2);
+    } else {
+        ADD_FAILURE() << "no private print queue: " << cups.error();
+    }
     ASSERT_TRUE(tap(reader->mainToolbar()->doneButton(), 1));
     EXPECT_EQ(topOfWindow<ReaderViewController>(), nullptr);
+    letPicturesArrive();
+    gfx::Image after = step("21b-reader-closed");
+    EXPECT_LT(pixelsChanged(grid, after, {0, 0, 1024, 768}, 3), 40) << "the library as the reader found it";
 }
 
 void RepresentativeDay::watchTheVideo() {
@@ -620,12 +657,66 @@ void RepresentativeDay::watchTheVideo() {
     waitForFrames(view->framesShown() + 10);
     gfx::Image later = step("23-video-later");
     EXPECT_GT(pixelsChanged(early, later, picture, 4), 50) << "the frames change";
+
+    // The player's controls: pause holds the picture, play goes on, the bar seeks.
+    for (ui::View* control : std::initializer_list<ui::View*>{view->playPauseButton(), view->positionSlider(),
+                                                               view->volumeSlider()})
+        EXPECT_TRUE(automation->isWithinReach(control));
+    ASSERT_TRUE(tap(view->playPauseButton(), 0.1));
+    EXPECT_TRUE(view->isPaused());
+    driver_->waitReal(0.3);
+    gfx::Image paused = step("23a-video-paused");
+    driver_->waitReal(0.5);
+    gfx::Image stillPaused = step("23b-video-still-paused");
+    EXPECT_LT(pixelsChanged(paused, stillPaused, picture, 4), 20) << "paused, the picture holds";
+    const gfx::Rect controls = view->controlsBar()->convertRectToView(view->controlsBar()->bounds(), nullptr);
+    EXPECT_GT(pixelsUnlike(paused, controls, paused.pixelAt(int(controls.x()) + 60, int(controls.y()) + 2)), 200)
+        << "the controls are drawn";
+    const gfx::Rect track = view->positionSlider()->convertRectToView(view->positionSlider()->bounds(), nullptr);
+    automation->tapAt({track.x() + track.width() / 2, track.midY()});
+    driver_->advance(0.1);
+    ASSERT_TRUE(tap(view->playPauseButton(), 0.1));
+    EXPECT_FALSE(view->isPaused());
+    waitForFrames(view->framesShown() + 5);
+    step("23c-video-seeked");
     ASSERT_TRUE(tap(player->btnback.get(), 1));
     EXPECT_EQ(grid->opener.videoviewcontroller, nullptr);
     EXPECT_EQ(automation->viewOfClass("VideoPlayerView"), nullptr);
     gfx::Image back = step("24-video-back");
     EXPECT_GT(pixelsChanged(back, later, picture, 4), 2000) << "the player is gone";
     EXPECT_GT(pixelsUnlike(back, {300, 120, 600, 300}, gfx::Color::whiteColor()), 5000) << "the library again";
+}
+
+void RepresentativeDay::openTheSlideDeck() {
+    if (!fnd::DocumentConverter::isAvailable()) {
+        ADD_FAILURE() << "LibreOffice is not installed";
+        return;
+    }
+    auto* library = rootOfTab<SaleslibraryController>(UITabBarControllerExt::kLibraryTab);
+    LibraryDetailController* grid = library->detailViewsArray[std::size_t(library->tabIndex)].get();
+    letPicturesArrive();
+    gfx::Image before = step("24a-library-before-slides");
+    LibraryDetailCell* deck = nullptr;
+    for (auto* tile : shownOfClass<LibraryDetailCell>("LibraryDetailCell"))
+        if (!deck && tile->file && tile->file->type == "PPT") deck = tile;
+    ASSERT_NE(deck, nullptr) << "the deck beside the video";
+    ASSERT_TRUE(tap(deck, 0.1));
+    auto viewer = grid->opener.pptViewController;
+    ASSERT_NE(viewer, nullptr);
+    // The office suite converts in real time, outside the loop.
+    for (int i = 0; i < 2400 && !(viewer->isViewLoaded() && !viewer->isLoading()); ++i) driver_->waitReal(0.05);
+    ASSERT_NE(viewer->slides, nullptr) << (viewer->messageLabel ? viewer->messageLabel->text() : "still loading");
+    driver_->advance(0.5);
+    gfx::Image slides = step("24b-slides");
+    EXPECT_GT(pixelsUnlike(slides, {0, 64, 1024, 400}, gfx::Color::whiteColor()), 50000) << "the first slide";
+    EXPECT_TRUE(automation->isWithinReach(viewer->backButton.get()));
+    EXPECT_TRUE(automation->isWithinReach(viewer->shareButtonView.get()));
+    ASSERT_TRUE(tap(viewer->backButton.get(), 1));
+    EXPECT_EQ(topOfWindow<PPTLoadingViewController>(), nullptr);
+    EXPECT_TRUE(viewer->pageViews.empty()) << "the slides are let go";
+    letPicturesArrive();
+    gfx::Image after = step("24c-slides-back");
+    EXPECT_LT(pixelsChanged(before, after, {0, 0, 1024, 768}, 3), 40) << "the library as the deck found it";
 }
 
 void RepresentativeDay::switchLanguageAndLogOut() {

@@ -1,7 +1,14 @@
 #include "tools/test_backend/TestBackend.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -9,13 +16,6 @@ using nlohmann::json;
 namespace testbackend {
 
 namespace {
-
-// The smallest valid PNG (one transparent pixel), standing in for every image.
-const unsigned char kTinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-                                  0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-                                  0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
-                                  0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
-                                  0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 bool writeFile(const fs::path& path, const std::string& data) {
     std::error_code error;
@@ -27,7 +27,46 @@ bool writeFile(const fs::path& path, const std::string& data) {
 
 bool writeJson(const fs::path& path, const json& value) { return writeFile(path, value.dump(1)); }
 
-std::string tinyPng() { return std::string(reinterpret_cast<const char*>(kTinyPng), sizeof kTinyPng); }
+std::string bigEndian(std::uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string body = type + data;
+    const auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    return bigEndian(std::uint32_t(data.size())) + body + bigEndian(crc);
+}
+
+// A real picture for the catalogue and the library's covers: an opaque card in
+// the seed's colour with a darker band and a white disc, so that every fixture
+// shows something and two fixtures differ.
+std::string picturePng(int width, int height, unsigned seed) {
+    const unsigned char base[][3] = {{196, 72, 60}, {58, 120, 190}, {70, 150, 90}, {210, 150, 40}, {130, 80, 170}};
+    const auto* c = base[seed % 5];
+    std::string raw;
+    raw.reserve(std::size_t(height) * (1 + 3 * std::size_t(width)));
+    const double cx = width * 0.5, cy = height * 0.45, r = std::min(width, height) * 0.22;
+    for (int y = 0; y < height; ++y) {
+        raw += '\0'; // no filter
+        for (int x = 0; x < width; ++x) {
+            unsigned char px[3] = {c[0], c[1], c[2]};
+            if (y > height * 3 / 4)
+                for (auto& v : px) v = (unsigned char)(v * 0.55);
+            const double dx = x - cx, dy = y - cy;
+            if (dx * dx + dy * dy < r * r) px[0] = px[1] = px[2] = 250;
+            raw.append(reinterpret_cast<const char*>(px), 3);
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              uLong(raw.size()), 6);
+    packed.resize(packedSize);
+    const std::string header = bigEndian(std::uint32_t(width)) + bigEndian(std::uint32_t(height)) +
+                               std::string{8, 2, 0, 0, 0}; // 8-bit RGB
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
+           pngChunk("IEND", "");
+}
 
 // A document of the given size with a recognisable, position-dependent pattern,
 // so that a wrongly resumed download can never match it by chance.
@@ -39,6 +78,57 @@ std::string patternFile(std::size_t size, unsigned seed) {
         data[i] = static_cast<char>(state >> 16);
     }
     return data;
+}
+
+// A real PDF of exactly the given size: pages with the title in large type,
+// padded with an unreferenced stream of the seed's pattern, so that a wrongly
+// resumed download still never matches it by chance.
+std::string documentPdf(const std::string& title, int pages, std::size_t size, unsigned seed) {
+    std::vector<std::string> objects; // object i + 1
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int p = 0; p < pages; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>");
+    for (int p = 0; p < pages; ++p) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> "
+                          ">> /Contents " +
+                          std::to_string(5 + 2 * p) + " 0 R >>");
+        const std::string content = "0.2 0.35 0.6 rg 40 640 515 160 re f BT /F1 36 Tf 1 1 1 rg 60 700 Td (" + title +
+                                    ") Tj ET BT /F1 24 Tf 0 0 0 rg 60 560 Td (Page " + std::to_string(p + 1) +
+                                    ") Tj ET";
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    }
+    auto assemble = [&](std::size_t padding) {
+        std::vector<std::string> all = objects;
+        all.push_back("<< /Length " + std::to_string(padding) + " >>\nstream\n" + patternFile(padding, seed) +
+                      "\nendstream");
+        std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+        std::vector<std::size_t> offsets;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            offsets.push_back(pdf.size());
+            pdf += std::to_string(i + 1) + " 0 obj\n" + all[i] + "\nendobj\n";
+        }
+        const std::size_t xref = pdf.size();
+        pdf += "xref\n0 " + std::to_string(all.size() + 1) + "\n0000000000 65535 f \n";
+        for (std::size_t offset : offsets) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+            pdf += line;
+        }
+        pdf += "trailer\n<< /Size " + std::to_string(all.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+               std::to_string(xref) + "\n%%EOF\n";
+        return pdf;
+    };
+    // The padding's length is written inside the file: settle it in a few rounds.
+    std::size_t padding = 0;
+    for (int round = 0; round < 4; ++round) {
+        const std::size_t now = assemble(padding).size();
+        if (now == size) break;
+        padding = now < size ? padding + (size - now) : padding - std::min(padding, now - size);
+    }
+    return assemble(padding);
 }
 
 } // namespace
@@ -148,7 +238,7 @@ bool writeFixtures(const std::string& folder, const FixtureOptions& o) {
                                                      {"imagePublish", 1},
                                                      {"imageOrdering", 1}}})}});
         if (p == 1) tagLinks.push_back({{"tagId", 1}, {"productId", p}});
-        ok &= writeFile(client / "files" / "product" / image, tinyPng());
+        ok &= writeFile(client / "files" / "product" / image, picturePng(320, 220, unsigned(p)));
     }
     ok &= writeJson(client / "products.json", json::array({products, categories, fields, fileLinks, tags, tagLinks}));
     ok &= writeJson(client / "icons.json", json::array());
@@ -169,8 +259,9 @@ bool writeFixtures(const std::string& folder, const FixtureOptions& o) {
                             {"publish", 1},
                             {"coverImage", cover},
                             {"info", ""}});
-        ok &= writeFile(client / "files" / "library" / "pdf" / name, patternFile(200000 + 1000 * f, f));
-        ok &= writeFile(client / "files" / "library" / "cover_image" / cover, tinyPng());
+        ok &= writeFile(client / "files" / "library" / "pdf" / name,
+                        documentPdf("Document " + std::to_string(f), 3, 200000 + 1000 * std::size_t(f), unsigned(f)));
+        ok &= writeFile(client / "files" / "library" / "cover_image" / cover, picturePng(150, 200, unsigned(f + 2)));
     }
     ok &= writeJson(
         client / "files.json",
