@@ -4,6 +4,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/ReaderDocument.h"
+#include "Classes/Library/TableFileViewController.h"
 #include "Classes/Library/VideoViewController.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Database/DataAccessManager.h"
@@ -90,6 +91,14 @@ LibraryFileOpener::Outcome LibraryFileOpener::selectDownloadedFile(const std::op
         pptViewController->filePath = path;
         if (auto* nav = rootNavigation()) nav->pushViewController(pptViewController, true);
         return Outcome::Slides;
+    }
+    // A price table needs no spreadsheet program: it shows as a table.
+    if (fits && ext == "csv" && fnd::FileManager::fileExists(path)) {
+        tableViewController = std::make_shared<TableFileViewController>();
+        tableViewController->fileName = title.value_or("");
+        tableViewController->filePath = path;
+        if (auto* nav = rootNavigation()) nav->pushViewController(tableViewController, true);
+        return Outcome::Table;
     }
     if (fnd::FileManager::fileExists(path) && fnd::openFileWithDefaultApplication(path))
         return Outcome::OtherApplication;

@@ -8,11 +8,13 @@
 class ReaderDocument;
 class VideoViewController;
 class PPTLoadingViewController;
+class TableFileViewController;
 
 // Opens a local library document by its type, the one way the file grid and a
 // product's related files do it: videos in the player over the whole window,
-// PDFs in the reader, slide decks in the slide viewer, anything else with the
-// desktop's application for it. Keeps the viewers it opened last.
+// PDFs in the reader, slide decks in the slide viewer, tables of
+// comma-separated values as a table, anything else with the desktop's
+// application for it. Keeps the viewers it opened last.
 class LibraryFileOpener {
 public:
     LibraryFileOpener();
@@ -27,7 +29,7 @@ public:
         std::function<void(const std::shared_ptr<ReaderDocument>&, const std::optional<std::string>& title)>;
     static PdfReaderHook& pdfReader();
 
-    enum class Outcome { Video, Pdf, Slides, OtherApplication, Refused };
+    enum class Outcome { Video, Pdf, Slides, Table, OtherApplication, Refused };
     // name: the stored file name; typeWord: the library's type text. Alerts
     // tell what could not be opened.
     Outcome selectDownloadedFile(const std::optional<std::string>& fileName,
@@ -35,6 +37,7 @@ public:
 
     std::shared_ptr<VideoViewController> videoviewcontroller;
     std::shared_ptr<PPTLoadingViewController> pptViewController;
+    std::shared_ptr<TableFileViewController> tableViewController;
 
     void stopViewVideo();
 

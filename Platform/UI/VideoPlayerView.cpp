@@ -118,10 +118,7 @@ VideoPlayerView::VideoPlayerView(gfx::Rect frame) : ImageView(frame) {
     buildControls();
 }
 
-VideoPlayerView::~VideoPlayerView() {
-    stop();
-    if (ticker_) fnd::RunLoop::main().cancel(ticker_);
-}
+VideoPlayerView::~VideoPlayerView() { stop(); }
 
 void VideoPlayerView::buildControls() {
     controls_ = std::make_shared<View>();
@@ -322,7 +319,6 @@ bool VideoPlayerView::play(const std::string& path) {
         fail("the file cannot be played");
         return false;
     }
-    if (!ticker_) ticker_ = fnd::RunLoop::main().scheduleRepeating(0.25, [this] { updateControls(); }, this);
     updateControls();
     return true;
 }
@@ -341,10 +337,6 @@ void VideoPlayerView::fail(const std::string& reason) {
 }
 
 void VideoPlayerView::stop() {
-    if (ticker_) {
-        fnd::RunLoop::main().cancel(ticker_);
-        ticker_ = 0;
-    }
     auto pipeline = std::move(pipeline_);
     pipeline_.reset();
     paused_ = false;
@@ -366,6 +358,8 @@ bool VideoPlayerView::isPlaying() const { return pipeline_ != nullptr; }
 void VideoPlayerView::showFrame(const gfx::Image& frame) {
     ++framesShown_;
     setImage(frame);
+    // The time and the position bar follow the frames shown.
+    updateControls();
 }
 
 } // namespace ui

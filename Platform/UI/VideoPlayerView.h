@@ -70,7 +70,6 @@ private:
     std::shared_ptr<VideoPlayButton> playPause_;
     std::shared_ptr<Slider> positionSlider_, volumeSlider_;
     std::shared_ptr<Label> elapsed_, remaining_, volumeTitle_;
-    std::uint64_t ticker_ = 0;
     bool paused_ = false;
     double volume_ = 1;
     int framesShown_ = 0;

@@ -7,10 +7,10 @@
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Library/TableFileViewController.h"
 #include "Classes/Library/VideoViewController.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Platform/Foundation/DocumentConverter.h"
-#include "Platform/Foundation/OpenWith.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/VideoPlayerView.h"
 
@@ -475,26 +475,61 @@ TEST_F(LibraryTab, TheVideoHasPauseSeekAndVolumeControls) {
     EXPECT_EQ(grid()->opener.videoviewcontroller, nullptr);
 }
 
-// The demo's price table opens with the desktop's spreadsheet program, which
-// the program's packages install.
-TEST_F(LibraryTab, TheDemoPriceTableHasASpreadsheetToOpenIt) {
-    std::string table;
-    int type = 0;
-    for (const auto& file : DataAccessManager::sharedDataModel()->getAllLibFiles()) {
-        const std::string name = file->file_name.value_or("");
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".csv") {
-            table = name;
-            type = PublicFunction::getFileType(file->type);
-        }
-    }
-    ASSERT_FALSE(table.empty()) << "the demo has a price table";
-    const std::string path = PublicFunction::filePathWithName(table, type);
-    ASSERT_TRUE(fm::fileExists(path)) << path;
-    const auto apps = fnd::applicationsForFile(path);
-    EXPECT_NE(std::find_if(apps.begin(), apps.end(),
-                           [](const std::string& a) { return a.find("Calc") != std::string::npos; }),
-              apps.end())
-        << "no spreadsheet program for " << path << " (" << apps.size() << " applications)";
+// The demo's price table opens as a table, on a machine without any
+// spreadsheet program: its first line heads the columns, every row is there
+// down to the last, and BACK leaves the library as it was.
+TEST_F(LibraryTab, TheDemoPriceTableOpensAsATable) {
+    automation->advance(0.5);
+    const gfx::Image before = shot("library-before-table.png");
+    LibraryDetailCell* tile = tileOf("CSV");
+    ASSERT_NE(tile, nullptr) << "the price table on the library's first screen";
+    ASSERT_TRUE(SaleslibraryModel::sharedInstance()->isExists(tile->file->id));
+    ASSERT_EQ(grid()->opener.selectDownloadedFile(tile->file->file_name, tile->file->type),
+              LibraryFileOpener::Outcome::Table);
+    automation->advance(0.6);
+    auto viewer = grid()->opener.tableViewController;
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->table, nullptr) << (viewer->messageLabel ? viewer->messageLabel->text() : "");
+    EXPECT_EQ(viewer->header(), (std::vector<std::string>{"SKU", "Product", "Stock", "Currency", "Price",
+                                                          "Offer price", "Offer ends"}));
+    ASSERT_GT(viewer->rows().size(), 5u);
+    EXPECT_NE(automation->viewWithText("Product"), nullptr);
+    EXPECT_NE(automation->viewWithText(viewer->rows().front()[1]), nullptr) << "the first product's name";
+    const gfx::Image table = shot("library-price-table.png");
+    EXPECT_GT(pixelsUnlike(table, {0, 44, 1024, 300}, gfx::Color::whiteColor()), 3000) << "the texts are drawn";
+    EXPECT_TRUE(automation->isWithinReach(viewer->backButton.get()));
+
+    // Scrolled down with the wheel to the last row.
+    auto* grid = viewer->table.get();
+    for (int i = 0; i < 200 && grid->contentOffset().y < grid->maximumOffset().y; ++i) grid->scrollBy({0, 300});
+    automation->advance(0.2);
+    const ui::IndexPath last{0, int(viewer->rows().size()) - 1};
+    ASSERT_NE(grid->rowViewAt(last), nullptr);
+    EXPECT_TRUE(automation->isWithinReach(grid->cellAt(last, 1)));
+    EXPECT_NE(automation->viewWithText(viewer->rows().back()[1]), nullptr);
+    shot("library-price-table-end.png");
+
+    ASSERT_TRUE(automation->tap(viewer->backButton.get()));
+    automation->advance(0.6);
+    const gfx::Image after = shot("library-after-table.png");
+    EXPECT_LT(pixelsChanged(before, after, {0, 0, 1024, 768}, 2), 20);
+}
+
+TEST(TableFile, FieldsAndLinesAreReadAsTheFormatHasThem) {
+    using Rows = TableFileViewController::Rows;
+    const struct {
+        const char* text;
+        Rows rows;
+    } cases[] = {
+        {"a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+        {"a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
+        {"\xEF\xBB\xBFSKU,Name\n", {{"SKU", "Name"}}},
+        {"\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},
+        {"\"two\nlines\",z\n", {{"two\nlines", "z"}}},
+        {"a,,c\n\n\nd\n", {{"a", "", "c"}, {"d"}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TableFileViewController::parse(c.text), c.rows) << c.text;
 }
 
 } // namespace
