@@ -11,7 +11,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "tests/support/DesktopServices.h"
 #include "tests/support/HandMadePdf.h"
-#include "tests/support/ScreenPictures.h"
+#include "tests/support/ScreenChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -200,9 +200,8 @@ TEST_F(LibraryViewers, APdfThatCannotBeShownSaysWhatIsWrong) {
         ASSERT_NE(message, nullptr);
         ASSERT_TRUE(automation->isShown(message));
         const gfx::Image picture = shot(std::string("library-refused-") + c.file + ".png");
-        const gfx::Rect r = message->convertRectToView(message->bounds(), nullptr);
-        const gfx::Color paper = picture.pixelAt(int(r.x() * picture.scale()) + 1, int(r.y() * picture.scale()) + 1);
-        EXPECT_GT(testsupport::pixelsUnlike(picture, r, paper), 100) << "no text drawn";
+        EXPECT_TRUE(testsupport::textIsDrawn(picture, message));
+        EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, message));
         answerAlert(0);
         EXPECT_EQ(alert(), nullptr);
     }
