@@ -195,10 +195,8 @@ void PPTLoadingViewController::drawSlidesInSight() {
         const gfx::Rect frame = pageView->frame();
         const bool near = frame.maxY() >= top - height / 2 && frame.y() <= top + height * 1.5;
         const bool far = frame.maxY() < top - height || frame.y() > top + height * 2;
-        if (near && pageView->image().isEmpty())
-            pageView->setImage(slides->renderPage(pageView->tag(), frame.size));
-        else if (far && !pageView->image().isEmpty())
-            pageView->setImage({});
+        if (near && pageView->image().isEmpty()) pageView->setImage(slides->renderPage(pageView->tag(), frame.size));
+        else if (far && !pageView->image().isEmpty()) pageView->setImage({});
     }
 }
 
@@ -321,8 +319,9 @@ bool PPTLoadingViewController::printSlides(const PrintSheetController::Choice& c
     std::string bytes;
     fnd::Printing::JobResult job;
     if (!fm::readFile(pdfPath, bytes)) job.error = "the converted slides cannot be read";
-    else job = fnd::Printing::printPdf(bytes, fileName.empty() ? Language::text("PRINT") : fileName, choice.printer,
-                                       choice.options);
+    else
+        job = fnd::Printing::printPdf(bytes, fileName.empty() ? Language::text("PRINT") : fileName, choice.printer,
+                                      choice.options);
     if (job.ok()) {
         fnd::Log("printInteractionControllerDidFinishJob success");
         return true;

@@ -133,16 +133,14 @@ void VideoPlayerView::buildControls() {
     elapsed_ = timeLabel(gfx::TextAlignment::Right);
     remaining_ = timeLabel(gfx::TextAlignment::Left);
     positionSlider_ = std::make_shared<Slider>();
-    positionSlider_->addTarget(Control::Event::ValueChanged, [this](Control&) {
-        seekTo(positionSlider_->value());
-    });
+    positionSlider_->addTarget(Control::Event::ValueChanged, [this](Control&) { seekTo(positionSlider_->value()); });
     volumeTitle_ = timeLabel(gfx::TextAlignment::Right);
     volumeTitle_->setText("Vol");
     volumeSlider_ = std::make_shared<Slider>();
     volumeSlider_->setValue(volume_);
     volumeSlider_->addTarget(Control::Event::ValueChanged, [this](Control&) { setVolume(volumeSlider_->value()); });
     for (auto& v : std::initializer_list<std::shared_ptr<View>>{elapsed_, positionSlider_, remaining_, volumeTitle_,
-                                                                  volumeSlider_})
+                                                                volumeSlider_})
         controls_->addSubview(v);
     updateControls();
 }
@@ -195,8 +193,7 @@ double VideoPlayerView::position() const {
 
 double VideoPlayerView::duration() const {
     gint64 length = 0;
-    if (!pipeline_ || !gst_element_query_duration(pipeline_->playbin, GST_FORMAT_TIME, &length) || length < 0)
-        return 0;
+    if (!pipeline_ || !gst_element_query_duration(pipeline_->playbin, GST_FORMAT_TIME, &length) || length < 0) return 0;
     return double(length) / GST_SECOND;
 }
 
@@ -247,8 +244,7 @@ bool VideoPlayerView::play(const std::string& path) {
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(sink, "caps", caps, "max-buffers", 2, "drop", TRUE, "sync", TRUE, nullptr);
     gst_caps_unref(caps);
-    g_object_set(state->playbin, "uri", uri, "video-sink", sink, "audio-sink", audioSink(), "volume", volume_,
-                 nullptr);
+    g_object_set(state->playbin, "uri", uri, "video-sink", sink, "audio-sink", audioSink(), "volume", volume_, nullptr);
     g_free(uri);
 
     // Frames: made on the streaming thread, shown on the main loop.

@@ -1,5 +1,6 @@
 #include "tests/library/LibraryScreens.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/ScreenChecks.h"
 
 #include "Classes/Library/FileDescriptionViewController.h"
 #include "Classes/Library/LibraryCatalogController.h"
@@ -312,7 +313,7 @@ TEST_F(LibraryTab, EveryViewerLeavesTheLibraryAsItFoundIt) {
         const gfx::Image after = shot("library-after-" + viewer + ".png");
         EXPECT_EQ(nav->isNavigationBarHidden(), barHidden) << viewer;
         EXPECT_EQ(tabs()->view()->frame(), tabsFrame) << viewer;
-        EXPECT_LT(pixelsChanged(before, after, {0, 0, 1024, 768}, 2), 20) << viewer;
+        EXPECT_TRUE(testsupport::samePicture(before, after, 20)) << viewer;
     };
     auto waitReal = [&](const std::function<bool()>& done, double seconds) {
         for (int i = 0; i < int(seconds * 20) && !done(); ++i) {
@@ -361,7 +362,7 @@ TEST_F(LibraryTab, EveryViewerLeavesTheLibraryAsItFoundIt) {
 // The sort button opens its list from itself, beside the category pane and not over it.
 TEST_F(LibraryTab, TheSortListOpensFromItsButton) {
     auto* button = grid()->orderController->orderingButton.get();
-    ASSERT_TRUE(automation->isWithinReach(button));
+    ASSERT_TRUE(testsupport::withinReach(*automation, button));
     ASSERT_TRUE(automation->tap(button));
     automation->advance(0.5);
     auto* popover = grid()->orderController->orderingPopoverController.get();
@@ -396,12 +397,12 @@ TEST_F(LibraryTab, TheTabsCloseMarkLeavesTheTitleFree) {
             EXPECT_EQ(mark, (gfx::Rect{115, 12, 19, 18}));
             EXPECT_LE(title.maxX(), mark.minX()) << tab.textLabel->text() << " in language " << language;
             EXPECT_GE(title.x(), 0);
-            const gfx::Image picture = shot("library-tab-" + std::to_string(language) + "-" +
-                                            std::to_string(selected) + ".png");
+            const gfx::Image picture =
+                shot("library-tab-" + std::to_string(language) + "-" + std::to_string(selected) + ".png");
             const gfx::Rect onScreen = tab.textLabel->convertRectToView(tab.textLabel->bounds(), nullptr);
+            EXPECT_TRUE(testsupport::textIsDrawn(picture, tab.textLabel.get()));
             EXPECT_GT(pixelsUnlike(picture, onScreen, picture.pixelAt(int(onScreen.x()) + 1, int(onScreen.y()) + 1)),
-                      30)
-                << "the title is drawn";
+                      30);
         }
     }
     LanguageManager::sharedInstance().setCurrentLanguage(1);
@@ -428,10 +429,10 @@ TEST_F(LibraryTab, TheVideoHasPauseSeekAndVolumeControls) {
     };
     ASSERT_TRUE(waitReal([&] { return video->framesShown() >= 3 && video->duration() > 0; }, 10)) << video->error();
     const gfx::Rect playerFrame = video->convertRectToView(video->bounds(), nullptr);
-    for (ui::View* control : std::initializer_list<ui::View*>{video->playPauseButton(), video->positionSlider(),
-                                                               video->volumeSlider()}) {
+    for (ui::View* control :
+         std::initializer_list<ui::View*>{video->playPauseButton(), video->positionSlider(), video->volumeSlider()}) {
         ASSERT_NE(control, nullptr);
-        EXPECT_TRUE(automation->isWithinReach(control));
+        EXPECT_TRUE(testsupport::withinReach(*automation, control));
         const gfx::Rect r = control->convertRectToView(control->bounds(), nullptr);
         EXPECT_TRUE(playerFrame.contains(r.origin) && r.maxX() <= playerFrame.maxX() && r.maxY() <= playerFrame.maxY());
     }
@@ -456,8 +457,8 @@ TEST_F(LibraryTab, TheVideoHasPauseSeekAndVolumeControls) {
     auto* position = video->positionSlider();
     const gfx::Rect track = position->convertRectToView(position->bounds(), nullptr);
     const double length = video->duration();
-    automation->tapAt({track.x() + ui::Slider::kThumbSize / 2 + 0.75 * (track.width() - ui::Slider::kThumbSize),
-                       track.midY()});
+    automation->tapAt(
+        {track.x() + ui::Slider::kThumbSize / 2 + 0.75 * (track.width() - ui::Slider::kThumbSize), track.midY()});
     automation->runPending();
     EXPECT_NEAR(position->value(), 0.75 * length, 0.1 * length + 0.1);
     EXPECT_TRUE(waitReal([&] { return video->position() >= 0.6 * length || video->loops() > 0; }, 5))
@@ -490,14 +491,15 @@ TEST_F(LibraryTab, TheDemoPriceTableOpensAsATable) {
     auto viewer = grid()->opener.tableViewController;
     ASSERT_NE(viewer, nullptr);
     ASSERT_NE(viewer->table, nullptr) << (viewer->messageLabel ? viewer->messageLabel->text() : "");
-    EXPECT_EQ(viewer->header(), (std::vector<std::string>{"SKU", "Product", "Stock", "Currency", "Price",
-                                                          "Offer price", "Offer ends"}));
+    EXPECT_EQ(viewer->header(),
+              (std::vector<std::string>{"SKU", "Product", "Stock", "Currency", "Price", "Offer price", "Offer ends"}));
     ASSERT_GT(viewer->rows().size(), 5u);
     EXPECT_NE(automation->viewWithText("Product"), nullptr);
     EXPECT_NE(automation->viewWithText(viewer->rows().front()[1]), nullptr) << "the first product's name";
     const gfx::Image table = shot("library-price-table.png");
     EXPECT_GT(pixelsUnlike(table, {0, 44, 1024, 300}, gfx::Color::whiteColor()), 3000) << "the texts are drawn";
-    EXPECT_TRUE(automation->isWithinReach(viewer->backButton.get()));
+    EXPECT_TRUE(testsupport::withinReach(*automation, viewer->backButton.get()));
+    EXPECT_TRUE(testsupport::textIsDrawn(table, viewer->titleLabel.get()));
 
     // Scrolled down with the wheel to the last row.
     auto* grid = viewer->table.get();
@@ -505,14 +507,14 @@ TEST_F(LibraryTab, TheDemoPriceTableOpensAsATable) {
     automation->advance(0.2);
     const ui::IndexPath last{0, int(viewer->rows().size()) - 1};
     ASSERT_NE(grid->rowViewAt(last), nullptr);
-    EXPECT_TRUE(automation->isWithinReach(grid->cellAt(last, 1)));
+    EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, grid->cellAt(last, 1)));
     EXPECT_NE(automation->viewWithText(viewer->rows().back()[1]), nullptr);
     shot("library-price-table-end.png");
 
     ASSERT_TRUE(automation->tap(viewer->backButton.get()));
     automation->advance(0.6);
     const gfx::Image after = shot("library-after-table.png");
-    EXPECT_LT(pixelsChanged(before, after, {0, 0, 1024, 768}, 2), 20);
+    EXPECT_TRUE(testsupport::samePicture(before, after, 20));
 }
 
 TEST(TableFile, FieldsAndLinesAreReadAsTheFormatHasThem) {

@@ -3,6 +3,7 @@
 // popup's tiles, and a PDF among them in the reader.
 #include "tests/library/LibraryScreens.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/ScreenChecks.h"
 
 #include "Classes/Catalog/CatalogViewController.h"
 #include "Classes/Catalog/DetailCell.h"
@@ -111,13 +112,13 @@ TEST_F(RelatedFiles, APdfOfAProductOpensFromItsDetailScreenInTheReader) {
     EXPECT_EQ(rootNavigation()->topViewController(), popup);
     // Each screen is left as it was found.
     const gfx::Image popupAgain = shot("library-related-popup-again.png");
-    EXPECT_LT(pixelsChanged(picture, popupAgain, {0, 0, 1024, 768}, 2), 20) << "the popup after the reader";
+    EXPECT_TRUE(testsupport::samePicture(picture, popupAgain, 20)) << "the popup after the reader";
     ASSERT_TRUE(automation->tap(popup->closeButton.get()));
     automation->advance(0.5);
     EXPECT_EQ(dynamic_cast<ProductRelatedFileController*>(rootNavigation()->topViewController()), nullptr);
     EXPECT_EQ(catalog->detailController->topViewController(), detail);
     const gfx::Image productAgain = shot("library-related-product-again.png");
-    EXPECT_LT(pixelsChanged(productPicture, productAgain, {0, 0, 1024, 768}, 2), 20) << "the product after the popup";
+    EXPECT_TRUE(testsupport::samePicture(productPicture, productAgain, 20)) << "the product after the popup";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "tests/support/HandMadePdf.h"
 #include "tests/support/DesktopServices.h"
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/ScreenChecks.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -363,10 +364,10 @@ TEST_F(ReaderScreen, PrintOpensThePrintSheetWithPrinterCopiesAndPages) {
     PrintSheetController* sheet = reader->printSheet();
     ASSERT_NE(sheet, nullptr) << (ui::AlertView::currentAlert() ? ui::AlertView::currentAlert()->message() : "");
     EXPECT_NE(automation->viewWithText(cups.queue()), nullptr) << "the queue is listed";
-    for (ui::View* control : std::initializer_list<ui::View*>{sheet->moreButton.get(), sheet->fewerButton.get(),
-                                                               sheet->fromField.get(), sheet->toField.get(),
-                                                               sheet->printButton.get()})
-        EXPECT_TRUE(automation->isWithinReach(control));
+    for (ui::View* control :
+         std::initializer_list<ui::View*>{sheet->moreButton.get(), sheet->fewerButton.get(), sheet->fromField.get(),
+                                          sheet->toField.get(), sheet->printButton.get()})
+        EXPECT_TRUE(testsupport::withinReach(*automation, control));
     EXPECT_EQ(sheet->toField->placeholder(), "10");
     ASSERT_TRUE(automation->tap(sheet->moreButton.get()));
     EXPECT_EQ(sheet->copiesLabel->text(), "2");

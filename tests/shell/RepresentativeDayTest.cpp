@@ -49,6 +49,7 @@
 #include "tests/support/DesktopServices.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/ScreenChecks.h"
 
 #include <chrono>
 #include <initializer_list>
@@ -609,10 +610,10 @@ void RepresentativeDay::readABrochure() {
         automation->tapAt(automation->centerOf(sheet->pagesTitle.get())); // leaves the field
         driver_->advance(0.3);
         gfx::Image printSheet = step("21a-reader-print-sheet");
-        for (ui::View* control : std::initializer_list<ui::View*>{sheet->fewerButton.get(), sheet->moreButton.get(),
-                                                                   sheet->fromField.get(), sheet->toField.get(),
-                                                                   sheet->printButton.get()})
-            EXPECT_TRUE(automation->isWithinReach(control));
+        for (ui::View* control :
+             std::initializer_list<ui::View*>{sheet->fewerButton.get(), sheet->moreButton.get(), sheet->fromField.get(),
+                                              sheet->toField.get(), sheet->printButton.get()})
+            EXPECT_TRUE(testsupport::withinReach(*automation, control));
         const gfx::Rect box = sheet->view()->convertRectToView(sheet->view()->bounds(), nullptr);
         EXPECT_GT(pixelsUnlike(printSheet, box, gfx::Color::whiteColor()), 800) << "the sheet's texts";
         ASSERT_TRUE(tap(sheet->printButton.get()));
@@ -627,7 +628,7 @@ void RepresentativeDay::readABrochure() {
     EXPECT_EQ(topOfWindow<ReaderViewController>(), nullptr);
     letPicturesArrive();
     gfx::Image after = step("21b-reader-closed");
-    EXPECT_LT(pixelsChanged(grid, after, {0, 0, 1024, 768}, 3), 40) << "the library as the reader found it";
+    EXPECT_TRUE(testsupport::samePicture(grid, after, 40)) << "the library as the reader found it";
 }
 
 void RepresentativeDay::watchTheVideo() {
@@ -659,9 +660,9 @@ void RepresentativeDay::watchTheVideo() {
     EXPECT_GT(pixelsChanged(early, later, picture, 4), 50) << "the frames change";
 
     // The player's controls: pause holds the picture, play goes on, the bar seeks.
-    for (ui::View* control : std::initializer_list<ui::View*>{view->playPauseButton(), view->positionSlider(),
-                                                               view->volumeSlider()})
-        EXPECT_TRUE(automation->isWithinReach(control));
+    for (ui::View* control :
+         std::initializer_list<ui::View*>{view->playPauseButton(), view->positionSlider(), view->volumeSlider()})
+        EXPECT_TRUE(testsupport::withinReach(*automation, control));
     ASSERT_TRUE(tap(view->playPauseButton(), 0.1));
     EXPECT_TRUE(view->isPaused());
     driver_->waitReal(0.3);
@@ -709,14 +710,14 @@ void RepresentativeDay::openTheSlideDeck() {
     driver_->advance(0.5);
     gfx::Image slides = step("24b-slides");
     EXPECT_GT(pixelsUnlike(slides, {0, 64, 1024, 400}, gfx::Color::whiteColor()), 50000) << "the first slide";
-    EXPECT_TRUE(automation->isWithinReach(viewer->backButton.get()));
-    EXPECT_TRUE(automation->isWithinReach(viewer->shareButtonView.get()));
+    EXPECT_TRUE(testsupport::withinReach(*automation, viewer->backButton.get()));
+    EXPECT_TRUE(testsupport::withinReach(*automation, viewer->shareButtonView.get()));
     ASSERT_TRUE(tap(viewer->backButton.get(), 1));
     EXPECT_EQ(topOfWindow<PPTLoadingViewController>(), nullptr);
     EXPECT_TRUE(viewer->pageViews.empty()) << "the slides are let go";
     letPicturesArrive();
     gfx::Image after = step("24c-slides-back");
-    EXPECT_LT(pixelsChanged(before, after, {0, 0, 1024, 768}, 3), 40) << "the library as the deck found it";
+    EXPECT_TRUE(testsupport::samePicture(before, after, 40)) << "the library as the deck found it";
 }
 
 void RepresentativeDay::switchLanguageAndLogOut() {

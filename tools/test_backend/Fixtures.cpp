@@ -27,9 +27,7 @@ bool writeFile(const fs::path& path, const std::string& data) {
 
 bool writeJson(const fs::path& path, const json& value) { return writeFile(path, value.dump(1)); }
 
-std::string bigEndian(std::uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string bigEndian(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 std::string pngChunk(const std::string& type, const std::string& data) {
     std::string body = type + data;
@@ -62,8 +60,8 @@ std::string picturePng(int width, int height, unsigned seed) {
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
               uLong(raw.size()), 6);
     packed.resize(packedSize);
-    const std::string header = bigEndian(std::uint32_t(width)) + bigEndian(std::uint32_t(height)) +
-                               std::string{8, 2, 0, 0, 0}; // 8-bit RGB
+    const std::string header =
+        bigEndian(std::uint32_t(width)) + bigEndian(std::uint32_t(height)) + std::string{8, 2, 0, 0, 0}; // 8-bit RGB
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
            pngChunk("IEND", "");
 }
@@ -97,8 +95,7 @@ std::string documentPdf(const std::string& title, int pages, std::size_t size, u
         const std::string content = "0.2 0.35 0.6 rg 40 640 515 160 re f BT /F1 36 Tf 1 1 1 rg 60 700 Td (" + title +
                                     ") Tj ET BT /F1 24 Tf 0 0 0 rg 60 560 Td (Page " + std::to_string(p + 1) +
                                     ") Tj ET";
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
     auto assemble = [&](std::size_t padding) {
         std::vector<std::string> all = objects;
