@@ -126,7 +126,8 @@ void TableFileViewController::load() {
         for (std::size_t c = 0; c < rows_[r].size(); ++c)
             widths_[c] = std::max(widths_[c], textWidth(rows_[r][c], cellFont()) + 2 * kPadding);
     for (auto& w : widths_) w = std::min(std::ceil(w), kMaxWidth);
-    table = std::make_shared<ui::MultiColumnTableView>(gfx::Rect{0, 44, 1024, 724});
+    const gfx::Rect area = view()->bounds();
+    table = std::make_shared<ui::MultiColumnTableView>(gfx::Rect{0, 44, area.width(), area.height() - 44});
     table->sectionHeaderEnabled = false;
     table->setDataSource(this);
     view()->addSubview(table);

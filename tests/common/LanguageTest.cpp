@@ -276,6 +276,10 @@ const char* const kLookedUpKeys[] = {
     "ZIPCODE",
     // The quote screens' refusals and the print sheet.
     "CHOOSEPRINTER",
+    "COPIES",
+    "PRINTPAGES",
+    "BADPAGERANGE",
+    "DOCUMENTPRINTFAILED",
     "CUSTOMERNOTUPLOADED",
     "DISCOUNTOVERTOTAL",
     "DISCOUNTRATERANGE",

@@ -364,13 +364,14 @@ TEST_F(ReaderScreen, PrintOpensThePrintSheetWithPrinterCopiesAndPages) {
     PrintSheetController* sheet = reader->printSheet();
     ASSERT_NE(sheet, nullptr) << (ui::AlertView::currentAlert() ? ui::AlertView::currentAlert()->message() : "");
     EXPECT_NE(automation->viewWithText(cups.queue()), nullptr) << "the queue is listed";
+    EXPECT_FALSE(sheet->fewerButton->isEnabled()) << "no fewer than one copy";
+    EXPECT_EQ(sheet->toField->placeholder(), "10");
+    ASSERT_TRUE(automation->tap(sheet->moreButton.get()));
+    EXPECT_EQ(sheet->copiesLabel->text(), "2");
     for (ui::View* control :
          std::initializer_list<ui::View*>{sheet->moreButton.get(), sheet->fewerButton.get(), sheet->fromField.get(),
                                           sheet->toField.get(), sheet->printButton.get()})
         EXPECT_TRUE(testsupport::withinReach(*automation, control));
-    EXPECT_EQ(sheet->toField->placeholder(), "10");
-    ASSERT_TRUE(automation->tap(sheet->moreButton.get()));
-    EXPECT_EQ(sheet->copiesLabel->text(), "2");
     ASSERT_TRUE(automation->tap(sheet->fromField.get()));
     automation->typeText("3");
     ASSERT_TRUE(automation->tap(sheet->toField.get()));

@@ -610,9 +610,8 @@ void RepresentativeDay::readABrochure() {
         automation->tapAt(automation->centerOf(sheet->pagesTitle.get())); // leaves the field
         driver_->advance(0.3);
         gfx::Image printSheet = step("21a-reader-print-sheet");
-        for (ui::View* control :
-             std::initializer_list<ui::View*>{sheet->fewerButton.get(), sheet->moreButton.get(), sheet->fromField.get(),
-                                              sheet->toField.get(), sheet->printButton.get()})
+        for (ui::View* control : std::initializer_list<ui::View*>{sheet->moreButton.get(), sheet->fromField.get(),
+                                                                  sheet->toField.get(), sheet->printButton.get()})
             EXPECT_TRUE(testsupport::withinReach(*automation, control));
         const gfx::Rect box = sheet->view()->convertRectToView(sheet->view()->bounds(), nullptr);
         EXPECT_GT(pixelsUnlike(printSheet, box, gfx::Color::whiteColor()), 800) << "the sheet's texts";
