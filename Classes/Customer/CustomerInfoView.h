@@ -170,7 +170,6 @@ public:
     std::shared_ptr<ui::Button> cancelButton, doneButton, editButton;
 
     static gfx::Rect tableFrame() { return {0, 44, 663, 638}; }
-    static gfx::Rect tableFrameAboveKeyboard() { return {0, 44, 663, 370}; }
 
 private:
     bool editing() const { return customerType_ == 1; }

@@ -335,6 +335,16 @@ TEST_F(TextEditing, AFieldNotBeingEditedShowsItsTextFromTheStart) {
     EXPECT_LE(field->selectedRange().location, 3u);
     EXPECT_GE(field->selectedRange().location, 2u);
     EXPECT_NEAR(field->caretRect(0).minX(), inside.minX(), 1) << "the line did not jump on the tap";
+
+    // A right-aligned price wider than its field shows its first digits, "1,480.0",
+    // not its last ones, "480.00", until it is tapped.
+    auto price = std::make_shared<TextField>(Rect{20, 160, 60, 30});
+    price->setTextAlignment(gfx::TextAlignment::Right);
+    price->setFont(gfx::Font::systemFontOfSize(17));
+    window->addSubview(price);
+    price->setText("1,480.00");
+    ASSERT_GT(price->caretRect(8).minX() - price->caretRect(0).minX(), price->textRect().width());
+    EXPECT_NEAR(price->caretRect(0).minX(), price->textRect().minX(), 1);
 }
 
 // Every road by which text enters a field gives valid UTF-8, each invalid byte
