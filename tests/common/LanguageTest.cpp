@@ -286,6 +286,8 @@ const char* const kLookedUpKeys[] = {
     "DISCOUNTRATERANGE",
     "NOPRINTER",
     "PRINTFAILED",
+    "CUSTOMERHASORDERS",
+    "CUSTOMERREKEYFAILED",
 };
 
 int placeholders(const std::string& text) {
