@@ -129,8 +129,8 @@ TEST_F(QuoteEditorFigures, ARefusedFigureStopsTheCommand) {
         ASSERT_TRUE(tap(button));
         EXPECT_EQ(alertMessage(), Language::text("PLEASEINPUTAPOSITIVENUMBER"));
         answerAlertKey("OK");
-        EXPECT_EQ(alert(), nullptr);
-        EXPECT_EQ(top(), editor) << "the command does not go on";
+        EXPECT_EQ(alert(), nullptr) << alertMessage();
+        ASSERT_EQ(top(), editor) << "the command does not go on";
         EXPECT_EQ(row(editor, 0)->quantityTextField->text(), before);
     }
     EXPECT_EQ(storedOrder()->items.at(0)->quantity, 3);
@@ -146,7 +146,7 @@ TEST_F(QuoteEditorFigures, AnOverLargeQuantityIsCappedAndNoTotalTurnsNegative) {
     ASSERT_TRUE(tap(editor->saveButton()));
     EXPECT_EQ(alertMessage(), Language::text("ORDEROVERMAX"));
     answerAlertKey("OK");
-    EXPECT_EQ(top(), editor);
+    ASSERT_EQ(top(), editor);
     auto order = editor->quoteOrder();
     EXPECT_EQ(order->items[0]->quantity, 1000000);
     EXPECT_EQ(row(editor, 0)->quantityTextField->text(), "1,000,000");
