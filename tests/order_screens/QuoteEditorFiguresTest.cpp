@@ -10,6 +10,7 @@
 #include "Classes/Order/QuoteOrderPDFViewController.h"
 #include "Classes/Order/QuoteOrderViewController.h"
 #include "tests/order_screens/OrderScreensFixture.h"
+#include "tests/support/ScreenChecks.h"
 
 namespace {
 
@@ -321,6 +322,7 @@ TEST_F(QuoteEditorFigures, TheHistoryDeleteButtonDoesNotCoverTheSubmitButton) {
     const gfx::Rect removeFrame = remove->convertRectToView(remove->bounds(), nullptr);
     const gfx::Rect submitFrame = cell->btnSubmit->convertRectToView(cell->btnSubmit->bounds(), nullptr);
     EXPECT_TRUE(cell->btnSubmit->isHidden() || !removeFrame.intersects(submitFrame));
+    EXPECT_TRUE(testsupport::withinReach(*automation, remove));
     screenshot("quote-history-swiped");
     // Put away by a tap elsewhere in the list, the row shows its submit button again.
     ASSERT_TRUE(automation->tap(cell));
@@ -328,6 +330,7 @@ TEST_F(QuoteEditorFigures, TheHistoryDeleteButtonDoesNotCoverTheSubmitButton) {
     EXPECT_EQ(history->historyOrderTable()->deleteConfirmationButton(), nullptr);
     EXPECT_EQ(top(), history.get());
     EXPECT_FALSE(cell->btnSubmit->isHidden());
+    EXPECT_TRUE(testsupport::withinReach(*automation, cell->btnSubmit.get()));
 }
 
 // A quote of a customer hidden from the list ("show all" off) shows the
@@ -364,6 +367,94 @@ TEST_F(QuoteEditorFigures, AQuoteOfAHiddenCustomerShowsItsAddress) {
     EXPECT_FALSE(editor->customerAddress().empty());
     EXPECT_NE(editor->addressField()->text().find(editor->customerAddress().at("City")), std::string::npos);
     screenshot("quote-editor-hidden-customer");
+}
+
+} // namespace
+
+// The same in a real window on the X display, clicked and typed by xdotool: the
+// quantity typed into a line of a stored order and left by clicking SAVE is saved.
+#include "Platform/Host/SdlHost.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int runProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(QuoteEditorFigures, AQuantityTypedInTheRealWindowIsSavedWithoutReturn) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
+    storeOrder({2, 1});
+    auto* editor = editStoredOrder();
+    ASSERT_NE(editor, nullptr);
+    auto centre = [](ui::View* v) {
+        const gfx::Rect r = v->convertRectToView(v->bounds(), nullptr);
+        return std::pair<int, int>{int(r.midX()), int(r.midY())};
+    };
+    const auto quantity = centre(row(editor, 0)->quantityTextField.get());
+    const auto save = centre(editor->saveButton());
+    const char* title = "Vantorel quote editing";
+
+    host::SdlHost sdl(*window, title);
+    ASSERT_TRUE(sdl.open());
+    std::atomic<bool> done{false};
+    std::atomic<bool> editing{false};
+    std::atomic<bool> saved{false};
+    std::thread driver([&] {
+        auto click = [&](std::pair<int, int> at) {
+            return runProgram({"xdotool", "search", "--sync", "--name", title, "windowfocus", "%1", "mousemove",
+                               "--window", "%1", std::to_string(at.first), std::to_string(at.second), "click",
+                               "1"});
+        };
+        // A click on a window the X server has not mapped yet is lost: tried again.
+        for (int attempt = 0; attempt < 5 && !editing; ++attempt) {
+            click(quantity);
+            for (int i = 0; i < 100 && !editing; ++i) usleep(20000);
+        }
+        if (editing) {
+            runProgram({"xdotool", "key", "--delay", "30", "ctrl+a"});
+            runProgram({"xdotool", "type", "--delay", "30", "7"});
+            usleep(300000);
+            click(save);
+            for (int i = 0; i < 200 && !saved; ++i) usleep(20000);
+        }
+        done = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (!done && std::chrono::steady_clock::now() < end && sdl.runFrame()) {
+        auto* shownRow = row(editor, 0);
+        editing = shownRow && shownRow->quantityTextField->isEditing();
+        saved = alertMessage() == Language::text("SAVEDSUCCESS");
+        SDL_Delay(5);
+    }
+    driver.join();
+    const std::string path = home + "/quote-editor-saved-window.png";
+    sdl.readScreen().writePNG(path);
+    testsupport::keepScreenshot(path);
+    EXPECT_TRUE(saved) << alertMessage();
+    auto stored = storedOrder();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->items.at(0)->quantity, 7);
 }
 
 } // namespace
