@@ -248,8 +248,10 @@ nlohmann::json orderObject(const ResultSet& rows, int vendorId) {
         {"order_subtotal", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_subtotal"))},
         {"order_tax", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_tax"))},
         {"order_tax_details", text(rows.stringForColumn("order_tax_details"))},
-        {"order_shipping", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_shipping"), QuoteOrderModel::kSingleDigits)},
-        {"order_shipping_tax", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_shipping_tax"), QuoteOrderModel::kSingleDigits)},
+        {"order_shipping",
+         QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_shipping"), QuoteOrderModel::kSingleDigits)},
+        {"order_shipping_tax",
+         QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_shipping_tax"), QuoteOrderModel::kSingleDigits)},
         {"coupon_discount", QuoteOrderModel::uploadNumber(rows.doubleForColumn("coupon_discount"))},
         {"coupon_code", text(rows.stringForColumn("coupon_code"))},
         {"order_discount", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_discount"))},
@@ -506,8 +508,8 @@ bool QuoteOrderModel::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemE
     if (!transaction.began()) return false;
     int orderId = 0;
     {
-        auto rows = db->executeQuery("SELECT order_id FROM vantorel_quote_order_item WHERE order_item_id = ?",
-                                     {item->serial});
+        auto rows =
+            db->executeQuery("SELECT order_id FROM vantorel_quote_order_item WHERE order_item_id = ?", {item->serial});
         if (rows.next()) orderId = static_cast<int>(rows.longForColumnIndex(0));
         rows.close();
     }

@@ -38,7 +38,9 @@ const ColumnTitle kColumnTitles[] = {{"PRODUCT", 125, 80},       {"DETAILS", 340
 } // namespace
 
 QuoteOrderViewController::QuoteOrderViewController() {
-    auto tell = [this](const char* key) { return [this, key] { showAlert(Language::text(key), 0, Language::text("OK"), {}, false); }; };
+    auto tell = [this](const char* key) {
+        return [this, key] { showAlert(Language::text(key), 0, Language::text("OK"), {}, false); };
+    };
     model_.onDiscountOverTotal = tell("DISCOUNTOVERTOTAL");
     model_.onAmountTooLarge = tell("AMOUNTTOOLARGE");
     model_.onCustomerNotExist = tell("CUSTOMERNOTEXIST");

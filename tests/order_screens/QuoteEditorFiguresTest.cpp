@@ -311,8 +311,8 @@ TEST_F(QuoteEditorFigures, TheHistoryDeleteButtonDoesNotCoverTheSubmitButton) {
     storeOrder({1});
     history = std::make_shared<QuoteOrderHistoryController>();
     showInNavigation(history);
-    auto* cell = dynamic_cast<QuoteOrderHistoryTableViewCell*>(
-        history->historyOrderTable()->cellForRowAtIndexPath({0, 0}));
+    auto* cell =
+        dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(cell, nullptr);
     ASSERT_FALSE(cell->btnSubmit->isHidden());
     ASSERT_TRUE(automation->swipe(cell, ui::SwipeGestureRecognizer::Left));
@@ -356,7 +356,8 @@ TEST_F(QuoteEditorFigures, AQuoteOfAHiddenCustomerShowsItsAddress) {
     ConfigManager::sharedInstance()->setIsShowAllCustomer(false);
     CustomerDataModel::sharedInstance()->reloadCustomerData();
     ASSERT_TRUE(CustomerDataModel::sharedInstance()->customerSearch(withAddress->name).empty() ||
-                CustomerDataModel::sharedInstance()->customerSearch(withAddress->name).front()->pid != withAddress->pid);
+                CustomerDataModel::sharedInstance()->customerSearch(withAddress->name).front()->pid !=
+                    withAddress->pid);
 
     history = std::make_shared<QuoteOrderHistoryController>();
     showInNavigation(history);
@@ -423,8 +424,7 @@ TEST_F(QuoteEditorFigures, AQuantityTypedInTheRealWindowIsSavedWithoutReturn) {
     std::thread driver([&] {
         auto click = [&](std::pair<int, int> at) {
             return runProgram({"xdotool", "search", "--sync", "--name", title, "windowfocus", "%1", "mousemove",
-                               "--window", "%1", std::to_string(at.first), std::to_string(at.second), "click",
-                               "1"});
+                               "--window", "%1", std::to_string(at.first), std::to_string(at.second), "click", "1"});
         };
         // A click on a window the X server has not mapped yet is lost: tried again.
         for (int attempt = 0; attempt < 5 && !editing; ++attempt) {

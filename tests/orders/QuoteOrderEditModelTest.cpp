@@ -80,8 +80,12 @@ TEST_F(QuoteOrderEditModelTest, ATypedDiscountedTotalMayReachTheTotalButNotGoBey
         bool taken;
         double rate;
     } cases[] = {
-        {105.00, true, 100},          {105.01, false, 0},         {104.99, true, 104.99 * 100 / 105},
-        {84.00, true, 80},            {0.00, true, 0},            {125.00, false, 0}, // the list total is no limit
+        {105.00, true, 100},
+        {105.01, false, 0},
+        {104.99, true, 104.99 * 100 / 105},
+        {84.00, true, 80},
+        {0.00, true, 0},
+        {125.00, false, 0}, // the list total is no limit
         {105.004, true, 105.004 * 100 / 105},
     };
     for (const auto& c : cases) {

@@ -506,7 +506,7 @@ TEST(QuoteOrderUploadNumbers, AreWrittenInTheirShortestGeneralForm) {
         {0.1 + 0.2, 16, "0.3"},
         {100.0 / 3, 16, "33.33333333333334"},
         {static_cast<double>(7.751938f), 16, "7.751937866210938"}, // a rate kept in single precision
-        {static_cast<double>(1.1f), 7, "1.1"},                      // shipping, a single-precision column
+        {static_cast<double>(1.1f), 7, "1.1"},                     // shipping, a single-precision column
         {static_cast<double>(7.751938f), 7, "7.751938"},
         {1234567.0f, 7, "1234567"},
         {999999999999.99, 16, "999999999999.99"},
