@@ -10,6 +10,7 @@
 #include "Classes/Order/QuoteOrderPDFViewController.h"
 #include "Classes/Order/QuoteOrderViewController.h"
 #include "tests/order_screens/OrderScreensFixture.h"
+#include "Platform/UI/TabBarController.h"
 #include "tests/support/ScreenChecks.h"
 
 namespace {
@@ -116,6 +117,30 @@ TEST_F(QuoteEditorFigures, AFigureStillBeingTypedIntoALineIsTakenBySaveAndPdf) {
     stored = storedOrder();
     ASSERT_EQ(stored->items.size(), 2u);
     EXPECT_DOUBLE_EQ(stored->items[1]->finalPrice, stored->items[1]->price / 2);
+}
+
+// Another tab chosen while a line's figure is being typed: the figure reaches the order.
+TEST_F(QuoteEditorFigures, AFigureBeingTypedReachesTheOrderWhenAnotherTabIsChosen) {
+    storeOrder({1});
+    history = std::make_shared<QuoteOrderHistoryController>();
+    auto orders = std::make_shared<ui::NavigationController>(history);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({orders, std::make_shared<ui::ViewController>()});
+    window->setRootViewController(tabs);
+    settle();
+    navigation = orders;
+    ASSERT_TRUE(tap(history->historyOrderTable()->cellForRowAtIndexPath({0, 0})));
+    auto* editor = topAs<QuoteOrderViewController>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(tap(editor->saveButton())); // EDIT
+    typeInto(row(editor, 0)->quantityTextField.get(), "6");
+    tabs->setSelectedIndex(1);
+    settle();
+    EXPECT_EQ(editor->quoteOrder()->items.at(0)->quantity, 6);
+    EXPECT_TRUE(editor->isOrderChanged);
+    tabs->setSelectedIndex(0);
+    settle();
+    EXPECT_EQ(row(editor, 0)->quantityTextField->text(), "6");
 }
 
 // A figure that its field refuses shows the field's alert and stops the command;
