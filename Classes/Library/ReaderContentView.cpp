@@ -1,5 +1,6 @@
 #include "Classes/Library/ReaderContentView.h"
 
+#include "Classes/Common/Language.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Library/ReaderDocument.h"
 #include "Classes/Library/ReaderThumbCache.h"
@@ -138,8 +139,19 @@ ReaderContentView::ReaderContentView(gfx::Rect frame, const std::string& fileURL
 
 ReaderContentView::ReaderContentView(gfx::Rect frame, std::shared_ptr<gfx::PdfDocument> document, int page)
     : ui::ScrollView(frame) {
+    const bool opened = document != nullptr;
     theContentView_ = ReaderContentPage::initWithDocument(std::move(document), page);
     setUp(frame, page);
+    if (opened && !theContentView_) {
+        messageLabel_ = std::make_shared<ui::Label>(gfx::Rect{0, (frame.height() - 50) / 2, frame.width(), 50});
+        messageLabel_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin |
+                                           ui::AutoresizingFlexibleBottomMargin);
+        messageLabel_->setTextAlignment(gfx::TextAlignment::Center);
+        messageLabel_->setTextColor(gfx::Color::whiteColor());
+        messageLabel_->setBackgroundColor(gfx::Color::clearColor());
+        messageLabel_->setText(Language::text("THEPAGECANNOTBESHOWN"));
+        addSubview(messageLabel_);
+    }
 }
 
 void ReaderContentView::setUp(gfx::Rect frame, int page) {

@@ -2,6 +2,7 @@
 
 #include "Classes/Library/ReaderThumbView.h"
 #include "Platform/Graphics/PdfDocument.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TiledView.h"
 #include "Platform/UI/WeakRef.h"
@@ -89,7 +90,9 @@ public:
 
     ReaderContentView(gfx::Rect frame, const std::string& fileURL, int page,
                       const std::optional<std::string>& password);
-    // A page of the reader's open document; none gives an empty page view.
+    // A page of the reader's open document; none gives an empty page view, and
+    // a page that cannot be shown (it has no area, or is too thin to show at the
+    // largest page size) says so.
     ReaderContentView(gfx::Rect frame, std::shared_ptr<gfx::PdfDocument> document, int page);
     ~ReaderContentView() override;
 
@@ -108,6 +111,8 @@ public:
     ReaderContentPage* contentPage() const { return theContentView_.get(); }
     ReaderContentThumb* thumbView() const { return theThumbView_.get(); }
     ui::View* containerView() const { return theContainerView_.get(); }
+    // "THEPAGECANNOTBESHOWN" over a page of an open document that has no view; none otherwise.
+    ui::Label* messageLabel() const { return messageLabel_.get(); }
 
     ui::WeakRef<ReaderContentViewDelegate> message;
 
@@ -130,6 +135,7 @@ private:
     std::shared_ptr<ReaderContentPage> theContentView_;
     std::shared_ptr<ReaderContentThumb> theThumbView_;
     std::shared_ptr<ui::View> theContainerView_;
+    std::shared_ptr<ui::Label> messageLabel_;
     double zoomAmount_ = 0;
     gfx::Size laidOutSize_;
 };

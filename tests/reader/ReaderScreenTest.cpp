@@ -20,6 +20,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/HandMadePdf.h"
+#include "tests/support/ScreenChecks.h"
 #include "tests/support/DesktopServices.h"
 
 #include <cairo.h>
@@ -392,7 +393,18 @@ TEST_F(ReaderScreen, AHugePageIsShownAtASaneSize) {
     const gfx::Color paper = picture.pixelAt(int(512 * picture.scale()), int(384 * picture.scale()));
     EXPECT_GT(paper.red, 0.95);
     EXPECT_GT(paper.blue, 0.95);
-    // The second page is too thin to show at that size: an empty page view.
+    // The second page is too thin to show at that size: its page view says so.
     auto* thin = reader->contentViews().at(2).get();
     EXPECT_EQ(thin->contentPage(), nullptr);
+    ASSERT_NE(thin->messageLabel(), nullptr);
+    EXPECT_EQ(thin->messageLabel()->text(), Language::text("THEPAGECANNOTBESHOWN"));
+    automation->tapAt({1000, 384}); // the right band turns the page
+    automation->advance(0.5);
+    automation->advance(0.5);
+    settle();
+    ASSERT_EQ(reader->currentPage(), 2);
+    const gfx::Image turned = automation->screenshot();
+    keepShot("reader-page-cannot-be-shown");
+    EXPECT_TRUE(testsupport::textIsDrawn(turned, thin->messageLabel()));
+    EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, thin->messageLabel()));
 }
