@@ -12,6 +12,7 @@
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/ActionSheet.h"
+#include "tests/support/ScreenChecks.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -297,6 +298,15 @@ TEST_F(CatalogTab, AProductWithChoicesGoesThroughTheDialogAndCountsOnTheBadge) {
         ASSERT_TRUE(dialog->attributeView->showList());
         auto* list = dialog->attributeView->attributeListView();
         ASSERT_NE(list->cellForRowAtIndexPath({0, 0}), nullptr);
+        // The open list shows its options, whole, over the popover's edge if need be.
+        EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, list));
+        automation->screenshot().writePNG(home + "/catalog_add_dialog_list.png");
+        testsupport::keepScreenshot(home + "/catalog_add_dialog_list.png");
+        const gfx::Image open = automation->screenshot();
+        for (int row = 0; row < list->numberOfRowsInSection(0) && row < 3; ++row) {
+            ASSERT_NE(list->cellForRowAtIndexPath({0, row}), nullptr);
+            EXPECT_TRUE(testsupport::textIsDrawn(open, list->cellForRowAtIndexPath({0, row})->textLabel())) << row;
+        }
         ASSERT_TRUE(automation->tap(list->cellForRowAtIndexPath({0, 0})));
         automation->advance(0.5);
     }
