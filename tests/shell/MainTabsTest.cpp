@@ -4,6 +4,7 @@
 #include "Classes/Shell/VantorelNavigationController.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/TextLayout.h"
+#include "tests/support/ScreenChecks.h"
 
 using namespace shelltest;
 
@@ -65,6 +66,31 @@ TEST_F(MainTabs, TheBarPacksTheShownModulesFromTheLeft) {
     ConfigManager::sharedInstance()->setModelDescArray(std::nullopt);
     tabs()->loadByConfig();
     EXPECT_EQ(shownButtonXs(tabs()), (std::vector<double>{320}));
+}
+
+TEST_F(MainTabs, BesideAPanelEveryButtonOfEightStaysInsideTheWindow) {
+    demoLogin();
+    showModules({"1", "1", "1", "1", "1", "1", "1"});
+    tabs()->loadByConfig();
+    tabs()->itemsMove(false);
+    std::vector<double> xs = shownButtonXs(tabs());
+    ASSERT_EQ(xs.size(), 8u);
+    const gfx::Rect logo = tabs()->btnLogo->frame();
+    double right = 0;
+    for (std::size_t i = 0; i < tabs()->itmeButtonArray.size(); ++i) {
+        auto& button = tabs()->itmeButtonArray[i];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(testsupport::withinReach(*automation, button->btn.get()));
+        EXPECT_GE(button->frame().x(), logo.maxX()) << "clear of the logo";
+        EXPECT_GE(button->frame().x(), right) << "clear of the button before";
+        EXPECT_GE(button->frame().width(), 60);
+        right = button->frame().maxX();
+    }
+    EXPECT_LE(right, 1024);
+    shot("tabs_eight_beside_panel.png");
+    ASSERT_TRUE(automation->tap(tabs()->settingsBtn->btn.get()));
+    automation->advance(1);
+    EXPECT_TRUE(tabs()->settingsBtn->isSelected()) << "the settings opened";
 }
 
 TEST_F(MainTabs, BadgesOfTheOrdersAndSyncButtons) {
