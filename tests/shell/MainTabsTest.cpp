@@ -93,6 +93,43 @@ TEST_F(MainTabs, BesideAPanelEveryButtonOfEightStaysInsideTheWindow) {
     EXPECT_TRUE(tabs()->settingsBtn->isSelected()) << "the settings opened";
 }
 
+TEST_F(MainTabs, EveryTitleAndIconOnTheDemoBarsStandsOutByFourAndAHalfToOne) {
+    for (const char* client : {"quenlar_", "brastim_"}) {
+        demoLogin(client);
+        for (bool withoutPanel : {true, false}) {
+            tabs()->itemsMove(withoutPanel);
+            for (int selected : {int(UITabBarControllerExt::kHomeTab), int(UITabBarControllerExt::kSyncTab)}) {
+                for (auto& button : tabs()->itmeButtonArray) button->setSelected(button->itemTag() == selected);
+                automation->runPending();
+                const gfx::Image bar = shot(std::string("tabbar_") + client + (withoutPanel ? "wide_" : "panel_") +
+                                            std::to_string(selected) + ".png");
+                for (auto& button : tabs()->itmeButtonArray) {
+                    if (button->isHidden()) continue;
+                    SCOPED_TRACE(std::string(client) + " " + button->lableTitle->text());
+                    button->setHidden(true);
+                    automation->runPending();
+                    const gfx::Image under = automation->screenshot();
+                    button->setHidden(false);
+                    automation->runPending();
+                    // Where the title's letters lie: centred in its label.
+                    const gfx::Rect box = button->lableTitle->drawnAreaInWindow(false);
+                    const gfx::Size text =
+                        gfx::TextLayout(button->lableTitle->text(), {button->lableTitle->font()}, {0, 0}).size();
+                    const gfx::Rect title{box.midX() - text.width / 2, box.midY() - text.height / 2, text.width,
+                                          text.height};
+                    EXPECT_GE(testsupport::lowestContrast(under, title, button->lableTitle->textColor()), 4.5)
+                        << "the title over the bar";
+                    EXPECT_TRUE(testsupport::textIsDrawn(bar, button->lableTitle.get()));
+                    const gfx::Rect icon = button->btn->drawnAreaInWindow(true);
+                    EXPECT_GE(testsupport::pixelsInContrast(bar, under, icon, 4.5), 20) << "the icon over the bar";
+                }
+            }
+        }
+        shutDown();
+        launch(home);
+    }
+}
+
 TEST_F(MainTabs, BadgesOfTheOrdersAndSyncButtons) {
     demoLogin();
     struct Case {
