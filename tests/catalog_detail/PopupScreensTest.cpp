@@ -285,11 +285,12 @@ TEST_F(Popups, RelatedProductsOpenAboveTheDetailAndCloseBackToIt) {
 }
 
 TEST_F(Popups, InventoryListsEveryProductAndOpensOneFromItsPicture) {
-    auto tab = InventoryViewController::makeTabRoot();
+    auto tab = std::make_shared<ui::NavigationController>(InventoryViewController::makeTabRoot());
     window->setRootViewController(tab);
     automation->runPending();
-    auto* tabNav = static_cast<ui::NavigationController*>(tab.get());
-    auto* inventory = static_cast<InventoryViewController*>(tabNav->topViewController());
+    auto* tabNav = tab.get();
+    auto* inventory = dynamic_cast<InventoryViewController*>(tabNav->topViewController());
+    ASSERT_NE(inventory, nullptr);
     EXPECT_TRUE(tabNav->isNavigationBarHidden());
     ASSERT_EQ(inventory->tblView()->numberOfRows(), 60);
     const char* keys[] = {"SKU", "IMAGE", "PRODUCTNAME", "DESCRIPTION", "QUANTITY"};
