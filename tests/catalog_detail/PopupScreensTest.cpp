@@ -1,6 +1,7 @@
 // The image pager, compare, favourites, related products and the inventory tab
 // on the demo client, driven through the window.
 #include "DemoCatalogFixture.h"
+#include "tests/support/ScreenChecks.h"
 
 #include "Classes/Catalog/AddToOrderController.h"
 #include "Classes/Catalog/CatalogNotifications.h"
@@ -282,6 +283,30 @@ TEST_F(Popups, RelatedProductsOpenAboveTheDetailAndCloseBackToIt) {
     ASSERT_TRUE(automation->tap(related->btnClose()));
     settle(1);
     EXPECT_EQ(nav->topViewController(), detail.get());
+}
+
+TEST_F(Popups, RelatedTilesShowTheirCartAndKeepTheirDividersBetweenTiles) {
+    openDetail(0);
+    ASSERT_TRUE(automation->tap(detail->relatedBtn.get()));
+    settle(1);
+    auto* related = dynamic_cast<RelatedProductViewcontroller*>(nav->topViewController());
+    ASSERT_NE(related, nullptr);
+    ASSERT_GE(related->relatedArray.size(), 2u);
+    shoot("related_tiles");
+    for (std::size_t i = 0; i < related->relatedArray.size(); ++i) {
+        SCOPED_TRACE(i);
+        PopupProductTile* tile = related->tileAt(int(i));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(testsupport::standsOut(*automation, tile->cartButton.get())) << "the cart button shows";
+        EXPECT_TRUE(testsupport::withinReach(*automation, tile->cartButton.get()));
+        EXPECT_TRUE(testsupport::textIsDrawn(automation->screenshot(), tile->nameLabel.get()));
+        if (i + 1 >= related->relatedArray.size() || tile->devideImageView->isHidden()) continue;
+        const gfx::Rect divider = tile->devideImageView->drawnAreaInWindow(false);
+        const gfx::Rect nextName = related->tileAt(int(i + 1))->nameLabel->drawnAreaInWindow(false);
+        EXPECT_LE(divider.maxX(), nextName.minX()) << "the divider stands before the next tile's name";
+        EXPECT_LE(tile->nameLabel->convertRectToView(tile->nameLabel->bounds(), nullptr).maxX(), divider.minX())
+            << "and after its own";
+    }
 }
 
 TEST_F(Popups, InventoryListsEveryProductAndOpensOneFromItsPicture) {
