@@ -463,8 +463,6 @@ void CatalogViewController::searchFor(const std::string& text) {
         serchController.reset();
     }
     searchProductArray.clear();
-    // A cleared field closes the results rather than listing the whole catalogue.
-    if (text.empty()) return;
     auto results = std::make_shared<UISearchController>();
     results->delegate = this;
     if (!searchIndex) searchIndex = ProductSearchIndex::fromStore(*DataAccessManager::sharedDataModel());
@@ -498,8 +496,9 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel
     auto request = ProductDetailRequest::forList(searchProductArray, index, lblTitle);
     request.productID = product->product_id;
     if (MasterViewController::getCurrentState() == 1) {
-        // The product's own tags; no made-up "TAG" entry stands among them.
+        // The hits are no tag's list: the strip leads with the word "Tag" for the mode.
         request.tagNames = DataAccessManager::sharedDataModel()->getAllTagsByProductID(product->product_id);
+        request.currentTag = Language::text("TAG");
     }
     if (auto detail = make(request)) detailController->pushViewController(detail, true);
 }
