@@ -9,6 +9,10 @@
 #include "Classes/Catalog/ProductTileGridController.h"
 #include "Classes/Catalog/RelatedProductViewcontroller.h"
 #include "Classes/Common/Language.h"
+#include "Classes/Catalog/ImageLoadQueueManager.h"
+#include "Classes/Common/PublicFunction.h"
+#include "Database/DataAccessManager.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationController.h"
 #include "tests/support/ScreenChecks.h"
 
@@ -100,6 +104,45 @@ TEST_F(InventoryTab, ARelatedProductOfTheInventorysProductOpensInTheCatalogue) {
     EXPECT_TRUE(automation->isShown(opened->view()));
     EXPECT_TRUE(testsupport::withinReach(*automation, opened->addToOrderBtn.get()));
     shot("inventory_related_in_catalogue.png");
+}
+
+TEST_F(InventoryTab, APictureReplacedUnderItsNameShowsNewOnTheNextVisit) {
+    demoLogin();
+    ASSERT_TRUE(automation->tap(tabs()->inventoryBtn->btn.get()));
+    automation->advance(1);
+    auto* inventory = topOf<InventoryViewController>(tabNavigation(UITabBarControllerExt::kInventoryTab));
+    ASSERT_NE(inventory, nullptr);
+    auto shownPicture = [&]() -> gfx::Image {
+        for (int i = 0; i < 6; ++i) {
+            inventory->waitForImageReads();
+            automation->advance(0.3);
+        }
+        ui::View* button = inventory->tblView()->cellAt({0, 0}, 1)->subviews().front().get();
+        auto* picture =
+            button->subviews().empty() ? nullptr : dynamic_cast<ui::ImageView*>(button->subviews().back().get());
+        return picture ? picture->image() : gfx::Image();
+    };
+    const gfx::Image before = shownPicture();
+    ASSERT_TRUE(before);
+    const auto product = inventory->multiColumnTableData.at(0);
+    const auto record = DataAccessManager::sharedDataModel()->getImageByKeyId(product->product_id);
+    ASSERT_TRUE(record && record->image_thumb_address);
+    const std::string path =
+        PublicFunction::filePathWithName(*record->image_thumb_address, PublicFunction::ProductImage);
+    // A sync replaces the thumbnail under the same name with a new picture.
+    const gfx::Image replaced = gfx::Image::blank(before.size(), 1, gfx::Color::rgb255(200, 30, 30));
+    ASSERT_TRUE(replaced.writePNG(path));
+
+    ASSERT_TRUE(automation->tap(tabs()->homeBtn->btn.get()));
+    automation->advance(1);
+    ASSERT_TRUE(automation->tap(tabs()->inventoryBtn->btn.get()));
+    automation->advance(1);
+    const gfx::Image after = shownPicture();
+    ASSERT_TRUE(after);
+    const gfx::Color middle = after.pixelAt(after.pixelWidth() / 2, after.pixelHeight() / 2);
+    EXPECT_NEAR(middle.red, 200 / 255.0, 0.05) << "the new picture shows";
+    EXPECT_NEAR(middle.green, 30 / 255.0, 0.05);
+    shot("inventory_replaced_picture.png");
 }
 
 } // namespace
