@@ -138,6 +138,27 @@ TEST_F(Popups, PagerZoomsTogglesItsChromeAndChangesTheProductPastTheLastPage) {
     EXPECT_EQ(detail->presentedViewController(), nullptr);
 }
 
+TEST_F(Popups, ADragHidesThePagersTitleBarWhollyAndLeavesTheStatusBarAlone) {
+    openDetail(0);
+    const gfx::Image before = automation->screenshot();
+    ASSERT_TRUE(automation->tap(detail->productImageView.get()));
+    settle(1);
+    auto pager = detail->imageController;
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->imageCount(), 2);
+    automation->drag({700, 400}, {400, 400});
+    settle(1);
+    ASSERT_TRUE(pager->isTitlebarHidden());
+    const gfx::Image dragged = shoot("pager_dragged");
+    // Nothing of the title bar, nor of its text, over the status bar.
+    EXPECT_EQ(testsupport::pixelsChanged(before, dragged, {0, 0, 1024, 20}), 0);
+    // Showing the chrome again brings the title bar back in place.
+    automation->tapAt({512, 400});
+    settle(1);
+    EXPECT_FALSE(pager->isTitlebarHidden());
+    EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, pager->btnClose()));
+}
+
 TEST_F(Popups, PagerInformationButtonTogglesTheOverlay) {
     openDetail(0);
     ASSERT_TRUE(automation->tap(detail->productImageView.get()));

@@ -747,8 +747,7 @@ void RepresentativeDay::checkTheCatalogueScreens() {
 }
 
 void RepresentativeDay::switchLanguageAndLogOut() {
-    // Beside the library's pane the bar is packed to the right, its settings
-    // button beyond the screen's edge: the settings are reached from the home.
+    // The settings, reached from the home.
     ASSERT_TRUE(tap(tabs()->homeBtn->btn.get(), 1));
     const std::string homeTitle = tabs()->homeBtn->lableTitle->text();
     ASSERT_TRUE(tap(tabs()->settingsBtn->btn.get()));
