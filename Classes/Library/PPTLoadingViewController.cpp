@@ -178,15 +178,15 @@ void PPTLoadingViewController::emailAction() {
     // The deck goes out under its own name and the media type of its kind.
     const std::string name = attachmentName(filePath);
     std::weak_ptr<ViewController> self = weak_from_this();
-    fnd::MailComposer::sendMail(
-        "[" + fileName + "]", {}, std::move(bytes), name, fnd::MailComposer::mediaTypeOfName(name),
-        [self](fnd::MailComposer::Result result) {
-            if (!self.lock()) return;
-            // Only what happened is said: the mail program has the mail, or none is set up.
-            if (result == fnd::MailComposer::Result::Handed) inform("MAILHANDEDOVER", "");
-            else if (result == fnd::MailComposer::Result::NoMailProgram) inform("NOTIFICATION", "NOEMAILCONFIG");
-            else inform("MAILFAILED", "");
-        });
+    fnd::MailComposer::sendMail("[" + fileName + "]", {}, std::move(bytes), name,
+                                fnd::MailComposer::mediaTypeOfName(name), [self](fnd::MailComposer::Result result) {
+                                    if (!self.lock()) return;
+                                    // Only what happened is said: the mail program has the mail, or none is set up.
+                                    if (result == fnd::MailComposer::Result::Handed) inform("MAILHANDEDOVER", "");
+                                    else if (result == fnd::MailComposer::Result::NoMailProgram)
+                                        inform("NOTIFICATION", "NOEMAILCONFIG");
+                                    else inform("MAILFAILED", "");
+                                });
 }
 
 void PPTLoadingViewController::printAction() {

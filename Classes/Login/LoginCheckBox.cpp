@@ -241,7 +241,8 @@ void LoginCheckBox::loginItemClick(LoginItem* item) {
         item->clientId(), item->accountId(),
         [self, asked, clientId = item->clientId(), accountId = item->accountId()](std::optional<std::string> password) {
             auto form = std::static_pointer_cast<LoginCheckBox>(self.lock());
-            if (form && form->passwordsAsked_ == asked) form->loginWithRememberedPassword(clientId, accountId, password);
+            if (form && form->passwordsAsked_ == asked)
+                form->loginWithRememberedPassword(clientId, accountId, password);
         });
 }
 

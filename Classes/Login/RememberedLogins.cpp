@@ -62,8 +62,9 @@ void refresh(const std::string& accountId, const std::string& clientId, const st
         json entry = {{kUserID, accountId}, {kClientID, clientId}, {kDeviceID, deviceId}};
         if (shortcutTicked) entry[kUseShortcut] = "YES";
         front.push_back(std::move(entry));
-        fnd::SecureStore::perform(
-            [clientId, accountId, password](fnd::SecureStore& store) { store.setPassword(clientId, accountId, password); });
+        fnd::SecureStore::perform([clientId, accountId, password](fnd::SecureStore& store) {
+            store.setPassword(clientId, accountId, password);
+        });
     }
     for (auto& entry : rest) front.push_back(std::move(entry));
     store(front);

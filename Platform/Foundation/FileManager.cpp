@@ -29,8 +29,7 @@ bool createDirectory(const std::string& path, bool withIntermediates) {
     if (isDirectory(path)) return true;
     // The missing folders, outermost first; each is made for this user only.
     std::vector<fs::path> missing;
-    for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && !isDirectory(p.string());
-         p = p.parent_path()) {
+    for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && !isDirectory(p.string()); p = p.parent_path()) {
         if (p.has_filename()) missing.push_back(p);
         else if (p == p.parent_path()) break;
         if (!withIntermediates && missing.size() > 1) return false;

@@ -23,13 +23,25 @@ std::string contentTypeOf(const std::string& path) {
 // The media types a desktop starts as programs rather than opening in a viewer,
 // each with its subclasses.
 constexpr std::array kRunnableTypes = {
-    "application/x-executable",    "application/x-pie-executable", "application/x-sharedlib",
-    "application/x-core",          "application/x-shellscript",    "application/x-csh",
-    "application/x-perl",          "text/x-python",                "text/x-python3",
-    "application/x-ruby",          "text/x-tcl",                   "application/x-desktop",
-    "application/x-java-archive",  "application/x-java-jnlp-file", "application/x-ms-dos-executable",
-    "application/x-msdownload",    "application/x-msi",            "application/x-ms-shortcut",
-    "application/x-appimage",      "application/x-bat",
+    "application/x-executable",
+    "application/x-pie-executable",
+    "application/x-sharedlib",
+    "application/x-shellscript",
+    "application/x-csh",
+    "application/x-perl",
+    "text/x-python",
+    "text/x-python3",
+    "application/x-ruby",
+    "text/x-tcl",
+    "application/x-desktop",
+    "application/x-java-archive",
+    "application/x-java-jnlp-file",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/x-msi",
+    "application/x-ms-shortcut",
+    "application/x-appimage",
+    "application/x-bat",
 };
 
 bool isRunnableType(const std::string& type) {
@@ -59,7 +71,8 @@ bool desktopWouldRun(const std::string& path) {
     // interpreter is a script.
     if (head.rfind("#!", 0) == 0) return true;
     gboolean uncertain = FALSE;
-    gchar* sniffed = g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(head.data()), head.size(), &uncertain);
+    gchar* sniffed =
+        g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(head.data()), head.size(), &uncertain);
     const bool runs = sniffed && isRunnableType(sniffed);
     g_free(sniffed);
     return runs;

@@ -132,11 +132,16 @@ TEST(MailHandOff, TheMailProgramGetsOneAddressWithEveryValueEscaped) {
         const char* path;
         const char* address;
     } cases[] = {
-        {"[Order]", {}, "/home/u/tmp/mail-1/Order.pdf", "mailto:?subject=%5BOrder%5D&attach=/home/u/tmp/mail-1/Order.pdf"},
+        {"[Order]",
+         {},
+         "/home/u/tmp/mail-1/Order.pdf",
+         "mailto:?subject=%5BOrder%5D&attach=/home/u/tmp/mail-1/Order.pdf"},
         {"--help", {}, "/t/--version.pdf", "mailto:?subject=--help&attach=/t/--version.pdf"},
         {"a&cc=boss@x.com", {}, "/t/a.pdf", "mailto:?subject=a%26cc%3Dboss@x.com&attach=/t/a.pdf"},
         {"what? #1 + 50%", {}, "/t/a b&c.pdf", "mailto:?subject=what%3F%20%231%20%2B%2050%25&attach=/t/a%20b%26c.pdf"},
-        {"\xE4\xB8\xAD", {"a@x.com", "b?c@x.com"}, "/t/a.pdf",
+        {"\xE4\xB8\xAD",
+         {"a@x.com", "b?c@x.com"},
+         "/t/a.pdf",
          "mailto:a@x.com,b%3Fc@x.com?subject=%E4%B8%AD&attach=/t/a.pdf"},
     };
     for (const auto& c : cases) {

@@ -182,12 +182,12 @@ TEST_F(LibraryRunnableFiles, FilesTheDesktopWouldRunAreRefusedAndTheUserIsTold) 
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"setup.sh", "echo hello\n"},                                        // a script by its name
-        {"notes.txt", "#!/bin/sh\nrm -rf \"$HOME\"\n"},                  // by its first line
-        {"report.txt", elf},                                                 // a program by its bytes
-        {"tool", elf},                                                       // a program without a name for it
+        {"setup.sh", "echo hello\n"},                                         // a script by its name
+        {"notes.txt", "#!/bin/sh\nrm -rf \"$HOME\"\n"},                       // by its first line
+        {"report.txt", elf},                                                  // a program by its bytes
+        {"tool", elf},                                                        // a program without a name for it
         {"launcher.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n"}, // a desktop launcher
-        {"helper.jar", zipHead + "META-INF/MANIFEST.MF"},                    // a Java archive
+        {"helper.jar", zipHead + "META-INF/MANIFEST.MF"},                     // a Java archive
         {"install.exe", "MZ\x90\x00"},
         {"script.py", "print('hello')\n"},
     };

@@ -54,8 +54,8 @@ TEST_F(PrivateHomeAfterLogins, AFreshHomeAfterADemoAndAnOnlineLoginWithItsSyncHo
     automation->runPending();
 
     typeLogin();
-    ASSERT_TRUE(drive(
-        [&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
+    ASSERT_TRUE(
+        drive([&] { return tabs() != nullptr && alert() && alert()->tag() == HomeViewController::kOfferAlertTag; }));
     answerAlert(1); // the sync the home offers
     SyncViewController* sync = syncScreen();
     ASSERT_NE(sync, nullptr);
