@@ -166,10 +166,7 @@ void PPTLoadingViewController::clickedButtonAtIndex(ui::ActionSheet*, int button
 }
 
 void PPTLoadingViewController::emailAction() {
-    if (!fnd::MailComposer::canSendMail()) {
-        inform("NOTIFICATION", "NOEMAILCONFIG");
-        return;
-    }
+    // Whether a mail program is set up is asked off the main thread, with the hand-off.
     std::string bytes;
     if (!fm::readFile(filePath, bytes)) {
         inform("MAILFAILED", "");

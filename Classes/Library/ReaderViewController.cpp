@@ -405,10 +405,7 @@ void ReaderViewController::showAlert(const std::string& titleKey, const std::str
 }
 
 void ReaderViewController::email() {
-    if (!fnd::MailComposer::canSendMail()) {
-        showAlert("NOTIFICATION", "NOEMAILCONFIG");
-        return;
-    }
+    // Whether a mail program is set up is asked off the main thread, with the hand-off.
     if (document_->fileSize().value_or(0) >= kMailSizeLimit) return;
     std::string data;
     if (!fnd::FileManager::readFile(document_->fileURL(), data)) return;

@@ -599,10 +599,7 @@ bool QuoteOrderPDFViewController::printToPrinter(const std::optional<std::string
 }
 
 void QuoteOrderPDFViewController::btnEmailClick() {
-    if (!fnd::MailComposer::canSendMail()) {
-        showAlert(Language::text("NOTIFICATION"), Language::text("NOEMAILCONFIG"));
-        return;
-    }
+    // Whether a mail program is set up is asked off the main thread, with the hand-off.
     const std::string name = order_ && order_->customer ? order_->customer->customer_name.value_or("") : "";
     const std::string subject =
         name.empty() ? "[" + Language::text("ORDER") + "]" : "[" + Language::text("ORDER") + "-" + name + "]";

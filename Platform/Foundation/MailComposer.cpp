@@ -71,14 +71,26 @@ std::string mailProgram() {
     return found;
 }
 
-// Whether the desktop names an application for mailto addresses, as the
-// hand-off tools ask it.
+// Whether the desktop names an application for mailto addresses, asked of its
+// own tool as xdg-email asks it (GIO reads the desktop's settings once per
+// process; the tool reads them as they are now).
 bool desktopHasMailApplication() {
     if (const char* mailer = std::getenv("MAILER"); mailer && *mailer) return true;
-    GAppInfo* app = g_app_info_get_default_for_uri_scheme("mailto");
-    if (!app) return false;
-    g_object_unref(app);
-    return true;
+    gchar* path = g_find_program_in_path("xdg-mime");
+    if (!path) return false;
+    std::string tool = path;
+    g_free(path);
+    std::vector<gchar*> argv = {tool.data(), const_cast<gchar*>("query"), const_cast<gchar*>("default"),
+                                const_cast<gchar*>("x-scheme-handler/mailto"), nullptr};
+    gchar* out = nullptr;
+    gint status = 0;
+    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr, &out,
+                                      nullptr, &status, nullptr);
+    std::string named = out ? out : "";
+    g_free(out);
+    named.erase(std::remove_if(named.begin(), named.end(), [](unsigned char c) { return std::isspace(c); }),
+                named.end());
+    return ran && g_spawn_check_wait_status(status, nullptr) && !named.empty();
 }
 
 // xdg-email's status for "no method available": nothing took the mail.
@@ -161,10 +173,10 @@ void sendMail(const std::string& subject, const std::vector<std::string>& recipi
     };
     const std::string fileName = attachmentFileName(attachmentName, mediaType);
     if (fileName.empty()) return tell(Result::Failed);
-    const std::string program = mailProgram();
-    if (program.empty() || !desktopHasMailApplication()) return tell(Result::NoMailProgram);
     handOffQueue().addOperation(
-        [program, subject, recipients, attachment = std::move(attachment), fileName, tell = std::move(tell)] {
+        [subject, recipients, attachment = std::move(attachment), fileName, tell = std::move(tell)] {
+            const std::string program = mailProgram();
+            if (program.empty() || !desktopHasMailApplication()) return tell(Result::NoMailProgram);
             tell(handOff(program, subject, recipients, attachment, fileName));
         });
 }

@@ -11,7 +11,9 @@
 namespace fnd::MailComposer {
 
 // Whether a mail program is set up here: xdg-email is installed and the desktop
-// names an application for mail addresses (or $MAILER names one).
+// names an application for mail addresses (or $MAILER names one). Asks the
+// desktop's own tool, a child process: not for the main thread (sendMail asks
+// it on its own thread and answers NoMailProgram).
 bool canSendMail();
 
 // Handed: the mail program has the mail; NoMailProgram: none is set up to take it.

@@ -149,4 +149,22 @@ TEST(MailHandOff, TheMailProgramGetsOneAddressWithEveryValueEscaped) {
     }
 }
 
+// xdg-email alone is no mail program: one is set up only where the desktop names
+// an application for mail addresses, as the desktop's settings say now.
+TEST_F(DesktopHandOff, AMailProgramIsSetUpOnlyWhereTheDesktopNamesOne) {
+    {
+        testsupport::NoMailProgram none;
+        EXPECT_FALSE(fnd::MailComposer::canSendMail());
+        EXPECT_EQ(send("[Order]", threePagePdf(), "Order.pdf", fnd::MailComposer::kPdfType),
+                  fnd::MailComposer::Result::NoMailProgram);
+        // Nothing was written for a mail that could not go.
+        EXPECT_TRUE(fnd::FileManager::contentsOfDirectory(fnd::AppPaths::tmp()).empty());
+    }
+    testsupport::TestMailHandler handler;
+    EXPECT_TRUE(fnd::MailComposer::canSendMail());
+    EXPECT_EQ(send("[Order]", threePagePdf(), "Order.pdf", fnd::MailComposer::kPdfType),
+              fnd::MailComposer::Result::Handed);
+    EXPECT_EQ(handler.handedMails().size(), 1u);
+}
+
 } // namespace

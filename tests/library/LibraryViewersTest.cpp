@@ -200,6 +200,7 @@ TEST_F(LibraryRunnableFiles, FilesTheDesktopWouldRunAreRefusedAndTheUserIsTold) 
                   LibraryFileOpener::Outcome::Refused);
         ASSERT_NE(alert(), nullptr);
         EXPECT_EQ(alert()->message(), Language::text(LibraryFileOpener::kRunnableFileKey));
+        if (std::string(c.name) == "setup.sh") shot("library-runnable-refused.png");
         alert()->dismissWithClickedButtonIndex(0, false);
         EXPECT_TRUE(fnd::desktopWouldRun(path));
     }
