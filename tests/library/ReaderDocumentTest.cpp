@@ -109,7 +109,7 @@ TEST_F(ReaderDocumentTest, AStoredStateIsCheckedAndBroughtInsideTheFile) {
     auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
     ASSERT_TRUE(document);
     document->setPageNumber(5);
-    document->bookmarks() = {2, 5};
+    document->bookmarks() = {2, 3, 5};
     document->saveReaderDocument();
     writePdf("guide.pdf", 3); // the file was updated and has fewer pages
     auto again = ReaderDocument::withDocumentFilePath(path, std::nullopt);
@@ -117,7 +117,7 @@ TEST_F(ReaderDocumentTest, AStoredStateIsCheckedAndBroughtInsideTheFile) {
     again->updateProperties();
     EXPECT_EQ(again->pageCount(), 3);
     EXPECT_EQ(again->pageNumber(), 3);
-    EXPECT_EQ(again->bookmarks(), std::set<int>{2});
+    EXPECT_EQ(again->bookmarks(), (std::set<int>{2, 3})); // the new last page keeps its bookmark
 
     // A kept name that is no GUID is replaced by a new one.
     const std::string archive = ReaderDocument::archiveFilePath(again->relativePath());
