@@ -1,6 +1,7 @@
 #include "Platform/UI/TableView.h"
 
 #include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 
@@ -251,7 +252,22 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     reloadData();
 }
 
+void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (!backgroundView_) return;
+    insertSubview(backgroundView_, 0);
+    placeBackgroundView();
+}
+
+void TableView::placeBackgroundView() {
+    if (!backgroundView_) return;
+    backgroundView_->setFrame(bounds());
+    if (!subviews().empty() && subviews().front() != backgroundView_) sendSubviewToBack(backgroundView_.get());
+}
+
 void TableView::layoutSubviews() {
+    placeBackgroundView();
     if (needsReload_) {
         reloadData();
         return;
@@ -266,8 +282,13 @@ void TableView::layoutVisibleRows() {
     gfx::Rect visibleRect = bounds();
     std::vector<IndexPath> shown = rowsBetween(visibleRect.minY(), visibleRect.maxY());
     std::vector<IndexPath> gone;
+    View* editing = window() ? window()->firstResponder() : nullptr;
     for (auto& [ip, cell] : cells_.visible) {
-        if (!std::binary_search(shown.begin(), shown.end(), ip)) gone.push_back(ip);
+        if (std::binary_search(shown.begin(), shown.end(), ip)) continue;
+        // A row whose field is being typed in stays while it is scrolled out of sight:
+        // the typing goes on into it, and it is there again when scrolled back.
+        if (editing && editing->isDescendantOf(cell.get())) continue;
+        gone.push_back(ip);
     }
     for (auto& ip : gone) enqueue(ip);
     bool grouped = style_ == Style::Grouped;
@@ -283,7 +304,7 @@ void TableView::layoutVisibleRows() {
             cell->layer().setCornerRadius(0);
         }
         cell->setSelected(selected_ == ip);
-        insertSubview(cell, 0);
+        insertSubview(cell, backgroundView_ ? 1 : 0);
         cells_.visible[ip] = cell;
         if (tableDelegate_) tableDelegate_->willDisplayCell(this, cell.get(), ip);
     }

@@ -231,6 +231,28 @@ TEST_F(CustomerForm, EveryFieldOfANewCustomerKeepsWhatIsTypedAndTabAndReturnWalk
     }
 }
 
+// The form scrolled with the wheel while a field is typed in: the field keeps the
+// caret out of sight, the typing goes on into it, and it is there when scrolled back.
+TEST_F(CustomerForm, TypingGoesOnWhileTheEditedRowIsScrolledAway) {
+    startNewCustomerWithGroups(2, 2);
+    ui::TextField* name = fieldAt(1, 0);
+    ASSERT_TRUE(automation->type(name, "Scroll"));
+    for (int i = 0; i < 40; ++i) form().scrollBy({0, 120}); // what the wheel does, three notches each
+    automation->runPending();
+    ASSERT_GT(form().contentOffset().y, 600);
+    EXPECT_FALSE(rowInSight(1, 0));
+    automation->typeText(" Tea Shop");
+    EXPECT_EQ(formValue(1, 0), "Scroll Tea Shop");
+    form().setContentOffset({0, 0});
+    automation->runPending();
+    ui::TextField* back = fieldAt(1, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isFirstResponder());
+    EXPECT_EQ(back->text(), "Scroll Tea Shop");
+    automation->pressKey("Escape");
+    EXPECT_EQ(formValue(1, 0), "Scroll Tea Shop");
+}
+
 // The group deleted lies before the one being typed in: the typing still reaches
 // the row it was typed into, which moves up.
 TEST_F(CustomerForm, DeletingAGroupWhileAnotherIsTypedInKeepsTheTyping) {
