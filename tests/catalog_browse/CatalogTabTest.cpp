@@ -485,7 +485,8 @@ TEST_F(CatalogTab, TheDialogCapsTheQuantityAndKeepsItAtLeastOne) {
         const char* fieldAfter;
     } refusals[] = {
         {"1000001", "ORDEROVERMAX", "1000000"},
-        {"2.50", "PLEASEINPUTAPOSITIVENUMBER", "2.50"},
+        {"2.5", "PLEASEINPUTAPOSITIVENUMBER", "2.5"},
+        {"0.50", "PLEASEINPUTAPOSITIVENUMBER", "0.50"},
         {"0", "PLEASEINPUTAPOSITIVENUMBER", "0"},
     };
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
