@@ -180,9 +180,13 @@ TEST_F(AppDelegate, An11411RemovesTheBlockedAccount) {
     auto session = LoginMode::sharedInstance();
     session->acountID = "rep";
     RememberedLogins::refresh("rep", "quenlar_", "dev", "secret", false);
+    // What the blocked account kept in its folder. The login screen that follows
+    // unpacks the demo client again, so the folder itself may come back at once.
+    const std::string kept = fnd::AppPaths::documents() + "/quenlar_/kept-by-the-account";
+    ASSERT_TRUE(fm::writeFileAtomically(kept, "x"));
     app->logoutWithLockedUser("11411", std::string("Blocked"));
     answerAlert(0);
-    EXPECT_FALSE(fm::fileExists(fnd::AppPaths::documents() + "/quenlar_"));
+    EXPECT_FALSE(fm::fileExists(kept));
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_TRUE(app->loginScreenIsRoot());
 }
