@@ -60,6 +60,16 @@ std::shared_ptr<PdfDocument> PdfDocument::openData(const std::string& bytes, con
     return open(nullptr, &bytes, password);
 }
 
+bool PdfDocument::needsPassword(const std::string& path) {
+    gchar* u = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!u) return false;
+    const std::string uri = u;
+    g_free(u);
+    bool locked = false;
+    if (PopplerDocument* doc = load(&uri, nullptr, nullptr, locked)) g_object_unref(doc);
+    return locked;
+}
+
 std::shared_ptr<PdfDocument> PdfDocument::open(const std::string* path, const std::string* data,
                                                const std::string& password) {
     std::string uri;

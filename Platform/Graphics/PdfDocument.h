@@ -29,6 +29,8 @@ public:
     // document is tried with the empty password first, then with the one given.
     static std::shared_ptr<PdfDocument> openFile(const std::string& path, const std::string& password = "");
     static std::shared_ptr<PdfDocument> openData(const std::string& bytes, const std::string& password = "");
+    // Whether the file is a PDF that opens only with a password.
+    static bool needsPassword(const std::string& path);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
