@@ -129,34 +129,30 @@ TEST_F(SaleslibraryModelTest, ADocumentRefusedOnArrivalIsNotAcknowledged) {
 // document or left at logout, it goes with its record.
 TEST_F(SaleslibraryModelTest, APartialFileGoesWhenItsDownloadIsCancelledOrAtLogout) {
     const std::string partial = HttpNetworkCtrl::temporaryPathFor("ACME", 5, "guide.pdf");
-    for (bool logout : {false}) {
+    const std::string record = fnd::HttpTransfer::partialRecordPath(partial);
+    for (bool logout : {false, true}) {
         SCOPED_TRACE(logout ? "logout" : "cancel");
-        backend.injectFault(Fault::of(Fault::Truncate, 769).file("guide.pdf").cutAt(100000));
-        backend.injectFault(Fault::of(Fault::Drop, 769, -1).file("guide.pdf"));
-        auto manager = SaleslibraryModel::sharedInstance();
-        LibraryScreen grid("grid", &log);
-        manager->registerCallBackList(&grid);
-        manager->downloadLibraryFile(1, std::string("guide.pdf"));
-        ASSERT_TRUE(waitFor([&] { return !log.empty(); }));
-        ASSERT_TRUE(fm::fileExists(partial));
-        ASSERT_TRUE(fm::fileExists(fnd::HttpTransfer::partialRecordPath(partial)));
-        backend.clearFaults();
+        // The part a cut download left, with what its first response said of the whole.
+        fm::createDirectory(fm::deletingLastPathComponent(partial), true);
+        ASSERT_TRUE(fm::writeFileAtomically(partial, testbackend::samplePdf(300000).substr(0, 100000)));
+        ASSERT_TRUE(fm::writeFileAtomically(record, "300000\n\n\n"));
         backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(3));
+        auto manager = SaleslibraryModel::sharedInstance();
         manager->downloadLibraryFile(1, std::string("guide.pdf"));
+        ASSERT_TRUE(waitFor([&] { return !backend.requestsFor(769).empty(); }));
         manager->pauseDownloadFile(std::string("guide.pdf"));
         EXPECT_TRUE(fm::fileExists(partial));
+        EXPECT_TRUE(fm::fileExists(record));
         if (logout) {
-            manager->removeFromCallBackList(&grid);
             manager.reset();
             SaleslibraryModel::freeInstance();
         } else {
             manager->cancelDownloadFile(std::string("guide.pdf"));
-            manager->removeFromCallBackList(&grid);
         }
         EXPECT_FALSE(fm::fileExists(partial));
-        EXPECT_FALSE(fm::fileExists(fnd::HttpTransfer::partialRecordPath(partial)));
+        EXPECT_FALSE(fm::fileExists(record));
         backend.clearFaults();
-        log.clear();
+        backend.clearRequests();
     }
 }
 
