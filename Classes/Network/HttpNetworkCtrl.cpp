@@ -12,7 +12,6 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlEscape.h"
 #include "Platform/Foundation/Text.h"
-#include "Classes/Library/ReaderDocument.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/PdfDocument.h"
 
@@ -322,13 +321,13 @@ bool HttpNetworkCtrl::acceptsFile(std::int32_t imgType, const std::string& path)
         // A picture that does not decode is no picture: an error page, a cut or a stray body.
         return !gfx::Image::imageWithContentsOfFile(path).isEmpty();
     case PublicFunction::PdfFile: {
-        // Opened as the reader opens it; a document locked by a password is asked for its password there.
+        // Checked as the reader checks what it opens; a document locked by a password
+        // is asked for its password there.
         // A PDF ends with its end-of-file mark: without it the file was cut, though
         // poppler may rebuild enough of it to open.
         if (!endsLikeAPdf(path)) return false;
-        if (gfx::PdfDocument::needsPassword(path)) return true;
-        auto document = OpenPdfDocument(path, std::nullopt);
-        return document && document->pageCount() >= 1;
+        const gfx::PdfProblem problem = gfx::PdfDocument::checkFile(path);
+        return problem == gfx::PdfProblem::None || problem == gfx::PdfProblem::Locked;
     }
     default: return true; // videos and other documents: their size is all that can be checked
     }
