@@ -412,6 +412,8 @@ private:
                         HttpTransfer::partialRecordPath(t.temporaryPath));
             }
             t.file_ = std::fopen(t.temporaryPath.c_str(), "wb");
+            // A download is this user's only, whatever the umask says.
+            if (t.file_) FileManager::makePrivate(t.temporaryPath);
         } else {
             t.writesToFile_ = false;
             return true;
