@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <zlib.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -128,7 +133,49 @@ std::string documentPdf(const std::string& title, int pages, std::size_t size, u
     return assemble(padding);
 }
 
+std::string pdfWithPadding(std::size_t paddingSize, unsigned seed) {
+    const std::string drawing = "0.2 0.4 0.8 rg 72 72 200 200 re f\n";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "endstream",
+    };
+    const std::string padding = patternFile(paddingSize, seed);
+    objects.push_back("<< /Length " + std::to_string(padding.size()) + " >>\nstream\n" + padding + "\nendstream");
+    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace
+
+// A real one-page PDF of `size` bytes (or a little more when that is too small):
+// the page draws one square, and a stream of pattern bytes no page uses makes up the size.
+std::string samplePdf(std::size_t size, unsigned seed) {
+    std::size_t padding = size > 600 ? size - 600 : 1;
+    std::string pdf;
+    for (int round = 0; round < 4; ++round) {
+        pdf = pdfWithPadding(padding, seed);
+        if (pdf.size() == size || (pdf.size() > size && padding == 1)) break;
+        const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(pdf.size());
+        padding = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(padding) + off));
+    }
+    return pdf;
+}
 
 bool writeFixtures(const std::string& folder, const FixtureOptions& o) {
     fs::path root(folder);
