@@ -4,6 +4,9 @@
 #include "Platform/Foundation/Log.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 #include <cctype>
 
 namespace {
@@ -68,12 +71,26 @@ std::map<int, int> ProductModel::getProductLinkCountsByCategory() {
     std::map<int, int> counts;
     auto db = database();
     if (!db) return counts;
-    // The published ids as one set first: much cheaper than a key look-up per link.
-    auto rows = db->executeQuery("select category_id, count(*) from vantorel_product_category_xref "
-                                 "where product_id in (select product_id from vantorel_product "
-                                 "where product_publish = 1) group by category_id");
-    while (rows.next())
-        counts[static_cast<int>(rows.longForColumnIndex(0))] = static_cast<int>(rows.longForColumnIndex(1));
+    // Two plain reads matched here: the published ids come in key order, and
+    // each link is looked up among them. Left to SQLite, the join (or the
+    // "in" list) costs a B-tree step for every link and another to group them.
+    std::vector<std::int64_t> published;
+    auto ids = db->executeQuery("select product_id from vantorel_product where product_publish = 1 "
+                                "order by product_id");
+    while (ids.next()) published.push_back(ids.longForColumnIndex(0));
+    if (published.empty()) return counts;
+    std::unordered_map<std::int64_t, int> byCategory;
+    int withoutCategory = 0;
+    auto links = db->executeQuery("select category_id is null, category_id, product_id "
+                                  "from vantorel_product_category_xref where product_id is not null");
+    while (links.next()) {
+        if (!std::binary_search(published.begin(), published.end(), links.longForColumnIndex(2))) continue;
+        if (links.longForColumnIndex(0)) ++withoutCategory;
+        else ++byCategory[links.longForColumnIndex(1)];
+    }
+    for (const auto& [category, count] : byCategory) counts[static_cast<int>(category)] = count;
+    // Links without a category read as category 0 unless real ones of 0 are there.
+    if (withoutCategory > 0) counts.emplace(0, withoutCategory);
     return counts;
 }
 
