@@ -75,6 +75,7 @@ void CatalogViewController::viewDidLoad() {
         showMasterViewWithDetailViewChanging();
     }
     addCatologView();
+    startSearchIndex();
 }
 
 void CatalogViewController::buildTopBar() {
@@ -175,7 +176,7 @@ void CatalogViewController::viewAfterFirstDidLoad() {
         if (tag && isOwnScreen(n.object)) detailOnClickTagListener(*tag);
     });
     center.addObserver(this, cn::kBtnBackClick, [this](const fnd::Notification&) {
-        searchIndex.reset(); // the panel refreshed after a sync: search the new catalogue
+        startSearchIndex(); // the panel refreshed after a sync: search the new catalogue
         backButtonClicked();
     });
 }
@@ -428,24 +429,51 @@ void CatalogViewController::textDidChange(ui::SearchBar*, const std::string& sea
 
 void CatalogViewController::searchBarSearchButtonClicked(ui::SearchBar* bar) { searchFor(bar->text()); }
 
+void CatalogViewController::startSearchIndex() {
+    searchIndex.reset();
+    searchIndexBuild = std::make_shared<ProductSearchIndexBuild>(DataAccessManager::sharedDataModel()->getAllProducts());
+}
+
+ProductSearchIndex& CatalogViewController::currentSearchIndex() {
+    if (!searchIndex && searchIndexBuild) searchIndex = searchIndexBuild->index();
+    searchIndexBuild.reset();
+    if (!searchIndex) searchIndex = ProductSearchIndex::fromStore(*DataAccessManager::sharedDataModel());
+    return *searchIndex;
+}
+
 void CatalogViewController::searchFor(const std::string& text) {
+    searchProductArray.clear();
+    // A cleared field closes the results rather than listing the whole catalogue.
+    if (text.empty()) {
+        if (serchController) {
+            serchController->dismissPopoverAnimated(false);
+            serchController.reset();
+        }
+        searchResults.reset();
+        return;
+    }
+    searchProductArray = currentSearchIndex().search(text);
+    // While the results show, each keystroke reloads the same list in place:
+    // a new popover per key would lay out, fade in and draw it all again.
+    if (serchController && searchResults && serchController->isPopoverVisible()) {
+        searchResults->searchProductArray = searchProductArray;
+        searchResults->tableView()->setContentOffset({0, 0});
+        searchResults->tableView()->reloadData();
+        return;
+    }
     if (serchController) {
         serchController->dismissPopoverAnimated(false);
         serchController.reset();
     }
-    searchProductArray.clear();
-    // A cleared field closes the results rather than listing the whole catalogue.
-    if (text.empty()) return;
     auto results = std::make_shared<UISearchController>();
     results->delegate = this;
-    if (!searchIndex) searchIndex = ProductSearchIndex::fromStore(*DataAccessManager::sharedDataModel());
-    searchProductArray = searchIndex->search(text);
     results->searchProductArray = searchProductArray;
     results->contentSizeForViewInPopover = {320, 480};
     serchController = std::make_shared<ui::PopoverController>(results);
     serchController->delegate = this;
     serchController->setPopoverContentSize({320, 480});
     results->tableView()->reloadData();
+    searchResults = results;
     // The field keeps the keyboard: typing goes on while the results show.
     serchController->passthroughViews.push_back(searchBar);
     serchController->presentPopoverFromRect({isMasterViewHiddened ? 185.0 : 420.0, 25, 10, 10}, view(),

@@ -2,6 +2,7 @@
 
 #include "Classes/Catalog/CatalogText.h"
 #include "Database/DataAccessManager.h"
+#include "Platform/Foundation/OperationQueue.h"
 
 #include <algorithm>
 
@@ -45,4 +46,37 @@ RecordList<vantorel_product_Entity> ProductSearchIndex::search(const std::string
         if (match) hits.push_back(e.product);
     }
     return hits;
+}
+
+namespace {
+
+fnd::OperationQueue& indexQueue() {
+    static auto* queue = new fnd::OperationQueue("search index", 1);
+    return *queue;
+}
+
+} // namespace
+
+ProductSearchIndexBuild::ProductSearchIndexBuild(RecordList<vantorel_product_Entity> published) {
+    // The worker holds the products alone until it hands the index over.
+    auto state = state_;
+    auto products = std::make_shared<RecordList<vantorel_product_Entity>>(std::move(published));
+    indexQueue().addOperation([state, products] {
+        auto made = std::make_shared<ProductSearchIndex>(*products);
+        products->clear();
+        std::lock_guard<std::mutex> guard(state->lock);
+        state->index = std::move(made);
+        state->finished.notify_all();
+    });
+}
+
+std::shared_ptr<ProductSearchIndex> ProductSearchIndexBuild::index() {
+    std::unique_lock<std::mutex> guard(state_->lock);
+    state_->finished.wait(guard, [this] { return state_->index != nullptr; });
+    return state_->index;
+}
+
+bool ProductSearchIndexBuild::isDone() const {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->index != nullptr;
 }

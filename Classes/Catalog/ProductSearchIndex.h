@@ -3,7 +3,9 @@
 #include "Database/CatalogEntities.h"
 #include "Database/RecordList.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,4 +29,23 @@ private:
         std::string sku, name, tags; // folded to lower case
     };
     std::vector<Entry> entries_;
+};
+
+// An index made on a worker thread from the published products, read on the
+// main thread (the store's connection stays there) when the catalogue opens,
+// so that the first keystroke finds it ready.
+class ProductSearchIndexBuild {
+public:
+    explicit ProductSearchIndexBuild(RecordList<vantorel_product_Entity> published);
+    // The index; waits for the worker when it is not done yet.
+    std::shared_ptr<ProductSearchIndex> index();
+    bool isDone() const;
+
+private:
+    struct State {
+        mutable std::mutex lock;
+        std::condition_variable finished;
+        std::shared_ptr<ProductSearchIndex> index;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
