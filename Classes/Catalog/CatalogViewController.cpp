@@ -10,6 +10,7 @@
 #include "Classes/Shell/ShellScreens.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/TextLayout.h"
 
 #include <algorithm>
@@ -176,7 +177,15 @@ void CatalogViewController::viewAfterFirstDidLoad() {
         if (tag && isOwnScreen(n.object)) detailOnClickTagListener(*tag);
     });
     center.addObserver(this, cn::kBtnBackClick, [this](const fnd::Notification&) {
-        startSearchIndex(); // the panel refreshed after a sync: search the new catalogue
+        // The panel refreshes after a sync: the search takes the new catalogue
+        // once the panel has read it, on the next turn.
+        searchIndex.reset();
+        searchIndexBuild.reset();
+        std::weak_ptr<ui::ViewController> container = weak_from_this();
+        fnd::RunLoop::main().post([container] {
+            auto self = std::dynamic_pointer_cast<CatalogViewController>(container.lock());
+            if (self && !self->searchIndex && !self->searchIndexBuild) self->startSearchIndex();
+        });
         backButtonClicked();
     });
 }
@@ -431,7 +440,14 @@ void CatalogViewController::searchBarSearchButtonClicked(ui::SearchBar* bar) { s
 
 void CatalogViewController::startSearchIndex() {
     searchIndex.reset();
-    searchIndexBuild = std::make_shared<ProductSearchIndexBuild>(DataAccessManager::sharedDataModel()->getAllProducts());
+    // The panel holds the published products already, as read when it loaded
+    // or refreshed; without it they are read here.
+    if (masterViewController && masterViewController->isViewLoaded()) {
+        searchIndexBuild = std::make_shared<ProductSearchIndexBuild>(masterViewController->allProducts);
+    } else {
+        searchIndexBuild =
+            std::make_shared<ProductSearchIndexBuild>(DataAccessManager::sharedDataModel()->getAllProducts());
+    }
 }
 
 ProductSearchIndex& CatalogViewController::currentSearchIndex() {
