@@ -4,9 +4,11 @@
 #include "Database/RecordList.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DataAccessManager;
@@ -28,7 +30,16 @@ private:
         std::shared_ptr<vantorel_product_Entity> product;
         std::string sku, name, tags; // folded to lower case
     };
+    // The entries (by position) that hold the folded text.
+    using Hits = std::shared_ptr<const std::vector<std::uint32_t>>;
+    Hits hitsFor(const std::string& wanted) const;
+    bool matches(const Entry& e, const std::string& wanted) const;
+
     std::vector<Entry> entries_;
+    // The last queries' hits, newest first: a key typed on narrows the hits of
+    // the text before it, a key erased finds its text's hits again. Used from
+    // the main thread only.
+    mutable std::vector<std::pair<std::string, Hits>> recent_;
 };
 
 // An index made on a worker thread from the published products, read on the

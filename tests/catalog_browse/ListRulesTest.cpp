@@ -158,6 +158,19 @@ TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
     EXPECT_EQ(productIds(index.search("")), productIds(CatalogViewController::searchProducts("")));
 }
 
+// Typing on, erasing and typing something else: every text finds what the
+// database finds for it, whatever was searched before it.
+TEST_F(ListRules, SearchAsYouTypeFindsWhatTheDatabaseFindsAtEveryKey) {
+    products({{40, "HM-10", "Hammer drill"}, {41, "hm-11", "Hammock"}, {42, "SW-1", "Saw horse"}, {43, "X", "Ham"}});
+    ProductSearchIndex index(m->getAllProducts());
+    const char* typed[] = {"h",  "ha", "ham", "hamm", "hamme", "hammer", "hamm", "ham", "h", "", "hm", "hm-1",
+                           "m-", "m",  "a",   "saw",  "aw ",   "w h",    "w",    "ha",  "am", "hamm"};
+    for (const char* text : typed) {
+        SCOPED_TRACE(std::string("typed: '") + text + "'");
+        EXPECT_EQ(productIds(index.search(text)), productIds(CatalogViewController::searchProducts(text)));
+    }
+}
+
 TEST_F(ListRules, QuantitiesAreWholePositiveNumbers) {
     const struct {
         const char* text;
