@@ -26,15 +26,31 @@ std::string skinFolderOf(const std::string& clientFolder) {
     return clientFolder.empty() ? std::string() : fm::appendingPathComponent(clientFolder, SkinManager::kSkinFolder);
 }
 
+// Skin pictures come from the server and screens decode them on the main
+// thread as they are built: one whose header claims more than any screen's
+// picture needs (twice the window each way, at scale 2) is not used, so no
+// skin can hold a screen up decoding. Headers that cannot be read are left to
+// the decoder, which refuses them at once.
+bool fitsAScreen(const std::string& path) {
+    const gfx::Size points = gfx::imageSizeFromFile(path);
+    const double scale = gfx::imageScaleForPath(path);
+    return points.width * scale <= SkinManager::kMaxSkinSide && points.height * scale <= SkinManager::kMaxSkinSide &&
+           points.width * scale * points.height * scale <= SkinManager::kMaxSkinPixels;
+}
+
+bool usableSkinFile(const std::string& path) {
+    return !path.empty() && fm::fileExists(path) && !fm::isDirectory(path) && fitsAScreen(path);
+}
+
 // The file of the name in a skin folder, its @2x form first on a scale-2 screen.
 std::string skinFileIn(const std::string& skinFolder, const std::string& name) {
     if (skinFolder.empty() || !fm::isPlainName(name)) return {};
     if (isScale2()) {
         std::string twice = fm::childPath(skinFolder, SkinManager::doubleResolutionName(name));
-        if (!twice.empty() && fm::fileExists(twice) && !fm::isDirectory(twice)) return twice;
+        if (usableSkinFile(twice)) return twice;
     }
     std::string path = fm::childPath(skinFolder, name);
-    return fm::fileExists(path) && !fm::isDirectory(path) ? path : std::string();
+    return usableSkinFile(path) ? path : std::string();
 }
 
 // The named-image lookup among the resources: "name@2x.type" first on a scale-2

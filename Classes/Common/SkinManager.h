@@ -14,6 +14,10 @@ public:
     static constexpr const char* kSkinFolder = "SkinImages";
     static constexpr const char* kSkinArchive = "SkinImages.zip";
     static constexpr const char* kDemoFolders[2] = {"quenlar_", "brastim_"};
+    // The largest skin picture used, in pixels: twice the 1024 by 768 window
+    // each way at scale 2. Larger ones are passed over for the resource image.
+    static constexpr double kMaxSkinSide = 4096;
+    static constexpr double kMaxSkinPixels = 4096.0 * 3072.0;
 
     static SkinManager& sharedInstance();
 

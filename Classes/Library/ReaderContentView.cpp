@@ -1,5 +1,6 @@
 #include "Classes/Library/ReaderContentView.h"
 
+#include "Classes/Common/Language.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Library/ReaderDocument.h"
 #include "Classes/Library/ReaderThumbCache.h"
@@ -8,13 +9,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 // ---- ReaderContentPage ----
 
+namespace {
+bool hasArea(gfx::Size size) {
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
+}
+} // namespace
+
+double ReaderContentPage::viewScaleForPage(gfx::Size pageSize) {
+    if (!hasArea(pageSize)) return 1;
+    return std::min(1.0, kLargestSide / std::max(pageSize.width, pageSize.height));
+}
+
 gfx::Size ReaderContentPage::viewSizeForPage(gfx::Size pageSize) {
-    auto side = [](double v) {
-        int whole = int(std::trunc(std::max(0.0, v)));
+    if (!hasArea(pageSize)) return {};
+    const double longest = std::max(pageSize.width, pageSize.height);
+    // Every side is brought within 0 .. kLargestSide before it becomes a whole
+    // number; the longest side of a page scaled down is kLargestSide exactly.
+    auto side = [longest](double v) {
+        const double shown = longest > kLargestSide ? v / longest * kLargestSide : v;
+        int whole = int(std::trunc(std::clamp(shown, 0.0, kLargestSide)));
         if (whole % 2) --whole;
         return double(whole);
     };
@@ -34,7 +50,11 @@ std::optional<ReaderLinkTarget> ReaderContentPage::linkTarget(const gfx::PdfLink
 
 std::shared_ptr<ReaderContentPage> ReaderContentPage::initWithURL(const std::string& fileURL, int page,
                                                                   const std::optional<std::string>& password) {
-    auto document = OpenPdfDocument(fileURL, password);
+    return initWithDocument(OpenPdfDocument(fileURL, password), page);
+}
+
+std::shared_ptr<ReaderContentPage> ReaderContentPage::initWithDocument(std::shared_ptr<gfx::PdfDocument> document,
+                                                                       int page) {
     if (!document) return nullptr;
     const int count = document->pageCount();
     if (count < 1) return nullptr;
@@ -52,15 +72,14 @@ ReaderContentPage::ReaderContentPage(gfx::Rect frame, std::shared_ptr<gfx::PdfDo
     setAutoresizesSubviews(false);
     fillsUndrawnArea = false;
     buildAnnotationLinksList();
-    // Tiles of one page are drawn on several workers; one open document serves
-    // one thread at a time.
-    auto lock = std::make_shared<std::mutex>();
+    // Tiles are drawn on several workers; the open document lets them take turns.
     auto doc = document_;
     const int number = page_;
-    setTileDrawer([doc, lock, number](gfx::DrawingContext& context, const gfx::Rect&) {
+    const double scale = viewScaleForPage(pageSize_);
+    const gfx::Size shown{pageSize_.width * scale, pageSize_.height * scale};
+    setTileDrawer([doc, number, shown](gfx::DrawingContext& context, const gfx::Rect&) {
         // The tile's context maps the view's points; the page fills the view.
-        std::lock_guard<std::mutex> guard(*lock);
-        doc->drawPage(number, context, gfx::Rect{{0, 0}, doc->pageSize(number)});
+        doc->drawPage(number, context, gfx::Rect{{0, 0}, shown});
     });
 }
 
@@ -114,6 +133,28 @@ ReaderContentView::ZoomLimits ReaderContentView::zoomLimits(gfx::Size viewSize, 
 ReaderContentView::ReaderContentView(gfx::Rect frame, const std::string& fileURL, int page,
                                      const std::optional<std::string>& password)
     : ui::ScrollView(frame) {
+    theContentView_ = ReaderContentPage::initWithURL(fileURL, page, password);
+    setUp(frame, page);
+}
+
+ReaderContentView::ReaderContentView(gfx::Rect frame, std::shared_ptr<gfx::PdfDocument> document, int page)
+    : ui::ScrollView(frame) {
+    const bool opened = document != nullptr;
+    theContentView_ = ReaderContentPage::initWithDocument(std::move(document), page);
+    setUp(frame, page);
+    if (opened && !theContentView_) {
+        messageLabel_ = std::make_shared<ui::Label>(gfx::Rect{0, (frame.height() - 50) / 2, frame.width(), 50});
+        messageLabel_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin |
+                                           ui::AutoresizingFlexibleBottomMargin);
+        messageLabel_->setTextAlignment(gfx::TextAlignment::Center);
+        messageLabel_->setTextColor(gfx::Color::whiteColor());
+        messageLabel_->setBackgroundColor(gfx::Color::clearColor());
+        messageLabel_->setText(Language::text("THEPAGECANNOTBESHOWN"));
+        addSubview(messageLabel_);
+    }
+}
+
+void ReaderContentView::setUp(gfx::Rect frame, int page) {
     scrollsToTop = false;
     showsHorizontalScrollIndicator = false;
     showsVerticalScrollIndicator = false;
@@ -124,7 +165,6 @@ ReaderContentView::ReaderContentView(gfx::Rect frame, const std::string& fileURL
     setDelegate(this);
     setTag(page);
     laidOutSize_ = frame.size;
-    theContentView_ = ReaderContentPage::initWithURL(fileURL, page, password);
     if (!theContentView_) return;
     const gfx::Rect pageRect = theContentView_->bounds();
     theContainerView_ = std::make_shared<ui::View>(pageRect);
@@ -159,10 +199,10 @@ void ReaderContentView::updateMinimumMaximumZoom() {
 }
 
 void ReaderContentView::showPageThumb(const std::string& fileURL, int page, const std::optional<std::string>& password,
-                                      const std::string& guid) {
+                                      const std::string& guid, std::shared_ptr<gfx::PdfDocument> document) {
     if (!theThumbView_) return;
     auto request = ReaderThumbRequest::newForView(theThumbView_, fileURL, password, guid, page, kThumbSize,
-                                                  SkinManager::getUIScreenScaleFactor());
+                                                  SkinManager::getUIScreenScaleFactor(), std::move(document));
     if (auto image = ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::High)) {
         theThumbView_->showImage(*image);
     }

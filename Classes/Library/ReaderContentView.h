@@ -2,6 +2,7 @@
 
 #include "Classes/Library/ReaderThumbView.h"
 #include "Platform/Graphics/PdfDocument.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TiledView.h"
 #include "Platform/UI/WeakRef.h"
@@ -32,26 +33,35 @@ struct ReaderDocumentLink {
     ReaderLinkTarget target;
 };
 
-// The page itself, drawn in tiles on worker threads from a document opened for
-// this page alone.
+// The page itself, drawn in tiles on worker threads from the reader's open
+// document (or one opened for this page alone).
 class ReaderContentPage : public ui::TiledView {
 public:
+    // The longest side a page is shown at, in points: 200 inches, the largest
+    // page PDF writers make. Larger pages are shown scaled down to it.
+    static constexpr double kLargestSide = 14400;
+
     // None when the file cannot be opened, stays locked, or the page is empty.
     // The page number is brought inside 1 .. page count.
     static std::shared_ptr<ReaderContentPage> initWithURL(const std::string& fileURL, int page,
                                                           const std::optional<std::string>& password);
+    static std::shared_ptr<ReaderContentPage> initWithDocument(std::shared_ptr<gfx::PdfDocument> document, int page);
     ReaderContentPage(gfx::Rect frame, std::shared_ptr<gfx::PdfDocument> document, int page);
     ~ReaderContentPage() override;
 
     int page() const { return page_; }
     gfx::Size pageSize() const { return pageSize_; }
+    const std::shared_ptr<gfx::PdfDocument>& document() const { return document_; }
     const std::vector<ReaderDocumentLink>& links() const { return links_; }
     // The target of the first link (the last annotation first) under the point,
     // in the page view's own coordinates.
     std::optional<ReaderLinkTarget> processSingleTap(gfx::Point point) const;
 
-    // The view's size for a page of this size: whole points, each side even.
+    // The view's size for a page of this size: whole points, each side even,
+    // the longest side at most kLargestSide; empty for a page with no area.
     static gfx::Size viewSizeForPage(gfx::Size pageSize);
+    // What the page is shown at: 1, or less for a page beyond kLargestSide.
+    static double viewScaleForPage(gfx::Size pageSize);
     // What a link annotation leads to: a page inside 1 .. page count, or an
     // address (one without a scheme starting "www" gets "http://").
     static std::optional<ReaderLinkTarget> linkTarget(const gfx::PdfLink& link, int pageCount);
@@ -80,10 +90,16 @@ public:
 
     ReaderContentView(gfx::Rect frame, const std::string& fileURL, int page,
                       const std::optional<std::string>& password);
+    // A page of the reader's open document; none gives an empty page view, and
+    // a page that cannot be shown (it has no area, or is too thin to show at the
+    // largest page size) says so.
+    ReaderContentView(gfx::Rect frame, std::shared_ptr<gfx::PdfDocument> document, int page);
     ~ReaderContentView() override;
 
+    // The placeholder, rendered (when not stored) from the open document when
+    // one is given, else from the file.
     void showPageThumb(const std::string& fileURL, int page, const std::optional<std::string>& password,
-                       const std::string& guid);
+                       const std::string& guid, std::shared_ptr<gfx::PdfDocument> document = nullptr);
     // The link target under a point of the window, or none.
     std::optional<ReaderLinkTarget> processSingleTap(gfx::Point windowPoint);
 
@@ -95,6 +111,8 @@ public:
     ReaderContentPage* contentPage() const { return theContentView_.get(); }
     ReaderContentThumb* thumbView() const { return theThumbView_.get(); }
     ui::View* containerView() const { return theContainerView_.get(); }
+    // "THEPAGECANNOTBESHOWN" over a page of an open document that has no view; none otherwise.
+    ui::Label* messageLabel() const { return messageLabel_.get(); }
 
     ui::WeakRef<ReaderContentViewDelegate> message;
 
@@ -111,11 +129,13 @@ public:
     static ZoomLimits zoomLimits(gfx::Size viewSize, gfx::Size pageSize);
 
 private:
+    void setUp(gfx::Rect frame, int page);
     void updateMinimumMaximumZoom();
     void centreContainer();
     std::shared_ptr<ReaderContentPage> theContentView_;
     std::shared_ptr<ReaderContentThumb> theThumbView_;
     std::shared_ptr<ui::View> theContainerView_;
+    std::shared_ptr<ui::Label> messageLabel_;
     double zoomAmount_ = 0;
     gfx::Size laidOutSize_;
 };

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <functional>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -28,14 +30,26 @@ std::string numberText(const std::optional<double>& value) {
     return out.str();
 }
 
+// A stored number; text that is no finite number ("nan", "inf", junk) is missing.
 std::optional<double> numberOf(const PropertyList::StringDictionary& d, const char* key) {
     auto it = d.find(key);
     if (it == d.end() || it->second.empty()) return std::nullopt;
+    double value;
     try {
-        return std::stod(it->second);
+        value = std::stod(it->second);
     } catch (...) {
         return std::nullopt;
     }
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A stored whole number within [low, high]; anything else is missing, never cast.
+template <typename T>
+std::optional<T> wholeNumberOf(const PropertyList::StringDictionary& d, const char* key, T low, T high) {
+    const auto value = numberOf(d, key);
+    if (!value || *value < double(low) || *value > double(high)) return std::nullopt;
+    return static_cast<T>(*value);
 }
 
 std::string bookmarksText(const std::set<int>& pages) {
@@ -137,10 +151,12 @@ std::shared_ptr<ReaderDocument> ReaderDocument::unarchiveFromFileName(const std:
     document->guid_ = isGUID(text("FileGUID")) ? text("FileGUID") : GUID();
     document->fileName_ = text("FileName");
     document->fileDate_ = numberOf(*archive, "FileDate");
-    if (auto count = numberOf(*archive, "PageCount")) document->pageCount_ = static_cast<int>(*count);
-    document->pageNumber_ = static_cast<int>(numberOf(*archive, "PageNumber").value_or(1));
+    constexpr int kMostPages = std::numeric_limits<int>::max();
+    document->pageCount_ = wholeNumberOf(*archive, "PageCount", 0, kMostPages);
+    document->pageNumber_ = wholeNumberOf(*archive, "PageNumber", 1, kMostPages).value_or(1);
     document->bookmarks_ = bookmarksOf(text("Bookmarks"));
-    if (auto size = numberOf(*archive, "FileSize")) document->fileSize_ = static_cast<std::uint64_t>(*size);
+    // Below 2^63: the largest double under 2^64 would still round past it.
+    document->fileSize_ = wholeNumberOf<std::uint64_t>(*archive, "FileSize", 0, std::uint64_t(1) << 63);
     document->lastOpen_ = numberOf(*archive, "LastOpen").value_or(kReferenceDate);
     (void)password; // never archived; the caller's password is set by withDocumentFilePath
     return document;
@@ -199,8 +215,14 @@ bool ReaderDocument::archiveWithFileName(const std::string& relativePath) const 
     return fm::writeFileAtomically(archiveFilePath(relativePath), PropertyList::writeStringDictionary(archive));
 }
 
+const std::shared_ptr<gfx::PdfDocument>& ReaderDocument::openPdfDocument() {
+    pdf_ = OpenPdfDocument(fileURL(), password_, &pdfProblem_);
+    return pdf_;
+}
+
 void ReaderDocument::updateProperties() {
-    if (auto pdf = gfx::PdfDocument::openFile(fileURL())) pageCount_ = pdf->pageCount();
+    if (pdf_) pageCount_ = pdf_->pageCount();
+    else if (auto pdf = gfx::PdfDocument::openFile(fileURL())) pageCount_ = pdf->pageCount();
     readFileAttributes(fileURL());
     // A file updated since the state was kept may have fewer pages now.
     if (pageCount_ && *pageCount_ > 0) {
@@ -210,10 +232,12 @@ void ReaderDocument::updateProperties() {
 }
 
 std::shared_ptr<gfx::PdfDocument> OpenPdfDocument(const std::optional<std::string>& path,
-                                                  const std::optional<std::string>& password) {
+                                                  const std::optional<std::string>& password,
+                                                  gfx::PdfProblem* problem) {
+    if (problem) *problem = gfx::PdfProblem::Unreadable;
     if (!path) return nullptr;
     std::string given = password.value_or("");
     // The unlock takes at most 125 bytes of text; a longer password leaves the document locked.
     if (given.size() > 125) given.clear();
-    return gfx::PdfDocument::openFile(*path, given);
+    return gfx::PdfDocument::openFile(*path, given, problem);
 }

@@ -39,8 +39,18 @@ public:
 
     void saveReaderDocument();
     bool archiveWithFileName(const std::string& relativePath) const;
-    // Reads page count, date and size from the file again.
+    // Reads page count, date and size from the file again (from the open
+    // document when there is one).
     void updateProperties();
+
+    // The one open document that the reader's pages and thumbnails share while
+    // the reader shows the file: opened afresh (with the password) by
+    // openPdfDocument(), none before or when it does not open; the problem says
+    // why. Main thread; workers are handed the document itself.
+    const std::shared_ptr<gfx::PdfDocument>& openPdfDocument();
+    const std::shared_ptr<gfx::PdfDocument>& pdfDocument() const { return pdf_; }
+    gfx::PdfProblem pdfProblem() const { return pdfProblem_; }
+    void closePdfDocument() { pdf_.reset(); }
 
     const std::string& guid() const { return guid_; }
     std::optional<double> fileDate() const { return fileDate_; } // seconds since 1970
@@ -77,9 +87,13 @@ private:
     std::string fileName_; // the stored relative path
     std::optional<std::string> password_;
     mutable std::string fileURL_;
+    std::shared_ptr<gfx::PdfDocument> pdf_;
+    gfx::PdfProblem pdfProblem_ = gfx::PdfProblem::None;
 };
 
 // Opens and unlocks a PDF: the empty password first, then the one given (at
-// most 125 bytes of UTF-8); none when it cannot be opened or stays locked.
+// most 125 bytes of UTF-8); none when it cannot be opened or stays locked, the
+// problem (when asked for) saying why.
 std::shared_ptr<gfx::PdfDocument> OpenPdfDocument(const std::optional<std::string>& path,
-                                                  const std::optional<std::string>& password);
+                                                  const std::optional<std::string>& password,
+                                                  gfx::PdfProblem* problem = nullptr);

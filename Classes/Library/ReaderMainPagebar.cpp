@@ -183,7 +183,8 @@ void ReaderMainPagebar::layoutSubviews() {
             auto thumb = std::make_shared<ReaderPagebarThumb>(frame, true);
             auto request =
                 ReaderThumbRequest::newForView(thumb, document_->fileURL(), document_->password(), document_->guid(),
-                                               page, kThumbSmall, SkinManager::getUIScreenScaleFactor());
+                                               page, kThumbSmall, SkinManager::getUIScreenScaleFactor(),
+                                               document_->pdfDocument());
             if (auto image =
                     ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::Low)) {
                 thumb->showImage(*image);
@@ -218,7 +219,8 @@ void ReaderMainPagebar::updatePageThumbView(int page) {
     if (n < 1) return;
     auto request =
         ReaderThumbRequest::newForView(pageThumbView_, document_->fileURL(), document_->password(), document_->guid(),
-                                       page, kThumbLarge, SkinManager::getUIScreenScaleFactor());
+                                       page, kThumbLarge, SkinManager::getUIScreenScaleFactor(),
+                                       document_->pdfDocument());
     if (auto image = ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::High)) {
         pageThumbView_->showImage(*image);
     }

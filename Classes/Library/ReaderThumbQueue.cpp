@@ -7,6 +7,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,24 +80,33 @@ void ReaderThumbFetch::main() {
 }
 
 gfx::Size ReaderThumbRender::fittedSize(gfx::Size page, gfx::Size box) {
-    if (page.width <= 0 || page.height <= 0) return {};
+    if (!std::isfinite(page.width) || !std::isfinite(page.height) || page.width <= 0 || page.height <= 0) return {};
+    if (!(box.width > 0 && box.height > 0)) return {};
     double s;
     if (page.height > page.width) {
         s = box.height > box.width ? box.width / page.width : box.height / page.height;
     } else {
         s = box.height < box.width ? box.height / page.height : box.width / page.width;
     }
+    double w = page.width * s, h = page.height * s;
+    // In a box that is not square the rule above can overshoot the box, without
+    // bound for a page of extreme shape: such a thumbnail is fitted in whole.
+    if (w > box.width || h > box.height) {
+        const double fit = std::min(box.width / w, box.height / h);
+        w *= fit;
+        h *= fit;
+    }
     auto even = [](double v) {
-        int n = static_cast<int>(v);
+        int n = static_cast<int>(std::clamp(v, 0.0, 1e6));
         return static_cast<double>(n % 2 ? n - 1 : n);
     };
-    return {even(page.width * s), even(page.height * s)};
+    return {even(w), even(h)};
 }
 
 void ReaderThumbRender::main() {
     const auto& request = *this->request();
     auto& cache = ReaderThumbCache::sharedInstance();
-    auto document = OpenPdfDocument(request.fileURL, request.password);
+    auto document = request.document ? request.document : OpenPdfDocument(request.fileURL, request.password);
     const gfx::Size page = document ? document->pageSize(request.thumbPage) : gfx::Size{};
     const gfx::Size size = fittedSize(page, request.thumbSize);
     gfx::Image image;

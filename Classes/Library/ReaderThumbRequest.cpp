@@ -24,18 +24,19 @@ std::uint64_t tagOf(const std::string& key) {
 
 ReaderThumbRequest::ReaderThumbRequest(std::weak_ptr<ReaderThumbView> view, std::string url,
                                        std::optional<std::string> pw, std::string id, int page, gfx::Size size,
-                                       double screenScale)
+                                       double screenScale, std::shared_ptr<gfx::PdfDocument> pdf)
     : fileURL(std::move(url)), password(std::move(pw)), guid(std::move(id)), thumbPage(page), thumbSize(size),
       thumbName(nameOf(page, size)), cacheKey(thumbName + "+" + guid), targetTag(tagOf(cacheKey)), scale(screenScale),
-      view_(std::move(view)) {}
+      document(std::move(pdf)), view_(std::move(view)) {}
 
 std::shared_ptr<ReaderThumbRequest> ReaderThumbRequest::newForView(const std::shared_ptr<ReaderThumbView>& view,
                                                                    std::string fileURL,
                                                                    std::optional<std::string> password,
                                                                    std::string guid, int page, gfx::Size size,
-                                                                   double scale) {
+                                                                   double scale,
+                                                                   std::shared_ptr<gfx::PdfDocument> document) {
     auto request = std::make_shared<ReaderThumbRequest>(view, std::move(fileURL), std::move(password), std::move(guid),
-                                                        page, size, scale);
+                                                        page, size, scale, std::move(document));
     if (view) view->targetTag = request->targetTag;
     return request;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/PdfDocument.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,8 @@ class ReaderThumbRequest {
 public:
     static std::shared_ptr<ReaderThumbRequest> newForView(const std::shared_ptr<ReaderThumbView>& view,
                                                           std::string fileURL, std::optional<std::string> password,
-                                                          std::string guid, int page, gfx::Size size, double scale = 1);
+                                                          std::string guid, int page, gfx::Size size, double scale = 1,
+                                                          std::shared_ptr<gfx::PdfDocument> document = nullptr);
 
     // The view, or none once the work for it was cancelled or the view is gone.
     std::shared_ptr<ReaderThumbView> thumbView() const;
@@ -34,9 +36,13 @@ public:
     // A hash of the key, also written into the view when the request is made.
     const std::uint64_t targetTag;
     const double scale;
+    // The reader's open document, rendered from instead of opening the file
+    // again; none opens the file.
+    const std::shared_ptr<gfx::PdfDocument> document;
 
     ReaderThumbRequest(std::weak_ptr<ReaderThumbView> view, std::string fileURL, std::optional<std::string> password,
-                       std::string guid, int page, gfx::Size size, double scale);
+                       std::string guid, int page, gfx::Size size, double scale,
+                       std::shared_ptr<gfx::PdfDocument> document = nullptr);
 
 private:
     mutable std::mutex lock_;

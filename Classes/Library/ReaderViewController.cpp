@@ -20,20 +20,48 @@
 
 #include <algorithm>
 
+std::string ReaderViewController::refusalKey(gfx::PdfProblem problem) {
+    switch (problem) {
+    case gfx::PdfProblem::None: return {};
+    case gfx::PdfProblem::Locked: return "THEFILEISPROTECTED";
+    case gfx::PdfProblem::NoPages: return "THEFILEHASNOPAGES";
+    case gfx::PdfProblem::Unreadable:
+    case gfx::PdfProblem::Oversized: break;
+    }
+    return "THEFILEISCORRUPTED";
+}
+
 std::shared_ptr<ReaderViewController> ReaderViewController::make(std::shared_ptr<ReaderDocument> document,
-                                                                 const std::string& documentName) {
-    if (!document) return nullptr;
-    // A file replaced or damaged since its model was made gets no blank reader:
-    // the opener tells the user instead.
-    if (!OpenPdfDocument(document->fileURL(), document->password())) return nullptr;
+                                                                 const std::string& documentName,
+                                                                 std::string* refusal) {
+    if (refusal) refusal->clear();
+    if (!document) {
+        if (refusal) *refusal = refusalKey(gfx::PdfProblem::Unreadable);
+        return nullptr;
+    }
+    // The file is opened once here, as it is now, and that open document serves
+    // every page and thumbnail of the reader. A file replaced, damaged, locked
+    // or without pages gets no blank reader: the opener says what is wrong.
+    gfx::PdfProblem problem = gfx::PdfProblem::None;
+    if (!document->openPdfDocument()) problem = document->pdfProblem();
+    else if (document->pdfDocument()->pageCount() < 1) problem = gfx::PdfProblem::NoPages;
+    if (problem != gfx::PdfProblem::None) {
+        document->closePdfDocument();
+        if (refusal) *refusal = refusalKey(problem);
+        return nullptr;
+    }
     return std::make_shared<ReaderViewController>(std::move(document), documentName);
 }
 
 std::shared_ptr<ReaderViewController> ReaderViewController::pushOnto(ui::NavigationController* navigation,
                                                                      std::shared_ptr<ReaderDocument> document,
-                                                                     const std::string& documentName) {
-    if (!navigation) return nullptr;
-    auto reader = make(std::move(document), documentName);
+                                                                     const std::string& documentName,
+                                                                     std::string* refusal) {
+    if (!navigation) {
+        if (refusal) *refusal = refusalKey(gfx::PdfProblem::Unreadable);
+        return nullptr;
+    }
+    auto reader = make(std::move(document), documentName, refusal);
     if (reader) navigation->pushViewController(reader, true);
     return reader;
 }
@@ -52,6 +80,8 @@ ReaderViewController::ReaderViewController(std::shared_ptr<ReaderDocument> docum
 ReaderViewController::~ReaderViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     fnd::RunLoop::main().cancelAll(this);
+    // Tiles and thumbnails still at work keep their own hold on the document.
+    document_->closePdfDocument();
 }
 
 void ReaderViewController::applicationWill() { document_->saveReaderDocument(); }
@@ -205,7 +235,7 @@ void ReaderViewController::showDocumentPage(int page) {
             it->second->zoomReset();
             continue;
         }
-        auto content = std::make_shared<ReaderContentView>(frame, document_->fileURL(), number, document_->password());
+        auto content = std::make_shared<ReaderContentView>(frame, document_->pdfDocument(), number);
         theScrollView_->addSubview(content);
         content->message = this;
         contentViews_[number] = content;
@@ -227,7 +257,8 @@ void ReaderViewController::showDocumentPage(int page) {
 
     // The page shown asks for its placeholder first, then its neighbours from the last.
     auto ask = [this](int number) {
-        contentViews_[number]->showPageThumb(document_->fileURL(), number, document_->password(), document_->guid());
+        contentViews_[number]->showPageThumb(document_->fileURL(), number, document_->password(), document_->guid(),
+                                             document_->pdfDocument());
     };
     if (std::find(made.begin(), made.end(), page) != made.end()) ask(page);
     for (auto it = made.rbegin(); it != made.rend(); ++it) {

@@ -41,15 +41,21 @@ public:
     static constexpr std::uint64_t kMailSizeLimit = 52428800;
 
     // The reader of a document, or none without one or when its file does not
-    // open (the opener shows "THEFILEISCORRUPTED"). With no delegate, BACK pops
+    // open, stays locked or has no pages; the refusal, when asked for, is the
+    // key of the text the opener shows ("THEFILEISCORRUPTED",
+    // "THEFILEISPROTECTED", "THEFILEHASNOPAGES"). With no delegate, BACK pops
     // the reader off its navigation controller.
     static std::shared_ptr<ReaderViewController> make(std::shared_ptr<ReaderDocument> document,
-                                                      const std::string& documentName = "");
+                                                      const std::string& documentName = "",
+                                                      std::string* refusal = nullptr);
     // The reader of the document pushed on the navigation controller; none (and
     // nothing pushed) when there is no reader for it.
     static std::shared_ptr<ReaderViewController> pushOnto(ui::NavigationController* navigation,
                                                           std::shared_ptr<ReaderDocument> document,
-                                                          const std::string& documentName);
+                                                          const std::string& documentName,
+                                                          std::string* refusal = nullptr);
+    // The key of the text that tells why a document cannot be shown; "" for none.
+    static std::string refusalKey(gfx::PdfProblem problem);
     ReaderViewController(std::shared_ptr<ReaderDocument> document, std::string documentName);
     ~ReaderViewController() override;
 

@@ -208,7 +208,8 @@ void ThumbsViewController::updateThumbCell(ReaderThumbsView*, ReaderThumbView* c
     thumb->showBookmark(document_->bookmarks().count(page) > 0);
     auto request = ReaderThumbRequest::newForView(std::static_pointer_cast<ReaderThumbView>(thumb->shared_from_this()),
                                                   document_->fileURL(), document_->password(), document_->guid(), page,
-                                                  thumb->maximumContentSize(), SkinManager::getUIScreenScaleFactor());
+                                                  thumb->maximumContentSize(), SkinManager::getUIScreenScaleFactor(),
+                                                  document_->pdfDocument());
     if (auto image = ReaderThumbCache::sharedInstance().thumbRequest(request, ReaderThumbCache::Priority::High)) {
         thumb->showImage(*image);
     }

@@ -177,8 +177,9 @@ void VantorelAppDelegate::fillHooks() {
     LibraryFileOpener::pdfReader() = [this](const std::shared_ptr<ReaderDocument>& document,
                                             const std::optional<std::string>& title) {
         auto* navigation = window ? dynamic_cast<ui::NavigationController*>(window->rootViewController()) : nullptr;
-        if (!ReaderViewController::pushOnto(navigation, document, title.value_or(""))) {
-            LibraryFileOpener::showAlert("THEFILEISCORRUPTED");
+        std::string refusal;
+        if (!ReaderViewController::pushOnto(navigation, document, title.value_or(""), &refusal)) {
+            LibraryFileOpener::showAlert(refusal);
         }
     };
     NetworkModel::sharedInstance()->setLockHandler(

@@ -25,6 +25,12 @@ namespace {
 constexpr long kMaxPixels = 8192L * 6144L;
 // Cairo's own bound on a side.
 constexpr long kMaxSide = 32767;
+// A progressive JPEG may hold any number of scans, each a pass over the whole
+// picture: a few bytes a scan make thousands of passes. Real encoders write
+// about ten; the passes over pixels are bounded too, so a picture near the
+// largest gets fewer.
+constexpr int kMaxJpegScans = 100;
+constexpr long long kMaxJpegScanPixels = 32LL * kMaxPixels;
 
 bool acceptableSize(long width, long height) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
@@ -125,6 +131,16 @@ struct JpegError {
 
 void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
+// Called as the decoder reads each part of a scan: past the scan bound the
+// picture is given up like a broken one.
+void jpegProgress(j_common_ptr info) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    const long long scans = d->input_scan_number;
+    const long long pixels = (long long)d->image_width * (long long)d->image_height;
+    if (scans > kMaxJpegScans || scans * pixels > kMaxJpegScanPixels)
+        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
 void jpegMessage(j_common_ptr info, int level) {
     // A file that ends early decodes as grey filler; treat it as broken so a
     // half-downloaded picture is never taken for the real one.
@@ -141,6 +157,9 @@ cairo_surface_t* decodeJpeg(const std::string& bytes) {
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegMessage;
     err.truncated = false;
+    jpeg_progress_mgr progress;
+    std::memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = jpegProgress;
     cairo_surface_t* volatile surface = nullptr;
     unsigned char* volatile row = nullptr;
     if (setjmp(err.jump)) {
@@ -150,6 +169,7 @@ cairo_surface_t* decodeJpeg(const std::string& bytes) {
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&info, TRUE);
     // Decompression allocates for the whole picture (a progressive one up front).
@@ -208,7 +228,13 @@ cairo_surface_t* decode(const std::string& bytes) {
     return nullptr;
 }
 
-int toPixels(double points, double scale) { return int(std::lround(points * scale)); }
+// Past the largest side a surface may have, any size is as good as refused.
+int toPixels(double points, double scale) {
+    const double pixels = points * scale;
+    if (!(pixels > 0)) return 0;
+    if (pixels > double(kMaxSide)) return int(kMaxSide) + 1;
+    return int(std::lround(pixels));
+}
 
 bool pngPixelSize(std::ifstream& in, int& w, int& h) {
     unsigned char header[24];

@@ -147,7 +147,16 @@ gfx::Rect Window::lastDrawnArea() const {
 }
 
 Window::~Window() {
-    if (root_) root_->view()->removeFromSuperview();
+    // Everything that can still reach the window (the root screen, the popovers
+    // and alerts it keeps, their views) goes while the window's own members live:
+    // a view removed from the tree marks its area dirty here.
+    firstResponder_ = nullptr;
+    tracking_ = {};
+    if (auto root = std::move(root_)) {
+        root->view()->removeFromSuperview();
+        root.reset();
+    }
+    while (!subviews().empty()) subviews().back()->removeFromSuperview();
     Application::shared().removeWindow(this);
 }
 

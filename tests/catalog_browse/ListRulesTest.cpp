@@ -138,6 +138,11 @@ TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
               {31, "A_B", "Under score"},
               {32, "AXB", "O'Brien's bolt"},
               {33, "5000", "Plain"}});
+    // Found only by one of its tags: neither its sku nor its name holds the word.
+    auto tagged = product(34, std::string("T-34"), std::string("Kettle"));
+    tagged->product_tags = std::string("copper,induction");
+    RecordList<vantorel_product_Entity> more{tagged};
+    ASSERT_TRUE(m->saveToDatabaseProduct(more));
     const struct {
         const char* text;
         std::vector<int> ids;
@@ -146,6 +151,7 @@ TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
         {"A_B", {31}},         // "_" is not "any one character"
         {"O'Brien", {32}},     // a quote is part of the text
         {"  hammer \n", {10}}, // trimmed, and any case
+        {"Induction", {34}},   // by a tag alone
         {"no such thing", {}},
     };
     // The screen's in-memory search and the database's agree on every case.

@@ -110,6 +110,30 @@ TEST_F(Skins, LookupOrderAtScaleOneNeverLooksAtDoubleResolution) {
     EXPECT_EQ(SkinManager::skinImagePathFromImageName("bg_searchbar"), resources + "/bg_searchbar.png");
 }
 
+// Screens decode skin pictures on the main thread: one whose header claims
+// more than any screen needs is passed over for the resource image.
+TEST_F(Skins, PicturesLargerThanAnyScreenNeedsArePassedOver) {
+    auto pngClaiming = [](unsigned width, unsigned height) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (unsigned v : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8) bytes += char((v >> shift) & 0xFF);
+        return bytes + std::string("\x08\x06\0\0\0", 5);
+    };
+    useScale(2.0);
+    put(resources + "/bar@2x.png");
+    const struct {
+        unsigned width, height;
+        bool used;
+    } cases[] = {{2048, 1536, true}, {4096, 3072, true}, {6000, 6000, false}, {4097, 8, false}, {8, 30000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        put(skin + "/bar@2x.png", pngClaiming(c.width, c.height));
+        EXPECT_EQ(SkinManager::skinImagePathFromImageName("bar.png"),
+                  c.used ? skin + "/bar@2x.png" : resources + "/bar@2x.png");
+        EXPECT_EQ(SkinManager::hasCustomerImage("bar.png"), c.used);
+    }
+}
+
 TEST_F(Skins, NamesThatAreAbsentEmptyOrLeaveTheSkinFolderFindNothing) {
     put(client + "/vantorel_lite.sqlite");
     for (const std::optional<std::string>& name :

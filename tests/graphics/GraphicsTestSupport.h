@@ -79,4 +79,15 @@ inline std::string encodeJpeg(const gfx::Image& image, bool progressive) {
     return bytes;
 }
 
+// The JPEG with its last scan repeated: decoders take the copies as more
+// (bogus) refinement, each one more pass over the whole picture.
+inline std::string withRepeatedLastScan(const std::string& jpeg, int copies) {
+    const std::size_t scan = jpeg.rfind("\xFF\xDA");
+    const std::size_t end = jpeg.rfind("\xFF\xD9");
+    if (scan == std::string::npos || end == std::string::npos || end < scan) return jpeg;
+    std::string out = jpeg.substr(0, end);
+    for (int i = 0; i < copies; ++i) out += jpeg.substr(scan, end - scan);
+    return out + jpeg.substr(end);
+}
+
 } // namespace gfxtest

@@ -102,6 +102,25 @@ TEST_F(ImageTest, JpegDecodesAndItsSizeComesFromTheFrameHeader) {
     }
 }
 
+// Each scan of a progressive JPEG is a pass over the whole picture, and a file
+// may repeat scans without end: a few bytes a scan cost a full pass each.
+TEST_F(ImageTest, ProgressiveJpegsWithEndlessScansAreRefused) {
+    const std::string progressive = gfxtest::encodeJpeg(twoColourImage({64, 48}), true);
+    const struct {
+        int copies;
+        bool decodes;
+    } cases[] = {{0, true}, {80, true}, {200, false}, {2000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copies);
+        const std::string jpeg = gfxtest::withRepeatedLastScan(progressive, c.copies);
+        Image image = Image::imageWithData(jpeg);
+        EXPECT_EQ(!image.isEmpty(), c.decodes);
+        if (c.decodes) {
+            EXPECT_TRUE(gfxtest::near(image.pixelAt(5, 24), Color::redColor(), 0.1));
+        }
+    }
+}
+
 TEST_F(ImageTest, BrokenFilesGiveAnEmptyImage) {
     std::string png = twoColourImage({200, 200}).pngData();
     std::string jpeg = gfxtest::encodeJpeg(twoColourImage({200, 200}), false);

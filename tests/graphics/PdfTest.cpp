@@ -3,6 +3,7 @@
 #include "Platform/Graphics/PdfWriter.h"
 #include "Platform/Foundation/FileManager.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/HandMadePdf.h"
 #include "tests/support/TestHome.h"
 
 #include <cairo.h>
@@ -178,4 +179,83 @@ TEST_F(PdfTest, LinksGiveTheirAreaAndTarget) {
     EXPECT_EQ(links[1].rect, Rect(50, 60, 200, 30));
     EXPECT_TRUE(doc->links(2).empty());
     EXPECT_TRUE(doc->links(9).empty());
+}
+
+// Poppler makes room for every object declared before it reads one (about 40
+// bytes an entry): a few hundred bytes declaring millions cost gigabytes on
+// every open.
+TEST_F(PdfTest, DocumentsDeclaringFarMoreObjectsThanTheyHoldAreRefusedBeforeReading) {
+    using testsupport::handMadePages;
+    const std::string page = "0 0 612 792";
+    const std::string xrefStream = "%PDF-1.5\n1 0 obj\n<< /Type /XRef/Size 3000000 /W [1 2 1] /Length 0 >>\nstream\n"
+                                   "\nendstream\nendobj\nstartxref\n9\n%%EOF\n";
+    const std::string indexed = "%PDF-1.5\n1 0 obj\n<< /Type /XRef /Size 4 /Index [0 4 2999990 10] /W [1 2 1] "
+                                "/Length 0 >>\nstream\n\nendstream\nendobj\nstartxref\n9\n%%EOF\n";
+    // Damaged: no table, so poppler's repair numbers what it finds.
+    const std::string numbered = "%PDF-1.4\n2999999 0 obj\n<< /Type /Catalog >>\nendobj\n%%EOF\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } refused[] = {
+        {"trailer size", handMadePages({page}, 3000000)},
+        {"table subsection", handMadePages({page}, std::nullopt, "0 3000000")},
+        {"second subsection", "%PDF-1.4\nxref\n0 1\n0000000000 65535 f \n2999990 1\n0000000009 00000 n \n"
+                              "trailer\n<< /Size 2 >>\nstartxref\n9\n%%EOF\n"},
+        {"stream size", xrefStream},
+        {"stream index", indexed},
+        {"object number", numbered},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 600u);
+        EXPECT_FALSE(PdfDocument::declaredObjectsFit(c.bytes));
+        PdfProblem problem = PdfProblem::None;
+        EXPECT_FALSE(PdfDocument::openData(c.bytes, "", &problem));
+        EXPECT_EQ(problem, PdfProblem::Oversized);
+        const std::string path = home + "/declared.pdf";
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, c.bytes));
+        EXPECT_FALSE(PdfDocument::openFile(path, "", &problem));
+        EXPECT_EQ(problem, PdfProblem::Oversized);
+        EXPECT_EQ(PdfDocument::checkFile(path), PdfProblem::Oversized);
+    }
+
+    // Within what the size allows, however loosely numbered, a document opens;
+    // "startxref" and names that only begin with "Size" declare nothing.
+    const std::string loose = handMadePages({page}, 60000);
+    EXPECT_TRUE(PdfDocument::declaredObjectsFit(loose));
+    EXPECT_TRUE(PdfDocument::openData(loose));
+    EXPECT_TRUE(PdfDocument::declaredObjectsFit("%PDF-1.4 /SizeX 99999999 startxref 99999999 99999999 0 endobj"));
+    EXPECT_EQ(PdfDocument::objectLimitForSize(343), 65536u + 343u);
+    // Every document the writer makes passes.
+    EXPECT_TRUE(PdfDocument::declaredObjectsFit(threePageQuote("Quote")));
+}
+
+TEST_F(PdfTest, TheCheckSaysWhyAFileCannotBeShown) {
+    const std::string plain = home + "/plain.pdf", locked = home + "/locked.pdf";
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(plain, threePageQuote()));
+    const struct {
+        const char* name;
+        std::string bytes;
+        PdfProblem problem;
+    } cases[] = {
+        {"three pages", threePageQuote(), PdfProblem::None},
+        {"no pages", testsupport::handMadePages({}), PdfProblem::NoPages},
+        {"html error page", "<html><body>502 Bad Gateway</body></html>", PdfProblem::Unreadable},
+        {"cut short", threePageQuote().substr(0, 60), PdfProblem::Unreadable},
+        {"empty", "", PdfProblem::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = home + "/checked.pdf";
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, c.bytes));
+        EXPECT_EQ(PdfDocument::checkFile(path), c.problem);
+    }
+    EXPECT_EQ(PdfDocument::checkFile(home + "/missing.pdf"), PdfProblem::Unreadable);
+    if (!testsupport::encryptPdf(plain, locked, "pw")) GTEST_SKIP() << "qpdf is not installed";
+    EXPECT_EQ(PdfDocument::checkFile(locked), PdfProblem::Locked);
+    EXPECT_EQ(PdfDocument::checkFile(locked, "wrong"), PdfProblem::Locked);
+    EXPECT_EQ(PdfDocument::checkFile(locked, "pw"), PdfProblem::None);
+    PdfProblem problem = PdfProblem::None;
+    EXPECT_FALSE(PdfDocument::openFile(locked, "", &problem));
+    EXPECT_EQ(problem, PdfProblem::Locked);
 }

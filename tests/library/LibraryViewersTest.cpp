@@ -10,6 +10,8 @@
 #include "Platform/Foundation/OpenWith.h"
 #include "Platform/UI/NavigationController.h"
 #include "tests/support/DesktopServices.h"
+#include "tests/support/HandMadePdf.h"
+#include "tests/support/ScreenChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,58 @@ TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
               LibraryFileOpener::Outcome::Refused);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), Language::text("THEFILEISCORRUPTED"));
+}
+
+// A document that cannot be shown gets no reader, and the alert says why:
+// damaged, locked by a password, or without pages; its text is drawn.
+TEST_F(LibraryViewers, APdfThatCannotBeShownSaysWhatIsWrong) {
+    auto write = [](const std::string& name, const std::string& bytes) {
+        const std::string path = PublicFunction::filePathWithName(name, PublicFunction::PdfFile);
+        fm::createDirectory(fm::deletingLastPathComponent(path), true);
+        EXPECT_TRUE(fm::writeFileAtomically(path, bytes));
+        return path;
+    };
+    const std::string plain = write("plain.pdf", testsupport::handMadePages({"0 0 612 792"}));
+    write("empty.pdf", testsupport::handMadePages({}));
+    write("damaged.pdf", "%PDF-1.4 nothing more");
+    write("declares.pdf", testsupport::handMadePages({"0 0 612 792"}, 30000000));
+    const bool locked = testsupport::encryptPdf(
+        plain, PublicFunction::filePathWithName("locked.pdf", PublicFunction::PdfFile), "secret");
+    auto* navigation = dynamic_cast<ui::NavigationController*>(app->window->rootViewController());
+    ASSERT_NE(navigation, nullptr);
+    const auto screens = navigation->viewControllers().size();
+
+    const struct {
+        const char* file;
+        const char* key;
+    } cases[] = {{"empty.pdf", "THEFILEHASNOPAGES"},
+                 {"locked.pdf", "THEFILEISPROTECTED"},
+                 {"damaged.pdf", "THEFILEISCORRUPTED"},
+                 {"declares.pdf", "THEFILEISCORRUPTED"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (std::string(c.file) == "locked.pdf" && !locked) continue; // qpdf is not installed
+        EXPECT_EQ(opener->selectDownloadedFile(std::string(c.file), std::string("PDF")),
+                  LibraryFileOpener::Outcome::Pdf);
+        automation->advance(0.5);
+        EXPECT_EQ(navigation->viewControllers().size(), screens); // no blank reader
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_EQ(alert()->message(), Language::text(c.key));
+        ui::View* message = automation->viewWithText(Language::text(c.key));
+        ASSERT_NE(message, nullptr);
+        ASSERT_TRUE(automation->isShown(message));
+        const gfx::Image picture = shot(std::string("library-refused-") + c.file + ".png");
+        EXPECT_TRUE(testsupport::textIsDrawn(picture, message));
+        EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, message));
+        answerAlert(0);
+        EXPECT_EQ(alert(), nullptr);
+    }
+    // The plain one opens.
+    EXPECT_EQ(opener->selectDownloadedFile(std::string("plain.pdf"), std::string("PDF")),
+              LibraryFileOpener::Outcome::Pdf);
+    automation->advance(0.5);
+    EXPECT_EQ(navigation->viewControllers().size(), screens + 1);
+    EXPECT_EQ(alert(), nullptr);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Classes/Common/PropertyList.h"
 #include "Classes/Library/ReaderDocument.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
@@ -108,7 +109,7 @@ TEST_F(ReaderDocumentTest, AStoredStateIsCheckedAndBroughtInsideTheFile) {
     auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
     ASSERT_TRUE(document);
     document->setPageNumber(5);
-    document->bookmarks() = {2, 5};
+    document->bookmarks() = {2, 3, 5};
     document->saveReaderDocument();
     writePdf("guide.pdf", 3); // the file was updated and has fewer pages
     auto again = ReaderDocument::withDocumentFilePath(path, std::nullopt);
@@ -116,7 +117,7 @@ TEST_F(ReaderDocumentTest, AStoredStateIsCheckedAndBroughtInsideTheFile) {
     again->updateProperties();
     EXPECT_EQ(again->pageCount(), 3);
     EXPECT_EQ(again->pageNumber(), 3);
-    EXPECT_EQ(again->bookmarks(), std::set<int>{2});
+    EXPECT_EQ(again->bookmarks(), (std::set<int>{2, 3})); // the new last page keeps its bookmark
 
     // A kept name that is no GUID is replaced by a new one.
     const std::string archive = ReaderDocument::archiveFilePath(again->relativePath());
@@ -130,6 +131,49 @@ TEST_F(ReaderDocumentTest, AStoredStateIsCheckedAndBroughtInsideTheFile) {
     ASSERT_TRUE(checked);
     EXPECT_TRUE(ReaderDocument::isGUID(checked->guid()));
     EXPECT_EQ(checked->pageNumber(), 5); // the rest of the state is kept
+}
+
+// The state file is outside input: a number that is not finite, or outside
+// what its field holds, is never cast; it reads as missing.
+TEST_F(ReaderDocumentTest, StoredNumbersOutsideTheirRangeReadAsMissing) {
+    const std::string path = writePdf("state.pdf", 4);
+    auto first = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    ASSERT_TRUE(first);
+    const std::string archive = ReaderDocument::archiveFilePath(first->relativePath());
+    auto stored = PropertyList::readStringDictionary(archive);
+    ASSERT_TRUE(stored);
+    const struct {
+        const char* text;
+        std::optional<int> pageCount;
+        int pageNumber;
+        std::optional<std::uint64_t> fileSize;
+    } cases[] = {
+        {"nan", std::nullopt, 1, std::nullopt},
+        {"-nan", std::nullopt, 1, std::nullopt},
+        {"inf", std::nullopt, 1, std::nullopt},
+        {"-inf", std::nullopt, 1, std::nullopt},
+        {"1e300", std::nullopt, 1, std::nullopt},
+        {"-1e300", std::nullopt, 1, std::nullopt},
+        {"3e9", std::nullopt, 1, std::uint64_t(3000000000)},
+        {"-1", std::nullopt, 1, std::nullopt},
+        {"2e19", std::nullopt, 1, std::nullopt}, // past 64 bits
+        {"0", 0, 1, std::uint64_t(0)},
+        {"3", 3, 3, std::uint64_t(3)},
+        {"2147483647", 2147483647, 2147483647, std::uint64_t(2147483647)},
+        {"2147483648", std::nullopt, 1, std::uint64_t(2147483648)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto archived = *stored;
+        archived["PageCount"] = archived["PageNumber"] = archived["FileSize"] = c.text;
+        ASSERT_TRUE(fm::writeFileAtomically(archive, PropertyList::writeStringDictionary(archived)));
+        auto document = ReaderDocument::unarchiveFromFileName(path, std::nullopt);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->pageCount(), c.pageCount);
+        EXPECT_EQ(document->pageNumber(), c.pageNumber);
+        EXPECT_EQ(document->fileSize(), c.fileSize);
+        EXPECT_EQ(document->guid(), first->guid()); // the rest of the state is kept
+    }
 }
 
 TEST_F(ReaderDocumentTest, ADamagedBodyGivesAModelWithoutPagesAndARefreshReadsTheFileAgain) {

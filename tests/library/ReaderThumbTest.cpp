@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 namespace fm = fnd::FileManager;
@@ -22,6 +24,13 @@ TEST(ReaderThumbRender, FitsThePageIntoTheBoxWithEvenSides) {
         {{612, 792}, {240, 240}, {184, 240}}, // portrait: s = 240 / 792
         {{792, 612}, {22, 28}, {22, 16}},     // landscape in a tall box: s = 22 / 792
         {{792, 612}, {240, 240}, {240, 184}}, {{100, 100}, {32, 42}, {32, 32}}, {{0, 100}, {32, 42}, {0, 0}},
+        // Pages of extreme shape, whose rule overshoots a box that is not square, are fitted in whole.
+        {{1e12, 10}, {48, 36}, {48, 0}},
+        {{10, 1e12}, {22, 28}, {0, 28}},
+        {{1600, 400}, {48, 36}, {48, 12}},
+        {{1e12, 1e12}, {240, 240}, {240, 240}},
+        {{std::numeric_limits<double>::infinity(), 100}, {240, 240}, {0, 0}},
+        {{std::numeric_limits<double>::quiet_NaN(), 100}, {240, 240}, {0, 0}},
     };
     for (const auto& c : cases) {
         const gfx::Size got = ReaderThumbRender::fittedSize(c.page, c.box);

@@ -107,6 +107,13 @@ TEST_F(SaleslibraryModelTest, PausingResumingAndCancellingMoveTheNameBetweenTheL
     EXPECT_FALSE(manager->isInPauseList(name));
     manager->cancelDownloadFile(name);
     EXPECT_FALSE(manager->isInDownloadList(name));
+    // A paused download that is cancelled leaves the pause list as well.
+    manager->downloadLibraryFile(1, name);
+    manager->pauseDownloadFile(name);
+    ASSERT_TRUE(manager->isInPauseList(name));
+    manager->cancelDownloadFile(name);
+    EXPECT_FALSE(manager->isInPauseList(name));
+    EXPECT_FALSE(manager->isInDownloadList(name));
 
     LoginMode::sharedInstance()->loginType = LoginMode::Demo;
     EXPECT_EQ(manager->downloadLibraryFile(1, name), SaleslibraryModel::StartRefusal::Demo);

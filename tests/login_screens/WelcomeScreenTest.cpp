@@ -202,6 +202,9 @@ TEST_F(WelcomeScreen, ALoginFromTheFormRemembersItsTileWhichLogsInAgainWithTheSt
     ASSERT_TRUE(automation->type(form()->clientIDInputText.get(), "ACME"));
     ASSERT_TRUE(automation->tap(form()->btnAutologin.get()));
     EXPECT_TRUE(form()->btnAutologin->isSelected());
+    // The reply waits, so that the box still says what the login is doing when it is read
+    // (on a busy machine the reply could otherwise be handled within the tap).
+    backend.injectFault(testbackend::Fault::of(testbackend::Fault::Delay, 258).wait(1));
     ASSERT_TRUE(automation->tap(automation->viewWithText(Language::text("LOGINBUT"))));
     EXPECT_EQ(waitText(), Language::text("LOGINWAITING"));
     ASSERT_TRUE(driveUntil([&] { return mainControllersShown == 1; }));

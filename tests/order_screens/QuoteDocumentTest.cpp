@@ -199,7 +199,7 @@ TEST_F(DemoOrderTest, AThreePageQuoteGivesThreePagesEachWithItsOwnLines) {
     const std::pair<int, int> linesOnPage[] = {{1, 7}, {8, 21}, {22, 22}};
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(pdf->pageSize(page), gfx::Size(1024, 1448));
+        EXPECT_EQ(pdf->pageSize(page), (gfx::Size{1024, 1448}));
         const std::string text = pdf->pageText(page);
         for (int n = 1; n <= 22; ++n) {
             const bool here = n >= linesOnPage[page - 1].first && n <= linesOnPage[page - 1].second;

@@ -170,8 +170,8 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
     ASSERT_TRUE(tap(pad->naviBar()->rightView()));
     EXPECT_EQ(pdf->presentedViewController(), nullptr);
     ASSERT_FALSE(pdf->signature().isEmpty());
-    EXPECT_EQ(pdf->signature().size(), pad ? gfx::Size(600, 400) : gfx::Size());
-    EXPECT_EQ(pdf->signatureValue()->image().size(), gfx::Size(600, 400));
+    EXPECT_EQ(pdf->signature().size(), pad ? (gfx::Size{600, 400}) : (gfx::Size{}));
+    EXPECT_EQ(pdf->signatureValue()->image().size(), (gfx::Size{600, 400}));
     screenshot("quote-document-signed");
     auto document = gfx::PdfDocument::openData(pdf->createPDFData());
     ASSERT_TRUE(document);
@@ -292,7 +292,7 @@ TEST_F(QuoteEditorDemo, ASignatureSurvivesTheViewLetGoUnderMemoryPressure) {
     screen->didReceiveMemoryWarning(); // not in a window: the view goes
     ASSERT_FALSE(screen->isViewLoaded());
     screen->view();
-    EXPECT_EQ(screen->signatureValue()->image().size(), gfx::Size(600, 400));
+    EXPECT_EQ(screen->signatureValue()->image().size(), (gfx::Size{600, 400}));
 }
 
 TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {

@@ -174,7 +174,8 @@ TEST_F(QuoteSubmitBackend, ARefusedUploadIsToldAndTheOrderStaysUnsubmitted) {
     ASSERT_TRUE(tap(cell->btnSubmit.get()));
     // The wait box goes; the answer's alert (no tag) stays.
     ASSERT_TRUE(driveUntil([&] { return alert() && alert()->tag() == 0 && !alertMessage().empty(); }));
-    EXPECT_NE(alertMessage(), Language::text("SUCCESSFULLYSUBMIT"));
+    // A status without a text of its own is told as the general failure.
+    EXPECT_EQ(alertMessage(), Language::text("115"));
     EXPECT_FALSE(uploaded(knownOrder));
     answerAlertKey("OK");
     EXPECT_FALSE(history->btnSubmitAll()->isHidden());

@@ -72,7 +72,7 @@ TEST_F(SignaturePad, CancelHandsNothingAndACanvasOutsideTheDrawingGivesNoImage) 
     pad->canvasView()->setFrame({2000, 2000, 100, 100});
     EXPECT_TRUE(pad->decompressedImage(gfx::Image::blank({1024, 704})).isEmpty());
     pad->canvasView()->setFrame({900, 600, 300, 300});
-    EXPECT_EQ(pad->decompressedImage(gfx::Image::blank({1024, 704})).size(), gfx::Size(124, 104));
+    EXPECT_EQ(pad->decompressedImage(gfx::Image::blank({1024, 704})).size(), (gfx::Size{124, 104}));
 }
 
 } // namespace

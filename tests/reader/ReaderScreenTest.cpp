@@ -19,6 +19,8 @@
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/HandMadePdf.h"
+#include "tests/support/ScreenChecks.h"
 #include "tests/support/DesktopServices.h"
 
 #include <cairo.h>
@@ -336,3 +338,73 @@ TEST_F(ReaderScreen, SharingMailsPrintsAndHandsTheFileToTheDesktopsPdfApplicatio
 }
 
 } // namespace
+
+// The reader opens its file once: every page view and thumbnail after that
+// comes from the same open document, even when the file was replaced since.
+TEST_F(ReaderScreen, OneOpenDocumentServesEveryPageAndThumbnailOfTheReader) {
+    open();
+    settle();
+    const auto shared = reader->document()->pdfDocument();
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(fm::writeFileAtomically(pdf, "%PDF-1.4 replaced while shown"));
+    reader->pagebarGotoPage(reader->mainPagebar(), 5);
+    settle();
+    EXPECT_EQ(keptPages(), (std::vector<int>{4, 5, 6}));
+    for (auto& [page, content] : reader->contentViews()) {
+        SCOPED_TRACE(page);
+        ASSERT_NE(content->contentPage(), nullptr);
+        EXPECT_EQ(content->contentPage()->document(), shared);
+    }
+    // The page shown is drawn: its coloured band lies on white paper.
+    const gfx::Image picture = automation->screenshot();
+    const gfx::Point band = windowPointOnPage({300, 600});
+    const gfx::Color c = picture.pixelAt(int(band.x * picture.scale()), int(band.y * picture.scale()));
+    EXPECT_GT(c.blue, 0.4);
+    EXPECT_LT(c.green, 0.5);
+    keepShot("reader-shared-document");
+    auto document = reader->document();
+    reader->tappedInToolbarDoneButton(reader->mainToolbar(), nullptr);
+    automation->advance(0.5);
+    reader.reset();
+    settle();
+    EXPECT_FALSE(document->pdfDocument()); // closed with its reader
+}
+
+// A page side of 1e12 points: the page is shown scaled down to the largest
+// page size, on white paper that fills the screen's width or height.
+TEST_F(ReaderScreen, AHugePageIsShownAtASaneSize) {
+    const std::string huge = fnd::AppPaths::documents() + "/acme/Pdf/huge.pdf";
+    ASSERT_TRUE(fm::writeFileAtomically(
+        huge, testsupport::handMadePages({"0 0 1000000000000 1000000000000", "0 0 612 1000000000000"})));
+    openDocument(huge, "Huge");
+    automation->advance(0.5);
+    settle();
+    ASSERT_EQ(reader->currentPage(), 1);
+    auto* content = reader->contentViews().at(1).get();
+    ASSERT_NE(content->contentPage(), nullptr);
+    EXPECT_EQ(content->contentPage()->bounds().size, (gfx::Size{14400, 14400}));
+    // At its smallest zoom the page fills the reader's height less the margins.
+    const gfx::Rect shown = content->containerView()->convertRectToView(content->containerView()->bounds(), nullptr);
+    const double height = reader->view()->bounds().height() - 2 * ReaderContentView::kContentMargin;
+    EXPECT_NEAR(shown.height(), height, 1);
+    EXPECT_NEAR(shown.width(), height, 1);
+    const gfx::Image picture = automation->screenshot();
+    keepShot("reader-huge-page");
+    const gfx::Color paper = picture.pixelAt(int(512 * picture.scale()), int(384 * picture.scale()));
+    EXPECT_GT(paper.red, 0.95);
+    EXPECT_GT(paper.blue, 0.95);
+    // The second page is too thin to show at that size: its page view says so.
+    auto* thin = reader->contentViews().at(2).get();
+    EXPECT_EQ(thin->contentPage(), nullptr);
+    ASSERT_NE(thin->messageLabel(), nullptr);
+    EXPECT_EQ(thin->messageLabel()->text(), Language::text("THEPAGECANNOTBESHOWN"));
+    automation->tapAt({1000, 384}); // the right band turns the page
+    automation->advance(0.5);
+    automation->advance(0.5);
+    settle();
+    ASSERT_EQ(reader->currentPage(), 2);
+    const gfx::Image turned = automation->screenshot();
+    keepShot("reader-page-cannot-be-shown");
+    EXPECT_TRUE(testsupport::textIsDrawn(turned, thin->messageLabel()));
+    EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, thin->messageLabel()));
+}

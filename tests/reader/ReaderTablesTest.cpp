@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 TEST(ReaderTables, PageWindowAndOffsetSlot) {
@@ -96,6 +98,32 @@ TEST(ReaderTables, ZoomLimitsAndPageViewSizes) {
         gfx::Size page, view;
     } sizes[] = {{{595.3, 841.9}, {594, 840}}, {{612, 792}, {612, 792}}, {{0.6, 10}, {0, 10}}};
     for (const auto& s : sizes) EXPECT_EQ(ReaderContentPage::viewSizeForPage(s.page), s.view);
+}
+
+// A page's sides come from the file: huge, tiny or not numbers at all, they are
+// brought within what a view can be before they become whole numbers.
+TEST(ReaderTables, PagesOfAnySizeGetAViewOfASaneSize) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        gfx::Size page, view;
+        double scale;
+    } sizes[] = {
+        {{14400, 14400}, {14400, 14400}, 1},
+        {{1e12, 1e12}, {14400, 14400}, 1.44e-8},
+        {{28800, 14400}, {14400, 7200}, 0.5},
+        {{612, 1e12}, {0, 14400}, 1.44e-8}, // too thin to show
+        {{2e12, 1e12}, {14400, 7200}, 7.2e-9},
+        {{1e300, 1e300}, {14400, 14400}, 1.44e-296},
+        {{inf, 792}, {0, 0}, 1},
+        {{nan, 792}, {0, 0}, 1},
+        {{-612, 792}, {0, 0}, 1},
+        {{0, 0}, {0, 0}, 1},
+    };
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.page.width << "x" << s.page.height);
+        EXPECT_EQ(ReaderContentPage::viewSizeForPage(s.page), s.view);
+        EXPECT_NEAR(ReaderContentPage::viewScaleForPage(s.page) / s.scale, 1, 1e-9);
+    }
 }
 
 TEST(ReaderTables, LinkTargets) {

@@ -2,6 +2,7 @@
 
 #include "Database/DataAccessManager.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Network/HttpNetworkCtrl.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
@@ -68,7 +69,23 @@ void TestHome::SetUp() {
     dropSessionSingletons();
 }
 
+// The transport serves the whole run, across tests. What a test left in flight
+// (a version check to a server that is not there, say) is cancelled and its
+// answer handled now: dropped with the main loop's reset below, it would stay
+// counted by the transport and keep the next test from ever seeing it idle.
+static void endTransfers() {
+    auto transport = HttpNetworkCtrl::sharedInstance();
+    transport->CancelAllRequests();
+    fnd::RunLoop::main().runUntil(
+        [&] {
+            return transport->messageCount() == 0 && transport->batchDownloadCount() == 0 &&
+                   transport->singleDownloadCount() == 0;
+        },
+        10);
+}
+
 void TestHome::TearDown() {
+    endTransfers();
     dropSessionSingletons();
     fnd::RunLoop::main().reset();
     fnd::Clock::restoreSystem();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <sys/types.h>
 
 namespace testsupport {
 
-// A virtual X display (Xvfb) for tests that open a real window, started when
-// there is no display; it ends with this object.
+// A private virtual X display (Xvfb) for a test that opens a real window; it
+// ends with this object, and DISPLAY returns to what it was.
 class VirtualDisplay {
 public:
     VirtualDisplay();
@@ -18,6 +20,7 @@ public:
 private:
     pid_t pid_ = -1;
     bool ready_ = false;
+    std::optional<std::string> previous_;
 };
 
 } // namespace testsupport

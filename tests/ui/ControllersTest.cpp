@@ -313,3 +313,32 @@ TEST_F(Controllers, TabsShowOneScreenAtATime) {
     tabs->setSelectedIndex(2);
     EXPECT_EQ(third->view()->frame(), (Rect{0, 0, 1024, 748}));
 }
+
+namespace {
+// A root screen that keeps the popover it shows, as the product and library
+// screens do: the popover goes when the screen goes.
+struct ScreenWithPopover : TestScreen {
+    using TestScreen::TestScreen;
+    std::shared_ptr<PopoverController> popover;
+};
+} // namespace
+
+TEST_F(Controllers, AWindowClosedWhileItsRootShowsAPopoverTearsDownCleanly) {
+    std::vector<std::string> log;
+    std::weak_ptr<ViewController> content;
+    {
+        Window window;
+        window.makeKeyAndVisible();
+        auto root = std::make_shared<ScreenWithPopover>("Root", &log);
+        window.setRootViewController(root);
+        auto pop = std::make_shared<TestScreen>("Pop", &log);
+        content = pop;
+        root->popover = std::make_shared<PopoverController>(pop);
+        root->popover->setPopoverContentSize({300, 200});
+        root->popover->presentPopoverFromRect({500, 100, 40, 40}, root->view(), PopoverController::Any, false);
+        ASSERT_TRUE(root->popover->isPopoverVisible());
+        root.reset(); // only the window keeps the root screen now
+    }
+    // Under AddressSanitizer a teardown that reaches the window's freed members fails here.
+    EXPECT_TRUE(content.expired());
+}
