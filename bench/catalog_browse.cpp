@@ -95,6 +95,8 @@ public:
         std::sort(times_.begin(), times_.end());
         state.counters["p99_ms"] = times_[std::min(times_.size() - 1, times_.size() * 99 / 100)];
         state.counters["max_ms"] = times_.back();
+        state.counters["best_ms"] = times_.front();
+        state.counters["median_ms"] = times_[times_.size() / 2];
     }
 
 private:
