@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BaseDataModel.h"
-#include "Classes/Network/LoginInfo.h"
+#include "LoginInfo.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,11 @@
 // What the PDF reader costs: one page rendered at the screen's size beside
 // pdftoppm rendering the same page at the same size into plain pixels, the
 // forty thumbnails of the overview of a forty-page document, a page turn on
-// the main loop with the neighbouring pages already drawn, and a page turn
-// until the window's frame shows the new page's tiles, with the pages'
-// shadows and without.
+// the main loop with the neighbouring pages already drawn, a page turn until
+// the window's frame shows the new page's tiles, with the pages' shadows and
+// without, and opening a document: the look over its declared objects alone,
+// a whole open, and the refusal of a few hundred bytes that declare 33
+// million objects.
 #include "Classes/Library/ReaderDocument.h"
 #include "Classes/Library/ReaderThumbCache.h"
 #include "Classes/Library/ReaderThumbQueue.h"
@@ -281,6 +283,37 @@ void BM_PageTurnUntilTilesDrawnInTheWindow(benchmark::State& state) {
     fnd::RunLoop::main().runPending();
 }
 BENCHMARK(BM_PageTurnUntilTilesDrawnInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_DeclaredObjectsLookOverFortyPages(benchmark::State& state) {
+    std::string bytes;
+    fm::readFile(writeDocument(40), bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::PdfDocument::declaredObjectsFit(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_DeclaredObjectsLookOverFortyPages)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenFortyPages(benchmark::State& state) {
+    const std::string path = writeDocument(40);
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::PdfDocument::openFile(path));
+}
+BENCHMARK(BM_OpenFortyPages)->Unit(benchmark::kMicrosecond);
+
+// The trailer says 33,000,000 objects; poppler alone would make room for all
+// of them (1.3 GB) on every open.
+void BM_OpenDeclaringThirtyThreeMillionObjects(benchmark::State& state) {
+    benchHome();
+    const std::string path = fnd::AppPaths::documents() + "/acme/Pdf/declares.pdf";
+    const std::string head = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    fm::writeFileAtomically(path, head + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n"
+                                          "<< /Size 33000000 /Root 1 0 R >>\nstartxref\n" +
+                                      std::to_string(head.size()) + "\n%%EOF\n");
+    for (auto _ : state) {
+        gfx::PdfProblem problem = gfx::PdfProblem::None;
+        benchmark::DoNotOptimize(gfx::PdfDocument::openFile(path, "", &problem));
+        if (problem != gfx::PdfProblem::Oversized) state.SkipWithError("not refused");
+    }
+}
+BENCHMARK(BM_OpenDeclaringThirtyThreeMillionObjects)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

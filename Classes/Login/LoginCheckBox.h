@@ -3,7 +3,7 @@
 #include "Classes/Common/LinkLabel.h"
 #include "Classes/Login/AutoInputTextField.h"
 #include "Classes/Login/LoginItemList.h"
-#include "Classes/Network/LoginInfo.h"
+#include "Database/LoginInfo.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"

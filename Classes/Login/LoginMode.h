@@ -2,7 +2,7 @@
 
 #include "Classes/Login/AppDelegateHooks.h"
 #include "Classes/Login/LoginModelDelegate.h"
-#include "Classes/Network/LoginInfo.h"
+#include "Database/LoginInfo.h"
 #include "Classes/Network/NetworkRecDelegate.h"
 #include "Database/ClientContext.h"
 #include "Platform/UI/AlertView.h"

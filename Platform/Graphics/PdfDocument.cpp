@@ -85,9 +85,9 @@ bool keywordAt(std::string_view text, std::size_t at, std::string_view keyword) 
 }
 
 // The largest object count the bytes declare, stopping early past the limit:
-// a trailer's or cross-reference stream's /Size, the subsections of an xref
-// table and of an /Index array (first + count), and "n g obj" headers, which
-// poppler's repair of a damaged file trusts as well.
+// a trailer's or cross-reference stream's /Size, page and object counts, the
+// subsections of an xref table and of an /Index array (first + count), and
+// "n g obj" headers, which poppler's repair of a damaged file trusts as well.
 std::uint64_t largestDeclared(std::string_view text, std::uint64_t limit) {
     std::uint64_t largest = 0;
     auto note = [&](std::uint64_t count) { largest = std::max(largest, count); };
@@ -97,11 +97,16 @@ std::uint64_t largestDeclared(std::string_view text, std::uint64_t limit) {
             if (keywordAt(text, at, keyword)) read(at);
         }
     };
-    each("/Size", [&](std::size_t at) {
-        Scanner s{text, at + 5};
-        std::uint64_t size;
-        if (s.integer(size)) note(size);
-    });
+    // Counts that stand for objects too: every page is one (a page tree's
+    // /Count, a linearized file's /N, which poppler takes as the page count),
+    // as is every object of an object stream (/N).
+    for (std::string_view key : {std::string_view("/Size"), std::string_view("/Count"), std::string_view("/N")}) {
+        each(key, [&](std::size_t at) {
+            Scanner s{text, at + key.size()};
+            std::uint64_t count;
+            if (s.integer(count)) note(count);
+        });
+    }
     each("/Index", [&](std::size_t at) {
         Scanner s{text, at + 6};
         s.skipSpace();

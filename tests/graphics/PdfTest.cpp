@@ -204,6 +204,12 @@ TEST_F(PdfTest, DocumentsDeclaringFarMoreObjectsThanTheyHoldAreRefusedBeforeRead
         {"stream size", xrefStream},
         {"stream index", indexed},
         {"object number", numbered},
+        // Poppler takes a linearized file's page count as it stands.
+        {"linearized page count", testsupport::handMadePdf({"<< /Linearized 1 /N 3000000 >>",
+                                                            "<< /Type /Pages /Kids [] /Count 0 >>"})},
+        {"page tree count", testsupport::handMadePdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                      "<< /Type /Pages /Kids [3 0 R] /Count 3000000 >>",
+                                                      "<< /Type /Page /Parent 2 0 R >>"})},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
