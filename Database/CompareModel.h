@@ -1,25 +1,21 @@
 #pragma once
 
-#include "BaseDataModel.h"
-#include "ClientContext.h"
 #include "CatalogEntities.h"
-#include "RecordList.h"
+#include "ProductListTable.h"
 
-#include <optional>
-#include <string>
-
-// Owns the comparison list, kept on the device only.
-class CompareModel : public BaseDataModel, private ClientScopedModel {
+// Owns the comparison list, kept on the device only. It keeps the entries of
+// products missing from the product table.
+class CompareModel : public ProductListTable<vantorel_compare_Entity> {
 public:
-    using ClientScopedModel::ClientScopedModel;
+    explicit CompareModel(std::shared_ptr<const ClientContext> client)
+        : ProductListTable(std::move(client), "vantorel_compare", Missing::Kept) {}
 
-    // Every entry whose product was not deleted on the server (hidden and missing
-    // products stay), in table order.
-    RecordList<vantorel_compare_Entity> getCompares();
-    std::shared_ptr<vantorel_compare_Entity> getCompareByCompareId(int productId);
-    // True when the entry was added; a product already in the list answers false.
+    RecordList<vantorel_compare_Entity> getCompares() { return entries(); }
+    std::shared_ptr<vantorel_compare_Entity> getCompareByCompareId(int productId) { return entry(productId); }
     bool saveToDatabaseCompare(int productId, const std::optional<std::string>& sku,
-                               const std::optional<std::string>& name);
-    void deleteSingleCompareByCompareId(int productId);
-    void deleteAllCompare();
+                               const std::optional<std::string>& name) {
+        return add(productId, sku, name);
+    }
+    void deleteSingleCompareByCompareId(int productId) { remove(productId); }
+    void deleteAllCompare() { removeAll(); }
 };

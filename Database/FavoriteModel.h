@@ -1,24 +1,21 @@
 #pragma once
 
-#include "BaseDataModel.h"
-#include "ClientContext.h"
 #include "CatalogEntities.h"
-#include "RecordList.h"
+#include "ProductListTable.h"
 
-#include <optional>
-#include <string>
-
-// Owns the favourite products, kept on the device only.
-class FavoriteModel : public BaseDataModel, private ClientScopedModel {
+// Owns the favourite products, kept on the device only. It leaves out the
+// entries of products missing from the product table.
+class FavoriteModel : public ProductListTable<vantorel_favorite_Entity> {
 public:
-    using ClientScopedModel::ClientScopedModel;
+    explicit FavoriteModel(std::shared_ptr<const ClientContext> client)
+        : ProductListTable(std::move(client), "vantorel_favorite", Missing::LeftOut) {}
 
-    // Every entry whose product row exists and was not deleted on the server.
-    RecordList<vantorel_favorite_Entity> getFavorites();
-    std::shared_ptr<vantorel_favorite_Entity> getFavoriteByFavoriteId(int productId);
-    // True when the entry was added; a product already in the list answers false.
+    RecordList<vantorel_favorite_Entity> getFavorites() { return entries(); }
+    std::shared_ptr<vantorel_favorite_Entity> getFavoriteByFavoriteId(int productId) { return entry(productId); }
     bool saveToDatabaseFavorite(int productId, const std::optional<std::string>& sku,
-                                const std::optional<std::string>& name);
-    void deleteSingleFavoriteByFavoriteId(int productId);
-    void deleteAllFavorites();
+                                const std::optional<std::string>& name) {
+        return add(productId, sku, name);
+    }
+    void deleteSingleFavoriteByFavoriteId(int productId) { remove(productId); }
+    void deleteAllFavorites() { removeAll(); }
 };

@@ -9,6 +9,7 @@
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Database/DataAccessManager.h"
+#include "Database/SharedDatabase.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Text.h"
@@ -216,10 +217,22 @@ std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustome
     auto named = [](const std::optional<std::string>& name, std::initializer_list<const char*> names) {
         return name && std::any_of(names.begin(), names.end(), [&](const char* n) { return *name == n; });
     };
+    bool streetFromAttributes = false;
     for (const auto& cell : (*person)->attribute) {
         if (named(cell->fieldName, always) || (!hasDefault && named(cell->fieldName, addressParts))) {
             result[*cell->fieldName] = cell->attributeValue.value_or("");
+            if (*cell->fieldName == "Address") streetFromAttributes = !result["Address"].empty();
         }
+    }
+    // No address marked and no street among the attributes (the server sends no marks, and
+    // a client may define no "Address" field): the first address is the customer's, as the
+    // editor shows it.
+    if (!hasDefault && !streetFromAttributes && !addresses.empty()) {
+        const auto& first = *addresses.front();
+        result["Address"] = first.customerAddress.value_or("");
+        result["City"] = first.customerCity.value_or("");
+        result["State/Province/Region"] = first.customerState.value_or("");
+        result["Zip Code"] = first.customerZipCode.value_or("");
     }
     return result;
 }
@@ -350,13 +363,16 @@ void CustomerDataModel::uploadFinished(const NetBaseRst& reply) {
     auto& center = fnd::NotificationCenter::defaultCenter();
     const auto* uploaded = dynamic_cast<const SubmitCustomerRst*>(&reply);
     if (reply.isStatus("200") && uploaded) {
-        auto data = DataAccessManager::sharedDataModel();
-        data->updateCustomerTable(uploaded->customerArry);
-        data->updateCustomerAddressTable(uploaded->customerAddress);
-        data->updateCustomerAttributeTable(uploaded->customerAttributes);
-        data->updateContactIdAfterUpload(uploaded->customerContacts);
-        QuoteOrderStore::sharedQuoteOrderStore()->updateOrderTable(uploaded->customerArry);
-        center.post(kUploadCustomerRespond, nullptr, true);
+        if (reKeyUploadedCustomers(*uploaded)) {
+            QuoteOrderStore::sharedQuoteOrderStore()->updateOrderTable(uploaded->customerArry);
+            center.post(kUploadCustomerRespond, nullptr, true);
+            return;
+        }
+        // Nothing was re-keyed: the customer stays local with its orders, to be sent again.
+        center.post(kUploadCustomerRespond, nullptr, false);
+        std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("CUSTOMERREKEYFAILED"), nullptr,
+                                        Language::text("OK"))
+            ->show();
         return;
     }
     center.post(kUploadCustomerRespond, nullptr, false);
@@ -371,6 +387,26 @@ void CustomerDataModel::uploadFinished(const NetBaseRst& reply) {
         alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, Language::text("OK"));
     }
     alert->show();
+}
+
+bool CustomerDataModel::reKeyUploadedCustomers(const SubmitCustomerRst& uploaded) {
+    // All or nothing: a server id the device holds already (a UNIQUE refusal) must not
+    // leave the customer half re-keyed, its rows under one id and its orders under another.
+    auto db = SharedDatabase::sharedDataBase();
+    if (!db || !db->isOpen()) return false;
+    Transaction transaction(*db, Transaction::Mode::Exclusive);
+    if (!transaction.began()) return false;
+    auto data = DataAccessManager::sharedDataModel();
+    const bool reKeyed = data->updateCustomerTable(uploaded.customerArry) &&
+                         data->updateCustomerAddressTable(uploaded.customerAddress) &&
+                         data->updateCustomerAttributeTable(uploaded.customerAttributes) &&
+                         data->updateContactIdAfterUpload(uploaded.customerContacts) &&
+                         data->updateOrderTable(uploaded.customerArry);
+    if (!reKeyed) {
+        fnd::Log("customer upload: the server's ids were refused here; nothing was re-keyed");
+        return false;
+    }
+    return transaction.commit();
 }
 
 void CustomerDataModel::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Network/NetworkRecDelegate.h"
+#include "Classes/Network/RequestUploadCustomer.h"
 #include "Database/CustomerModel.h"
 #include "Platform/UI/AlertView.h"
 
@@ -91,6 +92,9 @@ public:
 private:
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
     void uploadFinished(const NetBaseRst& reply);
+    // The server's ids in place of the local ones, in every table at once; false
+    // (and nothing changed) when the database refuses any of them.
+    static bool reKeyUploadedCustomers(const SubmitCustomerRst& uploaded);
     // Every published customer, hidden ones too: the upload never depends on what the list shows.
     CustomerListStructure uploadableCustomers() const;
 

@@ -113,6 +113,7 @@ void CustomerInfoGroupData::updateCustomerInfoData(const std::shared_ptr<PersonI
         customerCompanyData.push_back(group);
     }
     primary->isDefault = !anyAddressDefault;
+    keepAnAddressDefault();
 
     for (const auto& contact : person->contact) {
         if (!contact) continue;
@@ -149,6 +150,23 @@ void CustomerInfoGroupData::setFirstContactToPromary() {
     const bool anyDefault =
         std::any_of(customerContactData.begin(), customerContactData.end(), [](const auto& g) { return g->isDefault; });
     if (!anyDefault) customerContactData.front()->isDefault = true;
+}
+
+void CustomerInfoGroupData::keepAnAddressDefault() {
+    if (customerCompanyData.size() < 2) return;
+    auto& primary = customerCompanyData[1];
+    const bool furtherDefault = std::any_of(customerCompanyData.begin() + 2, customerCompanyData.end(),
+                                            [](const auto& g) { return g->isDefault; });
+    if (furtherDefault) {
+        primary->isDefault = false;
+    } else if (!primary->rowWithKey("STREETADDRESS") && customerCompanyData.size() > 2) {
+        // A client without an "Address" field gives the primary address no street row:
+        // it can hold no address, so the first further address is the one quotes show.
+        primary->isDefault = false;
+        customerCompanyData[2]->isDefault = true;
+    } else {
+        primary->isDefault = true;
+    }
 }
 
 void CustomerInfoGroupData::removeAllObjects() {

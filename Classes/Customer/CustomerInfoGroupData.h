@@ -47,6 +47,9 @@ public:
     int numberOfRowsInSection(int section) const;
     void switchActivi(bool on);
     void setFirstContactToPromary();
+    // One address group is default: a further address that is, else the primary
+    // address, or the first further address when the primary one has no street row.
+    void keepAnAddressDefault();
     void removeAllObjects();
 
     // The groups the editor adds: empty rows, not default.

@@ -60,6 +60,9 @@ CustomerAttributeCell::CustomerAttributeCell(const std::string& reuseIdentifier)
     txtAttributeValue->setBackgroundColor(gfx::Color::clearColor());
     txtAttributeValue->returnKeyType = ui::TextField::ReturnKeyType::Next;
     txtAttributeValue->delegate = this;
+    txtAttributeValue->addTarget(ui::Control::Event::EditingChanged, [this](ui::Control&) {
+        if (auto* d = delegate.get()) d->customerAttributeCellTextChanged(txtAttributeValue->text(), section, row);
+    });
     lblAttributeValueDefaul = std::make_shared<ui::Label>(gfx::Rect{270, 10, 340, 25});
     lblAttributeValueDefaul->setFont(rowFont());
     lblAttributeValueDefaul->setTextColor(kRowGrey);
@@ -83,7 +86,10 @@ void CustomerAttributeCell::textFieldDidBeginEditing(ui::TextField* field) {
 }
 
 void CustomerAttributeCell::textFieldDidEndEditing(ui::TextField* field) {
-    if (auto* d = delegate.get()) d->customerAttributeCellTextFieldcEnd(field->text(), section, lblFiledName->text());
+    if (auto* d = delegate.get()) {
+        d->customerAttributeCellTextChanged(field->text(), section, row);
+        d->customerAttributeCellTextFieldcEnd(field->text(), section, lblFiledName->text());
+    }
 }
 
 bool CustomerAttributeCell::textFieldShouldReturn(ui::TextField*) {
@@ -316,6 +322,7 @@ void CustomerInfoView::addAddress() {
     tableCustomerInfo->endEditing(true);
     groups_.customerCompanyData.push_back(
         CustomerInfoGroupData::newAddressGroup(int(groups_.customerCompanyData.size())));
+    groups_.keepAnAddressDefault();
     reload();
 }
 
@@ -471,8 +478,9 @@ void CustomerInfoView::customerAttributeCellTextFieldBegin(ui::TextField* field)
     for (auto* cell : tableCustomerInfo->visibleCells()) {
         auto* c = dynamic_cast<CustomerAttributeCell*>(cell);
         if (!c || c->txtAttributeValue.get() != field) continue;
-        tableCustomerInfo->scrollToRowAtIndexPath({c->section + 1, c->row}, ui::TableView::ScrollPosition::Middle,
-                                                  true);
+        // Only as far as needed and at once: the row stays under the pointer that chose it.
+        tableCustomerInfo->scrollToRowAtIndexPath({c->section + 1, c->row}, ui::TableView::ScrollPosition::None,
+                                                  false);
         curCell_ = c;
         field->returnKeyType = isLastRowOfForm(c->section, c->row) ? ui::TextField::ReturnKeyType::Done
                                                                    : ui::TextField::ReturnKeyType::Next;
@@ -480,57 +488,100 @@ void CustomerInfoView::customerAttributeCellTextFieldBegin(ui::TextField* field)
     }
 }
 
-void CustomerInfoView::customerAttributeCellTextFieldcEnd(const std::string& text, int section,
-                                                          const std::string& label) {
+void CustomerInfoView::customerAttributeCellTextFieldcEnd(const std::string&, int, const std::string&) {
+    // The row took each change as it was typed (customerAttributeCellTextChanged), by its
+    // place: two rows may carry the same label.
     tableInputViewFocus_ = false;
+}
+
+void CustomerInfoView::customerAttributeCellTextChanged(const std::string& text, int section, int row) {
+    if (!editing()) return;
     auto group = groupOfCellSection(section);
-    if (!group) return;
-    for (const auto& row : group->customerAttributes) {
-        if (row->fieldName == label) {
-            row->attributeValue = text;
-            return;
+    if (!group || row < 0 || row >= int(group->customerAttributes.size())) return;
+    auto& cell = *group->customerAttributes[row];
+    if (cell.labelKey == "ACTIVE") return; // the switch sets it
+    cell.attributeValue = text;
+}
+
+CustomerAttributeCell* CustomerInfoView::editingCell() const {
+    for (auto* cell : tableCustomerInfo->visibleCells()) {
+        auto* c = dynamic_cast<CustomerAttributeCell*>(cell);
+        if (c && c->txtAttributeValue->isFirstResponder()) return c;
+    }
+    return nullptr;
+}
+
+void CustomerInfoView::endTyping() { tableCustomerInfo->endEditing(true); }
+
+std::vector<ui::IndexPath> CustomerInfoView::textRowsOfForm() const {
+    std::vector<ui::IndexPath> rows;
+    if (!editing()) return rows;
+    const int sections = const_cast<CustomerInfoView*>(this)->numberOfSectionsInTableView(tableCustomerInfo.get());
+    for (int section = 1; section < sections; ++section) {
+        auto group = groupOfSection(section);
+        if (!group) continue;
+        for (int r = 0; r < int(group->customerAttributes.size()); ++r) {
+            if (group->customerAttributes[r]->labelKey != "ACTIVE") rows.push_back({section, r});
         }
     }
+    return rows;
+}
+
+std::optional<ui::IndexPath> CustomerInfoView::neighbourTextRow(ui::IndexPath from, bool forward) const {
+    const auto rows = textRowsOfForm();
+    auto at = std::find(rows.begin(), rows.end(), from);
+    if (at == rows.end()) return std::nullopt;
+    if (forward) return at + 1 == rows.end() ? std::nullopt : std::optional<ui::IndexPath>(*(at + 1));
+    return at == rows.begin() ? std::nullopt : std::optional<ui::IndexPath>(*(at - 1));
+}
+
+bool CustomerInfoView::keyDown(const ui::KeyEvent& event) {
+    if (event.key != ui::KeyEvent::Key::Tab || event.control() || event.alt() || !editing()) {
+        return ui::View::keyDown(event);
+    }
+    auto* cell = editingCell();
+    if (!cell) return ui::View::keyDown(event);
+    const bool forward = !event.shift();
+    auto target = neighbourTextRow({cell->section + 1, cell->row}, forward);
+    if (!target) {
+        // Past either end the walk starts again at the other.
+        const auto rows = textRowsOfForm();
+        if (rows.empty()) return true;
+        target = forward ? rows.front() : rows.back();
+    }
+    becomeFirstResponderAt(*target);
+    return true;
 }
 
 void CustomerInfoView::customerAttributeCellSwitchViewAction(bool on) { groups_.switchActivi(on); }
 
 void CustomerInfoView::customerAttributeCellShouldReturnWithSection(int section, int row) {
-    const int t = section + 1;
-    const int k = groups_.numberOfRowsInSection(t);
-    ui::IndexPath target{t, row + 1};
-    if (row + 1 < k) {
-        auto group = groupOfCellSection(section);
-        if (group && group->customerAttributes[row + 1]->labelKey == "ACTIVE") {
-            target = row + 2 == k ? ui::IndexPath{t + 1, 0} : ui::IndexPath{t, row + 2};
-        }
-    } else {
-        const int n = int(groups_.customerCompanyData.size());
-        // The add-address section after the last company group holds no rows.
-        target = {section == n - 1 ? section + 3 : section + 2, 0};
-    }
-    if (groups_.numberOfRowsInSection(target.section) <= target.row) {
+    // The next field of the form, over the Active switch and the sections without
+    // fields (an empty primary address, the add buttons); the last field ends the form.
+    auto target = neighbourTextRow({section + 1, row}, true);
+    if (!target) {
         customerInfoViewDone(nullptr);
         return;
     }
-    tableCustomerInfo->scrollToRowAtIndexPath(target, ui::TableView::ScrollPosition::Middle, true);
-    fnd::RunLoop::main().performAfter(
-        0.3, [this, target] { becomeFirstResponderAt(target); }, this);
+    // At once, not after the scrolling: keys typed right after Return go to the next field.
+    becomeFirstResponderAt(*target);
 }
 
 void CustomerInfoView::becomeFirstResponderAt(ui::IndexPath indexPath) {
+    tableCustomerInfo->scrollToRowAtIndexPath(indexPath, ui::TableView::ScrollPosition::None, false);
+    tableCustomerInfo->layoutIfNeeded();
     if (auto* cell = dynamic_cast<CustomerAttributeCell*>(tableCustomerInfo->cellForRowAtIndexPath(indexPath))) {
         cell->txtAttributeValue->becomeFirstResponder();
     }
 }
 
 void CustomerInfoView::keyboardWasShown() {
+    // No keyboard covers the form on a desktop: it keeps its whole height, so every
+    // row stays within reach, and the edited row is only brought into view.
     if (!tableInputViewFocus_) return;
-    ui::View::animate(0.3, 0, ui::View::Curve::EaseOut,
-                      [this] { tableCustomerInfo->setFrame(tableFrameAboveKeyboard()); });
     if (curCell_) {
         if (auto path = tableCustomerInfo->indexPathForCell(curCell_)) {
-            tableCustomerInfo->scrollToRowAtIndexPath(*path, ui::TableView::ScrollPosition::Top, false);
+            tableCustomerInfo->scrollToRowAtIndexPath(*path, ui::TableView::ScrollPosition::None, false);
         }
         curCell_ = nullptr;
     }
@@ -539,6 +590,7 @@ void CustomerInfoView::keyboardWasShown() {
 void CustomerInfoView::keyboardWasHidden() { tableCustomerInfo->setFrame(tableFrame()); }
 
 void CustomerInfoView::groupViewClick(int indexId, int type) {
+    endTyping();
     auto& groups = type == 2 ? groups_.customerContactData : groups_.customerCompanyData;
     for (const auto& g : groups) g->isDefault = g->indexId == indexId;
     // While editing the marks go with the rest of the form when it is stored, so
@@ -553,6 +605,8 @@ void CustomerInfoView::groupViewClick(int indexId, int type) {
 }
 
 void CustomerInfoView::deleteSection(int indexId, int type) {
+    // What is being typed in another group reaches its row before the groups change.
+    endTyping();
     auto& groups = type == 2 ? groups_.customerContactData : groups_.customerCompanyData;
     const std::string primaryHeading = Language::text(type == 2 ? "PRIMARYCONTACT" : "PRIMARYADDRESS");
     auto found = groups.end();
@@ -566,6 +620,7 @@ void CustomerInfoView::deleteSection(int indexId, int type) {
         groups.erase(found);
     }
     if (type == 2) groups_.setFirstContactToPromary();
+    else groups_.keepAnAddressDefault();
     reload();
 }
 

@@ -22,6 +22,8 @@ public:
     }
     virtual void customerAttributeCellSwitchViewAction(bool) {}
     virtual void customerAttributeCellShouldReturnWithSection(int /*section*/, int /*row*/) {}
+    // Every change of a row's text, as it is typed: the row holds what the field shows.
+    virtual void customerAttributeCellTextChanged(const std::string&, int /*section*/, int /*row*/) {}
 };
 
 // One labelled row of the editor: a text field while editing, a value label
@@ -152,6 +154,9 @@ public:
     void customerAttributeCellTextFieldcEnd(const std::string& text, int section, const std::string& label) override;
     void customerAttributeCellSwitchViewAction(bool on) override;
     void customerAttributeCellShouldReturnWithSection(int section, int row) override;
+    void customerAttributeCellTextChanged(const std::string& text, int section, int row) override;
+    // Tab and Shift+Tab walk the form's fields in its order, as Return does.
+    bool keyDown(const ui::KeyEvent& event) override;
     void groupViewClick(int indexId, int type) override;
     void deleteSection(int indexId, int type) override;
     void switchViewAction(bool on) override;
@@ -165,7 +170,6 @@ public:
     std::shared_ptr<ui::Button> cancelButton, doneButton, editButton;
 
     static gfx::Rect tableFrame() { return {0, 44, 663, 638}; }
-    static gfx::Rect tableFrameAboveKeyboard() { return {0, 44, 663, 370}; }
 
 private:
     bool editing() const { return customerType_ == 1; }
@@ -173,6 +177,14 @@ private:
     CustomerGroup groupOfSection(int section, int* type = nullptr) const;
     CustomerGroup groupOfCellSection(int cellSection) const;
     bool isLastRowOfForm(int cellSection, int row) const;
+    // The rows of the editing form that hold a text field, in the form's order.
+    std::vector<ui::IndexPath> textRowsOfForm() const;
+    // The text row after (or before) the one at that table index path, if any.
+    std::optional<ui::IndexPath> neighbourTextRow(ui::IndexPath from, bool forward) const;
+    // The cell whose field has the caret, or null.
+    CustomerAttributeCell* editingCell() const;
+    // Ends the typing in the form, so that every typed character is in its row.
+    void endTyping();
     void becomeFirstResponderAt(ui::IndexPath indexPath);
     void keyboardWasShown();
     void keyboardWasHidden();

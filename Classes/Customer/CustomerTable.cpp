@@ -177,7 +177,10 @@ void CustomerTable::selectedCustomerByConatct(const ContactMode& contact) {
     for (int s = 0; s < int(customerlist_.size()); ++s) {
         const auto& rows = customerlist_[s]->arrayPersons;
         for (int r = 0; r < int(rows.size()); ++r) {
-            if (rows[r]->fristName.value_or("") != contact.fristName.value_or("") ||
+            // Two customers may have contacts of the same name: the row must be this customer's.
+            const bool sameCustomer =
+                !contact.personInfo || (rows[r]->personInfo && rows[r]->personInfo->pid == contact.personInfo->pid);
+            if (!sameCustomer || rows[r]->fristName.value_or("") != contact.fristName.value_or("") ||
                 rows[r]->lastName.value_or("") != contact.lastName.value_or("")) {
                 continue;
             }
@@ -242,14 +245,9 @@ bool CustomerTable::canEditRowAtIndexPath(ui::TableView*, ui::IndexPath indexPat
 
 void CustomerTable::commitEditingStyle(ui::TableView* table, EditingStyle style, ui::IndexPath indexPath) {
     if (style != EditingStyle::Delete || !canEditRowAtIndexPath(table, indexPath)) return;
-    auto& rows = customerlist_[indexPath.section]->arrayPersons;
-    const int customerId = rows[indexPath.row]->personInfo->pid;
-    if (chosen_ == indexPath) {
-        chosen_.reset();
-        if (byContact()) chosenContact_.reset();
-    }
-    rows.erase(rows.begin() + indexPath.row);
-    table->deleteRowsAtIndexPaths({indexPath}, ui::TableView::RowAnimation::Fade);
+    // The row stays until the customer is really gone: the tab asks first and may
+    // refuse (its orders still need it); a deletion reloads the list.
+    const int customerId = customerlist_[indexPath.section]->arrayPersons[indexPath.row]->personInfo->pid;
     if (auto* d = delegate.get()) d->deleteLocalCustomer(customerId);
 }
 
@@ -268,7 +266,11 @@ void CustomerTable::didDeselectRowAtIndexPath(ui::TableView*, ui::IndexPath inde
 }
 
 void CustomerTable::willBeginEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
-    if (chosen_) recolour(*chosen_, nameColor());
+    if (chosen_) {
+        // The name colour is never drawn on the highlight's own blue.
+        table->deselectRowAtIndexPath(*chosen_, false);
+        recolour(*chosen_, nameColor());
+    }
     if (auto* cell = dynamic_cast<CustomerListCell*>(table->cellForRowAtIndexPath(indexPath))) {
         ui::View::animate(0.3, 0, ui::View::Curve::EaseOut,
                           [cell] { cell->tagLocal->setFrame(CustomerListCell::localBadgeFrameBesideDelete()); });
@@ -276,6 +278,11 @@ void CustomerTable::willBeginEditingRowAtIndexPath(ui::TableView* table, ui::Ind
 }
 
 void CustomerTable::didEndEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+    // The chosen row, if it is still there, is chosen again.
+    if (chosen_ && rowAt(*chosen_)) {
+        table->selectRowAtIndexPath(*chosen_, false, ui::TableView::ScrollPosition::None);
+        recolour(*chosen_, gfx::Color::whiteColor());
+    }
     if (auto* cell = dynamic_cast<CustomerListCell*>(table->cellForRowAtIndexPath(indexPath))) {
         ui::View::animate(0.3, 0, ui::View::Curve::EaseOut,
                           [cell] { cell->tagLocal->setFrame(CustomerListCell::localBadgeFrame()); });

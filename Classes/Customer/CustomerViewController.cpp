@@ -15,6 +15,7 @@
 #include "Platform/UI/NavigationController.h"
 
 #include <any>
+#include <utility>
 
 namespace {
 
@@ -174,6 +175,24 @@ void CustomerViewController::addNewCustomer(ui::View*) {
 
 void CustomerViewController::deleteLocalCustomer(int customerId) {
     if (customerId >= 0) return;
+    // Quote orders that still wait to be sent would lose their customer: they go first.
+    if (DataAccessManager::sharedDataModel()->isInUnsubmitOrder(customerId)) {
+        alert_ = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("CUSTOMERHASORDERS"),
+                                                 this, Language::text("OK"));
+        alert_->setTag(kDeleteRefusedAlertTag);
+        alert_->show();
+        return;
+    }
+    deletingCustomerId_ = customerId;
+    alert_ = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text("AREYOUSUREWANTTODELETE"),
+                                             this, Language::text("CANCEL"),
+                                             std::vector<std::string>{Language::text("DELETE")});
+    alert_->setTag(kDeleteAlertTag);
+    alert_->show();
+}
+
+void CustomerViewController::deleteConfirmedCustomer(int customerId) {
+    if (customerId >= 0) return;
     DataAccessManager::sharedDataModel()->deleteCustomerTableWithID(customerId);
     customerInfo_->deleteLocalCustomer(customerId);
     reloadList();
@@ -245,6 +264,9 @@ void CustomerViewController::clickedButtonAtIndex(ui::AlertView* alert, int butt
             }
         }
         submitPerson_ = nullptr;
+    } else if (alert->tag() == kDeleteAlertTag) {
+        const int customerId = std::exchange(deletingCustomerId_, 0);
+        if (buttonIndex == 1) deleteConfirmedCustomer(customerId);
     } else if (alert->tag() == kDemoAlertTag && buttonIndex == 1) {
         // No browser can be opened from here yet; the address is logged for the user's support.
         fnd::Log("sign-up page: %s", Language::text(ServerInfo::kSignUpPageAddress).c_str());

@@ -22,6 +22,8 @@ class CustomerViewController : public BaseViewController,
 public:
     static constexpr int kSubmitAlertTag = 1000;
     static constexpr int kDemoAlertTag = 1001;
+    static constexpr int kDeleteAlertTag = 1002;
+    static constexpr int kDeleteRefusedAlertTag = 1003;
 
     // Makes the tab root of each login; the sync engine's customer reload goes to the cache.
     static std::function<std::shared_ptr<ui::ViewController>()> factory();
@@ -64,6 +66,7 @@ private:
     void reloadList();
     void uploadCustomerFinish(bool succeeded);
     void settingsSwitchChange();
+    void deleteConfirmedCustomer(int customerId);
 
     std::shared_ptr<PersonInfo> curPersonInfo_;
     std::shared_ptr<PersonInfo> submitPerson_;
@@ -72,4 +75,6 @@ private:
     std::shared_ptr<ui::PopoverController> popResult_;
     std::shared_ptr<SearchResultTableView> tableResult_;
     std::shared_ptr<ui::AlertView> alert_;
+    // The local customer whose deletion the user is being asked to confirm; 0 when none.
+    int deletingCustomerId_ = 0;
 };

@@ -73,6 +73,8 @@ ReaderViewController::ReaderViewController(std::shared_ptr<ReaderDocument> docum
          {ui::Application::WillTerminateNotification, ui::Application::WillResignActiveNotification}) {
         center.addObserver(this, name, [this](const fnd::Notification&) { applicationWill(); });
     }
+    // Made without make(), the reader opens the file itself.
+    pdf_ = document_->pdfDocument() ? document_->pdfDocument() : document_->openPdfDocument();
     document_->updateProperties();
     ReaderThumbCache::touchThumbCacheWithGUID(document_->guid());
 }
@@ -80,8 +82,9 @@ ReaderViewController::ReaderViewController(std::shared_ptr<ReaderDocument> docum
 ReaderViewController::~ReaderViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     fnd::RunLoop::main().cancelAll(this);
-    // Tiles and thumbnails still at work keep their own hold on the document.
-    document_->closePdfDocument();
+    // Tiles and thumbnails still at work keep their own hold on the document;
+    // a later reader of the same model keeps the one it opened.
+    if (document_->pdfDocument() == pdf_) document_->closePdfDocument();
 }
 
 void ReaderViewController::applicationWill() { document_->saveReaderDocument(); }

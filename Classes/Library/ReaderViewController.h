@@ -122,6 +122,8 @@ private:
     ReaderContentView* currentContentView() const;
 
     std::shared_ptr<ReaderDocument> document_;
+    // The open document make() gave the model, which the pages and thumbnails share.
+    std::shared_ptr<gfx::PdfDocument> pdf_;
     std::shared_ptr<ui::ScrollView> theScrollView_;
     std::shared_ptr<ReaderMainToolbar> mainToolbar_;
     std::shared_ptr<ReaderMainPagebar> mainPagebar_;

@@ -519,9 +519,8 @@ void QuoteOrderViewController::textFieldDidBeginEditing(ui::TextField* field) {
 bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range,
                                                              const std::string& replacement) {
     if (field->tag() != kCustomerTag || !isCustomerOnShow) return true;
-    std::string text = field->text();
-    const std::size_t from = std::min(range.location, text.size());
-    text.replace(from, std::min(range.length, text.size() - from), replacement);
+    // The range counts characters: the text it is applied to is UTF-8.
+    const std::string text = ui::replacingCharacters(field->text(), range, replacement);
     if (!text.empty()) {
         tableResult_->setArrResult(CustomerDataModel::sharedInstance()->customerSearch(text));
         tableResult_->reloadData();

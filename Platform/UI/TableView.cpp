@@ -1,6 +1,7 @@
 #include "Platform/UI/TableView.h"
 
 #include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/Window.h"
 
 #include <algorithm>
 
@@ -266,8 +267,13 @@ void TableView::layoutVisibleRows() {
     gfx::Rect visibleRect = bounds();
     std::vector<IndexPath> shown = rowsBetween(visibleRect.minY(), visibleRect.maxY());
     std::vector<IndexPath> gone;
+    View* editing = window() ? window()->firstResponder() : nullptr;
     for (auto& [ip, cell] : cells_.visible) {
-        if (!std::binary_search(shown.begin(), shown.end(), ip)) gone.push_back(ip);
+        if (std::binary_search(shown.begin(), shown.end(), ip)) continue;
+        // A row whose field is being typed in stays while it is scrolled out of sight:
+        // the typing goes on into it, and it is there again when scrolled back.
+        if (editing && editing->isDescendantOf(cell.get())) continue;
+        gone.push_back(ip);
     }
     for (auto& ip : gone) enqueue(ip);
     bool grouped = style_ == Style::Grouped;

@@ -21,7 +21,57 @@ constexpr double kBlinkInterval = 0.5;
 constexpr double kCaretWidth = 2;
 const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
 const gfx::Color kSelectionColor = gfx::Color::rgb255(181, 213, 255);
+// The length of the well-formed sequence at the start of the bytes, 0 when there is none.
+std::size_t sequenceLength(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = b(0);
+    if (lead < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead == 0xE0) n = 3, low = 0xA0;
+    else if (lead == 0xED) n = 3, high = 0x9F; // no surrogates
+    else if (lead >= 0xE1 && lead <= 0xEF) n = 3;
+    else if (lead == 0xF0) n = 4, low = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3) n = 4;
+    else if (lead == 0xF4) n = 4, high = 0x8F; // nothing past U+10FFFF
+    else return 0;
+    if (s.size() < n || b(1) < low || b(1) > high) return 0;
+    for (std::size_t i = 2; i < n; ++i) {
+        if (!isContinuation(b(i))) return 0;
+    }
+    return n;
+}
+
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";
+
 } // namespace
+
+bool isValidUTF8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = sequenceLength(text.substr(i));
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string validUTF8(std::string_view text) {
+    if (isValidUTF8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = sequenceLength(text.substr(i));
+        if (n == 0) {
+            out += kReplacementCharacter;
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
 
 std::size_t byteOffsetOfCharacter(const std::string& text, std::size_t index) {
     std::size_t i = 0, seen = 0;
@@ -73,7 +123,7 @@ void TextEditor::changed(bool textChanged) {
 }
 
 void TextEditor::setText(const std::string& text) {
-    text_ = text;
+    text_ = validUTF8(text);
     length_ = characterCount(text_);
     caret_ = anchor_ = length_;
     marked_.clear();
@@ -98,7 +148,9 @@ void TextEditor::moveCaretTo(std::size_t index, bool extend) {
     changed(false);
 }
 
-bool TextEditor::replace(TextRange range, const std::string& replacement) {
+bool TextEditor::replace(TextRange range, const std::string& given) {
+    // The delegate, the text and the caret all count the same characters.
+    const std::string replacement = validUTF8(given);
     range.location = std::min(range.location, length_);
     range.length = std::min(range.length, length_ - range.location);
     if (shouldChange && !shouldChange(range, replacement)) return false;
@@ -168,8 +220,8 @@ bool TextEditor::paste() {
 }
 
 void TextEditor::setMarkedText(const std::string& text, std::size_t caret) {
-    marked_ = text;
-    markedCaret_ = std::min(caret, characterCount(text));
+    marked_ = validUTF8(text);
+    markedCaret_ = std::min(caret, characterCount(marked_));
     changed(false);
 }
 

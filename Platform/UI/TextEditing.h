@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gfx {
@@ -22,6 +23,13 @@ struct TextRange {
     std::size_t end() const { return location + length; }
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
+
+// The text as valid UTF-8: every byte that does not belong to a well-formed
+// sequence (a stray continuation byte, a cut or overlong sequence, a surrogate,
+// a code point past U+10FFFF) becomes U+FFFD. Every text that enters an editor
+// passes through it, so characters and bytes always agree.
+std::string validUTF8(std::string_view text);
+bool isValidUTF8(std::string_view text);
 
 // Characters (code points) in a UTF-8 text.
 std::size_t characterCount(const std::string& text);

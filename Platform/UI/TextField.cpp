@@ -127,6 +127,11 @@ std::size_t TextField::characterIndexAtPoint(gfx::Point p) const {
 }
 
 void TextField::keepCaretInView() {
+    // A field that is not being edited shows its text from the start.
+    if (!editing_) {
+        scrollOffset_ = 0;
+        return;
+    }
     gfx::Rect r = textRect();
     double saved = scrollOffset_;
     scrollOffset_ = 0;
@@ -147,6 +152,7 @@ bool TextField::becomeFirstResponder() {
     editing_ = true;
     if (clearsOnBeginEditing) editor_.setText("");
     editor_.startBlinking();
+    keepCaretInView();
     if (delegate) delegate->textFieldDidBeginEditing(this);
     sendActionsForControlEvents(Event::EditingDidBegin);
     fnd::NotificationCenter::defaultCenter().post(TextFieldTextDidBeginEditingNotification, this);
@@ -160,6 +166,7 @@ bool TextField::resignFirstResponder() {
     View::resignFirstResponder();
     editing_ = false;
     selecting_ = false;
+    scrollOffset_ = 0;
     // Unfinished input-method text is dropped, as the input method drops it.
     if (!editor_.markedText().empty()) editor_.setMarkedText("", 0);
     editor_.stopBlinking();
@@ -240,7 +247,17 @@ void TextField::touchesEnded(const Touch& touch) {
         if (!editing_) becomeFirstResponder();
         return;
     }
-    if (becomeFirstResponder()) placeCaret(touch, false);
+    // The caret goes where the tap fell on the line as it was shown, before the
+    // field began editing and brought its caret into view.
+    const bool wasEditing = editing_;
+    const std::size_t tapped = characterIndexAtPoint(p);
+    if (!becomeFirstResponder()) return;
+    if (wasEditing) {
+        placeCaret(touch, false);
+    } else {
+        scrollOffset_ = 0;
+        editor_.moveCaretTo(tapped, false);
+    }
 }
 
 void TextField::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {

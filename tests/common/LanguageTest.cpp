@@ -282,6 +282,8 @@ const char* const kLookedUpKeys[] = {
     "DISCOUNTRATERANGE",
     "NOPRINTER",
     "PRINTFAILED",
+    "CUSTOMERHASORDERS",
+    "CUSTOMERREKEYFAILED",
 };
 
 int placeholders(const std::string& text) {

@@ -137,6 +137,24 @@ TEST(CustomerDefaultAddress, ComesFromTheDefaultAddressElseFromTheAttributesOfTh
               (Fields{{"Address", "Via Roma 1"}, {"City", "Milan"}, {"Active", "yes"}}));
     EXPECT_TRUE(cache.getDefaultAddressByCustomer(99).empty());
 
+    // No mark (the server sends none) and no street field: the first address, as the
+    // editor shows it as the default; a state field alone does not stand for the address.
+    CustomerListStructure unmarked;
+    for (int id : {3, 4}) {
+        unmarked[id] = std::make_shared<CustomerListEntry>();
+        unmarked[id]->address = {address("1 Main St", "Springfield"), address("2 Side St", "Shelbyville")};
+    }
+    unmarked[3]->attribute = {cell("Active", "1")};
+    unmarked[4]->attribute = {cell("State/Province/Region", "浙江")};
+    CustomerDataModel fallback;
+    fallback.setCustomerInfoDic(unmarked);
+    EXPECT_EQ(fallback.getDefaultAddressByCustomer(3), (Fields{{"Address", "1 Main St"},
+                                                               {"City", "Springfield"},
+                                                               {"State/Province/Region", ""},
+                                                               {"Zip Code", ""},
+                                                               {"Active", "1"}}));
+    EXPECT_EQ(fallback.getDefaultAddressByCustomer(4).at("Address"), "1 Main St");
+
     cache.updateCustomerInfoDic(2, 1);
     EXPECT_TRUE(cache.customerInfoDic().at(2)->hidden);
     EXPECT_FALSE(cache.allSearchPersonList().at(1)->hidden); // the people shown keep their own mark

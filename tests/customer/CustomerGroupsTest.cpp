@@ -156,6 +156,7 @@ TEST(CustomerEditorGroups, SpreadsTheCustomerOverBaseInfoAddressesAndContacts) {
         CustomerContactList contacts;
         std::vector<bool> companyDefaults;
         std::vector<std::string> contactHeadings;
+        bool streetField = true; // the client defines the "Address" field
     };
     const Case cases[] = {
         {"second address default",
@@ -164,6 +165,14 @@ TEST(CustomerEditorGroups, SpreadsTheCustomerOverBaseInfoAddressesAndContacts) {
          {false, false, false, true},
          {}},
         {"no address default", {address("a", false, -1), address("b", false, -2)}, {}, {false, true, false, false}, {}},
+        // Without a street field the primary address can hold no address: the first further one stands for it.
+        {"no address default, no street field",
+         {address("a", false, -1), address("b", false, -2)},
+         {},
+         {false, false, true, false},
+         {},
+         false},
+        {"no further address, no street field", {}, {}, {false, true}, {}, false},
         {"no contact default: the first",
          {},
          {contact("A", "a"), contact("B", "b"), contact("C", "c")},
@@ -177,6 +186,7 @@ TEST(CustomerEditorGroups, SpreadsTheCustomerOverBaseInfoAddressesAndContacts) {
     };
     for (const auto& c : cases) {
         auto p = person(-1, "X");
+        if (c.streetField) p->attribute = {cell("Address", "")};
         p->address = c.addresses;
         p->contact = c.contacts;
         data.updateCustomerInfoData(p);

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Graphics/Image.h"
+#include "tests/support/AlertButtons.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/FreshProcess.h"
@@ -119,6 +120,19 @@ TEST_F(CustomerTabDemo, GroupsTheDemoCustomersByPinyinContactAndStateAndFoldsGro
     std::size_t listed = 0;
     for (const auto& group : list().customerlist()) listed += group->arrayPersons.size();
     EXPECT_EQ(listed, list().arraypersons().size());
+    // Each demo customer under the state of its main address, none under "#".
+    std::size_t underItsState = 0;
+    for (const auto& group : list().customerlist()) {
+        EXPECT_NE(group->prefex, "#");
+        for (const auto& row : group->arrayPersons) {
+            const auto& addresses = row->personInfo->address;
+            ASSERT_FALSE(addresses.empty()) << row->personInfo->name;
+            EXPECT_EQ(addresses.front()->customerState.value_or(""), group->prefex) << row->personInfo->name;
+            ++underItsState;
+        }
+    }
+    EXPECT_EQ(underItsState, listed);
+    EXPECT_GE(list().customerlist().size(), 5u);
     screenshot(home, "customer-list-by-state.png");
 }
 
@@ -246,13 +260,17 @@ TEST_F(CustomerTabEditing, MakesEditsHidesShowsAndDeletesALocalCustomer) {
     // Editing keeps the id, so its quote orders still point at it.
     auto order = std::make_shared<QuoteOrderEntity>();
     order->customer->customer_id = id;
-    ASSERT_GT(data->saveQuoteOrder(order), 0);
+    const int orderSerial = data->saveQuoteOrder(order);
+    ASSERT_GT(orderSerial, 0);
     ASSERT_TRUE(automation->tap(editor().editButton.get()));
     ASSERT_TRUE(typeInForm(1, 0, " Two"));
-    // Return moves to the next row after a moment, and the table makes room for the keyboard.
+    // Return moves to the next row at once; no keyboard covers the form, which keeps its height.
     automation->pressReturn();
+    auto* next = dynamic_cast<CustomerAttributeCell*>(form().cellForRowAtIndexPath({1, 1}));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->txtAttributeValue->isFirstResponder());
     automation->advance(0.4);
-    EXPECT_EQ(form().frame(), CustomerInfoView::tableFrameAboveKeyboard());
+    EXPECT_EQ(form().frame(), CustomerInfoView::tableFrame());
     ASSERT_TRUE(tapText("DONE"));
     all = data->getAllCustomers(true);
     ASSERT_EQ(all.count(id), 1u);
@@ -276,13 +294,33 @@ TEST_F(CustomerTabEditing, MakesEditsHidesShowsAndDeletesALocalCustomer) {
     ASSERT_TRUE(editor().personInfo());
     EXPECT_TRUE(editor().personInfo()->hidden);
 
-    // A swipe offers the delete button of a local customer; deleting removes its rows.
+    // A swipe offers the delete button of a local customer; while its quote order waits
+    // to be sent the deletion is refused, with the reason.
     ASSERT_TRUE(automation->swipe(back, ui::SwipeGestureRecognizer::Left));
     auto* deleteButton = listTable().deleteConfirmationButton();
     ASSERT_NE(deleteButton, nullptr);
     automation->advance(0.5);
     EXPECT_EQ(back->tagLocal->frame(), CustomerListCell::localBadgeFrameBesideDelete()); // out of the button's way
     ASSERT_TRUE(automation->tap(deleteButton));
+    ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
+    EXPECT_EQ(ui::AlertView::currentAlert()->message(), Language::text("CUSTOMERHASORDERS"));
+    ASSERT_TRUE(testsupport::tapAlertButton(*automation, Language::text("OK")));
+    EXPECT_EQ(data->getAllCustomers(true).count(id), 1u);
+    EXPECT_TRUE(data->isInUnsubmitOrder(id));
+    ASSERT_NE(listRowOf(id), nullptr);
+    // Without the order it asks first; CANCEL keeps the customer, DELETE removes its rows.
+    ASSERT_TRUE(data->removeQuoteOrder(orderSerial));
+    for (const char* answer : {"CANCEL", "DELETE"}) {
+        back = dynamic_cast<CustomerListCell*>(listRowOf(id));
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(automation->swipe(back, ui::SwipeGestureRecognizer::Left));
+        ASSERT_NE(listTable().deleteConfirmationButton(), nullptr);
+        ASSERT_TRUE(automation->tap(listTable().deleteConfirmationButton()));
+        ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
+        EXPECT_EQ(ui::AlertView::currentAlert()->message(), Language::text("AREYOUSUREWANTTODELETE"));
+        EXPECT_EQ(data->getAllCustomers(true).count(id), 1u) << "nothing is deleted before the answer";
+        ASSERT_TRUE(testsupport::tapAlertButton(*automation, Language::text(answer)));
+    }
     EXPECT_EQ(data->getAllCustomers(true).count(id), 0u);
     EXPECT_EQ(listRowOf(id), nullptr);
     // A customer from the server offers no deletion.

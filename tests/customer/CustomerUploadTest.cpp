@@ -1,3 +1,4 @@
+#include "Classes/Common/Language.h"
 #include "Classes/Customer/CustomerDataModel.h"
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -139,6 +140,43 @@ TEST_F(CustomerUploadTest, UnknownCustomersAreRefusedAndARefusalLeavesTheCustome
     alert->buttonAtIndex(alert->firstOtherButtonIndex())
         ->sendActionsForControlEvents(ui::Control::Event::TouchUpInside);
     EXPECT_EQ(loginPagesShown, 1);
+}
+
+// The server's id for the customer is held here already (a customer synced in
+// meanwhile): the database refuses the re-key, and the upload is a failure.
+TEST_F(CustomerUploadTest, AReKeyTheDatabaseRefusesIsAFailureThatChangesNothing) {
+    auto synced = std::make_shared<vantorel_customer_Entity>();
+    synced->customer_id = 5000; // the id the back end gives the next customer it takes
+    synced->customer_name = "Already Here";
+    synced->customer_publish = 1;
+    ASSERT_TRUE(data->saveToDatabaseCustomer(CustomerList{synced}));
+    auto cache = CustomerDataModel::sharedInstance();
+    ASSERT_TRUE(cache->submitCustomer(-1));
+    ASSERT_TRUE(waitFor([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    auto* alert = ui::AlertView::currentAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), Language::text("CUSTOMERREKEYFAILED"));
+
+    // The local customer is whole under its local ids, its order still with it.
+    auto stored = data->getAllCustomers(true);
+    ASSERT_TRUE(stored.count(-1));
+    const auto& local = *stored.at(-1);
+    EXPECT_EQ(local.customer_name, "Local Shop");
+    ASSERT_EQ(local.address.size(), 2u);
+    for (const auto& a : local.address) EXPECT_LT(a->indexId, 0);
+    ASSERT_EQ(local.contact.size(), 1u);
+    EXPECT_EQ(local.contact[0]->contactID, -1);
+    EXPECT_EQ(data->getCustomerAttributes(-1).size(), 2u);
+    EXPECT_TRUE(data->isInUnsubmitOrder(-1));
+    EXPECT_FALSE(data->isInUnsubmitOrder(5000));
+    ASSERT_TRUE(stored.count(5000));
+    EXPECT_EQ(stored.at(5000)->customer_name, "Already Here");
+    EXPECT_TRUE(stored.at(5000)->address.empty());
+    EXPECT_TRUE(data->getCustomerAttributes(5000).empty());
+    // It can be sent again.
+    EXPECT_FALSE(cache->isUploading());
+    EXPECT_TRUE(cache->allLocalCustomers().empty() || cache->allLocalCustomers() == std::vector<int>{-1});
 }
 
 TEST_F(CustomerUploadTest, ALockedAccountGoesToTheLockHandlingWithoutAnAnswer) {

@@ -23,7 +23,7 @@ TEST(PinyinKeys, EachTwoByteCharacterGivesItsText) {
         const char* text;
     } cases[] = {
         {0xB0A1, "a"},     {0xBAC3, "hao"},  {0xC4E3, "ni"},  {0xD6D0, "zhong"}, {0xD0D0, "hang"},
-        {0xB3A4, "zhang"}, {0xD4F8, "ceng"}, {0xB5A5, "dan"}, {0xC0D6, "le"},    {0xA2E2, "10"},
+        {0xB3A4, "chang"}, {0xD4F8, "zeng"}, {0xB5A5, "shan"}, {0xC0D6, "le"},   {0xA2E2, "10"},
         {0xA2FC, "12"},    {0xA2A1, "1"},    {0xA2AB, ""},    {0xA2B1, "1"}, // numbered symbols
         {0xA6A1, "a"},     {0xA6C1, "a"},    {0xA6B2, "s"},   {0xA6B3, "t"},     {0xA6B8, "o"},
         {0xA6D8, "o"},     {0xA6B9, ""}, // Greek
@@ -58,6 +58,35 @@ TEST(PinyinKeys, TextsKeepAsciiDropBlanksAndSeparateEveryCharacter) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GbkTextToPinyin(c.text, c.separator), c.pinyin) << c.pinyin;
+    }
+}
+
+// Names whose romanisation is fixed outside this program (the official pinyin of
+// places, the names of known people and companies): each starts with a character
+// of several readings, and the list must group it under its initial.
+TEST(PinyinKeys, NamesStartingWithACharacterOfSeveralReadingsTakeTheNamesReading) {
+    const struct {
+        const char* name;
+        const char* pinyin;
+    } names[] = {
+        // Places.
+        {"重庆", "chongqing"},   {"厦门", "xiamen"},      {"长沙", "changsha"},  {"长春", "changchun"},
+        {"都江堰", "dujiangyan"}, {"番禺", "panyu"},       {"蚌埠", "bengbu"},    {"六安", "luan"},
+        {"乐山", "leshan"},      {"廈門", "xiamen"},      {"長沙", "changsha"},
+        // People, by surname.
+        {"曾国藩", "zengguofan"}, {"单田芳", "shantianfang"}, {"翟志刚", "zhaizhigang"}, {"解缙", "xiejin"},
+        {"仇英", "qiuying"},      {"查良镛", "zhaliangyong"}, {"缪荃孙", "miaoquansun"}, {"薄一波", "boyibo"},
+        {"單田芳", "shantianfang"},
+        // Companies.
+        {"长城汽车", "changchengqiche"}, {"重庆啤酒", "chongqingpijiu"}, {"厦门航空", "xiamenhangkong"},
+        // Characters of one reading stay as they were.
+        {"北京", "beijing"},     {"上海", "shanghai"},    {"张三", "zhangsan"},
+    };
+    for (const auto& n : names) {
+        const std::string pinyin = GbkTextToPinyin(gb(n.name), "");
+        EXPECT_EQ(pinyin, n.pinyin) << n.name;
+        ASSERT_FALSE(pinyin.empty()) << n.name;
+        EXPECT_EQ(pinyin.front(), n.pinyin[0]) << n.name << " is listed under the wrong initial";
     }
 }
 

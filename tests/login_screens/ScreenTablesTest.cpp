@@ -62,6 +62,15 @@ void runSteps(const std::vector<std::string>& remembered, bool ignoreCase, const
     }
 }
 
+// Chinese ids: what is typed and what is offered are counted in characters.
+TEST(LoginCompletion, ChineseIdsCompleteByCharacters) {
+    runSteps({"王小明", "王大伟", "李四"}, false,
+             {{"王", {"王小明", "王大伟"}, "小明"},
+              {"王小", {"王小明"}, "明"},
+              {"王小明", {}, ""},
+              {"李", {"李四"}, "四"}});
+}
+
 TEST(LoginCompletion, OffersTheRestOfTheFirstRememberedValueThatExtendsTheText) {
     runSteps({"alice", "alina", "bob"}, false,
              {{"ali", {"alice", "alina"}, "ce"},

@@ -88,6 +88,28 @@ TEST_F(WelcomeScreen, TheMainTabsMayTakeTheWindowFromWithinTheTap) {
     EXPECT_EQ(LoginMode::sharedInstance()->clientID, "quenlar_");
 }
 
+// A Chinese id typed a character at a time, and a word committed by the input
+// method: the field's character ranges meet the UTF-8 text.
+TEST_F(WelcomeScreen, ChineseIdsCompleteAsTheyAreTyped) {
+    pretendDemoUnpacked();
+    RememberedLogins::store(json::array({{{RememberedLogins::kUserID, "王小明"}, {RememberedLogins::kClientID, "北京茶行"}}}));
+    showWelcome();
+    AutoInputTextField* user = form()->userNameInputText.get();
+    AutoInputTextField* client = form()->clientIDInputText.get();
+    user->setText("");
+    client->setText("");
+    ASSERT_TRUE(automation->type(user, "王"));
+    EXPECT_EQ(user->autoTextStr().value_or(""), "小明");
+    automation->typeText("小");
+    EXPECT_EQ(user->autoTextStr().value_or(""), "明");
+    EXPECT_DOUBLE_EQ(user->x(), gfx::sizeWithFont("王小", user->font()).width);
+    ASSERT_TRUE(automation->type(client, ""));
+    automation->compose("beijing");
+    automation->commitComposition("北京");
+    EXPECT_EQ(client->text(), "北京");
+    EXPECT_EQ(client->autoTextStr().value_or(""), "茶行");
+}
+
 TEST_F(WelcomeScreen, TypingCompletesFromTheRememberedLogins) {
     pretendDemoUnpacked();
     RememberedLogins::store(

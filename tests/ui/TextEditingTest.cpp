@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ui;
 using gfx::Rect;
 
@@ -307,6 +309,98 @@ TEST_F(TextEditing, LongTextScrollsToKeepTheCaretInSight) {
     EXPECT_GE(field->caretRect(80).minX(), inside.minX());
     automation->pressKey("Home");
     EXPECT_NEAR(field->caretRect(0).minX(), inside.minX(), 1);
+}
+
+// A field that is not being edited shows its text from the start, however it got
+// its text and wherever its caret was; a tap then puts the caret where it fell.
+TEST_F(TextEditing, AFieldNotBeingEditedShowsItsTextFromTheStart) {
+    const std::string longText = "1,138.00 " + std::string(60, 'w') + " end";
+    Rect inside = field->textRect();
+    field->setText(longText); // never edited
+    EXPECT_NEAR(field->caretRect(0).minX(), inside.minX(), 1) << "a stored value";
+    edit("", {0, 0});
+    automation->typeText(longText); // typed to the end, then left
+    EXPECT_LT(field->caretRect(0).minX(), inside.minX() - 10) << "scrolled while typing";
+    ASSERT_TRUE(automation->tap(other.get()));
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_NEAR(field->caretRect(0).minX(), inside.minX(), 1) << "after editing ended";
+    // The first characters are drawn where the field starts.
+    auto shot = automation->screenshot();
+    Rect start = field->convertRectToView({inside.minX(), 0, 60, inside.height()}, nullptr);
+    EXPECT_GT(pixelsNear(shot, start, gfx::Color::blackColor()), 20) << "the start of the text is shown";
+    // A tap on the third character of the line as shown puts the caret there.
+    Rect third = field->caretRect(2);
+    automation->tapAt(field->convertPointToView({third.minX() + 1, third.midY()}, nullptr));
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_LE(field->selectedRange().location, 3u);
+    EXPECT_GE(field->selectedRange().location, 2u);
+    EXPECT_NEAR(field->caretRect(0).minX(), inside.minX(), 1) << "the line did not jump on the tap";
+
+    // A right-aligned price wider than its field shows its first digits, "1,480.0",
+    // not its last ones, "480.00", until it is tapped.
+    auto price = std::make_shared<TextField>(Rect{20, 160, 60, 30});
+    price->setTextAlignment(gfx::TextAlignment::Right);
+    price->setFont(gfx::Font::systemFontOfSize(17));
+    window->addSubview(price);
+    price->setText("1,480.00");
+    ASSERT_GT(price->caretRect(8).minX() - price->caretRect(0).minX(), price->textRect().width());
+    EXPECT_NEAR(price->caretRect(0).minX(), price->textRect().minX(), 1);
+}
+
+// Every road by which text enters a field gives valid UTF-8, each invalid byte
+// replaced, so characters, caret and deleting agree with what is shown.
+TEST_F(TextEditing, InvalidUtf8IsReplacedOnEveryRoadIntoTheField) {
+    const std::string bad = "\x80" "abc";
+    const std::string mended = "\xEF\xBF\xBD" "abc";
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+    } cases[] = {
+        {"paste", [&] { Pasteboard::generalPasteboard().setString(bad); automation->pressKey("ctrl+v"); }},
+        {"typing", [&] { window->typeText(bad); }}, // one text event, as the window system sends it
+        {"input method", [&] { automation->compose(bad); automation->commitComposition(bad); }},
+        {"stored value", [&] { field->setText(bad); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit("", {0, 0});
+        c.enter();
+        EXPECT_EQ(field->text(), mended);
+        EXPECT_EQ(characterCount(field->text()), 4u);
+        EXPECT_EQ(field->selectedRange(), (TextRange{4, 0}));
+        if (std::string(c.name) != "stored value") {
+            ASSERT_FALSE(recorder.changes.empty());
+            EXPECT_EQ(recorder.changes.back(), "0,0 '" + mended + "'") << "the delegate sees what is kept";
+        }
+        // Delete at the end does nothing; Backspace takes the last character, then the replacement.
+        automation->pressKey("Delete");
+        EXPECT_EQ(field->text(), mended);
+        automation->pressKey("BackSpace");
+        EXPECT_EQ(field->text(), "\xEF\xBF\xBD" "ab");
+        automation->pressKey("Home");
+        automation->pressKey("Delete");
+        EXPECT_EQ(field->text(), "ab");
+    }
+    // The decoder's table: well-formed text stays, each ill-formed byte is one replacement.
+    const std::pair<std::string, std::string> table[] = {
+        {"plain", "plain"},
+        {"北京 café", "北京 café"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                 // outside the basic plane
+        {"a\xC3", "a\xEF\xBF\xBD"},                                   // cut at the end
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+        {"\xF4\x90\x80\x80", std::string(12, '?')},                  // past U+10FFFF: four replacements
+        {"\xE4\xB8x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},
+    };
+    for (const auto& [in, out] : table) {
+        std::string expected = out;
+        if (expected == std::string(12, '?')) {
+            expected.clear();
+            for (int i = 0; i < 4; ++i) expected += "\xEF\xBF\xBD";
+        }
+        EXPECT_EQ(validUTF8(in), expected) << in;
+        EXPECT_TRUE(isValidUTF8(validUTF8(in)));
+    }
 }
 
 TEST_F(TextEditing, TextViewMovesBetweenLinesAndBreaksThem) {

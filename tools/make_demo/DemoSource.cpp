@@ -13,6 +13,9 @@ using nlohmann::json;
 
 namespace {
 
+// The customer attribute the list groups customers by state with.
+const char* const kStateField = "State/Province/Region";
+
 // Reads typed values out of one JSON document, collecting every fault with the
 // place it was found instead of stopping at the first.
 class Reader {
@@ -437,6 +440,16 @@ std::optional<Client> loadClient(const std::string& folder, std::vector<std::str
             }
             if (customer.addresses.empty() || customer.contacts.empty())
                 r.fault(here, "needs at least one address and one contact");
+            // The list groups customers by the state attribute: it is the state of the main
+            // (first) address unless the customer gives one of its own.
+            const bool stateField = std::any_of(client.customerFields.begin(), client.customerFields.end(),
+                                                [](const Field& f) { return f.name == kStateField; });
+            const bool stateGiven = std::any_of(customer.attributes.begin(), customer.attributes.end(),
+                                                [](const auto& a) { return a.first == kStateField; });
+            if (stateField && !stateGiven && !customer.addresses.empty()) {
+                if (customer.addresses.front().state.empty()) r.fault(here, "the first address has no state");
+                else customer.attributes.emplace_back(kStateField, customer.addresses.front().state);
+            }
             if (customer.id <= 0) r.fault(here, "server customers have positive ids");
             client.customers.push_back(customer);
         }

@@ -1,7 +1,8 @@
 // Writes the pinyin tables of the GBK characters as C++ source: the syllable
 // list and, per lead byte 0x81..0xFE and trail byte 0x40..0xFE, the index of
 // each character's syllable. The readings are the first Mandarin reading of
-// each character in the Unihan database, without its tone.
+// each character in the Unihan database, without its tone, except where a
+// character reads otherwise at the start of a name (kOverrides).
 //
 //   make_pinyin <Unihan_Readings.txt.bz2> <output.cpp>
 #include <bzlib.h>
@@ -20,13 +21,45 @@
 
 namespace {
 
-// Characters whose everyday reading in names is not the first one listed.
+// The list groups names by the first letter of their first character, so a
+// character with several readings takes the one it has at the start of a name:
+// as a surname, as the first character of a place or of a company. Unihan lists
+// the readings in no such order; these are the dictionaries' readings in names
+// (simplified and traditional forms alike).
 const std::map<std::uint32_t, const char*> kOverrides = {
-    {0x884C, "hang"},  // 行
-    {0x957F, "zhang"}, // 长
-    {0x66FE, "ceng"},  // 曾
-    {0x5355, "dan"},   // 单
-    {0x4E50, "le"},    // 乐
+    // Surnames.
+    {0x66FE, "zeng"},  // 曾 曾国藩
+    {0x5355, "shan"},  // 单 单田芳, 单县
+    {0x55AE, "shan"},  // 單
+    {0x7FDF, "zhai"},  // 翟 翟志刚
+    {0x89E3, "xie"},   // 解 解缙
+    {0x533A, "ou"},    // 区 区家麟
+    {0x5340, "ou"},    // 區
+    {0x4EC7, "qiu"},   // 仇 仇英
+    {0x6734, "piao"},  // 朴 朴槿惠
+    {0x67E5, "zha"},   // 查 查良镛
+    {0x7F2A, "miao"},  // 缪 缪荃孙
+    {0x7E46, "miao"},  // 繆
+    {0x8983, "qin"},   // 覃 覃振
+    {0x76D6, "ge"},    // 盖 盖姓
+    {0x84CB, "ge"},    // 蓋
+    {0x8584, "bo"},    // 薄 薄一波
+    {0x535C, "bu"},    // 卜 卜商
+    // Places, and the companies named after them.
+    {0x91CD, "chong"}, // 重 重庆
+    {0x53A6, "xia"},   // 厦 厦门
+    {0x5EC8, "xia"},   // 廈
+    {0x957F, "chang"}, // 长 长沙, 长春, 长城
+    {0x9577, "chang"}, // 長
+    {0x90FD, "du"},    // 都 都江堰, 都匀
+    {0x756A, "pan"},   // 番 番禺
+    {0x868C, "beng"},  // 蚌 蚌埠
+    {0x516D, "lu"},    // 六 六安
+    {0x85CF, "zang"},  // 藏 藏药, 藏族
+    {0x4E50, "le"},    // 乐 乐山
+    // Companies.
+    {0x884C, "hang"},  // 行 商行, 车行
+    {0x6A02, "le"},    // 樂
 };
 
 bool readCompressed(const char* path, std::string& out) {
