@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -63,6 +67,9 @@ const Column kItemColumns[] = {
 };
 
 const Column kRateColumn = {"discount_rat", "double"};
+
+// The name of an order's customer: the customer's own while it is stored, else the one the order kept.
+const char* const kCurrentCustomerName = "coalesce(nullif(c.customer_name, ''), o.customer_name)";
 
 const char* const kInsertOrder =
     "INSERT OR REPLACE INTO vantorel_quote_order(order_id,customer_id,customer_info_id,vendor_id,order_number,"
@@ -217,15 +224,15 @@ nlohmann::json itemObject(const ResultSet& rows) {
         {"order_item_sku", text(rows.stringForColumn("order_item_sku"))},
         {"order_item_name", text(rows.stringForColumn("order_item_name"))},
         {"product_quantity", rows.longForColumn("product_quantity")},
-        {"product_item_price", rows.doubleForColumn("product_item_price")},
-        {"product_final_price", rows.doubleForColumn("product_final_price")},
+        {"product_item_price", QuoteOrderModel::uploadNumber(rows.doubleForColumn("product_item_price"))},
+        {"product_final_price", QuoteOrderModel::uploadNumber(rows.doubleForColumn("product_final_price"))},
         {"order_item_currency", text(rows.stringForColumn("order_item_currency"))},
-        {"order_item_subtotal", rows.doubleForColumn("order_item_subtotal")},
+        {"order_item_subtotal", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_item_subtotal"))},
         {"order_status", rows.longForColumn("order_status")},
         {"cdate", text(rows.stringForColumn("cdate"))},
         {"mdate", text(rows.stringForColumn("mdate"))},
         {"product_attribute", text(rows.stringForColumn("product_attribute"))},
-        {"discount_rat", rows.doubleForColumn("discount_rat")},
+        {"discount_rat", QuoteOrderModel::uploadNumber(rows.doubleForColumn("discount_rat"))},
     };
 }
 
@@ -234,18 +241,20 @@ nlohmann::json orderObject(const ResultSet& rows, int vendorId) {
         {"order_id", rows.longForColumn("order_id")},
         {"customer_id", rows.longForColumn("customer_id")},
         {"customer_info_id", text(rows.stringForColumn("customer_info_id"))},
-        {"customer_name", text(rows.stringForColumn("customer_name"))},
+        {"customer_name", text(rows.stringForColumn("current_customer_name"))},
         {"vendor_id", vendorId},
         {"order_number", text(rows.stringForColumn("order_number"))},
-        {"order_total", rows.doubleForColumn("order_total")},
-        {"order_subtotal", rows.doubleForColumn("order_subtotal")},
-        {"order_tax", rows.doubleForColumn("order_tax")},
+        {"order_total", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_total"))},
+        {"order_subtotal", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_subtotal"))},
+        {"order_tax", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_tax"))},
         {"order_tax_details", text(rows.stringForColumn("order_tax_details"))},
-        {"order_shipping", static_cast<float>(rows.doubleForColumn("order_shipping"))},
-        {"order_shipping_tax", static_cast<float>(rows.doubleForColumn("order_shipping_tax"))},
-        {"coupon_discount", rows.doubleForColumn("coupon_discount")},
+        {"order_shipping",
+         QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_shipping"), QuoteOrderModel::kSingleDigits)},
+        {"order_shipping_tax",
+         QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_shipping_tax"), QuoteOrderModel::kSingleDigits)},
+        {"coupon_discount", QuoteOrderModel::uploadNumber(rows.doubleForColumn("coupon_discount"))},
         {"coupon_code", text(rows.stringForColumn("coupon_code"))},
-        {"order_discount", rows.doubleForColumn("order_discount")},
+        {"order_discount", QuoteOrderModel::uploadNumber(rows.doubleForColumn("order_discount"))},
         {"order_currency", text(rows.stringForColumn("order_currency"))},
         {"order_status", rows.longForColumn("order_status")},
         {"cdate", text(rows.stringForColumn("cdate"))},
@@ -254,7 +263,7 @@ nlohmann::json orderObject(const ResultSet& rows, int vendorId) {
         {"customer_note", text(rows.stringForColumn("customer_note"))},
         {"ip_address", text(rows.stringForColumn("ip_address"))},
         {"uploaded", rows.boolForColumn("uploaded")},
-        {"discount_rats", rows.doubleForColumn("discount_rat")},
+        {"discount_rats", QuoteOrderModel::uploadNumber(rows.doubleForColumn("discount_rat"))},
     };
 }
 
@@ -342,6 +351,17 @@ MigrationResult QuoteOrderModel::updateVersion() {
     return MigrationResult::Migrated & addColumn("vantorel_quote_order_item", kRateColumn.name, kRateColumn.type);
 }
 
+nlohmann::json QuoteOrderModel::uploadNumber(double value, int significantDigits) {
+    if (!std::isfinite(value)) return 0;
+    char written[64];
+    std::snprintf(written, sizeof written, "%.*g", significantDigits, value);
+    const double rounded = std::strtod(written, nullptr);
+    // A whole value goes out as an integer: no decimal point, no trailing zero.
+    if (rounded == std::trunc(rounded) && std::fabs(rounded) < 1e16) return static_cast<std::int64_t>(rounded);
+    // The shortest text that reads back as the rounded value has no more digits than it.
+    return rounded;
+}
+
 std::string QuoteOrderModel::generateNewOrderNumber() {
     return client().acountID + "_" + DateText::stringFromTime(fnd::Clock::current(), "yyMMddHHmmss");
 }
@@ -411,18 +431,21 @@ QuoteOrderList QuoteOrderModel::fetchQuoteOrders(int kind, const std::optional<s
     auto manager = DataAccessManager::sharedDataModel();
     if (!db || !manager->customerModel) return orders;
 
-    std::string sql = "SELECT * FROM vantorel_quote_order WHERE 1";
+    // The search follows the customer's name as it is now (a local customer may have been renamed).
+    std::string sql = "SELECT o.* FROM vantorel_quote_order o LEFT JOIN vantorel_customer c ON c.customer_id = "
+                      "o.customer_id WHERE 1";
     SqlValues values;
-    if (kind == NotUploaded) sql += " AND uploaded = 0";
-    if (kind == Uploaded) sql += " AND uploaded = 1";
+    if (kind == NotUploaded) sql += " AND o.uploaded = 0";
+    if (kind == Uploaded) sql += " AND o.uploaded = 1";
     if (searchText && !searchText->empty()) {
-        sql += " AND (lower(customer_name) LIKE ? ESCAPE '\\' OR lower(order_number) LIKE ? ESCAPE '\\')";
+        sql += std::string(" AND (lower(") + kCurrentCustomerName +
+               ") LIKE ? ESCAPE '\\' OR lower(o.order_number) LIKE ? ESCAPE '\\')";
         std::string pattern = likeContaining(asciiLower(*searchText));
         values = {pattern, pattern};
     }
     // cdate is "MM/dd/yyyy HH:mm:ss": newest first means year, month, day, time.
-    sql += " ORDER BY substr(cdate,7,4) DESC, substr(cdate,1,2) DESC, substr(cdate,4,2) DESC, substr(cdate,12) DESC,"
-           " order_id DESC";
+    sql += " ORDER BY substr(o.cdate,7,4) DESC, substr(o.cdate,1,2) DESC, substr(o.cdate,4,2) DESC, "
+           "substr(o.cdate,12) DESC, o.order_id DESC";
 
     auto rows = db->executeQuery(sql, values);
     while (rows.next()) {
@@ -480,7 +503,38 @@ bool QuoteOrderModel::removeQuoteOrder(int orderId) {
 bool QuoteOrderModel::removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item) {
     if (!item) return false;
     auto db = database();
-    return db && db->executeUpdate("DELETE FROM vantorel_quote_order_item WHERE order_item_id = ?", {item->serial});
+    if (!db || !db->isOpen()) return false;
+    Transaction transaction(*db, Transaction::Mode::Exclusive);
+    if (!transaction.began()) return false;
+    int orderId = 0;
+    {
+        auto rows =
+            db->executeQuery("SELECT order_id FROM vantorel_quote_order_item WHERE order_item_id = ?", {item->serial});
+        if (rows.next()) orderId = static_cast<int>(rows.longForColumnIndex(0));
+        rows.close();
+    }
+    // The order row keeps totals of the lines it has: the history and the upload read them.
+    bool ok = db->executeUpdate("DELETE FROM vantorel_quote_order_item WHERE order_item_id = ?", {item->serial}) &&
+              (orderId == 0 || storeTotalsOfStoredLines(*db, orderId));
+    return ok && transaction.commit();
+}
+
+bool QuoteOrderModel::storeTotalsOfStoredLines(SharedDatabase& db, int orderId) {
+    double total = 0, listTotal = 0;
+    auto rows = db.executeQuery(
+        "SELECT coalesce(sum(CASE WHEN product_final_price >= 0 THEN product_quantity * product_final_price END), 0),"
+        " coalesce(sum(CASE WHEN product_item_price >= 0 THEN product_quantity * product_item_price END), 0)"
+        " FROM vantorel_quote_order_item WHERE order_id = ?",
+        {orderId});
+    if (rows.next()) {
+        total = rows.doubleForColumnIndex(0);
+        listTotal = rows.doubleForColumnIndex(1);
+    }
+    rows.close();
+    // After a change of the lines the discounted total follows the order's rate again.
+    return db.executeUpdate("UPDATE vantorel_quote_order SET order_total = ?, order_subtotal = ?, order_discount = ? * "
+                            "coalesce(discount_rat, 100) / 100 WHERE order_id = ?",
+                            {total, listTotal, total, orderId});
 }
 
 bool QuoteOrderModel::removeQuoteOrderItemsByQuoteOrderID(int orderId) {
@@ -510,10 +564,13 @@ QuoteOrderModel::Upload QuoteOrderModel::buildUpload(int orderId) {
     upload.structure = {{"order", nlohmann::json::array()}};
     auto db = database();
     if (!db) return upload;
-    std::string sql = "SELECT * FROM vantorel_quote_order WHERE uploaded = 0";
+    // The order goes out with its customer's name as it is now, not as it was when the order was saved.
+    std::string sql = std::string("SELECT o.*, ") + kCurrentCustomerName +
+                      " AS current_customer_name FROM vantorel_quote_order o LEFT JOIN vantorel_customer c ON "
+                      "c.customer_id = o.customer_id WHERE o.uploaded = 0";
     SqlValues values;
     if (orderId != 0) {
-        sql += " AND order_id = ?";
+        sql += " AND o.order_id = ?";
         values.push_back(orderId);
     }
     int vendorId = client().vendorId;

@@ -53,8 +53,18 @@ public:
     std::optional<QuoteOrderItemList> fetchQuoteOrderItemsWithQuoteOrder(int orderId);
 
     bool removeQuoteOrder(int orderId);
+    // Deletes the stored line and gives its order the totals of the lines it still
+    // has, the discounted total following the order's rate; all or nothing.
     bool removeQuoteOrderItem(const std::shared_ptr<QuoteOrderItemEntity>& item);
     bool removeQuoteOrderItemsByQuoteOrderID(int orderId);
+
+    // Digits of the upload text's numbers: single-precision columns keep 7.
+    static constexpr int kDoubleDigits = 16;
+    static constexpr int kSingleDigits = 7;
+    // A number of the upload text: at most that many significant digits, no
+    // trailing zeros, a whole value as an integer (323, 12.5, 0); 0 for a value
+    // that is not finite.
+    static nlohmann::json uploadNumber(double value, int significantDigits = kDoubleDigits);
 
     // The account id, "_" and the local time as yyMMddHHmmss.
     std::string generateNewOrderNumber();
@@ -77,6 +87,7 @@ public:
     bool setQuoteOrdersToUploaded(const std::vector<int>& sentOrderIds);
 
 private:
+    bool storeTotalsOfStoredLines(SharedDatabase& db, int orderId);
     struct Upload {
         nlohmann::json structure;
         std::vector<int> orderIds;

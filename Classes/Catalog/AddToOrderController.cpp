@@ -68,11 +68,8 @@ void AddToOrderController::updateLanguage(BaseViewController* sender) {
 
 std::optional<long long> AddToOrderController::wholeQuantity(const std::string& text) {
     if (!NumericInputValidator::isValidAmount(text)) return std::nullopt;
+    // The whole pieces before the point count, as on the product screen: "2.50" is two, "0.50" none.
     const auto point = text.find('.');
-    // A quantity counts pieces: "2.00" is two, "2.50" is refused rather than cut.
-    if (point != std::string::npos && text.find_first_not_of('0', point + 1) != std::string::npos) {
-        return std::nullopt;
-    }
     const std::string digits = text.substr(0, point);
     // Anything longer than the maximum is above it; the caller caps it.
     long long value = digits.size() > 9 ? kMaxQuantity + 1LL : std::stoll(digits);

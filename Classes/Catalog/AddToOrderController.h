@@ -52,7 +52,8 @@ public:
 
     // The whole number a quantity text stands for: the digits before any point;
     // none when the text is refused (not digits with an optional point and two
-    // digits, a fraction that is not zero, or zero). A text above the maximum
+    // digits, or no whole piece: "0.50"); the digits after the point are cut
+    // ("2.50" is two). A text above the maximum
     // answers its value; the caller caps it.
     static std::optional<long long> wholeQuantity(const std::string& text);
 

@@ -8,10 +8,12 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
 #include "Classes/Shell/ShellScreens.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/TextLayout.h"
+#include "Platform/UI/NavigationController.h"
 
 #include <algorithm>
 
@@ -45,7 +47,17 @@ void registerCatalogScreen() {
     ShellScreens::shared().catalog = [] { return std::make_shared<CatalogViewController>(); };
 }
 
-CatalogViewController::CatalogViewController() = default;
+CatalogViewController::CatalogViewController() {
+    // Observed from the start: a product opened from another tab's screen opens here even
+    // before the catalogue was ever shown.
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, cn::kSetCatalogLayOut, [this](const fnd::Notification& n) {
+            auto* layout = std::any_cast<cn::CatalogLayout>(&n.userInfo);
+            if (!layout) return;
+            if (isOwnScreen(n.object)) setCatalogLayOut(*layout);
+            else if (isScreenOfAnotherTab(n.object)) openFromAnotherTab(*layout);
+        });
+}
 
 CatalogViewController::~CatalogViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
@@ -166,10 +178,6 @@ void CatalogViewController::viewAfterFirstDidLoad() {
     detailController->setNavigationBarHidden(true);
 
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(this, cn::kSetCatalogLayOut, [this](const fnd::Notification& n) {
-        auto* layout = std::any_cast<cn::CatalogLayout>(&n.userInfo);
-        if (layout && isOwnScreen(n.object)) setCatalogLayOut(*layout);
-    });
     center.addObserver(this, cn::kAppearOrHiddenMasterView,
                        [this](const fnd::Notification&) { ControlMasterClicked(); });
     center.addObserver(this, cn::kDetailOnClickTagListener, [this](const fnd::Notification& n) {
@@ -198,6 +206,27 @@ bool CatalogViewController::isOwnScreen(const void* poster) const {
         }
     }
     return presentedViewController() && presentedViewController() == poster;
+}
+
+bool CatalogViewController::isScreenOfAnotherTab(const void* poster) const {
+    auto* tabs = tabBarController();
+    if (!poster || !tabs) return false;
+    for (const auto& root : tabs->viewControllers()) {
+        if (root.get() == navigationController() || root.get() == this) continue;
+        if (dynamic_cast<const void*>(root.get()) == poster) return true;
+        if (auto* nav = dynamic_cast<ui::NavigationController*>(root.get())) {
+            for (const auto& screen : nav->viewControllers())
+                if (dynamic_cast<const void*>(screen.get()) == poster) return true;
+        }
+    }
+    return false;
+}
+
+void CatalogViewController::openFromAnotherTab(const cn::CatalogLayout& layout) {
+    if (auto* tabs = dynamic_cast<UITabBarControllerExt*>(tabBarController()))
+        tabs->selectTab(UITabBarControllerExt::kCatalogTab);
+    view();
+    setCatalogLayOut(layout);
 }
 
 bool CatalogViewController::hasDetailOpen() const {
@@ -459,15 +488,7 @@ ProductSearchIndex& CatalogViewController::currentSearchIndex() {
 
 void CatalogViewController::searchFor(const std::string& text) {
     searchProductArray.clear();
-    // A cleared field closes the results rather than listing the whole catalogue.
-    if (text.empty()) {
-        if (serchController) {
-            serchController->dismissPopoverAnimated(false);
-            serchController.reset();
-        }
-        searchResults.reset();
-        return;
-    }
+    // A cleared field lists every product, as a text of spaces does.
     searchProductArray = currentSearchIndex().search(text);
     // While the results show, each keystroke reloads the same list in place:
     // a new popover per key would lay out, fade in and draw it all again.
@@ -513,8 +534,9 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel
     auto request = ProductDetailRequest::forList(searchProductArray, index, lblTitle);
     request.productID = product->product_id;
     if (MasterViewController::getCurrentState() == 1) {
-        // The product's own tags; no made-up "TAG" entry stands among them.
+        // The hits are no tag's list: the strip leads with the word "Tag" for the mode.
         request.tagNames = DataAccessManager::sharedDataModel()->getAllTagsByProductID(product->product_id);
+        request.currentTag = Language::text("TAG");
     }
     if (auto detail = make(request)) detailController->pushViewController(detail, true);
 }

@@ -103,6 +103,9 @@ private:
     void layoutDetailForm();
     void closeDetailScreens(bool animated);
     bool isOwnScreen(const void* poster) const;
+    // A screen on another tab of the main tabs (the inventory's product screen).
+    bool isScreenOfAnotherTab(const void* poster) const;
+    void openFromAnotherTab(const CatalogNotifications::CatalogLayout& layout);
     void moveTabButtons(bool withoutPanel);
     bool hasDetailOpen() const;
     template <class Rows, class Make> void presentListScreen(const Rows& rows, const Make& make, const char* emptyKey);

@@ -5,6 +5,7 @@
 #include "Platform/UI/ImageView.h"
 
 #include <algorithm>
+#include <filesystem>
 
 ImageLoadOperation::ImageLoadOperation(gfx::Image image_, const std::shared_ptr<ui::ImageView>& target, bool animation)
     : image(std::move(image_)), targetImageView(target), loadWithAnimation(animation) {
@@ -82,13 +83,23 @@ void ImageLoadQueueManager::endLoad(const ui::ImageView* view, std::uint64_t tok
     if (it != loads_.end() && it->second == token) loads_.erase(it);
 }
 
+std::string ImageLoadQueueManager::versionedKey(const std::string& path) {
+    // A sync replaces pictures under the same name: the file's time and size tell its versions apart.
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) return path;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return path;
+    return path + "#" + std::to_string(modified.time_since_epoch().count()) + ":" + std::to_string(size);
+}
+
 std::uint64_t ImageLoadQueueManager::loadImageAtPath(const std::shared_ptr<ui::ImageView>& view,
                                                      const std::string& path, bool animation, const void* owner,
                                                      bool unique, std::optional<gfx::Size> fitInto) {
     if (!view) return 0;
     const std::uint64_t token = beginLoad(view.get());
     view->setAlpha(0);
-    std::string key = path;
+    std::string key = versionedKey(path);
     if (fitInto) key += "@" + std::to_string(int(fitInto->width)) + "x" + std::to_string(int(fitInto->height));
     std::weak_ptr<ui::ImageView> target = view;
     auto queue = [this, target, animation, owner, unique, token](gfx::Image image) {

@@ -76,8 +76,10 @@ public:
     std::size_t operationCount() const { return waiting_.size(); }
     // Blocks until the background reads are done (tests, benchmarks).
     void waitForReads() { reads_.waitUntilAllOperationsAreFinished(); }
-    // Decoded files by path and scale, their cost in bytes.
+    // Decoded files by path, version and scale, their cost in bytes.
     fnd::MemoryCache<std::string, gfx::Image>& cache() { return cache_; }
+    // The cache's key of the file as it is now: a file replaced under its name gets a new one.
+    static std::string versionedKey(const std::string& path);
 
 private:
     ImageLoadQueueManager();

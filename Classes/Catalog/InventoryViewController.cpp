@@ -39,7 +39,8 @@ InventoryViewController::InventoryViewController() = default;
 InventoryViewController::~InventoryViewController() = default;
 
 std::shared_ptr<ui::ViewController> InventoryViewController::makeTabRoot() {
-    return std::make_shared<ui::NavigationController>(std::make_shared<InventoryViewController>());
+    // The main tabs put it into the tab's navigation controller.
+    return std::make_shared<InventoryViewController>();
 }
 
 void InventoryViewController::registerTab() {

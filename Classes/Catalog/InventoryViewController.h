@@ -42,7 +42,7 @@ public:
     InventoryViewController();
     ~InventoryViewController() override;
 
-    // The tab root as the shell makes it: this screen in its own navigation controller.
+    // The tab root as the shell makes it; the main tabs put it into the tab's navigation controller.
     static std::shared_ptr<ui::ViewController> makeTabRoot();
     // Makes the shell build the inventory tab with makeTabRoot (one call at start-up).
     static void registerTab();

@@ -270,7 +270,9 @@ void MasterViewController::tagTableSelectRow(int row) {
         } else {
             setPanelTitle(Language::text("CATEGORY"));
         }
-        if (!same) post(cn::kDisplayFourColumn, cid);
+        // After tag mode the grid still shows a tag's products: "All" shows the category's again.
+        if (!same || gridShowsTag_) post(cn::kDisplayFourColumn, cid);
+        gridShowsTag_ = false;
         return;
     }
     if (row < 1 || row > int(dataArray.size())) return;
@@ -303,6 +305,7 @@ void MasterViewController::tagTableSelectRow(int row) {
         setPanelTitle(cname);
         btnback->setHidden(false);
     }
+    gridShowsTag_ = false;
     post(cn::kDisplayFourColumn, clickIndex);
 }
 
@@ -348,6 +351,7 @@ void MasterViewController::didSelectDelegate(const std::vector<int>& productIds,
         if (wanted.count(p->product_id)) products.push_back(p);
     }
     gCurrentState = 1;
+    gridShowsTag_ = true;
     post(cn::kRefushRightData, cn::TagProducts{{tagName, products}});
 }
 

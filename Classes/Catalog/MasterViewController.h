@@ -81,6 +81,8 @@ public:
     void selectSwitchButton(SwitchButton*, int index) override;
 
 private:
+    // The grid shows a tag's products (tag mode was on since the panel last chose a category).
+    bool gridShowsTag_ = false;
     void buildViews();
     void setPanelTitle(const std::string& title);
     void slideRows(double to, double duration, ui::View::Curve curve, std::function<void()> done);

@@ -4,12 +4,14 @@
 #include "Classes/Common/SkinManager.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Window.h"
 
 #include <cmath>
 
 namespace {
 constexpr double kButtonWidth = 150, kButtonHeight = 28;
 constexpr double kColumnGap = 50, kRowExtra = 53;
+constexpr double kTitleMargin = 8;
 const gfx::Rect kOffScreen{1024, 0, 1024, 786};
 } // namespace
 
@@ -23,10 +25,9 @@ ProductAttributeView::ProductAttributeView(gfx::Rect frame) : ui::ScrollView(fra
     attributeListView_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, kButtonWidth, 0});
     attributeListView_->separatorStyle = ui::TableView::SeparatorStyle::None;
     attributeListView_->setClipsToBounds(true);
-    auto background = std::make_shared<ui::ImageView>(SkinManager::skinFromImageName("dropdownviewbg.png"));
-    background->setFrame({-5, 0, kButtonWidth + 5, tabheight_});
-    background->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
-    attributeListView_->addSubview(background);
+    // Behind the rows, never over them.
+    attributeListView_->setBackgroundView(
+        std::make_shared<ui::ImageView>(SkinManager::skinFromImageName("dropdownviewbg.png")));
     attributeListView_->setDataSource(this);
     attributeListView_->setDelegate(this);
     btnBG_->addSubview(attributeListView_);
@@ -98,9 +99,11 @@ void ProductAttributeView::setAttributeAry(const AttributeList& attributes) {
         button->setImage(normalImage_, ui::Control::Normal);
         button->setImage(normalImage_, ui::Control::Highlighted);
         button->setImage(selectedImage_, ui::Control::Selected);
+        // The arrow fills the room at the button's right end; the title keeps to the left of it.
+        button->setContentHorizontalAlignment(ui::Button::ContentHorizontalAlignment::Left);
         button->setImageEdgeInsets({arrowOffsetY_, btnWidth_ - arrowWidth_, 0, 0});
         button->titleLabel()->setFont(attributeFont_);
-        button->setTitleEdgeInsets({0, -24, 0, 20});
+        button->setTitleEdgeInsets({0, kTitleMargin - arrowWidth_, 0, arrowWidth_ + kTitleMargin / 2});
         button->addTarget(ui::Control::Event::TouchUpInside,
                           [this](ui::Control& c) { cellClick(static_cast<ui::Button*>(&c)); });
         addSubview(button);
@@ -179,7 +182,12 @@ void ProductAttributeView::showValue(int index) {
 
 void ProductAttributeView::cellClick(ui::Button* button) {
     if (!button || !superview()) return;
-    installCatcher();
+    // An open list lies over everything, also past the edge of a popover that holds this view.
+    ui::View* host = window() ? static_cast<ui::View*>(window()) : superview();
+    if (btnBG_->superview() != host) {
+        btnBG_->removeFromSuperview();
+        host->addSubview(btnBG_);
+    }
     btnBG_->setFrame({0, 0, 1024, 786});
     currentTag_ = button->tag();
     const std::size_t index = std::size_t(currentTag_ - kButtonTagBase);
@@ -193,11 +201,10 @@ void ProductAttributeView::cellClick(ui::Button* button) {
     currentArry_ = splitOptions(attributeAry_[index]->attributeList);
     button->setSelected(true);
     attributeListView_->reloadData();
-    superview()->bringSubviewToFront(btnBG_.get());
+    host->bringSubviewToFront(btnBG_.get());
     btnBG_->bringSubviewToFront(attributeListView_.get());
     showList_ = true;
-    gfx::Rect b = button->frame();
-    gfx::Point origin{b.x() + frame().x(), b.y() + btnHeight_ + frame().y() - contentOffset().y};
+    const gfx::Point origin = button->convertPointToView({0, btnHeight_}, btnBG_.get());
     attributeListView_->setFrame({origin.x, origin.y, btnWidth_, 0});
     ui::View::animate(0.25, 0, ui::View::Curve::Linear, [&] {
         attributeListView_->setFrame({origin.x, origin.y, btnWidth_, tabheight_});

@@ -69,6 +69,8 @@ std::shared_ptr<ui::ScrollView> ProductDetailImageController::makeScrollView(gfx
 void ProductDetailImageController::viewDidLoad() {
     PopBaseController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::blackColor());
+    // The hidden title bar waits just above the view: never over the status bar.
+    view()->setClipsToBounds(true);
     myScrollView_ = makeScrollView(kScrollFrame);
     view()->insertSubview(myScrollView_, 0);
     initialScrollView();

@@ -34,8 +34,9 @@ PopupProductTile::PopupProductTile(gfx::Rect frame) : ui::View(frame) {
     discountLabel->setFont(gfx::Font::fontWithName("Helvetica-Bold", 14));
     discountLabel->setTextColor(gfx::Color::rgba(0.5, 0, 0.5));
     addSubview(discountLabel);
-    cartButton = std::make_shared<ui::Button>(gfx::Rect{166, 170, 36, 31});
-    cartButton->setImage(SkinManager::resourceImageNamed("icon_addToOrder.png"));
+    // The catalogue grid's own cart button: the add-to-order icon alone is white, for blue buttons.
+    cartButton = std::make_shared<ui::Button>(gfx::Rect{150, 168, 34, 34});
+    cartButton->setImage(SkinManager::skinFromImageName(std::string("btn-cart.png")));
     cartButton->setHidden(!QuoteOrderStore::sharedQuoteOrderStore()->isOrderOnShow());
     addSubview(cartButton);
     devideImageView = std::make_shared<ui::ImageView>(gfx::Rect{frame.width() - 1, 20, 1, 175});
@@ -101,6 +102,13 @@ void ProductTileGridController::layOutGrid() {
         tile->setProductId(productIdAt(i));
         decorateTile(*tile, index);
         tile->devideImageView->setHidden(index % kPerRow == kPerRow - 1);
+        // Tiles are wider than their place in the row: the divider stands where the next one begins.
+        const double place = std::min(kCellWidth, width / kPerRow);
+        tile->devideImageView->setFrame({place - 1, 20, 1, 175});
+        for (auto* label : {tile->nameLabel.get(), tile->skuLabel.get()}) {
+            gfx::Rect r = label->frame();
+            label->setFrame({r.x(), r.y(), std::min(r.width(), place - r.x() - 4), r.height()});
+        }
         tile->imageButton->addTarget(ui::Control::Event::TouchUpInside,
                                      [this, index](ui::Control&) { didSelectedImage(index); });
         tile->cartButton->addTarget(ui::Control::Event::TouchUpInside,

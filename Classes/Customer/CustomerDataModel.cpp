@@ -197,11 +197,22 @@ void CustomerDataModel::updateCustomerInfoDic(int customerId, int hidden) {
 }
 
 std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustomer(int customerId) const {
-    std::map<std::string, std::string> result;
     auto person = std::find_if(allSearchPersonList_.begin(), allSearchPersonList_.end(),
                                [&](const auto& p) { return p->pid == customerId; });
-    if (person == allSearchPersonList_.end()) return result;
-    const auto& addresses = (*person)->address;
+    if (person != allSearchPersonList_.end()) return defaultAddressOf((*person)->address, (*person)->attribute);
+    // A customer the list does not show (hidden while "show all" is off) still has its address.
+    if (customerId == 0) return {};
+    auto data = DataAccessManager::sharedDataModel();
+    if (!data) return {};
+    const CustomerListStructure all = data->getAllCustomers(true);
+    auto stored = all.find(customerId);
+    if (stored == all.end() || !stored->second) return {};
+    return defaultAddressOf(stored->second->address, stored->second->attribute);
+}
+
+std::map<std::string, std::string> CustomerDataModel::defaultAddressOf(const CustomerAddressList& addresses,
+                                                                       const CustomerAttributeCellList& attributes) {
+    std::map<std::string, std::string> result;
     auto chosen = std::find_if(addresses.begin(), addresses.end(), [](const auto& a) { return a->isDefault; });
     const bool hasDefault = chosen != addresses.end();
     if (hasDefault) {
@@ -218,7 +229,7 @@ std::map<std::string, std::string> CustomerDataModel::getDefaultAddressByCustome
         return name && std::any_of(names.begin(), names.end(), [&](const char* n) { return *name == n; });
     };
     bool streetFromAttributes = false;
-    for (const auto& cell : (*person)->attribute) {
+    for (const auto& cell : attributes) {
         if (named(cell->fieldName, always) || (!hasDefault && named(cell->fieldName, addressParts))) {
             result[*cell->fieldName] = cell->attributeValue.value_or("");
             if (*cell->fieldName == "Address") streetFromAttributes = !result["Address"].empty();

@@ -90,6 +90,9 @@ public:
     static constexpr int kRelogin101AlertTag = 1000;
 
 private:
+    // The keys of getDefaultAddressByCustomer() from a customer's addresses and attribute cells.
+    static std::map<std::string, std::string> defaultAddressOf(const CustomerAddressList& addresses,
+                                                               const CustomerAttributeCellList& attributes);
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
     void uploadFinished(const NetBaseRst& reply);
     // The server's ids in place of the local ones, in every table at once; false

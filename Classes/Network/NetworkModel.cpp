@@ -4,9 +4,15 @@
 #include "Classes/Network/HttpNetworkCtrl.h"
 #include "Classes/Network/RequestDownload.h"
 
+#include <algorithm>
+
 namespace {
 NetworkModel* gInstance = nullptr; // the live dispatcher, for requesters that go away
-}
+
+// What a cancelled message answers its requester: the transport's own failure.
+const char* const kCancelledAnswer =
+    R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
+} // namespace
 
 std::shared_ptr<NetworkModel> NetworkModel::sharedInstance() {
     // Made after the transport it hands transfers to, so destroyed before it.
@@ -123,6 +129,37 @@ void NetworkModel::cancelAllRequests() {
     dicRequestList_.clear();
 }
 
+void NetworkModel::cancelAllRequests(const NetworkRecDelegate* canceller) {
+    std::vector<std::shared_ptr<RequestInterfaceBase>> waiting;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const auto& [tag, request] : dicRequestList_) {
+            const bool told = request->requestType != RequestInterfaceBase::FileDownload && request->receiveDelegete &&
+                              request->receiveDelegete != canceller;
+            if (told && std::find(waiting.begin(), waiting.end(), request) == waiting.end()) waiting.push_back(request);
+        }
+        cancelled_ = waiting;
+    }
+    cancelAllRequests();
+    // Each other requester hears that its message ended as a transport failure
+    // does, so that no upload stays under way with nobody to answer it. A
+    // requester that goes away meanwhile is struck off the list (delegateWillGo).
+    for (std::size_t i = 0;; ++i) {
+        std::shared_ptr<RequestInterfaceBase> request;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (i >= cancelled_.size()) break;
+            request = cancelled_[i];
+        }
+        auto reply = request->RequestDecodeText(kCancelledAnswer);
+        if (!reply || !request->receiveDelegete) continue;
+        reply->cmdCode = request->cmdCode;
+        request->receiveDelegete->ReciveHttpRespondInfo(reply);
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    cancelled_.clear();
+}
+
 void NetworkModel::cancelDownloadReuest(const std::string& fileName) {
     const auto tags = HttpNetworkCtrl::sharedInstance()->CancelDownLoadsWithName(fileName);
     std::lock_guard<std::mutex> guard(lock_);
@@ -144,6 +181,9 @@ void NetworkModel::delegateWillGo(const DownloadProgressDelegate* delegate) {
     if (!self || !delegate) return;
     std::lock_guard<std::mutex> guard(self->lock_);
     for (auto& [tag, request] : self->dicRequestList_) {
+        if (request->receiveDelegete == delegate) request->receiveDelegete = nullptr;
+    }
+    for (auto& request : self->cancelled_) {
         if (request->receiveDelegete == delegate) request->receiveDelegete = nullptr;
     }
 }

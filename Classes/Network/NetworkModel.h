@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The one request dispatcher between the requesters and the transport. It keeps
 // each request pending under the tag of each of its transfers, decodes every
@@ -27,8 +28,12 @@ public:
     // A message answers its transfer's tag, a file download its download id, any
     // other request -1.
     std::int32_t sendRequest(const std::shared_ptr<RequestInterfaceBase>& request);
-    // Cancels every transfer and forgets every pending request.
+    // Cancels every transfer and forgets every pending request, telling nobody.
     void cancelAllRequests();
+    // The same, but every other requester whose message (an upload, a login)
+    // was waiting hears it ended with the transport failure "999"; downloads and
+    // the canceller's own requests end without a word.
+    void cancelAllRequests(const NetworkRecDelegate* canceller);
     // Cancels the download of that file and forgets its pending entry.
     void cancelDownloadReuest(const std::string& fileName);
 
@@ -50,6 +55,8 @@ private:
     NetworkModel() = default;
 
     std::map<std::int32_t, std::shared_ptr<RequestInterfaceBase>> dicRequestList_;
+    // The requests being told of their cancellation.
+    std::vector<std::shared_ptr<RequestInterfaceBase>> cancelled_;
     mutable std::mutex lock_;
     LockHandler lockHandler_;
 };

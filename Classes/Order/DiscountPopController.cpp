@@ -1,6 +1,5 @@
 #include "Classes/Order/DiscountPopController.h"
 
-#include "Classes/Common/Language.h"
 #include "Classes/Common/NumericInputValidator.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Order/QuoteNumberText.h"
@@ -34,15 +33,8 @@ void DiscountPopController::textFieldDidBeginEditing(ui::TextField* field) {
 void DiscountPopController::textFieldDidEndEditing(ui::TextField* field) {
     txtDiscountRat_->setTraget(this);
     if (!txtDiscountRat_->validate()) return;
+    // The share of the total charged, without an upper limit: above 100 is a surcharge.
     const double rate = quotetext::value(field->text());
-    // The rate is the share of the total charged: above 100 would charge more than the total.
-    if (rate > 100) {
-        auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"),
-                                                     Language::text("DISCOUNTRATERANGE"), this, Language::text("OK"));
-        alert->setTag(kRateRangeAlertTag);
-        alert->show();
-        return;
-    }
     field->setText(PublicFunction::doubleFormate(rate));
     if (delegate) delegate->discountRatChanged(rate);
 }

@@ -15,8 +15,6 @@ public:
 // The popover in which the order's discount rate is typed.
 class DiscountPopController : public ui::ViewController, public ui::TextFieldDelegate, public ui::AlertViewDelegate {
 public:
-    static constexpr int kRateRangeAlertTag = 998;
-
     DiscountPopController();
 
     KTTextField* txtDiscountRat();

@@ -8,6 +8,7 @@
 #include "Classes/Customer/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Order/OrderScreenHooks.h"
+#include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteOrderViewController.h"
 #include "Platform/UI/NavigationController.h"
 
@@ -274,6 +275,11 @@ void QuoteOrderHistoryController::btnSubmitClick(int buttonTag) {
     const int row = buttonTag - kRowTag;
     if (row < 0 || row >= int(selectOrders_.size())) return;
     auto order = selectOrders_[std::size_t(row)];
+    // A customer made on this device and deleted since can be neither uploaded nor sent.
+    if (order->customer->customer_id < 0 && !QuoteOrderEditModel::isStoredCustomer(order->customer->customer_id)) {
+        showAlert(Language::text("CUSTOMERDELETED"), 0, Language::text("OK"), {});
+        return;
+    }
     if (order->customer->customer_id >= 0) {
         MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
         QuoteOrderStore::sharedQuoteOrderStore()->startUploadQuoteOrder(order->serial);
@@ -286,7 +292,8 @@ void QuoteOrderHistoryController::btnSubmitClick(int buttonTag) {
 
 void QuoteOrderHistoryController::btnSubmitAllClick() {
     if (refusedInDemo()) return;
-    if (CustomerDataModel::sharedInstance()->allLocalCustomers().empty()) {
+    // Hidden customers too: the customer list may not show them, their orders still wait for them.
+    if (!QuoteOrderEditModel::localCustomersAwaitUpload()) {
         MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
         QuoteOrderStore::sharedQuoteOrderStore()->startUploadQuoteOrder(0);
         return;
@@ -346,6 +353,17 @@ void QuoteOrderHistoryController::commitEditingStyle(ui::TableView*, EditingStyl
 std::string QuoteOrderHistoryController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*,
                                                                                            ui::IndexPath) {
     return Language::text("DELETE");
+}
+
+void QuoteOrderHistoryController::willBeginEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+    if (auto* row = dynamic_cast<QuoteOrderHistoryTableViewCell*>(table->cellForRowAtIndexPath(indexPath)))
+        row->btnSubmit->setHidden(true);
+}
+
+void QuoteOrderHistoryController::didEndEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) {
+    auto* row = dynamic_cast<QuoteOrderHistoryTableViewCell*>(table->cellForRowAtIndexPath(indexPath));
+    if (!row || indexPath.row < 0 || indexPath.row >= int(selectOrders_.size())) return;
+    row->btnSubmit->setHidden(selectOrders_[std::size_t(indexPath.row)]->isUploaded());
 }
 
 void QuoteOrderHistoryController::deleteOrderAtRow(int row) {

@@ -91,6 +91,9 @@ public:
     bool canEditRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return true; }
     void commitEditingStyle(ui::TableView*, EditingStyle style, ui::IndexPath indexPath) override;
     std::string titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath) override;
+    // The row's submit button makes room for the delete button while it shows.
+    void willBeginEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
+    void didEndEditingRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
     // Search
     void textDidChange(ui::SearchBar*, const std::string&) override { refreshData(); }
     void searchBarSearchButtonClicked(ui::SearchBar* bar) override;

@@ -4,9 +4,11 @@
 #include "Classes/Common/NumericInputValidator.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Order/QuoteNumberText.h"
+#include "Classes/Order/QuoteOrderEditModel.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Graphics/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -176,20 +178,35 @@ void QuoteOrderItemsTableViewCell::textFieldDidBeginEditing(ui::TextField* field
     if (delegate) delegate->QuoteOrderItemCellBeginEdit(this);
 }
 
+void QuoteOrderItemsTableViewCell::tell(const char* key, int tag) {
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text(key), this,
+                                                 Language::text("OK"));
+    alert->setTag(tag);
+    alert->show();
+}
+
 bool QuoteOrderItemsTableViewCell::acceptEdit(KTTextField* field) {
     field->setTraget(this);
     if (!field->validate()) return false;
     const double listPrice = quoteOrderItem_ ? quoteOrderItem_->price : 0;
+    const double quantity = quotetext::value(quantityTextField->text());
     if (field == quantityTextField.get()) {
-        field->setText(PublicFunction::intFormate(static_cast<long long>(quotetext::value(field->text()))));
+        const double typed = std::floor(quotetext::value(field->text()));
+        // As in the add dialog and the product screen: the largest quantity
+        // stands in for a larger one, and the person is told.
+        const bool overMax = typed > QuoteOrderEditModel::kMaxQuantity;
+        const double taken = overMax ? QuoteOrderEditModel::kMaxQuantity : typed;
+        if (!QuoteOrderEditModel::fits(taken, quotetext::value(txtDiscountPrice->text()))) {
+            tell("AMOUNTTOOLARGE", kAmountAlertTag);
+            return false;
+        }
+        field->setText(PublicFunction::intFormate(static_cast<long long>(taken)));
+        if (overMax) tell("ORDEROVERMAX", kQuantityOverMaxAlertTag);
     } else if (field == txtDiscountRat.get()) {
+        // No upper limit: 150 charges one and a half times the list price.
         const float rate = static_cast<float>(quotetext::value(field->text()));
-        // A rate above 100 would charge more than the list price.
-        if (rate > 100) {
-            auto alert = std::make_shared<ui::AlertView>(
-                Language::text("NOTIFICATION"), Language::text("DISCOUNTRATERANGE"), this, Language::text("OK"));
-            alert->setTag(kRateRangeAlertTag);
-            alert->show();
+        if (!std::isfinite(rate) || !QuoteOrderEditModel::fits(quantity, rate * listPrice / 100)) {
+            tell("AMOUNTTOOLARGE", kAmountAlertTag);
             return false;
         }
         txtDiscountPrice->setText(quotetext::twoDecimals(rate * listPrice / 100));
@@ -214,7 +231,8 @@ bool QuoteOrderItemsTableViewCell::acceptEdit(KTTextField* field) {
 void QuoteOrderItemsTableViewCell::writeLine() {
     if (!quoteOrderItem_) return;
     QuoteOrderItemEntity& line = *quoteOrderItem_;
-    line.quantity = static_cast<int>(quotetext::value(quantityTextField->text()));
+    const double quantity = quotetext::value(quantityTextField->text());
+    line.quantity = quantity > 0 ? static_cast<int>(std::min<double>(quantity, QuoteOrderEditModel::kMaxQuantity)) : 0;
     line.setDiscontRat(quotetext::value(txtDiscountRat->text()));
     line.finalPrice = quotetext::value(txtDiscountPrice->text());
     line.setSubtotal(line.quantity * line.finalPrice);

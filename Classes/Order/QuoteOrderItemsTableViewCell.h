@@ -31,8 +31,10 @@ class QuoteOrderItemsTableViewCell : public ui::TableViewCell,
 public:
     static constexpr const char* kReuseIdentifier = "QuoteOrderItemsTableViewCell";
     static constexpr int kFirstRowTag = 6500;
-    // The refusal of a rate outside 0 to 100.
-    static constexpr int kRateRangeAlertTag = 998;
+    // A quantity above the largest one, which the field then shows.
+    static constexpr int kQuantityOverMaxAlertTag = 997;
+    // A figure that would make the line's amount too large to keep.
+    static constexpr int kAmountAlertTag = 998;
 
     QuoteOrderItemsTableViewCell(Style style = Style::Default, const std::string& reuseIdentifier = kReuseIdentifier);
 
@@ -76,6 +78,7 @@ private:
     // Checks the finished field and puts the dependent figure in place; false when refused.
     bool acceptEdit(KTTextField* field);
     void writeLine();
+    void tell(const char* key, int tag);
     std::string sign() const;
 
     std::shared_ptr<QuoteOrderItemEntity> quoteOrderItem_;

@@ -9,12 +9,14 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Order/OrderScreenHooks.h"
+#include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteNumberText.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,7 +37,30 @@ const ColumnTitle kColumnTitles[] = {{"PRODUCT", 125, 80},       {"DETAILS", 340
 
 } // namespace
 
-QuoteOrderViewController::QuoteOrderViewController() = default;
+QuoteOrderViewController::QuoteOrderViewController() {
+    auto tell = [this](const char* key) {
+        return [this, key] { showAlert(Language::text(key), 0, Language::text("OK"), {}, false); };
+    };
+    model_.onDiscountOverTotal = tell("DISCOUNTOVERTOTAL");
+    model_.onAmountTooLarge = tell("AMOUNTTOOLARGE");
+    model_.onCustomerNotExist = tell("CUSTOMERNOTEXIST");
+    model_.onCustomerDeleted = tell("CUSTOMERDELETED");
+    model_.onSaveFailed = tell("FAILED");
+    model_.onDemoRefused = [this] {
+        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
+                  {Language::text("SIGNUPNOW")});
+    };
+    model_.onAskToUploadCustomer = [this] {
+        isNeedSubmit = true;
+        showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"),
+                  {Language::text("SUBMIT")});
+    };
+}
+
+void QuoteOrderViewController::setQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) {
+    quoteOrder_ = order;
+    model_.setOrder(std::move(order));
+}
 
 QuoteOrderViewController::~QuoteOrderViewController() {
     if (observing_) fnd::NotificationCenter::defaultCenter().removeObserver(this);
@@ -217,7 +242,7 @@ void QuoteOrderViewController::loadByConfig() {
 }
 
 void QuoteOrderViewController::setCustomerAddressFor(int customerId) {
-    customerAddress_ = CustomerDataModel::sharedInstance()->getDefaultAddressByCustomer(customerId);
+    customerAddress_ = QuoteOrderEditModel::addressOf(customerId);
     if (txtAddress_) txtAddress_->setText(getAddressValue());
 }
 
@@ -229,10 +254,8 @@ void QuoteOrderViewController::showOrder() {
         const auto& customer = quoteOrder_->customer;
         setCustomerAddressFor(customer ? customer->customer_id : 0);
         txtCustomer_->setText(customer ? customer->customer_name.value_or("") : "");
-        if (customer && customer->customer_name && customer->customer_id != 0) {
-            pickedCustomerId_ = customer->customer_id;
-            pickedCustomerName_ = *customer->customer_name;
-        }
+        if (customer && customer->customer_name && customer->customer_id != 0)
+            model_.pickCustomer(customer->customer_id, *customer->customer_name);
         txtNote_->setText(quoteOrder_->customerNote());
         lblOrderTime_->setText(quoteOrder_->mdateShow().value_or(""));
         lblCurrency_->setText(quoteOrder_->hasItems() ? PublicFunction::flagWithCurrency(quoteOrder_->currency) : "");
@@ -274,6 +297,8 @@ void QuoteOrderViewController::viewDidAppear(bool animated) {
 
 void QuoteOrderViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
+    // Another tab or screen comes: what is being typed still reaches the order.
+    endAllEditing();
     if (quoteOrder_ && quoteOrder_->isInEdit) orderItemsNumber = int(quoteOrder_->items.size());
 }
 
@@ -408,24 +433,33 @@ void QuoteOrderViewController::QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableV
                                    ui::TableView::ScrollPosition::Top, false);
 }
 
+void QuoteOrderViewController::restoreTableFrame() {
+    table_->setFrame(kTableFrame);
+    // The row edited was scrolled to the top of the shorter table: once the table
+    // is tall again it scrolls no further than its rows reach, so the first
+    // lines come back into view.
+    const double reach = std::max(0.0, table_->contentSize().height - kTableFrame.size.height);
+    if (table_->contentOffset().y > reach) table_->setContentOffset({table_->contentOffset().x, reach});
+}
+
 void QuoteOrderViewController::QuoteOrderItemCellChanged(QuoteOrderItemsTableViewCell* row) {
     isOrderChanged = true;
     const int index = row->tag() - QuoteOrderItemsTableViewCell::kFirstRowTag;
     if (index >= 0 && quoteOrder_ && index < int(quoteOrder_->items.size())) {
         if (row->quoteOrderItem() && row->quoteOrderItem()->quantity != 0) {
-            table_->setFrame(kTableFrame);
+            restoreTableFrame();
             auto& line = quoteOrder_->items[std::size_t(index)];
             if (line != row->quoteOrderItem()) {
                 line->quantity = row->quoteOrderItem()->quantity;
                 line->finalPrice = row->quoteOrderItem()->finalPrice;
             }
-            quoteOrder_->setDiscount(-1);
+            model_.linesChanged();
             updateTotal();
         } else {
             askDeleteLine(row->tag());
         }
     }
-    table_->setFrame(kTableFrame);
+    restoreTableFrame();
 }
 
 void QuoteOrderViewController::askDeleteLine(int rowTag) {
@@ -434,12 +468,8 @@ void QuoteOrderViewController::askDeleteLine(int rowTag) {
 
 void QuoteOrderViewController::deleteLine(int index) {
     if (!quoteOrder_ || index < 0 || index >= int(quoteOrder_->items.size())) return;
-    auto line = quoteOrder_->items[std::size_t(index)];
     auto data = DataAccessManager::sharedDataModel();
-    // A line never stored has nothing to delete in the database.
-    const bool removed = line->serial == 0 || (data && data->removeQuoteOrderItem(line));
-    if (removed) {
-        quoteOrder_->items.erase(quoteOrder_->items.begin() + index);
+    if (model_.removeLine(std::size_t(index))) {
         table_->deleteRowsAtIndexPaths({{0, index}}, ui::TableView::RowAnimation::Fade);
         if (quoteOrder_->unsaved) {
             if (auto& badge = LoginMode::hooks().application.setBadgeValue)
@@ -452,7 +482,7 @@ void QuoteOrderViewController::deleteLine(int index) {
         }
     }
     table_->reloadData();
-    quoteOrder_->setDiscount(-1);
+    model_.linesChanged();
     updateTotal();
     setButtonsEnable(state != UploadedOrder && (state == NewOrder || quoteOrder_->isInEdit));
 }
@@ -472,31 +502,11 @@ void QuoteOrderViewController::restoreZeroQuantity(int rowTag) {
 
 // ---- Customer and fields ----
 
-std::shared_ptr<vantorel_customer_Entity> QuoteOrderViewController::customerForText(const std::string& text) const {
-    // A customer picked from the list stays the one picked while its name stands,
-    // even when another customer has the same name.
-    if (pickedCustomerId_ && text == pickedCustomerName_) {
-        auto picked = std::make_shared<vantorel_customer_Entity>();
-        picked->customer_id = *pickedCustomerId_;
-        picked->customer_name = pickedCustomerName_;
-        return picked;
-    }
-    auto data = DataAccessManager::sharedDataModel();
-    std::shared_ptr<vantorel_customer_Entity> found;
-    if (data && data->customerModel) found = data->customerModel->getCustomerByCustomerName(text);
-    return found ? found : std::make_shared<vantorel_customer_Entity>();
-}
-
 void QuoteOrderViewController::didSelectCell(const std::shared_ptr<PersonInfo>& person) {
     isOrderChanged = true;
     popResult_->dismissPopoverAnimated(true);
     txtCustomer_->setText(person->name);
-    pickedCustomerId_ = person->pid;
-    pickedCustomerName_ = person->name;
-    if (quoteOrder_) {
-        quoteOrder_->customer->customer_id = person->pid;
-        quoteOrder_->customer->customer_name = person->name;
-    }
+    model_.pickCustomer(person->pid, person->name);
     setCustomerAddressFor(person->pid);
     if (!person->name.empty() && quoteOrder_ && quoteOrder_->hasItems()) btnSubmit_->setEnabled(true);
     txtCustomer_->resignFirstResponder();
@@ -534,7 +544,7 @@ void QuoteOrderViewController::textFieldDidEndEditing(ui::TextField* field) {
     if (!quoteOrder_) return;
     if (field->tag() == kCustomerTag) {
         if (isCustomerOnShow) {
-            auto customer = customerForText(field->text());
+            auto customer = model_.customerForText(field->text());
             quoteOrder_->customer->customer_id = customer->customer_id;
             quoteOrder_->customer->customer_name = customer->customer_name;
             setCustomerAddressFor(customer->customer_id);
@@ -547,16 +557,9 @@ void QuoteOrderViewController::textFieldDidEndEditing(ui::TextField* field) {
     } else if (field->tag() == kDiscountTotalTag) {
         txtDiscountTotal_->setTraget(this);
         if (txtDiscountTotal_->validate()) {
-            const double discount = quotetext::value(field->text());
-            // A discounted total above the total would charge more than the lines.
-            if (quoteOrder_->total() > 0 && discount > quoteOrder_->total() + 0.005) {
-                showAlert(Language::text("DISCOUNTOVERTOTAL"), 0, Language::text("OK"), {}, false);
-                field->setText(PublicFunction::doubleFormate(quoteOrder_->discount()));
-            } else {
-                quoteOrder_->setDiscount(discount);
-                field->setText(PublicFunction::doubleFormate(discount));
-                if (quoteOrder_->total() != 0) quoteOrder_->discountRat = discount * 100 / quoteOrder_->total();
-            }
+            // A refused figure gives way to the order's discounted total again.
+            model_.setDiscountedTotal(quotetext::value(field->text()));
+            field->setText(PublicFunction::doubleFormate(quoteOrder_->discount()));
         }
         ui::View::animate(0.3, 0, ui::View::Curve::EaseInOut, [&] {
             footerBar_->setFrame(kFooterFrame);
@@ -582,8 +585,9 @@ void QuoteOrderViewController::btnDiscountRatClick() {
 void QuoteOrderViewController::discountRatChanged(double rate) {
     if (!quoteOrder_) return;
     isOrderChanged = true;
-    quoteOrder_->setDiscount(quoteOrder_->total() * rate / 100);
-    quoteOrder_->discountRat = rate;
+    // A refused rate leaves the order's own in the popover.
+    if (!model_.setDiscountRate(rate))
+        discountController_->txtDiscountRat()->setText(PublicFunction::doubleFormate(quoteOrder_->discountRat));
     txtDiscountTotal_->setText(PublicFunction::doubleFormate(quoteOrder_->discount()));
 }
 
@@ -602,6 +606,7 @@ void QuoteOrderViewController::showAlert(const std::string& message, int tag, co
 }
 
 void QuoteOrderViewController::btnHistoryClick() {
+    if (!endAllEditing()) return;
     if ((state == NewOrder && quoteOrder_ && quoteOrder_->hasItems()) || isOrderChanged) {
         showAlert(Language::text("SAVECHANGES"), kSaveChangesAlertTag, Language::text("NOTSAVE"),
                   {Language::text("SAVE")});
@@ -626,30 +631,24 @@ void QuoteOrderViewController::popSelf() {
     ui::View::transition(navigation->view(), reveal, [navigation] { navigation->popViewControllerAnimated(false); });
 }
 
-bool QuoteOrderViewController::endCurrentEditing() {
-    auto held = currentEditingField_.lock();
-    auto* field = dynamic_cast<ui::TextField*>(held.get());
+bool QuoteOrderViewController::endAllEditing() {
+    ui::Window* shown = view()->window();
+    auto* field = shown ? dynamic_cast<ui::TextField*>(shown->firstResponder()) : nullptr;
     if (!field || !field->isEditing()) return true;
-    if (field->tag() == kDiscountTotalTag && !NumericInputValidator::isValidAmount(field->text())) {
-        txtDiscountTotal_->setTraget(this);
-        txtDiscountTotal_->validate();
-        return false;
-    }
+    // Any field of the screen, a line's figures too: its own end-of-editing rule
+    // takes the value into the order, or refuses or corrects it with an alert,
+    // which the person reads before the command goes on.
+    auto alertsShown = [] { return ui::AlertView::queuedAlertCount() + (ui::AlertView::currentAlert() ? 1 : 0); };
+    const std::size_t before = alertsShown();
     field->resignFirstResponder();
-    return true;
+    return alertsShown() == before;
 }
 
 bool QuoteOrderViewController::fillCurrentQuoteOrder() {
     if (!quoteOrder_) return true;
-    if (state == NewOrder && !pickedCustomerId_) quoteOrder_->customer->customer_name = txtCustomer_->text();
+    if (state == NewOrder) quoteOrder_->customer->customer_name = txtCustomer_->text();
     quoteOrder_->setCustomerNote(txtNote_->text());
     return true;
-}
-
-int QuoteOrderViewController::saveOrder() {
-    auto data = DataAccessManager::sharedDataModel();
-    // The store writes the order and exactly its lines in one transaction.
-    return data ? data->saveQuoteOrder(quoteOrder_) : 0;
 }
 
 void QuoteOrderViewController::btnSaveClick() {
@@ -664,19 +663,9 @@ void QuoteOrderViewController::btnSaveClick() {
         table_->reloadData();
         return;
     }
-    if (!endCurrentEditing()) return;
-    const std::string name = txtCustomer_->text();
-    if (isCustomerOnShow && !name.empty()) {
-        auto customer = customerForText(name);
-        if (customer->customer_id == 0) {
-            showAlert(Language::text("CUSTOMERNOTEXIST"), 0, Language::text("OK"), {}, false);
-            return;
-        }
-        quoteOrder_->customer->customer_id = customer->customer_id;
-        quoteOrder_->customer->customer_name = customer->customer_name;
-    }
+    if (!endAllEditing()) return;
     fillCurrentQuoteOrder();
-    if (saveOrder() > 0) {
+    if (model_.save(txtCustomer_->text(), isCustomerOnShow) > 0) {
         showAlert(Language::text("SAVEDSUCCESS"), kSavedAlertTag, Language::text("OK"), {});
         quoteOrder_->items.clear();
         table_->reloadData();
@@ -685,14 +674,13 @@ void QuoteOrderViewController::btnSaveClick() {
         clearValues();
         quoteOrder_->isInEdit = false;
         isOrderChanged = false;
-    } else {
-        showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
     }
 }
 
 void QuoteOrderViewController::saveAndUpload() {
     fillCurrentQuoteOrder();
-    const int serial = saveOrder();
+    auto data = DataAccessManager::sharedDataModel();
+    const int serial = data ? data->saveQuoteOrder(quoteOrder_) : 0;
     if (serial <= 0) {
         showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
         return;
@@ -704,29 +692,11 @@ void QuoteOrderViewController::saveAndUpload() {
 
 void QuoteOrderViewController::btnSubmitClick() {
     if (!quoteOrder_) return;
-    if (LoginMode::sharedInstance()->loginType == LoginMode::Demo) {
-        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
-                  {Language::text("SIGNUPNOW")});
-        return;
-    }
-    if (!endCurrentEditing()) return;
+    if (LoginMode::sharedInstance()->loginType != LoginMode::Demo && !endAllEditing()) return;
     txtNote_->resignFirstResponder();
-    auto customer = customerForText(txtCustomer_->text());
-    if (isCustomerOnShow && customer->customer_id == 0) {
-        showAlert(Language::text("CUSTOMERNOTEXIST"), 0, Language::text("OK"), {}, false);
-        return;
-    }
-    if (isCustomerOnShow) {
-        quoteOrder_->customer->customer_id = customer->customer_id;
-        quoteOrder_->customer->customer_name = customer->customer_name;
-    }
-    if (customer->customer_id < 0) {
-        isNeedSubmit = true;
-        showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"),
-                  {Language::text("SUBMIT")});
-        return;
-    }
-    saveAndUpload();
+    const auto step =
+        model_.prepareSubmit(txtCustomer_->text(), isCustomerOnShow, LoginMode::sharedInstance()->loginType);
+    if (step == QuoteOrderEditModel::SubmitStep::Upload) saveAndUpload();
 }
 
 void QuoteOrderViewController::uploadCustomerFinish(const fnd::Notification& notification) {
@@ -739,22 +709,12 @@ void QuoteOrderViewController::uploadCustomerFinish(const fnd::Notification& not
         setButtonsEnable(true);
         return;
     }
-    // The upload gave the customer its server id; an order that is not the
-    // store's current one is not re-keyed with it, so the id is read again.
-    if (quoteOrder_ && quoteOrder_->customer->customer_id < 0) {
-        auto data = DataAccessManager::sharedDataModel();
-        auto fresh = data && data->customerModel
-                         ? data->customerModel->getCustomerByCustomerName(quoteOrder_->customer->customer_name)
-                         : nullptr;
-        if (fresh && fresh->customer_id > 0) quoteOrder_->customer->customer_id = fresh->customer_id;
-    }
-    if (quoteOrder_ && quoteOrder_->customer->customer_id < 0) {
-        // Never send the order with a customer the server does not know.
+    // Never send the order with a customer the server does not know.
+    if (!model_.takeUploadedCustomer()) {
         MessageBox::sharedInstance().EndBlockWait();
         showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
         return;
     }
-    pickedCustomerId_ = quoteOrder_->customer->customer_id;
     saveAndUpload();
 }
 
@@ -781,6 +741,7 @@ void QuoteOrderViewController::finishedUploadQuoteOrders(const std::string& stat
 }
 
 void QuoteOrderViewController::btnViewAsPDFClick() {
+    if (!endAllEditing()) return;
     auto pdf = std::make_shared<QuoteOrderPDFViewController>();
     fillCurrentQuoteOrder();
     pdf->setOrder(quoteOrder_);
@@ -792,7 +753,7 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int bu
     switch (tag) {
     case kSavedAlertTag:
     case kUploadAlertTag:
-        quoteOrder_.reset();
+        setQuoteOrder(nullptr);
         QuoteOrderStore::sharedQuoteOrderStore()->setCurQuoteOrder(nullptr);
         popSelf();
         return;
@@ -855,22 +816,6 @@ void QuoteOrderViewController::back() {
 void QuoteOrderViewController::saveOrderItem(const std::shared_ptr<vantorel_product_Entity>& product, int index) {
     if (!quoteOrder_ || !product || index < 0 || index >= int(quoteOrder_->items.size())) return;
     isOrderChanged = true;
-    auto& items = quoteOrder_->items;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (int(i) == index) continue;
-        auto& other = items[i];
-        if (other->attributes.value_or("") == product->attributes.value_or("") &&
-            other->sku.value_or("") == product->product_sku.value_or("")) {
-            other->quantity += product->count;
-            if (other->product) other->product->count = other->quantity;
-            items.erase(items.begin() + index);
-            back();
-            return;
-        }
-    }
-    auto& line = items[std::size_t(index)];
-    line->attributes = product->attributes;
-    line->quantity = product->count;
-    if (line->product) line->product->count = product->count;
+    model_.takeLineFromProductScreen(*product, std::size_t(index));
     back();
 }

@@ -5,6 +5,7 @@
 #include "Classes/Customer/SearchResultTableView.h"
 #include "Classes/Order/DiscountPopController.h"
 #include "Classes/Catalog/ProductDetailController.h"
+#include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteOrderItemsTableViewCell.h"
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -57,7 +58,9 @@ public:
     int state = NewOrder;
     void setState(int value) { state = value; }
     const std::shared_ptr<QuoteOrderEntity>& quoteOrder() const { return quoteOrder_; }
-    void setQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) { quoteOrder_ = std::move(order); }
+    void setQuoteOrder(std::shared_ptr<QuoteOrderEntity> order);
+    // The order's rules; the screen shows their results and their refusals.
+    QuoteOrderEditModel& model() { return model_; }
     bool isOrderChanged = false;
     void setIsOrderChanged(bool changed) { isOrderChanged = changed; }
     bool isCustomerOnShow = true;
@@ -155,22 +158,20 @@ private:
     void askDeleteLine(int rowTag);
     void deleteLine(int index);
     void restoreZeroQuantity(int rowTag);
-    // Saves the order as it stands; the order's serial, 0 on failure.
-    int saveOrder();
     void saveAndUpload();
-    bool endCurrentEditing();
+    // Ends the editing of whichever field is being typed in (a line's figures
+    // too); false when its value was refused or corrected with an alert.
+    bool endAllEditing();
     void setTableFrame(const gfx::Rect& frame, bool animated);
+    void restoreTableFrame();
     void showAlert(const std::string& message, int tag, const std::string& cancel,
                    const std::vector<std::string>& others, bool withDelegate = true);
-    // The published customer of the typed name, or the one picked from the list while its name stands.
-    std::shared_ptr<vantorel_customer_Entity> customerForText(const std::string& text) const;
     void relabel();
 
     std::shared_ptr<QuoteOrderEntity> quoteOrder_;
     std::map<std::string, std::string> customerAddress_;
     std::weak_ptr<ui::View> currentEditingField_;
-    std::optional<int> pickedCustomerId_;
-    std::string pickedCustomerName_;
+    QuoteOrderEditModel model_;
 
     std::shared_ptr<ui::ImageView> titleBar_, headerBg_, columnHeader_;
     std::shared_ptr<ui::ImageView> footerBar_;

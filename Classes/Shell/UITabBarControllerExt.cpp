@@ -11,6 +11,7 @@
 #include "Platform/UI/NavigationController.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -159,14 +160,32 @@ void UITabBarControllerExt::loadByConfig() {
 }
 
 void UITabBarControllerExt::itemsMove(bool withoutPanel) {
+    int count = 0;
+    for (auto& button : itmeButtonArray)
+        if (!button->isHidden()) ++count;
+    const double logoX = withoutPanel ? 15.0 : 265.0;
+    double x = 320, step = 90, width = 64;
+    if (!withoutPanel) {
+        x = 540, step = 80, width = 68;
+        // Beside a panel the buttons close up rather than run past the window's right edge:
+        // first the gaps, then, when they would overlap, from the logo's end on.
+        constexpr double right = 1024 - 4;
+        if (count > 1 && x + step * (count - 1) + width > right) {
+            step = std::floor((right - width - x) / (count - 1));
+            if (step < width) {
+                width = 64;
+                x = logoX + 225 + 4;
+                step = std::floor((right - width - x) / (count - 1));
+            }
+        }
+    }
     int shown = 0;
     for (auto& button : itmeButtonArray) {
         if (button->isHidden()) continue;
-        if (withoutPanel) button->setFrame({320.0 + 90.0 * shown, 8, 64, 50});
-        else button->setFrame({540.0 + 80.0 * shown, 8, 68, 50});
+        button->setFrame({x + step * shown, 8, width, 50});
         ++shown;
     }
-    btnLogo->setFrame({withoutPanel ? 15.0 : 265.0, kMovedLogoY, 225, 51});
+    btnLogo->setFrame({logoX, kMovedLogoY, 225, 51});
 }
 
 void UITabBarControllerExt::selectTab(int index) {

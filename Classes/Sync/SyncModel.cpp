@@ -969,7 +969,8 @@ void SyncModel::breakSync(const std::string& text) {
     fnd::RunLoop::main().cancelAll(this);
     if (thumbnailStop_) thumbnailStop_->store(true);
     if (delegate) delegate->breakSync(text);
-    NetworkModel::sharedInstance()->cancelAllRequests();
+    // An upload that waits meanwhile is told, or it would stay under way for good.
+    NetworkModel::sharedInstance()->cancelAllRequests(this);
 }
 
 void SyncModel::resetDownloadProgress() {

@@ -12,9 +12,10 @@ namespace gfx {
 namespace {
 
 // Families drawn where none is named or the name is unknown, and where the chosen
-// family has no glyph (Chinese text).
+// family has no glyph: symbols such as ℃ (DejaVu draws them; the Chinese face maps
+// some of them to empty glyphs), then Chinese text.
 constexpr const char* kSystemFamily = "Liberation Sans";
-constexpr const char* kFallbackFamilies = "WenQuanYi Micro Hei";
+constexpr const char* kFallbackFamilies = "DejaVu Sans,WenQuanYi Micro Hei";
 
 struct FamilyMapping {
     const char* family; // as screens name it, spaces removed

@@ -252,7 +252,22 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     reloadData();
 }
 
+void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (!backgroundView_) return;
+    insertSubview(backgroundView_, 0);
+    placeBackgroundView();
+}
+
+void TableView::placeBackgroundView() {
+    if (!backgroundView_) return;
+    backgroundView_->setFrame(bounds());
+    if (!subviews().empty() && subviews().front() != backgroundView_) sendSubviewToBack(backgroundView_.get());
+}
+
 void TableView::layoutSubviews() {
+    placeBackgroundView();
     if (needsReload_) {
         reloadData();
         return;
@@ -289,7 +304,7 @@ void TableView::layoutVisibleRows() {
             cell->layer().setCornerRadius(0);
         }
         cell->setSelected(selected_ == ip);
-        insertSubview(cell, 0);
+        insertSubview(cell, backgroundView_ ? 1 : 0);
         cells_.visible[ip] = cell;
         if (tableDelegate_) tableDelegate_->willDisplayCell(this, cell.get(), ip);
     }

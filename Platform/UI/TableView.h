@@ -86,6 +86,9 @@ public:
     void setTableFooterView(std::shared_ptr<View> view);
     View* tableHeaderView() const { return headerView_.get(); }
     View* tableFooterView() const { return footerView_.get(); }
+    // A view behind every row that fills the table and stays put while it scrolls.
+    void setBackgroundView(std::shared_ptr<View> view);
+    View* backgroundView() const { return backgroundView_.get(); }
 
     void reloadData();
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, RowAnimation animation);
@@ -120,6 +123,8 @@ protected:
     void contentOffsetDidChange() override { layoutVisibleRows(); }
 
 private:
+    void placeBackgroundView();
+    std::shared_ptr<View> backgroundView_;
     struct Section {
         int rows = 0;
         double headerY = 0, headerHeight = 0, footerY = 0, footerHeight = 0;

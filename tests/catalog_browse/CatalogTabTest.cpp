@@ -12,6 +12,7 @@
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/ActionSheet.h"
+#include "tests/support/ScreenChecks.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -175,6 +176,48 @@ TEST_F(CatalogTab, TagModeListsTheTagsAndShowsATagsProducts) {
     EXPECT_EQ(MasterViewController::getCurrentState(), 0);
 }
 
+TEST_F(CatalogTab, BackInCategoryModeTheGridShowsWhatThePanelSelected) {
+    openCatalog();
+    const std::size_t all = grid->productArray.size();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(automation->tap(panel->switchButton->rightButton.get()));
+        automation->advance(1);
+        ASSERT_LT(grid->productArray.size(), all) << "a tag's products";
+        ASSERT_TRUE(automation->tap(panel->switchButton->leftButton.get()));
+        automation->advance(1);
+        ASSERT_NE(categoryRow(0), nullptr);
+        EXPECT_EQ(categoryRow(0)->lbcount->text(), "(" + std::to_string(all) + ")");
+        EXPECT_EQ(grid->productArray.size(), all) << "the \"All\" row is selected: every product";
+        EXPECT_EQ(catalog->lblTitle->text(), Language::text("CATALOG_"));
+    }
+    // A tap on "All" after a leaf of the top level (the uncategorised row) shows every product again.
+    ASSERT_TRUE(automation->tap(categoryRow(int(panel->dataArray.size()))));
+    automation->advance(1);
+    ASSERT_LT(grid->productArray.size(), all);
+    ASSERT_TRUE(automation->tap(categoryRow(0)));
+    automation->advance(1);
+    EXPECT_EQ(grid->productArray.size(), all);
+}
+
+TEST_F(CatalogTab, ASearchHitOpenedInTagModeGetsTheCurrentTagTag) {
+    openCatalog();
+    ASSERT_TRUE(automation->tap(panel->switchButton->rightButton.get()));
+    automation->advance(1);
+    ASSERT_EQ(MasterViewController::getCurrentState(), 1);
+    const std::string sku = grid->productArray.at(0)->product_sku.value_or("");
+    ASSERT_TRUE(automation->type(catalog->searchBar->textField(), sku));
+    automation->advance(0.5);
+    auto* results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(automation->tap(results->tableView()->cellForRowAtIndexPath({0, 0})));
+    automation->advance(1);
+    ASSERT_EQ(detailRequests.size(), 1u);
+    EXPECT_EQ(detailRequests[0].currentTag, std::optional<std::string>(Language::text("TAG")));
+    EXPECT_EQ(detailRequests[0].tagNames,
+              DataAccessManager::sharedDataModel()->getAllTagsByProductID(results->searchProductArray[0]->product_id));
+}
+
 TEST_F(CatalogTab, TheSortButtonSortsByNameSkuAndPrice) {
     openCatalog();
     auto data = DataAccessManager::sharedDataModel();
@@ -225,16 +268,21 @@ TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {
     automation->advance(1);
     EXPECT_FALSE(catalog->searchBar->isHidden());
 
-    // Nothing found: one "NORESULT" row; a cleared field: no popover at all.
+    // Nothing found: one "NORESULT" row; a field cleared as a person does lists every product.
     catalog->searchBar->setText("");
     ASSERT_TRUE(automation->type(catalog->searchBar->textField(), "zz no such product zz"));
     automation->advance(0.5);
     results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(automation->viewWithText(Language::text("NORESULT")));
-    catalog->textDidChange(catalog->searchBar.get(), "");
+    automation->pressKey("ctrl+a");
+    automation->pressBackspace();
     automation->advance(0.5);
-    EXPECT_FALSE(catalog->serchController);
+    EXPECT_EQ(catalog->searchBar->text(), "");
+    ASSERT_TRUE(catalog->serchController && catalog->serchController->isPopoverVisible());
+    results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->searchProductArray.size(), DataAccessManager::sharedDataModel()->getAllProducts().size());
 }
 
 // Typing on while the results show reloads the one list in its popover; the
@@ -342,6 +390,15 @@ TEST_F(CatalogTab, AProductWithChoicesGoesThroughTheDialogAndCountsOnTheBadge) {
         ASSERT_TRUE(dialog->attributeView->showList());
         auto* list = dialog->attributeView->attributeListView();
         ASSERT_NE(list->cellForRowAtIndexPath({0, 0}), nullptr);
+        // The open list shows its options, whole, over the popover's edge if need be.
+        EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, list));
+        automation->screenshot().writePNG(home + "/catalog_add_dialog_list.png");
+        testsupport::keepScreenshot(home + "/catalog_add_dialog_list.png");
+        const gfx::Image open = automation->screenshot();
+        for (int row = 0; row < list->numberOfRowsInSection(0) && row < 3; ++row) {
+            ASSERT_NE(list->cellForRowAtIndexPath({0, row}), nullptr);
+            EXPECT_TRUE(testsupport::textIsDrawn(open, list->cellForRowAtIndexPath({0, row})->textLabel())) << row;
+        }
         ASSERT_TRUE(automation->tap(list->cellForRowAtIndexPath({0, 0})));
         automation->advance(0.5);
     }
@@ -473,7 +530,8 @@ TEST_F(CatalogTab, TheDialogCapsTheQuantityAndKeepsItAtLeastOne) {
         const char* fieldAfter;
     } refusals[] = {
         {"1000001", "ORDEROVERMAX", "1000000"},
-        {"2.50", "PLEASEINPUTAPOSITIVENUMBER", "2.50"},
+        {"2.5", "PLEASEINPUTAPOSITIVENUMBER", "2.5"},
+        {"0.50", "PLEASEINPUTAPOSITIVENUMBER", "0.50"},
         {"0", "PLEASEINPUTAPOSITIVENUMBER", "0"},
     };
     auto store = QuoteOrderStore::sharedQuoteOrderStore();

@@ -61,6 +61,24 @@ TEST_F(ImageLoadQueue, AReusedViewShowsOnlyItsNewestPicture) {
     EXPECT_EQ(view->alpha(), 1);
 }
 
+TEST_F(ImageLoadQueue, AFileReplacedUnderItsNameIsReadAgain) {
+    auto& manager = ImageLoadQueueManager::sharedInstance();
+    int tile = 0;
+    manager.loadImageAtPath(view, red, false, &tile, false);
+    settle();
+    ASSERT_EQ(view->image().size(), (gfx::Size{40, 30}));
+    // A sync writes another picture under the same name.
+    write("red.png", {60, 45}, gfx::Color::greenColor());
+    manager.loadImageAtPath(view, red, false, &tile, false);
+    settle();
+    EXPECT_EQ(view->image().size(), (gfx::Size{60, 45}));
+    EXPECT_EQ(view->image().pixelAt(5, 5), gfx::Color::greenColor());
+    // Unchanged, it comes from the cache: at once, before any read.
+    manager.loadImageAtPath(view, red, false, &tile, false);
+    EXPECT_EQ(manager.operationCount(), 1u);
+    settle();
+}
+
 TEST_F(ImageLoadQueue, AViewTakenOutOfItsParentIsLeftAlone) {
     view->setAlpha(0);
     ImageLoadQueueManager::sharedInstance().loadImageWithOperation(operation(view, {10, 10}, this), false);

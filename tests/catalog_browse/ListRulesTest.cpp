@@ -185,7 +185,7 @@ TEST_F(ListRules, QuantitiesAreWholePositiveNumbers) {
         {"1", 1},
         {"12", 12},
         {"2.00", 2},
-        {"2.50", std::nullopt},
+        {"2.50", 2},
         {"2.5", std::nullopt},
         {"-1", std::nullopt},
         {"1,000", std::nullopt},

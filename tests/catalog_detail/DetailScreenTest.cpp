@@ -7,6 +7,8 @@
 #include "Classes/Common/Language.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/Graphics/TextLayout.h"
+#include "tests/support/ScreenChecks.h"
 
 #include <any>
 #include <functional>
@@ -401,3 +403,39 @@ TEST_F(DetailScreen, ALanguageChangeRereadsTheTextsAndClearsTheChoices) {
 }
 
 } // namespace
+
+TEST_F(DetailScreen, AnOpenAttributeListShowsEveryOptionAndItsArrowStandsAtTheButtonsEnd) {
+    open(0);
+    for (int i = 0; i < 2; ++i) {
+        ui::Button* button = detail->attributeView->buttonAtIndex(i);
+        ASSERT_NE(button, nullptr);
+        const gfx::Rect b = button->convertRectToView(button->bounds(), nullptr);
+        const gfx::Rect arrow = button->imageView()->convertRectToView(button->imageView()->bounds(), nullptr);
+        EXPECT_NEAR(arrow.maxX(), b.maxX(), 2) << "the arrow ends at the button's right end";
+        EXPECT_GE(arrow.minX(), b.maxX() - 24 - 1);
+        const gfx::Rect title = button->titleLabel()->drawnAreaInWindow(false);
+        EXPECT_LE(title.minX() +
+                      gfx::TextLayout(button->currentTitle(), {button->titleLabel()->font()}, {0, 0}).size().width,
+                  arrow.minX() + 1)
+            << "the arrow does not cover the title";
+
+        ASSERT_TRUE(automation->tap(button));
+        settle(0.5);
+        ui::TableView* list = detail->attributeView->attributeListView();
+        ASSERT_TRUE(detail->attributeView->showList());
+        EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, list));
+        gfx::Image shot = shoot("detail-attribute-list-" + std::to_string(i));
+        const auto options = ProductAttributeView::optionsOf(*detail->attributeView->attributeAry()[std::size_t(i)]);
+        ASSERT_GE(options.size(), 2u);
+        for (std::size_t row = 0; row < options.size() && row < 3; ++row) {
+            auto* cell = list->cellForRowAtIndexPath({0, int(row)});
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_EQ(cell->textLabel()->text(), options[row]);
+            EXPECT_TRUE(testsupport::textIsDrawn(shot, cell->textLabel())) << options[row];
+        }
+        // A tap outside closes it again.
+        automation->tapAt({900, 600});
+        settle(0.5);
+        EXPECT_FALSE(detail->attributeView->showList());
+    }
+}

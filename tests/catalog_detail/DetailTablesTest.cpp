@@ -7,6 +7,9 @@
 #include "Classes/Catalog/ProductDetailImageController.h"
 #include "Classes/Catalog/ProductTileGridController.h"
 #include "Classes/Common/Language.h"
+#include "Platform/Host/Automation.h"
+#include "Platform/UI/Window.h"
+#include "tests/support/ScreenChecks.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,40 @@ TEST_F(AttributeChoice, OnlyAttributesWithSeveralOptionsNeedAChoice) {
         EXPECT_EQ(view->btnBG()->superview(), &parent) << "the catcher of outside taps lives in the superview";
         EXPECT_EQ(view->btnBG()->frame().x(), 1024);
     }
+}
+
+TEST_F(AttributeChoice, AListOpenedInsideAClippingBoxShowsWholeOverItsEdge) {
+    ui::Window window;
+    window.setBackgroundColor(gfx::Color::whiteColor());
+    window.makeKeyAndVisible();
+    host::Automation automation(window);
+    // As in a popover: a box that clips what it holds, lower than an open list.
+    auto box = std::make_shared<ui::View>(gfx::Rect{200, 200, 400, 120});
+    box->setClipsToBounds(true);
+    box->setBackgroundColor(gfx::Color::whiteColor());
+    window.addSubview(box);
+    auto view = std::make_shared<ProductAttributeView>(gfx::Rect{24, 2, 354, 110});
+    box->addSubview(view);
+    view->setAttributeAry({cell("Finish", "Matte black,Brushed brass,Chalk white")});
+    ASSERT_TRUE(automation.tap(view->buttonAtIndex(0)));
+    automation.advance(0.5);
+    ASSERT_TRUE(view->showList());
+    ui::TableView* list = view->attributeListView();
+    EXPECT_TRUE(testsupport::insideWindowAboveBar(automation, list));
+    const gfx::Image shot = automation.screenshot();
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_NE(list->cellForRowAtIndexPath({0, row}), nullptr) << row;
+        EXPECT_TRUE(testsupport::textIsDrawn(shot, list->cellForRowAtIndexPath({0, row})->textLabel())) << row;
+    }
+    ASSERT_TRUE(automation.tap(list->cellForRowAtIndexPath({0, 2})));
+    EXPECT_EQ(view->attributes(), "Finish:Chalk white");
+    EXPECT_FALSE(view->showList());
+    // A tap beside a list opened again closes it without a choice.
+    ASSERT_TRUE(automation.tap(view->buttonAtIndex(0)));
+    automation.advance(0.5);
+    automation.tapAt({900, 700});
+    EXPECT_FALSE(view->showList());
+    EXPECT_EQ(view->attributes(), "Finish:Chalk white");
 }
 
 TEST(QuantityText, TheWholeNumberAtItsStart) {

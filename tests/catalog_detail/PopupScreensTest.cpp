@@ -1,6 +1,7 @@
 // The image pager, compare, favourites, related products and the inventory tab
 // on the demo client, driven through the window.
 #include "DemoCatalogFixture.h"
+#include "tests/support/ScreenChecks.h"
 
 #include "Classes/Catalog/AddToOrderController.h"
 #include "Classes/Catalog/CatalogNotifications.h"
@@ -135,6 +136,27 @@ TEST_F(Popups, PagerZoomsTogglesItsChromeAndChangesTheProductPastTheLastPage) {
     ASSERT_TRUE(automation->tap(pager->btnClose()));
     settle(1);
     EXPECT_EQ(detail->presentedViewController(), nullptr);
+}
+
+TEST_F(Popups, ADragHidesThePagersTitleBarWhollyAndLeavesTheStatusBarAlone) {
+    openDetail(0);
+    const gfx::Image before = automation->screenshot();
+    ASSERT_TRUE(automation->tap(detail->productImageView.get()));
+    settle(1);
+    auto pager = detail->imageController;
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->imageCount(), 2);
+    automation->drag({700, 400}, {400, 400});
+    settle(1);
+    ASSERT_TRUE(pager->isTitlebarHidden());
+    const gfx::Image dragged = shoot("pager_dragged");
+    // Nothing of the title bar, nor of its text, over the status bar.
+    EXPECT_EQ(testsupport::pixelsChanged(before, dragged, {0, 0, 1024, 20}), 0);
+    // Showing the chrome again brings the title bar back in place.
+    automation->tapAt({512, 400});
+    settle(1);
+    EXPECT_FALSE(pager->isTitlebarHidden());
+    EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, pager->btnClose()));
 }
 
 TEST_F(Popups, PagerInformationButtonTogglesTheOverlay) {
@@ -284,12 +306,37 @@ TEST_F(Popups, RelatedProductsOpenAboveTheDetailAndCloseBackToIt) {
     EXPECT_EQ(nav->topViewController(), detail.get());
 }
 
+TEST_F(Popups, RelatedTilesShowTheirCartAndKeepTheirDividersBetweenTiles) {
+    openDetail(0);
+    ASSERT_TRUE(automation->tap(detail->relatedBtn.get()));
+    settle(1);
+    auto* related = dynamic_cast<RelatedProductViewcontroller*>(nav->topViewController());
+    ASSERT_NE(related, nullptr);
+    ASSERT_GE(related->relatedArray.size(), 2u);
+    shoot("related_tiles");
+    for (std::size_t i = 0; i < related->relatedArray.size(); ++i) {
+        SCOPED_TRACE(i);
+        PopupProductTile* tile = related->tileAt(int(i));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(testsupport::standsOut(*automation, tile->cartButton.get())) << "the cart button shows";
+        EXPECT_TRUE(testsupport::withinReach(*automation, tile->cartButton.get()));
+        EXPECT_TRUE(testsupport::textIsDrawn(automation->screenshot(), tile->nameLabel.get()));
+        if (i + 1 >= related->relatedArray.size() || tile->devideImageView->isHidden()) continue;
+        const gfx::Rect divider = tile->devideImageView->drawnAreaInWindow(false);
+        const gfx::Rect nextName = related->tileAt(int(i + 1))->nameLabel->drawnAreaInWindow(false);
+        EXPECT_LE(divider.maxX(), nextName.minX()) << "the divider stands before the next tile's name";
+        EXPECT_LE(tile->nameLabel->convertRectToView(tile->nameLabel->bounds(), nullptr).maxX(), divider.minX())
+            << "and after its own";
+    }
+}
+
 TEST_F(Popups, InventoryListsEveryProductAndOpensOneFromItsPicture) {
-    auto tab = InventoryViewController::makeTabRoot();
+    auto tab = std::make_shared<ui::NavigationController>(InventoryViewController::makeTabRoot());
     window->setRootViewController(tab);
     automation->runPending();
-    auto* tabNav = static_cast<ui::NavigationController*>(tab.get());
-    auto* inventory = static_cast<InventoryViewController*>(tabNav->topViewController());
+    auto* tabNav = tab.get();
+    auto* inventory = dynamic_cast<InventoryViewController*>(tabNav->topViewController());
+    ASSERT_NE(inventory, nullptr);
     EXPECT_TRUE(tabNav->isNavigationBarHidden());
     ASSERT_EQ(inventory->tblView()->numberOfRows(), 60);
     const char* keys[] = {"SKU", "IMAGE", "PRODUCTNAME", "DESCRIPTION", "QUANTITY"};

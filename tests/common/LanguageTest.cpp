@@ -277,6 +277,8 @@ const char* const kLookedUpKeys[] = {
     "ZIPCODE",
     // The quote screens' refusals and the print sheet.
     "CHOOSEPRINTER",
+    "AMOUNTTOOLARGE",
+    "CUSTOMERDELETED",
     "CUSTOMERNOTUPLOADED",
     "DISCOUNTOVERTOTAL",
     "DISCOUNTRATERANGE",

@@ -306,9 +306,7 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
     const double total = order->total();
 
     // A discounted total above the total is refused; one below sets the rate.
-    replaceText(editor->discountTotalField(), PublicFunction::doubleFormate(total + 10).erase(0, 0) == ""
-                                                  ? "0"
-                                                  : std::to_string(int(total) + 10) + ".00");
+    replaceText(editor->discountTotalField(), std::to_string(int(total) + 10) + ".00");
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alertMessage(), Language::text("DISCOUNTOVERTOTAL"));
     answerAlertKey("OK");
@@ -317,12 +315,12 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
     replaceText(editor->discountTotalField(), "1.00");
     EXPECT_DOUBLE_EQ(order->discount(), 1.0);
     EXPECT_NEAR(order->discountRat, 100.0 / total, 1e-9);
-    // A rate of 150 in the popover is refused.
+    // A rate of 150 in the popover charges one and a half times the total.
     ASSERT_TRUE(tap(editor->discountButton()));
     replaceText(editor->discountController()->txtDiscountRat(), "150");
-    EXPECT_EQ(alertMessage(), Language::text("DISCOUNTRATERANGE"));
-    answerAlertKey("OK");
-    EXPECT_NEAR(order->discountRat, 100.0 / total, 1e-9);
+    EXPECT_EQ(alert(), nullptr) << alertMessage();
+    EXPECT_DOUBLE_EQ(order->discountRat, 150);
+    EXPECT_DOUBLE_EQ(order->discount(), total * 1.5);
     editor->discountPopover()->dismissPopoverAnimated(false);
 
     // A typed name that is no customer cannot be saved.

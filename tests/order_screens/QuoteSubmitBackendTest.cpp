@@ -181,4 +181,81 @@ TEST_F(QuoteSubmitBackend, ARefusedUploadIsToldAndTheOrderStaysUnsubmitted) {
     EXPECT_FALSE(history->btnSubmitAll()->isHidden());
 }
 
+// A quantity typed into a line of a stored order and left by tapping SUBMIT
+// (no Return) is the one the server receives and the one stored.
+TEST_F(QuoteSubmitBackend, AQuantityStillBeingTypedIsTheOneSubmitted) {
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    ASSERT_TRUE(tap(history->historyOrderTable()->cellForRowAtIndexPath({0, rowOf(history.get(), knownOrder)})));
+    auto* editor = topAs<QuoteOrderViewController>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(tap(editor->saveButton())); // EDIT
+    auto* line = dynamic_cast<QuoteOrderItemsTableViewCell*>(editor->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(automation->tap(line->quantityTextField.get()));
+    automation->pressKey("ctrl+a");
+    automation->typeText("9");
+    automation->runPending();
+    ASSERT_TRUE(tap(editor->submitButton()));
+    ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
+    auto sent = orderUploads();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 1u);
+    EXPECT_EQ(sent[0][0]["order_item"]["order_items"][0]["product_quantity"], 9);
+    EXPECT_EQ(sent[0][0]["order_total"], 9 * 12.5);
+    answerAlertKey("OK");
+    for (const auto& order : data->fetchQuoteOrders(0, std::nullopt)) {
+        if (order->serial == knownOrder) {
+            EXPECT_EQ(order->items.at(0)->quantity, 9);
+        }
+    }
+}
+
+// A local customer hidden from the list ("show all" off) is uploaded with Submit
+// All all the same, and its order goes out with the server's id.
+TEST_F(QuoteSubmitBackend, SubmitAllUploadsAHiddenLocalCustomerFirst) {
+    ASSERT_TRUE(data->updateCustomerTableHiddenWithCustomerId(-1, 1));
+    ConfigManager::sharedInstance()->setIsShowAllCustomer(false);
+    CustomerDataModel::sharedInstance()->reloadCustomerData();
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    ASSERT_TRUE(tap(history->btnSubmitAll()));
+    EXPECT_EQ(alertMessage(), Language::text("SUBMITALLORDERALERT"));
+    answerAlertKey("SUBMIT");
+    ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
+    EXPECT_GT(serverIdOfLocalShop(), 0);
+    auto sent = orderUploads();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 2u);
+    EXPECT_TRUE(uploaded(localOrder));
+    answerAlertKey("OK");
+}
+
+// The order of a local customer deleted since: the submit says what blocks it and sends nothing.
+TEST_F(QuoteSubmitBackend, TheOrderOfADeletedLocalCustomerTellsWhatBlocksIt) {
+    ASSERT_TRUE(data->deleteCustomerTableWithID(-1));
+    CustomerDataModel::sharedInstance()->reloadCustomerData();
+    auto history = std::make_shared<QuoteOrderHistoryController>();
+    showInNavigation(history);
+    const int row = rowOf(history.get(), localOrder);
+    ASSERT_GE(row, 0);
+    auto* cell =
+        dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, row}));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(tap(cell->btnSubmit.get()));
+    EXPECT_EQ(alertMessage(), Language::text("CUSTOMERDELETED"));
+    answerAlertKey("OK");
+
+    ASSERT_TRUE(tap(history->historyOrderTable()->cellForRowAtIndexPath({0, row})));
+    auto* editor = topAs<QuoteOrderViewController>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(tap(editor->submitButton()));
+    EXPECT_EQ(alertMessage(), Language::text("CUSTOMERDELETED"));
+    answerAlertKey("OK");
+    settle();
+    EXPECT_TRUE(backend.uploads().empty());
+    EXPECT_FALSE(uploaded(localOrder));
+    EXPECT_EQ(MessageBox::sharedInstance().waitMsgBoxtag(), 0) << "no wait box";
+}
+
 } // namespace

@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(QuoteOrderUploadTest, OneOrderThenAllTheRestAreSentAndMarked) {
-    // A price that needs all seventeen digits to come back as itself.
+    // A price that needs seventeen digits to come back as itself: sent with sixteen.
     const double price = 0.1 + 0.2;
     const int first = saveOrder(5, price);
     const int second = saveOrder(7);
@@ -85,8 +85,8 @@ TEST_F(QuoteOrderUploadTest, OneOrderThenAllTheRestAreSentAndMarked) {
     EXPECT_EQ(sent[0]["customer_id"], 5);
     EXPECT_EQ(sent[0]["vendor_id"], vendor);
     ASSERT_EQ(sent[0]["order_item"]["order_items"].size(), 1u);
-    EXPECT_EQ(sent[0]["order_item"]["order_items"][0]["product_final_price"].get<double>(), price);
-    EXPECT_EQ(sent[0]["order_total"].get<double>(), 2 * price);
+    EXPECT_EQ(sent[0]["order_item"]["order_items"][0]["product_final_price"].dump(), "0.3");
+    EXPECT_EQ(sent[0]["order_total"].dump(), "0.6000000000000001"); // 2 × 0.30000000000000004
     EXPECT_TRUE(uploaded(first));
     EXPECT_FALSE(uploaded(second));
     EXPECT_FALSE(store->submitting());

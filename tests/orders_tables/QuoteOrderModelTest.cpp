@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -270,7 +273,7 @@ TEST_F(QuoteOrderModelTest, TheUploadTextCarriesALinesRateWithoutSinglePrecision
     const auto& items = text["order"][0]["order_item"]["order_items"];
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]["discount_rat"].get<double>(), 76.9);
-    EXPECT_EQ(items[1]["discount_rat"].get<double>(), 100.0 / 3);
+    EXPECT_EQ(items[1]["discount_rat"].dump(), "33.33333333333334") << "16 significant digits";
 }
 
 // A line the user set to 0 % charges nothing and keeps its 0 through saving,
@@ -326,7 +329,7 @@ TEST_F(QuoteOrderModelTest, TheUploadTextCarriesTheOrdersNotYetUploaded) {
     EXPECT_EQ(first["uploaded"], false);
     EXPECT_EQ(first["discount_rats"], 90.0);
     EXPECT_DOUBLE_EQ(first["order_discount"].get<double>(), 22.95);
-    EXPECT_EQ(first["order_shipping"].get<double>(), static_cast<double>(1.1f));
+    EXPECT_EQ(first["order_shipping"].dump(), "1.1") << "single precision: seven digits";
     EXPECT_EQ(first["customer_note"], "");
     ASSERT_EQ(first["order_item"]["order_items"].size(), 2u);
     const auto& item = first["order_item"]["order_items"][0];
@@ -481,3 +484,125 @@ TEST_F(QuoteOrderModelTest, AManagerWithoutModelsAnswersNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Numbers of the upload text: at most 16 significant digits (7 for the
+// single-precision columns), no trailing zeros, whole values without a point.
+TEST(QuoteOrderUploadNumbers, AreWrittenInTheirShortestGeneralForm) {
+    struct Case {
+        double value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {323.0, 16, "323"},
+        {12.5, 16, "12.5"},
+        {0.0, 16, "0"},
+        {-0.0, 16, "0"},
+        {-1.0, 16, "-1"},
+        {100.0, 16, "100"},
+        {1234.5, 16, "1234.5"},
+        {0.1 + 0.2, 16, "0.3"},
+        {100.0 / 3, 16, "33.33333333333334"},
+        {static_cast<double>(7.751938f), 16, "7.751937866210938"}, // a rate kept in single precision
+        {static_cast<double>(1.1f), 7, "1.1"},                     // shipping, a single-precision column
+        {static_cast<double>(7.751938f), 7, "7.751938"},
+        {1234567.0f, 7, "1234567"},
+        {999999999999.99, 16, "999999999999.99"},
+        {1e15, 16, "1000000000000000"},
+        {9999999999999998.0, 16, "9999999999999998"},
+        {1e20, 16, "1e+20"},
+        {std::numeric_limits<double>::infinity(), 16, "0"},
+        {std::nan(""), 16, "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuoteOrderModel::uploadNumber(c.value, c.digits).dump(), c.text) << c.value << " at " << c.digits;
+    }
+}
+
+} // namespace
+
+TEST_F(QuoteOrderModelTest, TheUploadTextWritesItsNumbersInTheShortForm) {
+    auto order = newOrder(12, "Numbers");
+    order->items = {line("A", 2, 161.5), line("B", 3, 12.5)};
+    order->items[1]->finalPrice = 10;
+    order->shipping = 1.1;
+    order->discountRat = 100;
+    ASSERT_EQ(manager->saveQuoteOrder(order), 1);
+    const std::string text = manager->fetchQuoteOrdersDicString(0).text;
+    for (const char* expected :
+         {"\"order_total\":353", "\"order_subtotal\":360.5", "\"order_discount\":353", "\"discount_rats\":100",
+          "\"order_tax\":0", "\"order_shipping\":1.1", "\"order_shipping_tax\":0", "\"coupon_discount\":0",
+          "\"product_item_price\":161.5", "\"product_final_price\":10", "\"order_item_subtotal\":323",
+          "\"order_item_subtotal\":30", "\"discount_rat\":80"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+    }
+    EXPECT_EQ(text.find(".0,"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".0}"), std::string::npos) << text;
+}
+
+// Deleting a stored line leaves the order row with the totals of the lines it
+// still has, its discounted total following the order's rate.
+TEST_F(QuoteOrderModelTest, DeletingAStoredLineStoresTheTotalsOfTheLinesLeft) {
+    auto order = newOrder(12, "Totals");
+    order->items = {line("A", 2, 74.5), line("B", 1, 149), line("C", 4, 25)};
+    order->discountRat = 50;
+    ASSERT_EQ(manager->saveQuoteOrder(order), 1);
+    auto other = newOrder(13, "Other");
+    ASSERT_EQ(manager->saveQuoteOrder(other), 2);
+    auto stored = manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("Totals")).at(0);
+    ASSERT_EQ(stored->items.size(), 3u);
+    EXPECT_DOUBLE_EQ(stored->discount(), 199);
+
+    ASSERT_TRUE(manager->removeQuoteOrderItem(stored->items[1]));
+    stored = manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("Totals")).at(0);
+    ASSERT_EQ(stored->items.size(), 2u);
+    EXPECT_DOUBLE_EQ(stored->discount(), 124.5) << "half of 249";
+    auto sent = nlohmann::json::parse(manager->fetchQuoteOrdersDicString(1).text)["order"].at(0);
+    EXPECT_EQ(sent["order_total"], 249);
+    EXPECT_EQ(sent["order_subtotal"], 249);
+    EXPECT_EQ(sent["order_discount"], 124.5);
+    EXPECT_EQ(sent["order_item"]["order_items"].size(), 2u);
+
+    // The other order keeps its rows and totals.
+    auto untouched = manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("Other")).at(0);
+    EXPECT_EQ(untouched->items.size(), 2u);
+    EXPECT_DOUBLE_EQ(untouched->discount(), 25.5);
+
+    // The last line gone: nothing to charge.
+    for (const auto& left : stored->items) ASSERT_TRUE(manager->removeQuoteOrderItem(left));
+    stored = manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("Totals")).at(0);
+    EXPECT_TRUE(stored->items.empty());
+    EXPECT_DOUBLE_EQ(stored->discount(), 0);
+}
+
+// A local customer renamed after its order was saved: the history finds the
+// order by the new name, and the upload sends the new name.
+TEST_F(QuoteOrderModelTest, OrdersFollowTheCurrentNameOfTheirCustomer) {
+    auto customer = std::make_shared<vantorel_customer_Entity>();
+    customer->customer_id = 31;
+    customer->customer_name = "Old Tea Shop";
+    customer->customer_publish = 1;
+    ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{customer}));
+    ASSERT_EQ(manager->saveQuoteOrder(newOrder(31, "Old Tea Shop")), 1);
+    ASSERT_EQ(manager->saveQuoteOrder(newOrder(0, "Walk-in Buyer")), 2);
+
+    customer->customer_name = "Jade Garden";
+    ASSERT_TRUE(manager->saveToDatabaseCustomer(CustomerList{customer}));
+
+    auto found = manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("jade"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->serial, 1);
+    EXPECT_EQ(found[0]->customer->customer_name, "Jade Garden");
+    EXPECT_TRUE(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("old tea")).empty());
+    // An order without a stored customer is still found by the name it kept.
+    ASSERT_EQ(manager->fetchQuoteOrders(QuoteOrderModel::All, std::string("walk-in")).size(), 1u);
+
+    auto sent = nlohmann::json::parse(manager->fetchQuoteOrdersDicString(0).text)["order"];
+    ASSERT_EQ(sent.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& o : sent) names.push_back(o["customer_name"]);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Jade Garden"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Walk-in Buyer"), names.end());
+}

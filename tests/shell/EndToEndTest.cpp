@@ -47,9 +47,11 @@ TEST_F(Program, ADemoTileLeadsToTheHomeAndLogoutBackToTheTiles) {
     gfx::Image home = shot("program-home.png");
     // The bar along the foot, the home picture above it: the screen changed from the login's.
     EXPECT_GT(pixelsChanged(login, home, {0, 30, 1024, 730}, 4, 0.3), 5000);
-    gfx::Color bar = home.pixelAt(300, 740);
-    EXPECT_LT(bar.red + bar.green + bar.blue, 1.5);              // the dark bar
-    EXPECT_GT(pixelsUnlike(home, {320, 702, 64, 66}, bar), 100); // the home button on it
+    // The demo's bar: white under its buttons, the client's dark colour along its top edge.
+    gfx::Color bar = home.pixelAt(300, 740), edge = home.pixelAt(300, 703);
+    EXPECT_GT(bar.red + bar.green + bar.blue, 2.9);
+    EXPECT_LT(edge.red + edge.green + edge.blue, 1.5);
+    EXPECT_GT(pixelsUnlike(home, {320, 706, 64, 62}, bar), 100); // the home button on it
 
     // The settings open over the tabs as a sheet.
     ASSERT_TRUE(automation->tap(tabs()->settingsBtn->btn.get()));
@@ -116,7 +118,8 @@ TEST_F(Program, RunsInARealWindowFromTheTilesToTheHome) {
     ASSERT_EQ(shown.pixelWidth(), 1024);
     ASSERT_EQ(shown.pixelHeight(), 768);
     // The window shows the bar at its foot, as the headless picture of the same screen does.
-    gfx::Color bar = shown.pixelAt(300, 740);
-    EXPECT_LT(bar.red + bar.green + bar.blue, 1.5);
+    gfx::Color bar = shown.pixelAt(300, 740), edge = shown.pixelAt(300, 703);
+    EXPECT_GT(bar.red + bar.green + bar.blue, 2.9);
+    EXPECT_LT(edge.red + edge.green + edge.blue, 1.5);
     EXPECT_GT(pixelsUnlike(shown, {0, 30, 1024, 600}, login.pixelAt(100, 400)), 1000);
 }

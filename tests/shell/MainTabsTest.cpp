@@ -4,6 +4,7 @@
 #include "Classes/Shell/VantorelNavigationController.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/TextLayout.h"
+#include "tests/support/ScreenChecks.h"
 
 using namespace shelltest;
 
@@ -65,6 +66,68 @@ TEST_F(MainTabs, TheBarPacksTheShownModulesFromTheLeft) {
     ConfigManager::sharedInstance()->setModelDescArray(std::nullopt);
     tabs()->loadByConfig();
     EXPECT_EQ(shownButtonXs(tabs()), (std::vector<double>{320}));
+}
+
+TEST_F(MainTabs, BesideAPanelEveryButtonOfEightStaysInsideTheWindow) {
+    demoLogin();
+    showModules({"1", "1", "1", "1", "1", "1", "1"});
+    tabs()->loadByConfig();
+    tabs()->itemsMove(false);
+    std::vector<double> xs = shownButtonXs(tabs());
+    ASSERT_EQ(xs.size(), 8u);
+    const gfx::Rect logo = tabs()->btnLogo->frame();
+    double right = 0;
+    for (std::size_t i = 0; i < tabs()->itmeButtonArray.size(); ++i) {
+        auto& button = tabs()->itmeButtonArray[i];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(testsupport::withinReach(*automation, button->btn.get()));
+        EXPECT_GE(button->frame().x(), logo.maxX()) << "clear of the logo";
+        EXPECT_GE(button->frame().x(), right) << "clear of the button before";
+        EXPECT_GE(button->frame().width(), 60);
+        right = button->frame().maxX();
+    }
+    EXPECT_LE(right, 1024);
+    shot("tabs_eight_beside_panel.png");
+    ASSERT_TRUE(automation->tap(tabs()->settingsBtn->btn.get()));
+    automation->advance(1);
+    EXPECT_TRUE(tabs()->settingsBtn->isSelected()) << "the settings opened";
+}
+
+TEST_F(MainTabs, EveryTitleAndIconOnTheDemoBarsStandsOutByFourAndAHalfToOne) {
+    for (const char* client : {"quenlar_", "brastim_"}) {
+        demoLogin(client);
+        for (bool withoutPanel : {true, false}) {
+            tabs()->itemsMove(withoutPanel);
+            for (int selected : {int(UITabBarControllerExt::kHomeTab), int(UITabBarControllerExt::kSyncTab)}) {
+                for (auto& button : tabs()->itmeButtonArray) button->setSelected(button->itemTag() == selected);
+                automation->runPending();
+                const gfx::Image bar = shot(std::string("tabbar_") + client + (withoutPanel ? "wide_" : "panel_") +
+                                            std::to_string(selected) + ".png");
+                for (auto& button : tabs()->itmeButtonArray) {
+                    if (button->isHidden()) continue;
+                    SCOPED_TRACE(std::string(client) + " " + button->lableTitle->text());
+                    button->setHidden(true);
+                    automation->runPending();
+                    const gfx::Image under = automation->screenshot();
+                    button->setHidden(false);
+                    automation->runPending();
+                    // Where the title's letters lie: centred in its label.
+                    const gfx::Rect box = button->lableTitle->drawnAreaInWindow(false);
+                    const gfx::Size text =
+                        gfx::TextLayout(button->lableTitle->text(), {button->lableTitle->font()}, {0, 0}).size();
+                    const gfx::Rect title{box.midX() - text.width / 2, box.midY() - text.height / 2, text.width,
+                                          text.height};
+                    EXPECT_GE(testsupport::lowestContrast(under, title, button->lableTitle->textColor()), 4.5)
+                        << "the title over the bar";
+                    EXPECT_TRUE(testsupport::textIsDrawn(bar, button->lableTitle.get()));
+                    const gfx::Rect icon = button->btn->drawnAreaInWindow(true);
+                    EXPECT_GE(testsupport::pixelsInContrast(bar, under, icon, 4.5), 20) << "the icon over the bar";
+                }
+            }
+        }
+        shutDown();
+        launch(home);
+    }
 }
 
 TEST_F(MainTabs, BadgesOfTheOrdersAndSyncButtons) {

@@ -10,6 +10,7 @@
 #include "Classes/Catalog/DetailCell.h"
 #include "Classes/Catalog/DetailViewController.h"
 #include "Classes/Catalog/ImageLoadQueueManager.h"
+#include "Classes/Catalog/InventoryViewController.h"
 #include "Classes/Catalog/MasterViewController.h"
 #include "Classes/Catalog/ProductAttributeView.h"
 #include "Classes/Catalog/ProductBigCatalog.h"
@@ -46,6 +47,7 @@
 #include "Platform/UI/VideoPlayerView.h"
 #include "tests/support/DesktopServices.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/ScreenChecks.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <chrono>
@@ -218,6 +220,8 @@ protected:
     void readABrochure();
     void watchTheVideo();
     void switchLanguageAndLogOut();
+    void checkTheCatalogueScreens();
+    void checkedStep(const std::string& name);
 
     DayDriver* driver_ = nullptr;
     CatalogViewController* catalog = nullptr;
@@ -246,7 +250,8 @@ void RepresentativeDay::liveTheDay(DayDriver& driver) {
     for (Part part : {&RepresentativeDay::browseTheCatalogue, &RepresentativeDay::addTwoProductsWithChoices,
                       &RepresentativeDay::makeACustomer, &RepresentativeDay::buildAndSaveTheQuote,
                       &RepresentativeDay::signPrintAndMailTheQuote, &RepresentativeDay::readABrochure,
-                      &RepresentativeDay::watchTheVideo, &RepresentativeDay::switchLanguageAndLogOut}) {
+                      &RepresentativeDay::watchTheVideo, &RepresentativeDay::checkTheCatalogueScreens,
+                      &RepresentativeDay::switchLanguageAndLogOut}) {
         (this->*part)();
         if (HasFatalFailure()) return;
     }
@@ -628,9 +633,121 @@ void RepresentativeDay::watchTheVideo() {
     EXPECT_GT(pixelsUnlike(back, {300, 120, 600, 300}, gfx::Color::whiteColor()), 5000) << "the library again";
 }
 
+// What every screen the day visits must show: its texts drawn, its controls within reach.
+void RepresentativeDay::checkedStep(const std::string& name) {
+    const gfx::Image picture = step(name);
+    int checked = 0;
+    for (ui::View* v : automation->viewsOfClass("Label")) {
+        auto* label = static_cast<ui::Label*>(v);
+        if (!automation->isShown(label) || label->text().empty() || label->drawnAreaInWindow(false).isEmpty()) continue;
+        EXPECT_TRUE(testsupport::glyphsNotBlank(label->text(), label->font())) << name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 3) << name;
+    for (auto& button : tabs()->itmeButtonArray) {
+        if (button->isHidden()) continue;
+        EXPECT_TRUE(testsupport::withinReach(*automation, button->btn.get())) << name;
+        EXPECT_TRUE(testsupport::textIsDrawn(picture, button->lableTitle.get())) << name;
+    }
+}
+
+// The catalogue as a person goes through it: with its panel shown every tab is
+// reached and comes back, every attribute list opens with its options and closes
+// leaving the screen as it was, and the inventory's product screen shows its controls.
+void RepresentativeDay::checkTheCatalogueScreens() {
+    const std::string language = tabs()->homeBtn->lableTitle->text() == "Home" ? "en" : "zh";
+    ASSERT_TRUE(tap(tabs()->catalogBtn->btn.get(), 1));
+    ASSERT_NE(catalog, nullptr);
+    if (catalog->isMasterViewHiddened) {
+        ASSERT_TRUE(tap(catalog->btnMenu.get(), 1));
+    }
+    ASSERT_FALSE(catalog->isMasterViewHiddened);
+    letPicturesArrive();
+    checkedStep("30-" + language + "-catalogue-panel");
+    for (auto& button : tabs()->itmeButtonArray) {
+        const int tag = button->itemTag();
+        if (button->isHidden() || tag == UITabBarControllerExt::kCatalogTab ||
+            tag == UITabBarControllerExt::kSettingsTag)
+            continue;
+        SCOPED_TRACE(button->lableTitle->text());
+        ASSERT_TRUE(testsupport::withinReach(*automation, button->btn.get()));
+        ASSERT_TRUE(tap(button->btn.get(), 1));
+        EXPECT_EQ(tabs()->iCurSelectTab, tag);
+        checkedStep("31-" + language + "-tab-" + std::to_string(tag));
+        ASSERT_TRUE(tap(tabs()->catalogBtn->btn.get(), 1));
+        EXPECT_FALSE(catalog->isMasterViewHiddened);
+    }
+    ASSERT_TRUE(testsupport::withinReach(*automation, tabs()->settingsBtn->btn.get()));
+
+    // Every attribute list of a product that asks for choices.
+    DetailViewController* grid = catalog->detailViewController.get();
+    std::shared_ptr<vantorel_product_Entity> chosen;
+    for (const auto& p : grid->productArray)
+        if (!chosen && AddProductToOrder::examineAttributes(p->product_id).needsChoice) chosen = p;
+    ASSERT_NE(chosen, nullptr);
+    // The field still holds the morning's search: select it all and type over it.
+    ASSERT_TRUE(tap(catalog->searchBar->textField(), 0.3));
+    automation->pressKey("ctrl+a");
+    automation->typeText(chosen->product_sku.value_or(""));
+    driver_->advance(0.5);
+    auto* results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(tap(results->tableView()->cellForRowAtIndexPath({0, 0}), 1));
+    auto* detail = dynamic_cast<ProductDetailController*>(catalog->detailController->topViewController());
+    ASSERT_NE(detail, nullptr);
+    driver_->waitReal(0.2);
+    driver_->advance(0.5);
+    checkedStep("32-" + language + "-product");
+    const testsupport::PictureSource picture = [this] { return driver_->picture(home + "/day-check.png"); };
+    for (std::size_t i = 0; i < detail->attributeView->attributeAry().size(); ++i) {
+        ui::Button* chooser = detail->attributeView->buttonAtIndex(int(i));
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(testsupport::withinReach(*automation, chooser));
+        EXPECT_TRUE(testsupport::standsOut(*automation, chooser->imageView(), picture)) << "the arrow";
+        const auto options = ProductAttributeView::optionsOf(*detail->attributeView->attributeAry()[i]);
+        EXPECT_TRUE(testsupport::leavesScreenAsItWas(
+            *automation,
+            [&] {
+                ASSERT_TRUE(tap(chooser));
+                ASSERT_TRUE(detail->attributeView->showList());
+                ui::TableView* list = detail->attributeView->attributeListView();
+                EXPECT_TRUE(testsupport::insideWindowAboveBar(*automation, list));
+                const gfx::Image open = step("33-" + language + "-attribute-list-" + std::to_string(i));
+                for (std::size_t row = 0; row < options.size() && row < 3; ++row) {
+                    auto* cell = list->cellForRowAtIndexPath({0, int(row)});
+                    ASSERT_NE(cell, nullptr);
+                    EXPECT_TRUE(testsupport::textIsDrawn(open, cell->textLabel())) << options[row];
+                }
+            },
+            [&] { tap(detail->attributeView->btnBG()); }, picture, 50));
+        EXPECT_FALSE(detail->attributeView->showList());
+    }
+    EXPECT_TRUE(testsupport::withinReach(*automation, detail->addToOrderBtn.get()));
+    EXPECT_TRUE(testsupport::withinReach(*automation, detail->countTextField.get()));
+    ASSERT_TRUE(tap(catalog->btnBack.get(), 1));
+
+    // The inventory's product screen, and back to its list.
+    ASSERT_TRUE(tap(tabs()->inventoryBtn->btn.get(), 1));
+    auto* inventory = topOfTab<InventoryViewController>(UITabBarControllerExt::kInventoryTab);
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_TRUE(tap(inventory->tblView()->cellAt({0, 0}, 1)->subviews().front().get(), 1));
+    auto* shown = topOfTab<ProductDetailController>(UITabBarControllerExt::kInventoryTab);
+    ASSERT_NE(shown, nullptr);
+    driver_->waitReal(0.2);
+    driver_->advance(0.5);
+    checkedStep("34-" + language + "-inventory-product");
+    for (ui::View* control : std::vector<ui::View*>{shown->countTextField.get(), shown->addToOrderBtn.get(),
+                                                    shown->addBtn.get(), shown->deleteBtn.get()})
+        EXPECT_TRUE(testsupport::withinReach(*automation, control));
+    ui::View* back = nullptr;
+    for (ui::View* v : automation->viewsWithText(Language::text("BACK")))
+        if (dynamic_cast<ui::Button*>(v) && automation->isShown(v)) back = v;
+    ASSERT_TRUE(tap(back, 1));
+    EXPECT_EQ(topOfTab<InventoryViewController>(UITabBarControllerExt::kInventoryTab), inventory);
+}
+
 void RepresentativeDay::switchLanguageAndLogOut() {
-    // Beside the library's pane the bar is packed to the right, its settings
-    // button beyond the screen's edge: the settings are reached from the home.
+    // The settings, reached from the home.
     ASSERT_TRUE(tap(tabs()->homeBtn->btn.get(), 1));
     const std::string homeTitle = tabs()->homeBtn->lableTitle->text();
     ASSERT_TRUE(tap(tabs()->settingsBtn->btn.get()));
@@ -644,6 +761,8 @@ void RepresentativeDay::switchLanguageAndLogOut() {
     gfx::Image switched = step("25-language");
     EXPECT_NE(shownWithText(tabs()->salesLibraryBtn->lableTitle->text()), nullptr);
     EXPECT_GT(pixelsUnlike(switched, {0, 702, 1024, 66}, switched.pixelAt(300, 764)), 300);
+    checkTheCatalogueScreens();
+    if (HasFatalFailure()) return;
 
     ASSERT_TRUE(tap(tabs()->settingsBtn->btn.get()));
     ASSERT_TRUE(tapText(Language::text("LOGOUTSETTINGS")));

@@ -269,6 +269,15 @@ double lowestContrast(const gfx::Image& picture, gfx::Rect r, gfx::Color ink) {
     return lowest;
 }
 
+int pixelsInContrast(const gfx::Image& shown, const gfx::Image& under, gfx::Rect r, double ratio) {
+    const PixelBox b = pixelBox(shown, r);
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x)
+            if (contrastRatio(shown.pixelAt(x, y), under.pixelAt(x, y)) >= ratio) ++n;
+    return n;
+}
+
 gfx::Color dominantColor(const gfx::Image& picture, gfx::Rect r) {
     const PixelBox b = pixelBox(picture, r);
     // Counted in steps of 1/32 a channel, so that noise of a scaled picture falls together.

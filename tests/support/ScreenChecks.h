@@ -66,6 +66,10 @@ double contrastRatio(gfx::Color a, gfx::Color b);
 // The lowest contrast between the colour and any pixel of the rect (in points) of the picture.
 double lowestContrast(const gfx::Image& picture, gfx::Rect r, gfx::Color ink);
 
+// Pixels of the rect (in points) in which one picture stands against the other
+// (the same place with what lies under it) with at least the contrast ratio.
+int pixelsInContrast(const gfx::Image& shown, const gfx::Image& under, gfx::Rect r, double ratio);
+
 // The colour most pixels of the rect (in points) have.
 gfx::Color dominantColor(const gfx::Image& picture, gfx::Rect r);
 

@@ -1,6 +1,9 @@
 #include "tests/sync/SyncFixture.h"
 
 #include "Classes/Common/Language.h"
+#include "Classes/Common/MessageBox.h"
+#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Order/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <sqlite3.h>
@@ -217,4 +220,46 @@ TEST_F(InterruptedSyncTest, ATableThatRefusesItsRowsKeepsItsOldRowsAndLeavesTheP
     EXPECT_FALSE(key("ProductSynced"));
     EXPECT_FALSE(key("lastsync"));
     expectNothingAfter(513);
+}
+
+// A sync that breaks while an order upload and a customer upload wait for their
+// answers: both hear that they failed, no flag stays set and the wait box closes.
+TEST_F(InterruptedSyncTest, ABreakEndsTheUploadsThatWaitWithAFailure) {
+    struct Told : QuoteOrderStoreDelegate {
+        void finishedUploadQuoteOrders(const std::string& status, const std::string&) override {
+            statuses.push_back(status);
+        }
+        std::vector<std::string> statuses;
+    } told;
+    auto store = QuoteOrderStore::sharedQuoteOrderStore();
+    store->setDelegate(&told);
+    auto customers = CustomerDataModel::sharedInstance();
+    backend.injectFault(Fault::of(Fault::Delay, 518).wait(2));
+    backend.injectFault(Fault::of(Fault::Delay, 520).wait(2));
+    backend.injectFault(Fault::of(Fault::Drop, 513, -1));
+
+    LoginMode::sharedInstance()->loginType = LoginMode::Online;
+    MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
+    store->startUploadQuoteOrder(0);
+    ASSERT_TRUE(customers->submitCustomerInfo("{}"));
+    ASSERT_TRUE(store->submitting());
+    ASSERT_TRUE(customers->isUploading());
+    engine->startSync();
+    ASSERT_TRUE(drive([&] { return screen.ended(); }));
+    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("999")});
+
+    EXPECT_FALSE(store->submitting());
+    EXPECT_EQ(store->currentQuoteOrderId(), -1);
+    EXPECT_FALSE(customers->isUploading());
+    EXPECT_EQ(told.statuses, std::vector<std::string>{"999"});
+    EXPECT_EQ(MessageBox::sharedInstance().waitMsgBoxtag(), 0) << "the wait box closed";
+    settle(); // the late answers reach nobody
+    EXPECT_EQ(told.statuses.size(), 1u);
+
+    store->setDelegate(nullptr);
+    store.reset();
+    customers.reset();
+    QuoteOrderStore::freeInstance();
+    CustomerDataModel::freeInstance();
+    MessageBox::sharedInstance().EndBlockWait();
 }

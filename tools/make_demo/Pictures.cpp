@@ -492,18 +492,29 @@ gfx::Image iconPicture(const std::string& style, const std::string& caption, Col
     DrawingContext ctx(image);
     Rect all{0, 0, size.width, size.height};
     if (style == "bar") {
-        ctx.fillLinearGradient(all, {0, 0}, {0, size.height},
-                               {{0, shade(color, 0.25)}, {0.5, color}, {1, shade(color, -0.3)}});
-        ctx.setFillColor(accent);
-        ctx.fillRect({0, 0, size.width, 2});
-        ctx.setFillColor(Color::rgba(1, 1, 1, 0.06));
-        for (double x = -size.height; x < size.width; x += 28)
+        // The tab bar's titles and icons are dark grey, and blue when selected: they need a
+        // white ground to be read. The client's colours go to a band along the top edge and to
+        // stripes at the left end, where only the logo on its own plate lies.
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect(all);
+        constexpr double kStripesEnd = 240;
+        ctx.save();
+        ctx.clipToRect({0, 0, kStripesEnd, size.height});
+        ctx.fillLinearGradient({0, 0, kStripesEnd, size.height}, {0, 0}, {kStripesEnd, 0},
+                               {{0, color.withAlpha(0.16)}, {1, color.withAlpha(0)}});
+        ctx.setFillColor(color.withAlpha(0.08));
+        for (double x = -size.height; x < kStripesEnd; x += 28)
             ctx.fillPath(Path()
                              .moveTo({x, size.height})
                              .lineTo({x + size.height, 0})
                              .lineTo({x + size.height + 10, 0})
                              .lineTo({x + 10, size.height})
                              .closePath());
+        ctx.restore();
+        ctx.setFillColor(color);
+        ctx.fillRect({0, 0, size.width, 3});
+        ctx.setFillColor(accent);
+        ctx.fillRect({0, 3, size.width, 1});
     } else if (style == "banner") {
         ctx.fillLinearGradient(all, {0, 0}, {size.width, size.height},
                                {{0, shade(color, 0.2)}, {1, shade(color, -0.35)}});
