@@ -1,5 +1,6 @@
 #include "SharedDatabase.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 
 #include <sqlite3.h>
@@ -220,6 +221,9 @@ bool SharedDatabase::open() {
         db_ = nullptr;
         return false;
     }
+    // The file and (as SQLite gives them the file's mode) its journals are this
+    // user's only.
+    if (fnd::FileManager::fileExists(path_)) fnd::FileManager::makePrivate(path_);
     sqlite3_busy_timeout(db_, 2000);
     // The undo records of each batch's savepoint stay in memory: spilled, each one
     // makes and removes a temporary file, which costs more than its batch.

@@ -95,7 +95,7 @@ bool writeCurrentEntry(unzFile zip, const std::string& path, std::uint64_t state
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     if (isSymlink(path) || fm::isDirectory(path)) fm::removeItem(path);
     const std::string partial = path + ".unzipping";
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, fm::kPrivateFileMode);
     if (fd < 0) {
         unzCloseCurrentFile(zip);
         return false;

@@ -91,6 +91,11 @@ LibraryFileOpener::Outcome LibraryFileOpener::selectDownloadedFile(const std::op
         if (auto* nav = rootNavigation()) nav->pushViewController(pptViewController, true);
         return Outcome::Slides;
     }
+    // A file from the server is never run: only documents go to the desktop.
+    if (fnd::FileManager::fileExists(path) && fnd::desktopWouldRun(path)) {
+        showAlert(kRunnableFileKey);
+        return Outcome::Refused;
+    }
     if (fnd::FileManager::fileExists(path) && fnd::openFileWithDefaultApplication(path))
         return Outcome::OtherApplication;
     showAlert(fits ? "PLEASEDOWNLOADKEYNOTE" : "FILETOOLARGEALERT");

@@ -40,4 +40,6 @@ public:
 
     // The alert of a file that could not be opened (tag -1).
     static void showAlert(const std::string& messageKey);
+    // The message of a file the desktop would run as a program, which is not handed over.
+    static constexpr const char* kRunnableFileKey = "FILEWOULDRUNPROGRAM";
 };

@@ -166,10 +166,7 @@ void PPTLoadingViewController::clickedButtonAtIndex(ui::ActionSheet*, int button
 }
 
 void PPTLoadingViewController::emailAction() {
-    if (!fnd::MailComposer::canSendMail()) {
-        inform("NOTIFICATION", "NOEMAILCONFIG");
-        return;
-    }
+    // Whether a mail program is set up is asked off the main thread, with the hand-off.
     std::string bytes;
     if (!fm::readFile(filePath, bytes)) {
         inform("MAILFAILED", "");
@@ -177,9 +174,16 @@ void PPTLoadingViewController::emailAction() {
     }
     // The deck goes out under its own name and the media type of its kind.
     const std::string name = attachmentName(filePath);
-    auto result =
-        fnd::MailComposer::sendMail("[" + fileName + "]", {}, bytes, name, fnd::MailComposer::mediaTypeOfName(name));
-    inform(result == fnd::MailComposer::Result::Handed ? "FILEHAVSBEENEMAILED" : "MAILFAILED", "");
+    std::weak_ptr<ViewController> self = weak_from_this();
+    fnd::MailComposer::sendMail("[" + fileName + "]", {}, std::move(bytes), name,
+                                fnd::MailComposer::mediaTypeOfName(name), [self](fnd::MailComposer::Result result) {
+                                    if (!self.lock()) return;
+                                    // Only what happened is said: the mail program has the mail, or none is set up.
+                                    if (result == fnd::MailComposer::Result::Handed) inform("MAILHANDEDOVER", "");
+                                    else if (result == fnd::MailComposer::Result::NoMailProgram)
+                                        inform("NOTIFICATION", "NOEMAILCONFIG");
+                                    else inform("MAILFAILED", "");
+                                });
 }
 
 void PPTLoadingViewController::printAction() {

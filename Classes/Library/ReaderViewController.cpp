@@ -326,8 +326,9 @@ void ReaderViewController::handleSingleTap(ui::GestureRecognizer& recognizer) {
         if (auto* content = currentContentView())
             target = content->processSingleTap(recognizer.locationInView(nullptr));
         if (target && !target->url.empty()) {
-            // Only web and mail addresses leave the program.
-            fnd::openURL(target->url);
+            // Only web and mail addresses leave the program, a mail link with
+            // its addresses and subject only.
+            fnd::openDocumentLink(target->url);
         } else if (target && target->page > 0) {
             showDocumentPage(target->page);
         } else if (fnd::Clock::current() - lastHideTime_ > 0.75 &&
@@ -438,21 +439,26 @@ void ReaderViewController::showAlert(const std::string& titleKey, const std::str
 }
 
 void ReaderViewController::email() {
-    if (!fnd::MailComposer::canSendMail()) {
-        showAlert("NOTIFICATION", "NOEMAILCONFIG");
-        return;
-    }
+    // Whether a mail program is set up is asked off the main thread, with the hand-off.
     if (document_->fileSize().value_or(0) >= kMailSizeLimit) return;
     std::string data;
     if (!fnd::FileManager::readFile(document_->fileURL(), data)) return;
     const std::string name = document_->fileName();
-    if (fnd::MailComposer::sendMail(name, {}, data, name, fnd::MailComposer::kPdfType) ==
-        fnd::MailComposer::Result::Handed) {
-        showAlert("FILEHAVSBEENEMAILED", "");
-    } else {
-        fnd::Log("sending mail error:%s", "the mail program was not started");
-        showAlert("MAILFAILED", "");
-    }
+    std::weak_ptr<ViewController> self = weak_from_this();
+    fnd::MailComposer::sendMail(name, {}, std::move(data), name, fnd::MailComposer::kPdfType,
+                                [self](fnd::MailComposer::Result result) {
+                                    auto reader = std::static_pointer_cast<ReaderViewController>(self.lock());
+                                    if (!reader) return;
+                                    // Only what happened is said: the mail program has the mail, or none is set up.
+                                    if (result == fnd::MailComposer::Result::Handed) {
+                                        reader->showAlert("MAILHANDEDOVER", "");
+                                    } else if (result == fnd::MailComposer::Result::NoMailProgram) {
+                                        reader->showAlert("NOTIFICATION", "NOEMAILCONFIG");
+                                    } else {
+                                        fnd::Log("sending mail error:%s", "the mail program was not started");
+                                        reader->showAlert("MAILFAILED", "");
+                                    }
+                                });
 }
 
 void ReaderViewController::print() {

@@ -232,21 +232,35 @@ void LoginCheckBox::loginItemClick(LoginItem* item) {
         return;
     }
     resignTextFirstResponder();
-    // The remembered password is read only now, for this one login.
-    std::optional<std::string> password = RememberedLogins::password(item->clientId(), item->accountId());
+    // The remembered password is read only now, for this one login, off the main
+    // thread: the keyring may first ask the person to unlock it. Only the last
+    // tile tapped logs in.
+    const int asked = ++passwordsAsked_;
+    std::weak_ptr<ui::View> self = weak_from_this();
+    RememberedLogins::askPassword(
+        item->clientId(), item->accountId(),
+        [self, asked, clientId = item->clientId(), accountId = item->accountId()](std::optional<std::string> password) {
+            auto form = std::static_pointer_cast<LoginCheckBox>(self.lock());
+            if (form && form->passwordsAsked_ == asked)
+                form->loginWithRememberedPassword(clientId, accountId, password);
+        });
+}
+
+void LoginCheckBox::loginWithRememberedPassword(const std::string& clientId, const std::string& accountId,
+                                                const std::optional<std::string>& password) {
     if (!password || password->empty()) {
         // Nothing to log in with: the user types the password.
-        userNameInputText->setText(item->accountId());
-        clientIDInputText->setText(item->clientId());
+        userNameInputText->setText(accountId);
+        clientIDInputText->setText(clientId);
         passWordInputText->setText("");
         passWordInputText->becomeFirstResponder();
         changeButState();
         return;
     }
     LoginInfo info;
-    info.accountId = item->accountId();
+    info.accountId = accountId;
     info.passWord = *password;
-    info.clientId = item->clientId();
+    info.clientId = clientId;
     info.deviceId = PublicFunction::getDeviceId();
     if (delegate) delegate->login(info, true, isAutoLogin());
 }
@@ -402,9 +416,20 @@ bool LoginCheckBox::textFieldShouldReturn(ui::TextField* field) {
 }
 
 void LoginCheckBox::autoLoadCompanyId() {
+    // The remembered passwords are compared off the main thread; the answer is
+    // taken only while the form still holds the user and password it was for.
+    const std::string user = userNameInputText->text(), typed = passWordInputText->text();
+    std::weak_ptr<ui::View> self = weak_from_this();
+    RememberedLogins::askClientIdsMatching(user, typed, [self, user, typed](std::vector<std::string> clients) {
+        auto form = std::static_pointer_cast<LoginCheckBox>(self.lock());
+        if (form && form->userNameInputText->text() == user && form->passWordInputText->text() == typed)
+            form->showMatchingClients(clients);
+    });
+}
+
+void LoginCheckBox::showMatchingClients(const std::vector<std::string>& clients) {
     loginData.clear();
-    for (const auto& client :
-         RememberedLogins::clientIdsMatching(userNameInputText->text(), passWordInputText->text())) {
+    for (const auto& client : clients) {
         if (std::find(loginData.begin(), loginData.end(), client) == loginData.end()) loginData.push_back(client);
     }
     loginTableView->reloadData();

@@ -13,6 +13,7 @@
 #include "Platform/UI/WeakRef.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,12 @@ private:
     void hideDropDown();
     void openSignUpPage();
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
+    // A tile's login once the secure store answered with its password (or none).
+    void loginWithRememberedPassword(const std::string& clientId, const std::string& accountId,
+                                     const std::optional<std::string>& password);
+    // The client ids whose remembered password is the one typed, once the store answered.
+    void showMatchingClients(const std::vector<std::string>& clients);
 
     std::weak_ptr<ui::AlertView> replaceAlert_;
+    int passwordsAsked_ = 0; // tiles tapped: only the last one's answer logs in
 };

@@ -62,7 +62,9 @@ void refresh(const std::string& accountId, const std::string& clientId, const st
         json entry = {{kUserID, accountId}, {kClientID, clientId}, {kDeviceID, deviceId}};
         if (shortcutTicked) entry[kUseShortcut] = "YES";
         front.push_back(std::move(entry));
-        fnd::SecureStore::shared().setPassword(clientId, accountId, password);
+        fnd::SecureStore::perform([clientId, accountId, password](fnd::SecureStore& store) {
+            store.setPassword(clientId, accountId, password);
+        });
     }
     for (auto& entry : rest) front.push_back(std::move(entry));
     store(front);
@@ -73,7 +75,8 @@ void removeFirstOfUser(const std::string& accountId) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         std::string user = text(*it, kUserID);
         if (user.empty() || user != accountId) continue;
-        fnd::SecureStore::shared().removePassword(text(*it, kClientID), user);
+        fnd::SecureStore::perform(
+            [client = text(*it, kClientID), user](fnd::SecureStore& store) { store.removePassword(client, user); });
         list.erase(it);
         break;
     }
@@ -93,19 +96,51 @@ void deleteTile(const std::string& clientId, const std::string& accountId) {
 }
 
 std::optional<std::string> password(const std::string& clientId, const std::string& accountId) {
+    // What was asked of the store before is in it first.
+    fnd::SecureStore::waitUntilIdle();
     return fnd::SecureStore::shared().password(clientId, accountId);
 }
 
-std::vector<std::string> clientIdsMatching(const std::string& accountId, const std::string& typedPassword) {
+void askPassword(const std::string& clientId, const std::string& accountId,
+                 std::function<void(std::optional<std::string>)> done) {
+    fnd::SecureStore::ask<std::optional<std::string>>(
+        [clientId, accountId](fnd::SecureStore& store) { return store.password(clientId, accountId); },
+        std::move(done));
+}
+
+namespace {
+std::vector<std::string> clientsOfUser(const std::string& accountId) {
     std::vector<std::string> clients;
     for (const auto& entry : entries()) {
-        if (text(entry, kUserID) != accountId) continue;
-        std::string client = text(entry, kClientID);
-        // Read here only, compared without telling how much of it matched, and never logged.
-        auto stored = password(client, accountId);
-        if (stored && fnd::PasswordDigest::sameSecret(*stored, typedPassword)) clients.push_back(client);
+        if (text(entry, kUserID) == accountId) clients.push_back(text(entry, kClientID));
     }
     return clients;
+}
+
+std::vector<std::string> matching(fnd::SecureStore& store, const std::vector<std::string>& clients,
+                                  const std::string& accountId, const std::string& typedPassword) {
+    std::vector<std::string> found;
+    for (const auto& client : clients) {
+        // Read here only, compared without telling how much of it matched, and never logged.
+        auto stored = store.password(client, accountId);
+        if (stored && fnd::PasswordDigest::sameSecret(*stored, typedPassword)) found.push_back(client);
+    }
+    return found;
+}
+} // namespace
+
+std::vector<std::string> clientIdsMatching(const std::string& accountId, const std::string& typedPassword) {
+    fnd::SecureStore::waitUntilIdle();
+    return matching(fnd::SecureStore::shared(), clientsOfUser(accountId), accountId, typedPassword);
+}
+
+void askClientIdsMatching(const std::string& accountId, const std::string& typedPassword,
+                          std::function<void(std::vector<std::string>)> done) {
+    fnd::SecureStore::ask<std::vector<std::string>>(
+        [clients = clientsOfUser(accountId), accountId, typedPassword](fnd::SecureStore& store) {
+            return matching(store, clients, accountId, typedPassword);
+        },
+        std::move(done));
 }
 
 std::vector<json> tileEntries() {

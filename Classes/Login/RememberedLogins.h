@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@
 // user defaults, newest login first, one dictionary of texts per user and client.
 // An entry's password never enters the list: it lives in fnd::SecureStore under
 // the pair (client id, user id). Every change writes the whole list back at once.
-// Main thread only.
+// Main thread only; the secure store itself is asked on its own thread (a keyring
+// may wait for the person to unlock it), its answers coming back on the main loop.
 namespace RememberedLogins {
 
 constexpr const char* kListKey = "Login_Info_Array";
@@ -40,11 +42,18 @@ void removeFirstOfUser(const std::string& accountId);
 void deleteTile(const std::string& clientId, const std::string& accountId);
 
 // The remembered password of an entry; nothing where no Secret Service keeps it
-// (the tile then asks for the password).
+// (the tile then asks for the password). Waits for the store: not for the main thread.
 std::optional<std::string> password(const std::string& clientId, const std::string& accountId);
+// The same, asked off the main thread; the answer comes on the main loop.
+void askPassword(const std::string& clientId, const std::string& accountId,
+                 std::function<void(std::optional<std::string>)> done);
 
-// Client ids of the entries of that user whose remembered password is the typed one.
+// Client ids of the entries of that user whose remembered password is the typed
+// one. Waits for the store: not for the main thread.
 std::vector<std::string> clientIdsMatching(const std::string& accountId, const std::string& typedPassword);
+// The same, asked off the main thread; the answer comes on the main loop.
+void askClientIdsMatching(const std::string& accountId, const std::string& typedPassword,
+                          std::function<void(std::vector<std::string>)> done);
 
 // The entries that have a remembered-user tile, in list order.
 std::vector<nlohmann::json> tileEntries();

@@ -599,16 +599,28 @@ bool QuoteOrderPDFViewController::printToPrinter(const std::optional<std::string
 }
 
 void QuoteOrderPDFViewController::btnEmailClick() {
-    if (!fnd::MailComposer::canSendMail()) {
-        showAlert(Language::text("NOTIFICATION"), Language::text("NOEMAILCONFIG"));
-        return;
-    }
+    // Whether a mail program is set up is asked off the main thread, with the hand-off.
     const std::string name = order_ && order_->customer ? order_->customer->customer_name.value_or("") : "";
     const std::string subject =
         name.empty() ? "[" + Language::text("ORDER") + "]" : "[" + Language::text("ORDER") + "-" + name + "]";
-    const auto result =
-        fnd::MailComposer::sendMail(subject, {}, createPDFData(), "Order.pdf", fnd::MailComposer::kPdfType);
-    showAlert(Language::text(result == fnd::MailComposer::Result::Handed ? "FILEHAVSBEENEMAILED" : "MAILFAILED"), "");
+    std::weak_ptr<ViewController> self = weak_from_this();
+    fnd::MailComposer::sendMail(subject, {}, createPDFData(), "Order.pdf", fnd::MailComposer::kPdfType,
+                                [self](fnd::MailComposer::Result result) {
+                                    auto screen = std::static_pointer_cast<QuoteOrderPDFViewController>(self.lock());
+                                    if (screen) screen->mailHandedOff(result);
+                                });
+}
+
+// Only what happened is said: the mail program has the mail (the person sends
+// it from there), or none is set up, or the hand-off failed.
+void QuoteOrderPDFViewController::mailHandedOff(fnd::MailComposer::Result result) {
+    switch (result) {
+    case fnd::MailComposer::Result::Handed: showAlert(Language::text("MAILHANDEDOVER"), ""); break;
+    case fnd::MailComposer::Result::NoMailProgram:
+        showAlert(Language::text("NOTIFICATION"), Language::text("NOEMAILCONFIG"));
+        break;
+    case fnd::MailComposer::Result::Failed: showAlert(Language::text("MAILFAILED"), ""); break;
+    }
 }
 
 void QuoteOrderPDFViewController::signatureTapped() {

@@ -2,6 +2,7 @@
 
 #include "Classes/Common/BaseViewController.h"
 #include "Database/QuoteOrderEntity.h"
+#include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/Printing.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
@@ -91,6 +92,7 @@ private:
     void placeThumbnail(ui::ImageView* cell, int productId);
     void drawViewInPage(gfx::DrawingContext& context, int page) const;
     void showAlert(const std::string& title, const std::string& message);
+    void mailHandedOff(fnd::MailComposer::Result result);
     void relabel();
     std::shared_ptr<ui::Label> keep(const std::string& name, std::shared_ptr<ui::Label> label);
 

@@ -110,6 +110,10 @@ VantorelAppDelegate* VantorelAppDelegate::sharedAppDelegate() { return running; 
 // ---- start-up ----
 
 bool VantorelAppDelegate::didFinishLaunchingWithOptions() {
+    // Before anything is read or any login runs: no password left in the clear,
+    // nothing of the home readable by other users of the machine.
+    fnd::SecureStore::removeClearTextLeftover();
+    if (!fnd::AppPaths::makeHomePrivate()) fnd::Log("could not make the application home private");
     auto& defaults = fnd::UserDefaults::standard();
     LanguageManager::sharedInstance().setCurrentLanguage(int(defaults.integerForKey(LanguageManager::kLanguageKey)));
 
@@ -297,8 +301,9 @@ void VantorelAppDelegate::wipeRememberedClients() {
         if (fm::fileExists(folder)) fm::removeItem(folder);
     }
     PublicFunction::clearUserDefault();
-    // The remembered passwords go with the list.
-    fnd::SecureStore::shared().removeAll();
+    // The remembered passwords go with the list, after whatever was asked of the
+    // store before (a password being remembered), off the main thread.
+    fnd::SecureStore::perform([](fnd::SecureStore& store) { store.removeAll(); });
 }
 
 // ---- update offers ----
@@ -380,12 +385,14 @@ std::string joinedStack(const fnd::CrashReport& report) {
 
 std::string VantorelAppDelegate::crashReportMailLink(const fnd::CrashReport& report,
                                                      const std::string& supportAddress) {
-    std::string stack = joinedStack(report);
-    std::string text = "mailto://" + supportAddress +
-                       "?subject=bug report&body=Thanks to your help!<br><br><br>error detail:<br>" + report.name +
-                       "<br>--------------------------<br>" + report.reason + "<br>---------------------<br>" + stack;
-    // Escaped as one address: what separates its parts keeps its meaning.
-    return fnd::percentEscape(text, "!$&'()*+,;=:@/?#");
+    const std::string body = "Thanks to your help!<br><br><br>error detail:<br>" + report.name +
+                             "<br>--------------------------<br>" + report.reason + "<br>---------------------<br>" +
+                             joinedStack(report);
+    // Each part escaped on its own: an "&", "=" or "?" in the exception's text
+    // stays text and never ends the body or adds a field.
+    return "mailto://" + fnd::percentEscape(supportAddress, fnd::kMailtoAddressCharacters) +
+           "?subject=" + fnd::percentEscape("bug report", fnd::kMailtoValueCharacters) +
+           "&body=" + fnd::percentEscape(body, fnd::kMailtoValueCharacters);
 }
 
 void VantorelAppDelegate::handleUncaughtException(const fnd::CrashReport& report) {

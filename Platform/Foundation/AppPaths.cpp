@@ -55,6 +55,8 @@ bool ensureFolders() {
     return ok;
 }
 
+bool makeHomePrivate() { return ensureFolders() && FileManager::makePrivate(home()); }
+
 std::string resources() {
     std::lock_guard lock(pathsMutex);
     if (!resourcesOverride.empty()) return resourcesOverride;

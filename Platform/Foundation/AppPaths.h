@@ -19,6 +19,9 @@ std::string applicationSupport();
 std::string preferences();
 // Makes the home and all its standard folders.
 bool ensureFolders();
+// Makes the home and everything in it this user's only (folders 0700, files
+// 0600): a home left by an earlier version kept what the umask gave. At start-up.
+bool makeHomePrivate();
 
 // The folder of the application's resources: $VANTOREL_RESOURCES, else
 // ../Resources beside the executable.

@@ -7,6 +7,7 @@
 #include <glib.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -45,7 +46,9 @@ std::optional<std::string> runConversion(const std::string& office, const std::s
     GPid pid = 0;
     GError* error = nullptr;
     const auto flags = GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &pid, &error)) {
+    // What the office suite writes (its profile, the converted deck) is this user's only.
+    const GSpawnChildSetupFunc privateFiles = [](gpointer) { ::umask(077); };
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, privateFiles, nullptr, &pid, &error)) {
         Log("slide conversion did not start: %s", error ? error->message : "unknown");
         if (error) g_error_free(error);
         return std::nullopt;

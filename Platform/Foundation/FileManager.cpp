@@ -1,10 +1,13 @@
 #include "Platform/Foundation/FileManager.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,16 +27,47 @@ bool isDirectory(const std::string& path) {
 bool createDirectory(const std::string& path, bool withIntermediates) {
     if (path.empty()) return false;
     if (isDirectory(path)) return true;
-    std::error_code ec;
-    bool made = withIntermediates ? fs::create_directories(path, ec) : fs::create_directory(path, ec);
-    return (made && !ec) || isDirectory(path);
+    // The missing folders, outermost first; each is made for this user only.
+    std::vector<fs::path> missing;
+    for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && !isDirectory(p.string()); p = p.parent_path()) {
+        if (p.has_filename()) missing.push_back(p);
+        else if (p == p.parent_path()) break;
+        if (!withIntermediates && missing.size() > 1) return false;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return isDirectory(path);
+    }
+    return isDirectory(path);
 }
 
 bool copyItem(const std::string& from, const std::string& to) {
     if (!fileExists(from) || fileExists(to)) return false;
     std::error_code ec;
     fs::copy(from, to, fs::copy_options::recursive, ec);
-    return !ec;
+    // A copy takes the source's modes (a resource readable by all): ours are private.
+    return !ec && makePrivate(to);
+}
+
+bool makePrivate(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
+    auto tighten = [](const std::string& item, const struct stat& info) {
+        // Links are left as they are: their target may lie outside.
+        if (S_ISLNK(info.st_mode)) return true;
+        const mode_t wanted = S_ISDIR(info.st_mode) ? kPrivateFolderMode : kPrivateFileMode;
+        if ((info.st_mode & 07777) == wanted) return true;
+        return ::chmod(item.c_str(), wanted) == 0;
+    };
+    bool ok = tighten(path, st);
+    if (!S_ISDIR(st.st_mode)) return ok;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        struct stat info {};
+        const std::string item = it->path().string();
+        if (::lstat(item.c_str(), &info) == 0) ok = tighten(item, info) && ok;
+    }
+    return ok && !ec;
 }
 
 bool moveItem(const std::string& from, const std::string& to) {
@@ -84,12 +118,18 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::string partial = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(random() & 0xffffff);
     {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) {
-            out.close();
+        // Readable by this user only, whatever the umask says.
+        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+        if (fd < 0) return false;
+        bool written = ::fchmod(fd, kPrivateFileMode) == 0;
+        for (std::size_t done = 0; written && done < contents.size();) {
+            const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            written = n > 0;
+            if (written) done += std::size_t(n);
+        }
+        written = ::close(fd) == 0 && written;
+        if (!written) {
             removeItem(partial);
             return false;
         }

@@ -304,6 +304,8 @@ private:
             t.resumedFrom_ = 0;
             FileManager::createDirectory(FileManager::deletingLastPathComponent(t.temporaryPath), true);
             t.file_ = std::fopen(t.temporaryPath.c_str(), "wb");
+            // A download is this user's only, whatever the umask says.
+            if (t.file_) FileManager::makePrivate(t.temporaryPath);
         } else {
             t.writesToFile_ = false;
             return true;

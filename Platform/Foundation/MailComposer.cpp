@@ -3,14 +3,19 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/UrlEscape.h"
 
 #include <gio/gio.h>
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <cctype>
+#include <cstdlib>
+#include <string_view>
+#include <sys/wait.h>
 #include <utility>
 
 namespace fnd::MailComposer {
@@ -66,9 +71,71 @@ std::string mailProgram() {
     return found;
 }
 
+// Whether the desktop names an application for mailto addresses, asked of its
+// own tool as xdg-email asks it (GIO reads the desktop's settings once per
+// process; the tool reads them as they are now).
+bool desktopHasMailApplication() {
+    if (const char* mailer = std::getenv("MAILER"); mailer && *mailer) return true;
+    gchar* path = g_find_program_in_path("xdg-mime");
+    if (!path) return false;
+    std::string tool = path;
+    g_free(path);
+    std::vector<gchar*> argv = {tool.data(), const_cast<gchar*>("query"), const_cast<gchar*>("default"),
+                                const_cast<gchar*>("x-scheme-handler/mailto"), nullptr};
+    gchar* out = nullptr;
+    gint status = 0;
+    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr, &out,
+                                      nullptr, &status, nullptr);
+    std::string named = out ? out : "";
+    g_free(out);
+    named.erase(std::remove_if(named.begin(), named.end(), [](unsigned char c) { return std::isspace(c); }),
+                named.end());
+    return ran && g_spawn_check_wait_status(status, nullptr) && !named.empty();
+}
+
+// xdg-email's status for "no method available": nothing took the mail.
+constexpr int kOperationImpossible = 3;
+
+Result handOff(const std::string& program, const std::string& subject, const std::vector<std::string>& recipients,
+               const std::string& attachment, const std::string& fileName) {
+    // One folder per mail, so a second mail never overwrites an attachment the
+    // mail program may still be reading.
+    std::string folder = FileManager::appendingPathComponent(AppPaths::tmp(), "mail-XXXXXX");
+    if (!FileManager::createDirectory(AppPaths::tmp()) || !g_mkdtemp(folder.data())) return Result::Failed;
+    const std::string file = FileManager::appendingPathComponent(folder, fileName);
+    if (!FileManager::writeFileAtomically(file, attachment)) return Result::Failed;
+
+    std::string address = handOffAddress(subject, recipients, file);
+    std::vector<gchar*> argv = {const_cast<gchar*>(program.c_str()), address.data(), nullptr};
+    gint status = 0;
+    GError* error = nullptr;
+    // Waits for the hand-off only: xdg-email returns once the mail program has it.
+    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
+                                      nullptr, nullptr, &status, &error);
+    if (!ran) {
+        Log("mail hand-off failed: %s", error ? error->message : "unknown");
+        if (error) g_error_free(error);
+        return Result::Failed;
+    }
+    if (g_spawn_check_wait_status(status, nullptr)) return Result::Handed;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kOperationImpossible) return Result::NoMailProgram;
+    Log("mail hand-off failed: xdg-email ended with %d", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return Result::Failed;
+}
+
+OperationQueue& handOffQueue() {
+    static OperationQueue queue("MailHandOff", 1);
+    return queue;
+}
+
 } // namespace
 
-bool canSendMail() { return !mailProgram().empty(); }
+bool canSendMail() { return !mailProgram().empty() && desktopHasMailApplication(); }
+
+std::string handOffAddress(const std::string& subject, const std::vector<std::string>& recipients,
+                           const std::string& attachmentPath) {
+    return mailtoAddress(recipients, {{"subject", subject}, {"attach", attachmentPath}});
+}
 
 std::string mediaTypeOfName(const std::string& name) {
     for (const auto& [type, extension] : kExtensions) {
@@ -97,35 +164,21 @@ std::string attachmentFileName(const std::string& name, const std::string& media
     return name + "." + extension;
 }
 
-Result sendMail(const std::string& subject, const std::vector<std::string>& recipients, const std::string& attachment,
-                const std::string& attachmentName, const std::string& mediaType) {
-    const std::string program = mailProgram();
+void sendMail(const std::string& subject, const std::vector<std::string>& recipients, std::string attachment,
+              const std::string& attachmentName, const std::string& mediaType, Completion done) {
+    auto tell = [done = std::move(done)](Result result) {
+        RunLoop::main().post([done, result] {
+            if (done) done(result);
+        });
+    };
     const std::string fileName = attachmentFileName(attachmentName, mediaType);
-    if (program.empty() || fileName.empty()) return Result::Failed;
-    // One folder per mail, so a second mail never overwrites an attachment the
-    // mail program may still be reading.
-    const std::string base = FileManager::appendingPathComponent(AppPaths::tmp(), "mail-XXXXXX");
-    std::string folderTemplate = base;
-    if (!g_mkdtemp(folderTemplate.data())) return Result::Failed;
-    const std::string file = FileManager::appendingPathComponent(folderTemplate, fileName);
-    if (!FileManager::writeFileAtomically(file, attachment)) return Result::Failed;
-
-    std::vector<std::string> args = {program, "--utf8", "--subject", subject, "--attach", file};
-    for (const auto& to : recipients) args.push_back(to);
-    std::vector<gchar*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    gint status = 0;
-    GError* error = nullptr;
-    // Waits for the hand-off only: xdg-email returns once the mail program has it.
-    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                                      nullptr, &status, &error);
-    if (!ran) {
-        Log("mail hand-off failed: %s", error ? error->message : "unknown");
-        if (error) g_error_free(error);
-        return Result::Failed;
-    }
-    return g_spawn_check_wait_status(status, nullptr) ? Result::Handed : Result::Failed;
+    if (fileName.empty()) return tell(Result::Failed);
+    handOffQueue().addOperation(
+        [subject, recipients, attachment = std::move(attachment), fileName, tell = std::move(tell)] {
+            const std::string program = mailProgram();
+            if (program.empty() || !desktopHasMailApplication()) return tell(Result::NoMailProgram);
+            tell(handOff(program, subject, recipients, attachment, fileName));
+        });
 }
 
 } // namespace fnd::MailComposer

@@ -5,6 +5,8 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <memory>
 
 namespace fnd {
@@ -17,7 +19,64 @@ std::string contentTypeOf(const std::string& path) {
     g_free(type);
     return result;
 }
+
+// The media types a desktop starts as programs rather than opening in a viewer,
+// each with its subclasses.
+constexpr std::array kRunnableTypes = {
+    "application/x-executable",
+    "application/x-pie-executable",
+    "application/x-sharedlib",
+    "application/x-shellscript",
+    "application/x-csh",
+    "application/x-perl",
+    "text/x-python",
+    "text/x-python3",
+    "application/x-ruby",
+    "text/x-tcl",
+    "application/x-desktop",
+    "application/x-java-archive",
+    "application/x-java-jnlp-file",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/x-msi",
+    "application/x-ms-shortcut",
+    "application/x-appimage",
+    "application/x-bat",
+};
+
+bool isRunnableType(const std::string& type) {
+    if (type.empty()) return false;
+    for (const char* mime : kRunnableTypes) {
+        gchar* runnable = g_content_type_from_mime_type(mime);
+        const bool is = runnable && g_content_type_is_a(type.c_str(), runnable);
+        g_free(runnable);
+        if (is) return true;
+    }
+    return false;
+}
+
+std::string firstBytes(const std::string& path, std::size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), std::streamsize(count));
+    bytes.resize(in ? count : std::size_t(std::max<std::streamsize>(0, in.gcount())));
+    return bytes;
+}
 } // namespace
+
+bool desktopWouldRun(const std::string& path) {
+    if (isRunnableType(contentTypeOf(path))) return true;
+    const std::string head = firstBytes(path, 4096);
+    // Whatever the media-type database says of it, a text that names its
+    // interpreter is a script.
+    if (head.rfind("#!", 0) == 0) return true;
+    gboolean uncertain = FALSE;
+    gchar* sniffed =
+        g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(head.data()), head.size(), &uncertain);
+    const bool runs = sniffed && isRunnableType(sniffed);
+    g_free(sniffed);
+    return runs;
+}
 
 std::vector<std::string> applicationsForFile(const std::string& path) {
     std::vector<std::string> names;
@@ -37,6 +96,10 @@ std::vector<std::string> applicationsForFile(const std::string& path) {
 }
 
 bool openFileWithDefaultApplication(const std::string& path) {
+    if (desktopWouldRun(path)) {
+        Log("open-with: refused a file the desktop would run");
+        return false;
+    }
     const std::string type = contentTypeOf(path);
     if (type.empty()) return false;
     GAppInfo* app = g_app_info_get_default_for_type(type.c_str(), FALSE);

@@ -10,8 +10,14 @@ namespace fnd {
 // the default one first.
 std::vector<std::string> applicationsForFile(const std::string& path);
 
+// Whether the desktop would run the file instead of showing it: a program, a
+// script, a desktop launcher, a Java archive. Judged by the media type the name
+// says and, apart from it, the one the first bytes say; either one is enough.
+bool desktopWouldRun(const std::string& path);
+
 // Opens the file with the desktop's default application for its content type
-// (GIO, never a shell). Answers whether an application took it.
+// (GIO, never a shell). A file the desktop would run is refused. Answers whether
+// an application took it.
 bool openFileWithDefaultApplication(const std::string& path);
 
 } // namespace fnd

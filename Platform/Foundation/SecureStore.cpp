@@ -3,6 +3,7 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/OperationQueue.h"
 
 #include <libsecret/secret.h>
 
@@ -125,17 +126,36 @@ SecureStore& SecureStore::shared() {
         } else {
             slot = std::make_unique<UnavailableSecureStore>();
         }
-        // Earlier versions kept passwords in this file in the clear where no
-        // Secret Service ran; it goes whichever store is used now.
-        const std::string legacy = AppPaths::home() + "/Library/Keychains/secrets.json";
-        if (FileManager::fileExists(legacy)) FileManager::removeItem(legacy);
+        removeClearTextLeftover();
     }
     return *slot;
 }
 
+void SecureStore::removeClearTextLeftover() {
+    // Earlier versions kept passwords in this file in the clear where no Secret
+    // Service ran; it goes whichever store is used now.
+    const std::string legacy = AppPaths::home() + "/Library/Keychains/secrets.json";
+    if (FileManager::fileExists(legacy) && !FileManager::removeItem(legacy))
+        Log("secure store: could not remove %s", legacy.c_str());
+}
+
 void SecureStore::resetShared() {
+    waitUntilIdle();
     std::lock_guard lock(sharedMutex);
     sharedSlot().reset();
 }
+
+namespace {
+OperationQueue& storeQueue() {
+    static OperationQueue queue("SecureStore", 1);
+    return queue;
+}
+} // namespace
+
+void SecureStore::perform(std::function<void(SecureStore&)> work) {
+    storeQueue().addOperation([work = std::move(work)] { work(shared()); });
+}
+
+void SecureStore::waitUntilIdle() { storeQueue().waitUntilAllOperationsAreFinished(); }
 
 } // namespace fnd

@@ -28,4 +28,17 @@ std::string percentEscape(std::string_view text, std::string_view keep) {
     return out;
 }
 
+std::string mailtoAddress(const std::vector<std::string>& to,
+                          const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string address = "mailto:";
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        address += (i ? "," : "") + percentEscape(to[i], kMailtoAddressCharacters);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        address += i ? "&" : "?";
+        address += percentEscape(fields[i].first) + "=" + percentEscape(fields[i].second, kMailtoValueCharacters);
+    }
+    return address;
+}
+
 } // namespace fnd

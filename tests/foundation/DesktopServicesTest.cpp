@@ -81,6 +81,10 @@ TEST_F(DesktopServices, OnlyWebAndMailAddressesLeaveTheProgram) {
         {"javascript:alert(1)", false},
         {"http://", false},
         {"http://exa mple.com", false},
+        // A user or password in a web address never leaves the program.
+        {"http://user:secret@example.com/", false},
+        {"https://admin@example.com/login", false},
+        {"https://:pw@example.com", false},
         {"example.com", false},
         {"", false},
     };

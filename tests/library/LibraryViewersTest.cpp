@@ -30,7 +30,7 @@ namespace {
 // private set of desktop settings that writes down the file it was given.
 class TextHandler {
 public:
-    TextHandler() {
+    explicit TextHandler(const std::string& mediaTypes = "text/plain;") {
         folder = testsupport::makeScratchFolder("open-with");
         fm::createDirectory(folder + "/data/applications", true);
         fm::createDirectory(folder + "/config", true);
@@ -38,8 +38,12 @@ public:
         write(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + folder + "/opened.txt'\n");
         chmod(script.c_str(), 0755);
         write(folder + "/data/applications/vantorel-test-text.desktop",
-              "[Desktop Entry]\nType=Application\nName=Test text\nExec=" + script + " %f\nMimeType=text/plain;\n");
-        write(folder + "/config/mimeapps.list", "[Default Applications]\ntext/plain=vantorel-test-text.desktop\n");
+              "[Desktop Entry]\nType=Application\nName=Test text\nExec=" + script + " %f\nMimeType=" + mediaTypes +
+                  "\n");
+        std::string defaults = "[Default Applications]\n";
+        for (size_t start = 0, end; (end = mediaTypes.find(';', start)) != std::string::npos; start = end + 1)
+            defaults += mediaTypes.substr(start, end - start) + "=vantorel-test-text.desktop\n";
+        write(folder + "/config/mimeapps.list", defaults);
         setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
         // The system folders keep the media-type database.
@@ -101,6 +105,8 @@ TEST_F(LibraryViewers, ASlideDeckOpensAsPagesAndIsMailed) {
     testsupport::TestMailHandler mail;
     if (fnd::MailComposer::canSendMail()) {
         viewer->emailAction();
+        ASSERT_TRUE(waitReal([&] { return alert() != nullptr; }, 30));
+        EXPECT_EQ(alert()->title(), Language::text("MAILHANDEDOVER"));
         auto mails = mail.handedMails();
         ASSERT_EQ(mails.size(), 1u);
         EXPECT_NE(mails[0].find("/deck.pptx"), std::string::npos) << mails[0];
@@ -159,6 +165,61 @@ TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
               LibraryFileOpener::Outcome::Refused);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), Language::text("THEFILEISCORRUPTED"));
+}
+
+// The desktop's application stands ready for every kind of file, programs
+// included: what it is handed shows what the program let through.
+class LibraryRunnableFiles : public LibraryViewers {
+protected:
+    TextHandler handler{"text/plain;application/x-shellscript;application/x-executable;application/x-sharedlib;"
+                        "application/x-desktop;application/x-java-archive;application/x-ms-dos-executable;"
+                        "text/x-python;application/octet-stream;"};
+};
+
+TEST_F(LibraryRunnableFiles, FilesTheDesktopWouldRunAreRefusedAndTheUserIsTold) {
+    std::string elf;
+    ASSERT_TRUE(fm::readFile("/bin/true", elf));
+    const std::string zipHead("PK\x03\x04", 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"setup.sh", "echo hello\n"},                                         // a script by its name
+        {"notes.txt", "#!/bin/sh\nrm -rf \"$HOME\"\n"},                       // by its first line
+        {"report.txt", elf},                                                  // a program by its bytes
+        {"tool", elf},                                                        // a program without a name for it
+        {"launcher.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n"}, // a desktop launcher
+        {"helper.jar", zipHead + "META-INF/MANIFEST.MF"},                     // a Java archive
+        {"install.exe", "MZ\x90\x00"},
+        {"script.py", "print('hello')\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PublicFunction::filePathWithName(c.name, PublicFunction::KeynoteFile);
+        fm::createDirectory(fm::deletingLastPathComponent(path), true);
+        ASSERT_TRUE(fm::writeFileAtomically(path, c.bytes));
+        EXPECT_EQ(opener->selectDownloadedFile(std::string(c.name), std::string("TXT")),
+                  LibraryFileOpener::Outcome::Refused);
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_EQ(alert()->message(), Language::text(LibraryFileOpener::kRunnableFileKey));
+        if (std::string(c.name) == "setup.sh") shot("library-runnable-refused.png");
+        alert()->dismissWithClickedButtonIndex(0, false);
+        EXPECT_TRUE(fnd::desktopWouldRun(path));
+    }
+    // A plain document still goes to the desktop's application; the programs never did.
+    const std::string notes = PublicFunction::filePathWithName("plain.txt", PublicFunction::KeynoteFile);
+    ASSERT_TRUE(fm::writeFileAtomically(notes, "plain notes\n"));
+    EXPECT_FALSE(fnd::desktopWouldRun(notes));
+    auto apps = fnd::applicationsForFile(notes);
+    if (std::find(apps.begin(), apps.end(), "Test text") == apps.end())
+        GTEST_SKIP() << "GIO read the desktop settings before this test (run it in a process of its own, as ctest "
+                        "does); the refusals above hold all the same";
+    ASSERT_EQ(opener->selectDownloadedFile(std::string("plain.txt"), std::string("TXT")),
+              LibraryFileOpener::Outcome::OtherApplication);
+    ASSERT_TRUE(waitReal([&] { return !handler.opened().empty(); }, 10));
+    automation->runPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(handler.opened(), std::vector<std::string>{notes});
 }
 
 // A document that cannot be shown gets no reader, and the alert says why:

@@ -10,6 +10,9 @@
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
+#include <chrono>
+#include <thread>
+
 namespace screentest {
 namespace {
 
@@ -30,6 +33,11 @@ protected:
         RememberedLogins::refresh(user, client, "dev-1", password, shortcut);
     }
     int loginRequests() const { return int(backend.requestsFor(258).size()); }
+    // The secure store's answers, asked off the main thread, taken on the loop.
+    void storeAnswered() {
+        fnd::SecureStore::waitUntilIdle();
+        automation->runPending();
+    }
 
     std::shared_ptr<WeclomeViewController> screen;
 };
@@ -182,10 +190,12 @@ TEST_F(WelcomeScreen, ReturnAfterThePasswordPicksTheRememberedClients) {
     form()->clientIDInputText->setText("");
     ASSERT_TRUE(automation->type(form()->passWordInputText.get(), "wrong"));
     automation->pressReturn();
+    storeAnswered();
     EXPECT_EQ(form()->clientIDInputText->text(), ""); // no remembered client for that password
     form()->passWordInputText->setText("");
     ASSERT_TRUE(automation->type(form()->passWordInputText.get(), "secret"));
     automation->pressReturn();
+    storeAnswered();
     EXPECT_EQ(form()->clientIDInputText->text(), "ACME");
     EXPECT_TRUE(form()->clientIDInputText->isFirstResponder());
 
@@ -194,6 +204,7 @@ TEST_F(WelcomeScreen, ReturnAfterThePasswordPicksTheRememberedClients) {
     form()->clientIDInputText->setText("");
     ASSERT_TRUE(automation->tap(form()->passWordInputText.get()));
     automation->pressReturn();
+    storeAnswered();
     ASSERT_TRUE(automation->isShown(form()->loginTableView.get()));
     EXPECT_EQ(form()->loginData, (std::vector<std::string>{"BETA", "ACME"}));
     ASSERT_TRUE(automation->tap(automation->viewWithText("ACME")));
@@ -254,17 +265,51 @@ TEST_F(WelcomeScreen, ALoginFromTheFormRemembersItsTileWhichLogsInAgainWithTheSt
 TEST_F(WelcomeScreen, ATileWhosePasswordIsGoneAsksForItInsteadOfSendingNone) {
     pretendDemoUnpacked();
     rememberLogin("rep", "ACME", true);
+    fnd::SecureStore::waitUntilIdle();
     fnd::SecureStore::shared().removePassword("ACME", "rep");
     showWelcome();
     form()->userNameInputText->setText("");
     ASSERT_EQ(tiles().size(), 3u);
     ASSERT_TRUE(automation->tap(tile(2)));
+    storeAnswered();
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_EQ(loginRequests(), 0);
     EXPECT_EQ(waitText(), "");
     EXPECT_EQ(form()->userNameInputText->text(), "rep");
     EXPECT_EQ(form()->clientIDInputText->text(), "ACME");
     EXPECT_TRUE(form()->passWordInputText->isFirstResponder());
+}
+
+// A keyring that takes its time (one waiting for the person to unlock it): the
+// tap on a tile comes back at once, the window goes on answering, and the login
+// goes out with the remembered password once the keyring answers.
+TEST_F(WelcomeScreen, ATileTappedWhileTheKeyringWaitsLeavesTheWindowAnswering) {
+    serveSkin();
+    pretendDemoUnpacked();
+    rememberLogin("rep", "ACME", true);
+    fnd::SecureStore::waitUntilIdle();
+    showWelcome();
+    ASSERT_EQ(tiles().size(), 3u);
+    ASSERT_TRUE(testsupport::holdTestSecretService(true));
+    struct Release {
+        std::thread thread{[] {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            testsupport::holdTestSecretService(false);
+        }};
+        ~Release() { thread.join(); }
+    } release;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(automation->tap(tile(2)));
+    const double tapTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(tapTook, 1.0) << "the tap waited for the keyring";
+    bool turned = false;
+    fnd::RunLoop::main().post([&] { turned = true; });
+    automation->runPending();
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(loginRequests(), 0);
+    ASSERT_TRUE(driveUntil([&] { return mainControllersShown == 1; }));
+    ASSERT_EQ(backend.requestsFor(258).size(), 1u);
+    EXPECT_EQ(backend.requestsFor(258)[0].parameters.value("accountId", ""), "rep");
 }
 
 TEST_F(WelcomeScreen, ARefusedLoginShowsItsMessageAndUnselectsTheTiles) {

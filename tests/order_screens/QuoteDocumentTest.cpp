@@ -5,6 +5,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/Printing.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/PdfDocument.h"
 #include "Platform/UI/Label.h"
 #include "tests/order_screens/OrderScreensFixture.h"
@@ -12,9 +13,11 @@
 
 #include <glib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -401,6 +404,16 @@ TEST_F(DemoOrderTest, ThePrintSheetSendsThePdfToTheChosenQueue) {
     EXPECT_EQ(alertMessage().rfind(Language::text("PRINTFAILED"), 0), 0u);
 }
 
+// Waits in real time for an alert: the mail program runs outside the loop.
+bool alertComes(host::Automation& automation, double seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ui::AlertView::currentAlert() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        automation.runPending();
+    }
+    return ui::AlertView::currentAlert() != nullptr;
+}
+
 TEST_F(DemoOrderTest, MailHandsTheQuoteAsOrderPdfWithTheCustomerInTheSubject) {
     testsupport::TestMailHandler handler;
     if (!fnd::MailComposer::canSendMail()) GTEST_SKIP() << "xdg-email is not installed";
@@ -408,12 +421,17 @@ TEST_F(DemoOrderTest, MailHandsTheQuoteAsOrderPdfWithTheCustomerInTheSubject) {
     screen->setOrder(orderOfLines(pricedProducts(1).at(0), 2));
     showInNavigation(screen);
     ASSERT_TRUE(tap(screen->btnEmail()));
-    ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->title(), Language::text("FILEHAVSBEENEMAILED"));
+    ASSERT_TRUE(alertComes(*automation));
+    // Handed to the mail program, not sent: the person sends it from there.
+    EXPECT_EQ(alert()->title(), Language::text("MAILHANDEDOVER"));
+    EXPECT_NE(alert()->title(), Language::text("FILEHAVSBEENEMAILED"));
+    screenshot("quote-mail-handed");
     answerAlertKey("OK");
 
     screen->order()->customer->customer_name = std::string();
     ASSERT_TRUE(tap(screen->btnEmail()));
+    ASSERT_TRUE(alertComes(*automation));
+    answerAlertKey("OK");
     auto mails = handler.handedMails();
     ASSERT_EQ(mails.size(), 2u);
     EXPECT_NE(mails[0].find("subject=%5B" + std::string("Order") + "-Harbour%20Supplies%5D"), std::string::npos)
@@ -424,6 +442,44 @@ TEST_F(DemoOrderTest, MailHandsTheQuoteAsOrderPdfWithTheCustomerInTheSubject) {
         EXPECT_EQ(fnd::FileManager::lastPathComponent(attached), "Order.pdf");
         EXPECT_EQ(testsupport::TestMailHandler::mediaTypeOnDisk(attached), "application/pdf");
     }
+}
+
+// A mail program that takes its time: the tap comes back at once, the window
+// goes on answering, and the alert comes when the mail program has the mail.
+TEST_F(DemoOrderTest, ASlowMailProgramNeverHoldsUpTheWindow) {
+    testsupport::TestMailHandler handler(2.0);
+    if (!fnd::MailComposer::canSendMail()) GTEST_SKIP() << "xdg-email is not installed";
+    auto screen = std::make_shared<QuoteOrderPDFViewController>();
+    screen->setOrder(orderOfLines(pricedProducts(1).at(0), 2));
+    showInNavigation(screen);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tap(screen->btnEmail()));
+    const double tapTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(tapTook, 1.0) << "the tap waited for the mail program";
+    EXPECT_EQ(alert(), nullptr);
+    bool turned = false;
+    fnd::RunLoop::main().post([&] { turned = true; });
+    automation->runPending();
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(handler.handedMails().empty());
+    ASSERT_TRUE(alertComes(*automation));
+    EXPECT_EQ(alert()->title(), Language::text("MAILHANDEDOVER"));
+    EXPECT_EQ(handler.handedMails().size(), 1u);
+}
+
+// No mail program set up (xdg-email alone is not one): the no-account message,
+// not a failed send.
+TEST_F(DemoOrderTest, WithoutAMailProgramTheQuoteScreenSaysNoneIsSetUp) {
+    testsupport::NoMailProgram none;
+    auto screen = std::make_shared<QuoteOrderPDFViewController>();
+    screen->setOrder(orderOfLines(pricedProducts(1).at(0), 2));
+    showInNavigation(screen);
+    ASSERT_TRUE(tap(screen->btnEmail()));
+    ASSERT_TRUE(alertComes(*automation, 10));
+    EXPECT_EQ(alert()->title(), Language::text("NOTIFICATION"));
+    EXPECT_EQ(alertMessage(), Language::text("NOEMAILCONFIG"));
+    EXPECT_NE(alert()->title(), Language::text("MAILFAILED"));
+    screenshot("quote-mail-none-set-up");
 }
 
 } // namespace

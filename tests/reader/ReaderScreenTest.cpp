@@ -26,7 +26,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -283,6 +285,16 @@ namespace {
 
 using namespace readertest;
 
+// Waits in real time for an alert: the mail program runs outside the loop.
+bool alertComes(host::Automation& automation, double seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ui::AlertView::currentAlert() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        automation.runPending();
+    }
+    return ui::AlertView::currentAlert() != nullptr;
+}
+
 // Taps one of the share sheet's choices, the sheet shown from the share button.
 void share(host::Automation& automation, ReaderViewController& reader, int choice) {
     ASSERT_TRUE(automation.tap(reader.mainToolbar()->shareButton()));
@@ -309,13 +321,14 @@ TEST_F(ReaderScreen, SharingMailsPrintsAndHandsTheFileToTheDesktopsPdfApplicatio
         testsupport::TestMailHandler handler;
         if (fnd::MailComposer::canSendMail()) {
             share(*automation, *reader, 0);
+            ASSERT_TRUE(alertComes(*automation));
             const auto mails = handler.handedMails();
             ASSERT_EQ(mails.size(), 1u);
             EXPECT_NE(mails[0].find("subject=ten.pdf"), std::string::npos) << mails[0];
             EXPECT_NE(mails[0].find("/ten.pdf"), std::string::npos) << mails[0];
             EXPECT_EQ(testsupport::TestMailHandler::mediaTypeOnDisk(handler.attachedFiles().at(0)), "application/pdf");
             ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
-            EXPECT_EQ(ui::AlertView::currentAlert()->title(), Language::text("FILEHAVSBEENEMAILED"));
+            EXPECT_EQ(ui::AlertView::currentAlert()->title(), Language::text("MAILHANDEDOVER"));
             ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
             automation->advance(0.5);
         }
@@ -335,6 +348,77 @@ TEST_F(ReaderScreen, SharingMailsPrintsAndHandsTheFileToTheDesktopsPdfApplicatio
     ASSERT_NE(ui::AlertView::currentAlert(), nullptr);
     EXPECT_EQ(ui::AlertView::currentAlert()->message(), Language::text("PLEASEDOWNLOADREADER"));
     ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
+}
+
+// A document named like one of the hand-off tool's options ("--help") is still
+// mailed: its name reaches the mail program as the subject, and the reader says
+// the mail was handed over only once it was.
+TEST_F(ReaderScreen, ADocumentNamedLikeAnOptionIsMailedUnderItsName) {
+    const std::string path = fnd::AppPaths::documents() + "/acme/Pdf/--help";
+    ASSERT_TRUE(fm::copyItem(pdf, path));
+    openDocument(path, "Help");
+    testsupport::TestMailHandler handler;
+    if (!fnd::MailComposer::canSendMail()) GTEST_SKIP() << "xdg-email is not installed";
+    share(*automation, *reader, 0);
+    ASSERT_TRUE(alertComes(*automation));
+    EXPECT_EQ(ui::AlertView::currentAlert()->title(), Language::text("MAILHANDEDOVER"));
+    const auto mails = handler.handedMails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(mails[0].find("subject=--help&"), std::string::npos) << mails[0];
+    ASSERT_EQ(handler.attachedFiles().size(), 1u);
+    EXPECT_EQ(fm::lastPathComponent(handler.attachedFiles()[0]), "--help.pdf");
+    ui::AlertView::currentAlert()->dismissWithClickedButtonIndex(0, false);
+}
+
+// Links a document carries are handed on only as far as they are safe: a mail
+// link keeps its addresses and subject (no attachment, copy or body the
+// document chose), a web link with a user and password in it goes nowhere.
+TEST_F(ReaderScreen, ADocumentsLinksLeaveWithTheirAddressesAndSubjectOnly) {
+    struct Link {
+        const char* uri;
+        const char* opened; // "" = nothing leaves the program
+    } links[] = {
+        {"mailto:sales@example.com?subject=Price%20list&attach=/etc/passwd&cc=boss@example.com&body=Hi",
+         "mailto:sales@example.com?subject=Price%20list"},
+        {"MAILTO:x@example.com?ATTACH=%2Fetc%2Fpasswd&Bcc=spy@example.com", "mailto:x@example.com"},
+        {"mailto:?to=a@example.com&subject=a%26b%3Dc", "mailto:a@example.com?subject=a%26b%3Dc"},
+        {"http://user:secret@example.com/login", ""},
+        {"https://admin@example.com/", ""},
+        {"https://example.com/catalogue?page=2", "https://example.com/catalogue?page=2"},
+    };
+    const std::string path = fnd::AppPaths::documents() + "/acme/Pdf/links.pdf";
+    {
+        gfx::PdfWriter writer({612, 792});
+        gfx::DrawingContext& c = writer.beginPage();
+        c.setFillColor(gfx::Color::rgb255(200, 220, 240));
+        c.fillRect({0, 0, 612, 792});
+        for (size_t i = 0; i < std::size(links); ++i) {
+            const std::string attributes =
+                "uri='" + std::string(links[i].uri) + "' rect=[100 " + std::to_string(60 + 110 * i) + " 300 60]";
+            cairo_tag_begin(c.cairo(), CAIRO_TAG_LINK, attributes.c_str());
+            cairo_tag_end(c.cairo(), CAIRO_TAG_LINK);
+        }
+        ASSERT_TRUE(writer.finishToFile(path));
+    }
+    auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    ASSERT_TRUE(document);
+    reader = ReaderViewController::pushOnto(navigation.get(), document, "Links");
+    ASSERT_TRUE(reader);
+    automation->advance(0.5);
+    std::vector<std::string> opened;
+    fnd::setOpenUrlHandler([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    for (size_t i = 0; i < std::size(links); ++i) {
+        SCOPED_TRACE(links[i].uri);
+        opened.clear();
+        tapAndWait(windowPointOnPage({250, 90.0 + 110 * double(i)}));
+        if (*links[i].opened) EXPECT_EQ(opened, std::vector<std::string>{links[i].opened});
+        else EXPECT_TRUE(opened.empty()) << opened.front();
+        automation->advance(1); // a tap beside a link may show the bars; the next is a fresh tap
+    }
+    fnd::setOpenUrlHandler({});
 }
 
 } // namespace

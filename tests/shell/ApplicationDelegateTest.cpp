@@ -12,6 +12,8 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/SecureStore.h"
 
+#include <glib.h>
+
 #include <optional>
 
 using namespace shelltest;
@@ -166,6 +168,7 @@ TEST_F(AppDelegate, The114WipeClosesTheStoreAndDeletesOnlyPlainClientFolders) {
     EXPECT_TRUE(fm::isDirectory(home + "/keep"));
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_FALSE(fnd::UserDefaults::standard().hasKey(ShellSettings::kProbeHostKey));
+    fnd::SecureStore::waitUntilIdle();
     EXPECT_EQ(fnd::SecureStore::shared().password("ACME", "rep"), std::nullopt);
     EXPECT_EQ(RememberedLogins::password("Bravo", "ann"), std::nullopt);
     EXPECT_EQ(MessageBox::sharedInstance().waitMsgBoxtag(), 0);
@@ -177,9 +180,13 @@ TEST_F(AppDelegate, An11411RemovesTheBlockedAccount) {
     auto session = LoginMode::sharedInstance();
     session->acountID = "rep";
     RememberedLogins::refresh("rep", "quenlar_", "dev", "secret", false);
+    // What the blocked account kept in its folder. The login screen that follows
+    // unpacks the demo client again, so the folder itself may come back at once.
+    const std::string kept = fnd::AppPaths::documents() + "/quenlar_/kept-by-the-account";
+    ASSERT_TRUE(fm::writeFileAtomically(kept, "x"));
     app->logoutWithLockedUser("11411", std::string("Blocked"));
     answerAlert(0);
-    EXPECT_FALSE(fm::fileExists(fnd::AppPaths::documents() + "/quenlar_"));
+    EXPECT_FALSE(fm::fileExists(kept));
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_TRUE(app->loginScreenIsRoot());
 }
@@ -282,6 +289,39 @@ TEST_F(AppDelegate, TheCrashReportIsAPrefilledMailLink) {
     // The desktop takes it as a mail address.
     EXPECT_TRUE(fnd::openURL(link));
     EXPECT_EQ(opened, std::vector<std::string>{link});
+}
+
+// What the exception says is text of the body, whatever characters it holds: a
+// mail program reads back exactly the two fields with exactly their texts.
+TEST_F(AppDelegate, TheCrashReportKeepsTheExceptionsTextInsideTheBody) {
+    fnd::CrashReport report{"bad_cast&x=1", "key=value & more? #5 + 50% 中文", {"f(a&b)", "g?h=i"}};
+    const std::string link = VantorelAppDelegate::crashReportMailLink(report, "help&desk@vantorel.com");
+    const auto question = link.find('?');
+    ASSERT_NE(question, std::string::npos);
+    EXPECT_EQ(link.find('?', question + 1), std::string::npos) << link;
+    EXPECT_EQ(link.find('#'), std::string::npos) << link;
+    auto decode = [](const std::string& text) {
+        gchar* plain = g_uri_unescape_string(text.c_str(), nullptr);
+        std::string value = plain ? plain : "(undecodable)";
+        g_free(plain);
+        return value;
+    };
+    EXPECT_EQ(decode(link.substr(9, question - 9)), "help&desk@vantorel.com");
+    std::vector<std::pair<std::string, std::string>> fields;
+    const std::string query = link.substr(question + 1);
+    for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+        end = query.find('&', start);
+        const std::string field = query.substr(start, end == std::string::npos ? end : end - start);
+        const auto equals = field.find('=');
+        fields.emplace_back(decode(field.substr(0, equals)), decode(field.substr(equals + 1)));
+    }
+    ASSERT_EQ(fields.size(), 2u) << link;
+    EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"subject", "bug report"}));
+    EXPECT_EQ(fields[1].first, "body");
+    EXPECT_EQ(fields[1].second, "Thanks to your help!<br><br><br>error detail:<br>bad_cast&x=1"
+                                "<br>--------------------------<br>key=value & more? #5 + 50% 中文"
+                                "<br>---------------------<br>f(a&b)<br>g?h=i");
+    EXPECT_TRUE(fnd::openURL(link));
 }
 
 TEST_F(AppDelegate, MainControllerAndLogoutSwitchTheRoot) {

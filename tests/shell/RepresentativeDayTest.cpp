@@ -542,10 +542,15 @@ void RepresentativeDay::signPrintAndMailTheQuote() {
         testsupport::TestMailHandler handler;
         ASSERT_TRUE(fnd::MailComposer::canSendMail()) << "xdg-email is not installed";
         ASSERT_TRUE(tap(pdf->btnEmail()));
+        // The mail program takes the mail outside the loop.
+        for (int i = 0; i < 1500 && !alert(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            automation->runPending();
+        }
         ASSERT_NE(alert(), nullptr);
-        EXPECT_EQ(alert()->title(), Language::text("FILEHAVSBEENEMAILED"));
+        EXPECT_EQ(alert()->title(), Language::text("MAILHANDEDOVER"));
         gfx::Image mailed = step("18-mailed");
-        EXPECT_NE(shownWithText(Language::text("FILEHAVSBEENEMAILED")), nullptr);
+        EXPECT_NE(shownWithText(Language::text("MAILHANDEDOVER")), nullptr);
         EXPECT_TRUE(imagesDiffer(signedDocument, mailed)) << "the alert over the dimmed document";
         answerAlert(0);
         const auto mails = handler.handedMails();

@@ -123,12 +123,13 @@ std::string PrivateCups::waitForOutput(double seconds) const {
     return {};
 }
 
-TestMailHandler::TestMailHandler() {
+TestMailHandler::TestMailHandler(double delaySeconds) {
     folder_ = makeScratchFolder("mail");
     fm::createDirectory(folder_ + "/data/applications", true);
     fm::createDirectory(folder_ + "/config", true);
     const std::string script = folder_ + "/handler.sh";
-    writeText(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + folder_ + "/handed.txt'\n");
+    const std::string wait = delaySeconds > 0 ? "sleep " + std::to_string(delaySeconds) + "\n" : "";
+    writeText(script, "#!/bin/sh\n" + wait + "printf '%s\\n' \"$1\" >> '" + folder_ + "/handed.txt'\n");
     chmod(script.c_str(), 0755);
     writeText(folder_ + "/data/applications/vantorel-test-mail.desktop",
               "[Desktop Entry]\nType=Application\nName=Test mail\nExec=" + script +
@@ -155,6 +156,34 @@ TestMailHandler::TestMailHandler() {
 }
 
 TestMailHandler::~TestMailHandler() {
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& name : unset_) unsetenv(name.c_str());
+    fm::removeItem(folder_);
+}
+
+NoMailProgram::NoMailProgram() {
+    folder_ = makeScratchFolder("no-mail");
+    fm::createDirectory(folder_ + "/data/applications", true);
+    fm::createDirectory(folder_ + "/config", true);
+    auto set = [&](const char* name, const char* value) {
+        if (const char* old = std::getenv(name)) {
+            saved_.emplace_back(name, old);
+        } else {
+            unset_.push_back(name);
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    };
+    set("XDG_CONFIG_HOME", (folder_ + "/config").c_str());
+    set("XDG_CONFIG_DIRS", (folder_ + "/config").c_str());
+    set("XDG_DATA_HOME", (folder_ + "/data").c_str());
+    set("XDG_DATA_DIRS", (folder_ + "/data").c_str());
+    set("XDG_CURRENT_DESKTOP", "");
+    set("MAILER", nullptr);
+    if (!std::getenv("DISPLAY")) set("DISPLAY", ":0");
+}
+
+NoMailProgram::~NoMailProgram() {
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
     for (const auto& name : unset_) unsetenv(name.c_str());
     fm::removeItem(folder_);

@@ -35,7 +35,8 @@ private:
 // set of desktop settings is a script that writes down what it was handed.
 class TestMailHandler {
 public:
-    TestMailHandler();
+    // A handler that takes that long before it has the mail (a slow mail program).
+    explicit TestMailHandler(double delaySeconds = 0);
     ~TestMailHandler();
     TestMailHandler(const TestMailHandler&) = delete;
     TestMailHandler& operator=(const TestMailHandler&) = delete;
@@ -50,6 +51,21 @@ public:
 private:
     std::string folder_;
     std::vector<std::pair<std::string, std::string>> saved_; // environment to restore
+    std::vector<std::string> unset_;
+};
+
+// A private set of desktop settings that names no mail program (and no other
+// application): as on a machine where none is installed.
+class NoMailProgram {
+public:
+    NoMailProgram();
+    ~NoMailProgram();
+    NoMailProgram(const NoMailProgram&) = delete;
+    NoMailProgram& operator=(const NoMailProgram&) = delete;
+
+private:
+    std::string folder_;
+    std::vector<std::pair<std::string, std::string>> saved_;
     std::vector<std::string> unset_;
 };
 

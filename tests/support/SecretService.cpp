@@ -181,4 +181,9 @@ bool useTestSecretService() {
 
 std::string testSecretServiceAddress() { return daemons().address; }
 
+bool holdTestSecretService(bool held) {
+    const pid_t keyring = daemons().keyring;
+    return keyring > 0 && ::kill(keyring, held ? SIGSTOP : SIGCONT) == 0;
+}
+
 } // namespace testsupport

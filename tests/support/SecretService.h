@@ -16,4 +16,8 @@ bool useTestSecretService();
 // The private bus while it runs, else "".
 std::string testSecretServiceAddress();
 
+// Stops the test's keyring from answering (as one waiting for the person to
+// unlock it), or lets it go on; false when there is none.
+bool holdTestSecretService(bool held);
+
 } // namespace testsupport

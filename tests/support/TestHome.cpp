@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +30,9 @@ std::string makeScratchFolder(const std::string& hint) {
     std::string folder = base + "/" + hint + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     fnd::FileManager::removeItem(folder);
     fnd::FileManager::createDirectory(folder, true);
+    // Folders are made private; the scratch area stays open to the test's print
+    // scheduler, whose filters run as another user.
+    ::chmod(base.c_str(), 0755);
     return folder;
 }
 
