@@ -15,6 +15,7 @@
 #include "Classes/Network/RequestUploadCustomer.h"
 #include "Classes/Network/RequestUploadQuoteOrder.h"
 #include "fuzz/FuzzHome.h"
+#include "Platform/Foundation/HttpClient.h"
 
 #include <cstdlib>
 #include <functional>
@@ -41,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [] { return std::make_shared<RequestDownloadFinish>(); },
     };
     const std::string text = fuzzhome::text(data, size);
+    // The same text as the Content-Range header of a resumed download.
+    if (auto range = fnd::parseContentRange(text)) {
+        if (range->first < 0 || range->last < range->first || (range->total >= 0 && range->last >= range->total))
+            std::abort();
+    }
     for (const auto& make : makers) {
         auto reply = make()->RequestDecodeText(text);
         // Every reply has a status, "115" for what cannot be read.

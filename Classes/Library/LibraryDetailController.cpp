@@ -313,9 +313,9 @@ void LibraryDetailController::didSelectedDeleteButton(const std::shared_ptr<vant
     if (!path.empty() && fnd::FileManager::fileExists(path)) {
         fnd::FileManager::removeItem(path);
         if (data->getLibraryFavoriteByFavoriteId(file->id)) data->deleteLibraryFavoriteByFavoriteId(file->id);
-    } else {
-        library->cancelDownloadFile(file->file_name);
     }
+    // A download under way or paused goes with the document, and so does its partial file.
+    library->cancelDownloadFile(file->file_name);
     // The previous version and its record go too, so the document does not come
     // back as on disk at the next start.
     if (auto record = data->getLibFileUpdateByFileID(file->id)) {

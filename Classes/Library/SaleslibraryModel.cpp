@@ -10,7 +10,9 @@
 #include "Classes/Network/RequestDownloadFinish.h"
 #include "Classes/Network/RequestInfoBase.h"
 #include "Database/DataAccessManager.h"
+#include "Classes/Network/HttpNetworkCtrl.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/HttpClient.h"
 #include "Platform/Foundation/Log.h"
 
 #include <algorithm>
@@ -46,7 +48,11 @@ void SaleslibraryModel::freeInstance() {
         std::lock_guard<std::mutex> guard(gManagerLock);
         dropped.swap(gManager);
     }
-    if (dropped) dropped->cancelAllUncompleteFiles();
+    if (!dropped) return;
+    dropped->cancelAllUncompleteFiles();
+    // Paused or cut, a part left behind would wait for a session that may never
+    // come back to it, and could be continued from another version.
+    for (const auto& [name, path] : dropped->partials_) fnd::HttpTransfer::removePartial(path);
 }
 
 SaleslibraryModel::SaleslibraryModel() { loadExistsFiles(); }
@@ -66,9 +72,12 @@ void SaleslibraryModel::loadExistsFiles() {
 
 std::int32_t SaleslibraryModel::sendRequest(const std::shared_ptr<RequestDownload>& request) {
     if (request->fileNameList) {
+        const std::string clientID = LoginMode::sharedInstance()->clientID;
         for (const auto& name : *request->fileNameList) {
             downloading_.insert(name);
             paused_.erase(name);
+            const std::string partial = HttpNetworkCtrl::temporaryPathFor(clientID, request->imgType, name);
+            if (!partial.empty()) partials_[name] = partial;
         }
     }
     request->receiveDelegete = this;
@@ -128,6 +137,15 @@ void SaleslibraryModel::cancelDownloadFile(const std::optional<std::string>& fil
     if (!fileName) return;
     if (downloading_.erase(*fileName)) NetworkModel::sharedInstance()->cancelDownloadReuest(*fileName);
     paused_.erase(*fileName);
+    // Cancelled, unlike paused: what was received goes.
+    removePartial(*fileName);
+}
+
+void SaleslibraryModel::removePartial(const std::string& fileName) {
+    auto found = partials_.find(fileName);
+    if (found == partials_.end()) return;
+    fnd::HttpTransfer::removePartial(found->second);
+    partials_.erase(found);
 }
 
 float SaleslibraryModel::getDownloadPercentage(const std::string& fileName) const {
@@ -176,7 +194,8 @@ std::int32_t SaleslibraryModel::ReciveHttpRespondInfo(const std::shared_ptr<NetB
     }
     // The screens redraw from the lists: a failed file no longer shows as downloading.
     downloading_.erase(name);
-    if (!download->isStatus("200")) percentages_.erase(name);
+    // A failed download keeps its progress, as its partial file keeps what was received.
+    if (download->isStatus("200")) partials_.erase(name);
     for (auto* screen : liveScreens()) screen->ReciveHttpRespondInfo(reply);
     return 0;
 }

@@ -77,5 +77,9 @@ private:
     std::set<std::string> paused_;
     std::map<std::string, float> percentages_;
     std::set<int> existsFiles_;
+    // Where the part received of each file asked for waits (worked out when it is
+    // asked for: at logout the session that names the folder is gone already).
+    std::map<std::string, std::string> partials_;
+    void removePartial(const std::string& fileName);
     std::vector<ui::WeakRef<SaleslibraryModelDelegate>> screens_;
 };

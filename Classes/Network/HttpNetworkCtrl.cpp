@@ -12,11 +12,15 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlEscape.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/PdfDocument.h"
 
 #include <algorithm>
 #include <any>
 #include <cctype>
+#include <cstdio>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -27,6 +31,14 @@ const char* const kNetworkError =
     R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
 const char* const kFileMissing =
     R"({"content":"","results":[{"detail":"","message":"File is not exist!","status":"404"}]})";
+// Made here, as "999" is: a transfer too slow to wait for, a reply beyond its
+// bound, a file that arrived but is not the file asked for.
+const char* const kTooSlow =
+    R"({"content":"","results":[{"detail":"","message":"The server is too slow!","status":"997"}]})";
+const char* const kReplyTooLarge =
+    R"({"content":"","results":[{"detail":"","message":"The reply is too large!","status":"998"}]})";
+const char* const kFileRefused =
+    R"({"content":"","results":[{"detail":"","message":"The file is damaged!","status":"996"}]})";
 
 // A "not found" reply shorter than this is the server telling that it has no
 // such file; a longer one is some other page.
@@ -40,6 +52,18 @@ HttpNetworkCtrl* gInstance = nullptr; // the live transport, for delegates that 
 std::string escapeAddress(const std::string& text) {
     static const std::string keep = std::string(fnd::kUrlPathCharacters) + "?";
     return fnd::percentEscape(text, keep);
+}
+
+// The last kilobyte holds "%%EOF".
+bool endsLikeAPdf(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char tail[1024];
+    std::size_t n = 0;
+    if (std::fseek(file, -static_cast<long>(sizeof tail), SEEK_END) != 0) std::rewind(file);
+    n = std::fread(tail, 1, sizeof tail, file);
+    std::fclose(file);
+    return std::string_view(tail, n).find("%%EOF") != std::string_view::npos;
 }
 
 std::uint32_t randomChunkDraw() {
@@ -145,6 +169,8 @@ std::shared_ptr<fnd::HttpTransfer> HttpNetworkCtrl::makeTransfer(const std::stri
     transfer->method = "POST";
     transfer->headers = {{"Content-Type", kContentType}};
     transfer->inactivityTimeout = timeout;
+    transfer->lowSpeedBytes = lowSpeedBytes;
+    transfer->lowSpeedSeconds = lowSpeedSeconds;
     return transfer;
 }
 
@@ -160,6 +186,8 @@ void HttpNetworkCtrl::sendMessage(const std::shared_ptr<RequestInfoBase>& record
     auto transfer = makeTransfer(GetMsgURLWithHeader(record->requestHeader.value_or("")), messageTimeout);
     transfer->body = record->postData;
     transfer->tag = tag;
+    transfer->maxReplyBytes = maxReplyBytes;
+    transfer->maxInflation = maxReplyInflation;
     TransferInfo info;
     info.requestType = record->requestType;
     info.cmdCode = record->cmdCode;
@@ -194,6 +222,8 @@ void HttpNetworkCtrl::sendDownload(const std::shared_ptr<DownLoadRequestInfo>& r
         transfer->destinationPath = destination;
         transfer->temporaryPath = temporary;
         transfer->allowResume = true;
+        const std::int32_t type = record->imgType;
+        transfer->acceptFile = [type](const std::string& path) { return acceptsFile(type, path); };
     }
     if (!safe) {
         // Refused before anything is sent; reported like any failure, later on the main loop.
@@ -232,6 +262,9 @@ std::int32_t HttpNetworkCtrl::httpRspFor(fnd::HttpFailure failure) {
     case fnd::HttpFailure::Cancelled: return kCancelled;
     case fnd::HttpFailure::BadRequest: return kBadRequest;
     case fnd::HttpFailure::Other: return kOtherFailure;
+    case fnd::HttpFailure::TooSlow: return kTimedOut;
+    case fnd::HttpFailure::TooLarge: return kOtherFailure;
+    case fnd::HttpFailure::Refused: return kOtherFailure;
     }
     return kOtherFailure;
 }
@@ -244,7 +277,7 @@ void HttpNetworkCtrl::OperationFinished(fnd::HttpTransfer& transfer) {
         if (status != 200 && status != 206) {
             // An error page is never a file: the download failed, and the file
             // on disk (if any) stays as it was.
-            downloadFailed(transfer, kOtherFailure);
+            downloadFailed(transfer, fnd::HttpFailure::Other);
             return;
         }
         if (info->progressType != 2) dicDownloadCount_.erase(info->fileName.value_or(""));
@@ -261,20 +294,50 @@ void HttpNetworkCtrl::OperationFinished(fnd::HttpTransfer& transfer) {
 void HttpNetworkCtrl::OperationFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure) {
     auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
     if (!info) return;
-    const std::int32_t httpRsp = httpRspFor(failure);
     if (info->requestType == 2) {
-        downloadFailed(transfer, httpRsp);
+        downloadFailed(transfer, failure);
     } else if (info->requestType == 0) {
-        messageFailed(transfer, httpRsp);
+        messageFailed(transfer, failure);
     } else {
-        report(transfer, kNetworkError, httpRsp);
+        report(transfer, kNetworkError, httpRspFor(failure));
     }
 }
 
-void HttpNetworkCtrl::downloadFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp) {
+const char* HttpNetworkCtrl::failureAnswer(fnd::HttpFailure failure) {
+    switch (failure) {
+    case fnd::HttpFailure::TooSlow: return kTooSlow;
+    case fnd::HttpFailure::TooLarge: return kReplyTooLarge;
+    case fnd::HttpFailure::Refused: return kFileRefused;
+    default: return kNetworkError;
+    }
+}
+
+bool HttpNetworkCtrl::acceptsFile(std::int32_t imgType, const std::string& path) {
+    switch (imgType) {
+    case PublicFunction::ProductImage:
+    case PublicFunction::CatalogImage:
+    case PublicFunction::ConfigImage:
+    case PublicFunction::LibraryImage:
+        // A picture that does not decode is no picture: an error page, a cut or a stray body.
+        return !gfx::Image::imageWithContentsOfFile(path).isEmpty();
+    case PublicFunction::PdfFile: {
+        // Checked as the reader checks what it opens; a document locked by a password
+        // is asked for its password there.
+        // A PDF ends with its end-of-file mark: without it the file was cut, though
+        // poppler may rebuild enough of it to open.
+        if (!endsLikeAPdf(path)) return false;
+        const gfx::PdfProblem problem = gfx::PdfDocument::checkFile(path);
+        return problem == gfx::PdfProblem::None || problem == gfx::PdfProblem::Locked;
+    }
+    default: return true; // videos and other documents: their size is all that can be checked
+    }
+}
+
+void HttpNetworkCtrl::downloadFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure) {
     auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
+    const std::int32_t httpRsp = httpRspFor(failure);
     const bool notFound = transfer.statusCode() == 404 && transfer.receivedBytes() < kShortNotFound;
-    std::string answer = kNetworkError;
+    std::string answer = failureAnswer(failure);
     if (notFound) {
         // The server has no such file: neither has the device any more.
         fnd::FileManager::removeItem(transfer.destinationPath);
@@ -286,8 +349,8 @@ void HttpNetworkCtrl::downloadFailed(fnd::HttpTransfer& transfer, std::int32_t h
         return;
     }
     const std::string name = info->fileName.value_or("");
-    // A transfer cancelled on purpose is not tried again.
-    if (httpRsp != kCancelled) {
+    // A transfer cancelled on purpose is not tried again, nor a file the server says it has not.
+    if (httpRsp != kCancelled && !notFound) {
         int& count = dicDownloadCount_[name];
         if (count < kSingleDownloadRetries) {
             ++count;
@@ -303,7 +366,8 @@ void HttpNetworkCtrl::downloadFailed(fnd::HttpTransfer& transfer, std::int32_t h
     report(transfer, answer, httpRsp);
 }
 
-void HttpNetworkCtrl::messageFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp) {
+void HttpNetworkCtrl::messageFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure) {
+    const std::int32_t httpRsp = httpRspFor(failure);
     const auto tag = static_cast<std::int32_t>(transfer.tag);
     auto found = dicRequestCount_.find(tag);
     const std::int32_t command = getCmdcode(tag);
@@ -312,8 +376,10 @@ void HttpNetworkCtrl::messageFailed(fnd::HttpTransfer& transfer, std::int32_t ht
     const bool uploadSent =
         (command == RequestUploadQuoteOrder::kCmdCode || command == RequestUploadCustomer::kCmdCode) &&
         transfer.sentBytes() > 0;
-    if (httpRsp == kCancelled || uploadSent || (found != dicRequestCount_.end() && found->second > 0)) {
-        report(transfer, kNetworkError, httpRsp);
+    // A reply beyond its bound would be as large again.
+    if (httpRsp == kCancelled || uploadSent || failure == fnd::HttpFailure::TooLarge ||
+        (found != dicRequestCount_.end() && found->second > 0)) {
+        report(transfer, failureAnswer(failure), httpRsp);
         return;
     }
     dicRequestCount_[tag] = 1;

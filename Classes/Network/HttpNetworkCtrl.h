@@ -60,6 +60,16 @@ public:
     double messageRetryDelay = 3;
     // About one received chunk in this many reports a download percentage.
     std::uint32_t percentSampling = 40;
+    // Every transfer must move at least lowSpeedBytes a second, measured over
+    // windows of lowSpeedSeconds: a server that trickles its answer keeps the
+    // inactivity time-outs away, not this (status "997").
+    long lowSpeedBytes = 1024;
+    double lowSpeedSeconds = 60;
+    // What a message's reply may inflate to, and to how many times its size on
+    // the wire; beyond either it is refused (status "998"). Far above any real
+    // client's tables, which inflate some ten times.
+    std::int64_t maxReplyBytes = std::int64_t{1} << 30;
+    double maxReplyInflation = 200;
 
     // Where a download's partial file waits: the private tmp folder, by client,
     // file type and name, so that a resume never appends another file's bytes.
@@ -91,8 +101,11 @@ private:
     void request(fnd::HttpTransfer& transfer, std::size_t bytes); // a chunk of a download arrived
     void reRequestMsg(const std::shared_ptr<fnd::HttpTransfer>& failed);
 
-    void downloadFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp);
-    void messageFailed(fnd::HttpTransfer& transfer, std::int32_t httpRsp);
+    void downloadFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure);
+    void messageFailed(fnd::HttpTransfer& transfer, fnd::HttpFailure failure);
+    static const char* failureAnswer(fnd::HttpFailure failure);
+    // Whether a download of that file type may replace what is on the device.
+    static bool acceptsFile(std::int32_t imgType, const std::string& path);
     void batchTransferEnded();
     void report(const fnd::HttpTransfer& transfer, std::string answer, std::int32_t httpRsp);
     void reportLater(const std::shared_ptr<RequestInfoBase>& record);

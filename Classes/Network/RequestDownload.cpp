@@ -19,6 +19,9 @@ std::optional<std::string> RequestDownload::RequestEncode() { return std::nullop
 std::shared_ptr<NetBaseRst> RequestDownload::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<DownloadRst>();
     DecodeResults(*reply, answer);
-    if (!reply->isStatus("200") && !reply->isStatus("404")) reply->message = localisedText("DOWNLOADERROR");
+    // The transport's own statuses keep their texts: the user learns that the file
+    // arrived damaged or too slowly, not only that it failed.
+    if (!reply->isStatus("200") && !reply->isStatus("404") && !reply->isStatus("996") && !reply->isStatus("997"))
+        reply->message = localisedText("DOWNLOADERROR");
     return reply;
 }

@@ -3,6 +3,8 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Network/NetValue.h"
 
+#include <algorithm>
+
 std::optional<std::string> RequestInterfaceBase::RequestEncode() { return std::nullopt; }
 
 std::shared_ptr<NetBaseRst> RequestInterfaceBase::RequestDecode(const std::optional<nlohmann::json>& answer) {
@@ -55,9 +57,38 @@ void RequestInterfaceBase::DecodeResults(NetBaseRst& reply, const std::optional<
     }
 }
 
-bool RequestInterfaceBase::DecodeTableStatus(NetBaseRst& reply, const std::optional<nlohmann::json>& answer) {
+bool RequestInterfaceBase::DecodeTableStatus(NetBaseRst& reply, const std::optional<nlohmann::json>& answer,
+                                             std::size_t tables) {
     DecodeResults(reply, answer);
-    return successContent(reply, answer, nlohmann::json::value_t::array) != nullptr;
+    if (!reply.isStatus("200")) return false;
+    const auto* content = successContent(reply, answer, nlohmann::json::value_t::array);
+    const bool fits = content && !content->empty() &&
+                      std::all_of(content->begin(), content->begin() + std::min(content->size(), tables),
+                                  [](const nlohmann::json& table) { return table.is_array(); });
+    if (fits) return true;
+    markBroken(reply);
+    return false;
+}
+
+void RequestInterfaceBase::markBroken(NetBaseRst& reply) {
+    reply.status = "115";
+    reply.message = localisedText("115");
+}
+
+const nlohmann::json* RequestInterfaceBase::tableContent(NetBaseRst& reply,
+                                                         const std::optional<nlohmann::json>& answer,
+                                                         std::initializer_list<nlohmann::json::value_t> shape) {
+    if (!reply.isStatus("200")) return nullptr;
+    const auto* content = successContent(reply, answer, nlohmann::json::value_t::array);
+    bool fits = content && !content->empty();
+    std::size_t position = 0;
+    for (auto type : shape) {
+        if (!fits || position >= content->size()) break;
+        fits = (*content)[position++].type() == type;
+    }
+    if (fits) return content;
+    markBroken(reply);
+    return nullptr;
 }
 
 const nlohmann::json* RequestInterfaceBase::successContent(const NetBaseRst& reply,

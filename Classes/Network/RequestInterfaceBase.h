@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -51,7 +52,16 @@ protected:
     // "content" member when the status is "200" and content has the expected type.
     static const nlohmann::json* successContent(const NetBaseRst& reply, const std::optional<nlohmann::json>& answer,
                                                 nlohmann::json::value_t expected);
-    // The status of a table reply, and whether its tables count: the status is
-    // "200" and "content" a list.
-    static bool DecodeTableStatus(NetBaseRst& reply, const std::optional<nlohmann::json>& answer);
+    // The "content" of a "200" table reply when it has the shape its command
+    // returns: a list that is not empty, holding at each position it has the
+    // type given for that position. A "200" whose content has another shape is a
+    // broken answer, not an empty one (read as empty it would empty the tables):
+    // the reply's status becomes "115" and nothing is answered.
+    static const nlohmann::json* tableContent(NetBaseRst& reply, const std::optional<nlohmann::json>& answer,
+                                              std::initializer_list<nlohmann::json::value_t> shape);
+    // The status of a table reply whose tables are lists at every position
+    // (up to `tables`), and whether its tables count.
+    static bool DecodeTableStatus(NetBaseRst& reply, const std::optional<nlohmann::json>& answer,
+                                  std::size_t tables);
+    static void markBroken(NetBaseRst& reply);
 };

@@ -74,7 +74,8 @@ std::optional<std::string> RequestSyncAllTable::RequestEncode() {
 std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncAllTableRst>();
     DecodeResults(*reply, answer);
-    const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
+    using T = nlohmann::json::value_t;
+    const auto* content = tableContent(*reply, answer, {T::array, T::array, T::array, T::array, T::array, T::array});
     if (!content) return reply;
     for (std::size_t table = 0; table < kTables; ++table)
         if (const auto* elements = position(*content, table))
@@ -83,7 +84,9 @@ std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecode(const std::option
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncAllTable::RequestDecodeText(std::string text) {
-    return readTableReply<SyncAllTableRst>(std::move(text), partStore, readTableElement, DecodeTableStatus);
+    return readTableReply<SyncAllTableRst>(
+        std::move(text), partStore, readTableElement,
+        [](SyncAllTableRst& r, const std::optional<nlohmann::json>& a) { return DecodeTableStatus(r, a, kTables); });
 }
 
 // ---- Record readers ----

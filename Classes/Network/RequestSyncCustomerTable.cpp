@@ -64,7 +64,8 @@ std::optional<std::string> RequestSyncCustomerTable::RequestEncode() {
 std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncCustomerTableRst>();
     DecodeResults(*reply, answer);
-    const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
+    using T = nlohmann::json::value_t;
+    const auto* content = tableContent(*reply, answer, {T::array, T::array, T::array, T::array});
     if (!content) return reply;
     for (std::size_t table = 0; table < kTables; ++table)
         forEachObjectAt(*content, table, [&](const nlohmann::json& o) { readTableElement(*reply, table, NetView(o)); });
@@ -72,7 +73,9 @@ std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecode(const std::o
 }
 
 std::shared_ptr<NetBaseRst> RequestSyncCustomerTable::RequestDecodeText(std::string text) {
-    return readTableReply<SyncCustomerTableRst>(std::move(text), partStore, readTableElement, DecodeTableStatus);
+    return readTableReply<SyncCustomerTableRst>(
+        std::move(text), partStore, readTableElement,
+        [](SyncCustomerTableRst& r, const std::optional<nlohmann::json>& a) { return DecodeTableStatus(r, a, kTables); });
 }
 
 // ---- Record readers ----

@@ -13,6 +13,10 @@ void readTableElement(SyncFileTableRst& r, std::size_t table, const NetView& o) 
     else if (table == 1) r.libCategoryTable.push_back(RequestSyncFileTable::getLibraryCategoryEntity(o));
 }
 
+// Two tables, then the object naming the files changed since the last sync.
+constexpr std::initializer_list<nlohmann::json::value_t> kShape = {
+    nlohmann::json::value_t::array, nlohmann::json::value_t::array, nlohmann::json::value_t::object};
+
 // The files changed since the last sync: an object, not a table, third in "content".
 void readChangedIds(SyncFileTableRst& r, const nlohmann::json& content) {
     if (content.size() > 2 && content[2].is_object())
@@ -49,7 +53,7 @@ std::vector<std::string> RequestSyncFileTable::splitKeyIds(const std::string& ke
 std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecode(const std::optional<nlohmann::json>& answer) {
     auto reply = std::make_shared<SyncFileTableRst>();
     DecodeResults(*reply, answer);
-    const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
+    const auto* content = tableContent(*reply, answer, kShape);
     if (!content) return reply;
     const auto& c = *content;
     for (std::size_t table = 0; table < 2; ++table)
@@ -67,11 +71,12 @@ std::shared_ptr<NetBaseRst> RequestSyncFileTable::RequestDecodeText(std::string 
         [&] { *reply = SyncFileTableRst(); });
     std::string().swap(text);
     DecodeResults(*reply, answer);
-    const auto* content = successContent(*reply, answer, nlohmann::json::value_t::array);
+    const auto* content = tableContent(*reply, answer, kShape);
     if (!content) {
         // The records read belong to no usable answer.
         reply = std::make_shared<SyncFileTableRst>();
         DecodeResults(*reply, answer);
+        tableContent(*reply, answer, kShape);
         return reply;
     }
     readChangedIds(*reply, *content);

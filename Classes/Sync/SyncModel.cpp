@@ -399,6 +399,33 @@ std::string SyncModel::clientKey(const std::string& suffix) {
     return LoginMode::sharedInstance()->clientID + "-" + suffix;
 }
 
+// Pictures the server sent anew and the device has not yet received: kept in the
+// client's settings, so a sync after a restart or another login still asks for
+// them although an older copy lies in the folder. One "type:name" a line.
+void SyncModel::loadPendingImages() {
+    auto text = fnd::UserDefaults::standard().stringForKey(clientKey("PendingImages"));
+    if (!text) return;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text->substr(start, end - start);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        int type = 0;
+        auto [at, error] = std::from_chars(line.data(), line.data() + colon, type);
+        if (error != std::errc() || at != line.data() + colon) continue;
+        if (type != PublicFunction::ProductImage && type != PublicFunction::LibraryImage) continue;
+        resentImages_[type].insert(line.substr(colon + 1));
+    }
+}
+
+void SyncModel::savePendingImages() {
+    std::string text;
+    for (const auto& [type, names] : resentImages_)
+        for (const auto& name : names) text += std::to_string(type) + ":" + name + "\n";
+    if (text.empty()) fnd::UserDefaults::standard().removeObjectForKey(clientKey("PendingImages"));
+    else fnd::UserDefaults::standard().setString(clientKey("PendingImages"), text);
+}
+
 std::string SyncModel::needSyncAll(const std::optional<std::string>& suffix) const {
     if (isSyncAllData || !suffix) return "true";
     return fnd::UserDefaults::standard().stringForKey(clientKey(*suffix)) ? "false" : "true";
@@ -426,6 +453,8 @@ void SyncModel::startSync() {
     }
     // A full resync may have removed the client folder since the engine was made.
     ensureDownloadFolders();
+    loadPendingImages();
+    syncStartedAt_ = fnd::Clock::current();
     auto session = LoginMode::sharedInstance();
     if (session->loginType == LoginMode::Online) {
         requestSync();
@@ -494,8 +523,17 @@ void SyncModel::sendTableRequest(int cmdCode) {
 
 // ---- replies ----
 
+bool SyncModel::brokeOffAtDeadline() {
+    // Checked as each answer and report comes: every transfer ends by its own
+    // limits, so a sync never waits past its deadline for longer than one of them.
+    if (!isRunning() || fnd::Clock::current() - syncStartedAt_ < syncDeadline) return false;
+    breakSync(Language::text("997"));
+    return true;
+}
+
 std::int32_t SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
     if (!reply) return 0;
+    if (brokeOffAtDeadline()) return 0;
     if (reply->isStatus("207")) {
         lockedDuringSync(*reply);
         return 0;
@@ -725,6 +763,7 @@ void SyncModel::fillDownloadLists() {
     libImgCount = static_cast<int>(covers.size());
     appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage,
                   resentImages_[PublicFunction::LibraryImage]);
+    savePendingImages();
 }
 
 std::vector<std::string>& SyncModel::listFor(int stage) {
@@ -789,6 +828,7 @@ void SyncModel::afterImageStages() {
 
 void SyncModel::setProgress(float x) {
     if (state_ != State::Images || stageEnded_ || x == 0) return;
+    if (brokeOffAtDeadline()) return;
     fnd::TimeInterval now = fnd::Clock::current();
     double elapsed = 0;
     if (!lastTime) lastTime = now;
@@ -849,7 +889,9 @@ void SyncModel::downloadRespond(const DownloadRst& reply) {
         if (type == PublicFunction::ProductImage) makeThumbnailsWhenImagesAreIn();
     }
     if (reply.isStatus("200")) {
-        for (auto& [type, names] : resentImages_) names.erase(name);
+        bool pending = false;
+        for (auto& [type, names] : resentImages_) pending = names.erase(name) != 0 || pending;
+        if (pending) savePendingImages();
         return;
     }
     if (std::find(retryImageArry.begin(), retryImageArry.end(), name) != retryImageArry.end()) {

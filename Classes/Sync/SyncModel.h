@@ -54,6 +54,11 @@ public:
     static std::shared_ptr<SyncModel> existingInstance();
     ~SyncModel() override;
 
+    // A sync still under way this many seconds after it began breaks off with
+    // the text of "997" at its next answer: every transfer has its own time-outs
+    // and low-speed limit, but a server may keep answering just fast enough for hours.
+    double syncDeadline = 2 * 60 * 60;
+
     // ---- what the sync screen, the home tab and the settings set and read ----
     std::vector<std::string> downloadRemotingPImgList;       // stage 1: product images, full before thumbnail
     std::vector<std::string> downloadRemotingPImgListIcon;   // stage 3: configuration icons
@@ -121,6 +126,10 @@ private:
     SyncModel();
 
     bool isRunning() const;
+    void loadPendingImages();
+    bool brokeOffAtDeadline();
+    double syncStartedAt_ = 0;
+    void savePendingImages();
     void ensureDownloadFolders();
     // The user's details (264) and run-time configuration (261), sent through the
     // session, whose replies they are.

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include <curl/curl.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -39,23 +41,87 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-// First byte position of a "Content-Range: bytes A-B/C" header, -1 when unreadable.
-std::int64_t contentRangeStart(const std::string& value) {
-    std::string v = lowercase(trim(value));
-    if (v.rfind("bytes", 0) != 0) return -1;
-    std::size_t i = 5;
-    while (i < v.size() && (v[i] == ' ' || v[i] == '=')) ++i;
-    std::int64_t start = 0;
-    bool any = false;
-    for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i) {
-        start = start * 10 + (v[i] - '0');
-        any = true;
-        if (start > (std::int64_t{1} << 60)) return -1;
+// Reads the digits at text[i...] into value; false when there are none or they do not fit.
+bool readCount(const std::string& text, std::size_t& i, std::int64_t& value) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    value = 0;
+    std::size_t begin = i;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        const int digit = text[i] - '0';
+        // Checked before multiplying: twenty digits would wrap.
+        if (value > (kMax - digit) / 10) return false;
+        value = value * 10 + digit;
     }
-    return any ? start : -1;
+    return i > begin;
 }
 
 } // namespace
+
+std::optional<ContentRange> parseContentRange(const std::string& header) {
+    const std::string v = lowercase(trim(header));
+    if (v.rfind("bytes", 0) != 0) return std::nullopt;
+    std::size_t i = 5;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '=')) ++i;
+    ContentRange range;
+    if (!readCount(v, i, range.first) || i >= v.size() || v[i++] != '-') return std::nullopt;
+    if (!readCount(v, i, range.last) || i >= v.size() || v[i++] != '/') return std::nullopt;
+    if (i < v.size() && v[i] == '*' && i + 1 == v.size()) {
+        range.total = -1;
+    } else if (!readCount(v, i, range.total) || i != v.size()) {
+        return std::nullopt;
+    }
+    if (range.last < range.first || (range.total >= 0 && range.last >= range.total)) return std::nullopt;
+    return range;
+}
+
+namespace {
+
+// What the first response said of the whole file, kept beside its partial:
+// three lines, the length (-1 unknown), the ETag and the Last-Modified ("" none).
+struct PartialRecord {
+    std::int64_t length = -1;
+    std::string etag;
+    std::string lastModified;
+};
+
+std::optional<PartialRecord> readPartialRecord(const std::string& temporaryPath) {
+    std::string text;
+    if (!FileManager::readFile(HttpTransfer::partialRecordPath(temporaryPath), text)) return std::nullopt;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (lines.size() != 3) return std::nullopt;
+    PartialRecord record;
+    std::size_t i = 0;
+    if (lines[0] == "-1") record.length = -1;
+    else if (!readCount(lines[0], i, record.length) || i != lines[0].size()) return std::nullopt;
+    record.etag = lines[1];
+    record.lastModified = lines[2];
+    return record;
+}
+
+bool writePartialRecord(const std::string& temporaryPath, const PartialRecord& record) {
+    // Header values never hold a line break (the reader trims them), so lines suffice.
+    return FileManager::writeFileAtomically(HttpTransfer::partialRecordPath(temporaryPath),
+                                            std::to_string(record.length) + "\n" + record.etag + "\n" +
+                                                record.lastModified + "\n");
+}
+
+std::string headerOf(const std::map<std::string, std::string>& headers, const char* name) {
+    auto found = headers.find(name);
+    return found == headers.end() ? std::string() : found->second;
+}
+
+} // namespace
+
+std::string HttpTransfer::partialRecordPath(const std::string& temporaryPath) { return temporaryPath + ".whole"; }
+
+void HttpTransfer::removePartial(const std::string& temporaryPath) {
+    if (temporaryPath.empty()) return;
+    FileManager::removeItem(temporaryPath);
+    FileManager::removeItem(partialRecordPath(temporaryPath));
+}
 
 struct HttpQueueState {
     std::shared_ptr<class HttpClient> client;
@@ -190,12 +256,23 @@ private:
         double now = steadyNow();
         std::vector<std::shared_ptr<HttpTransfer>> ended;
         for (auto& transfer : active_) {
-            if (transfer->cancelRequested_) {
-                transfer->failure_ = HttpFailure::Cancelled;
+            HttpTransfer& t = *transfer;
+            if (t.cancelRequested_) {
+                t.failure_ = HttpFailure::Cancelled;
                 ended.push_back(transfer);
-            } else if (now - transfer->lastActivity_ > transfer->inactivityTimeout) {
-                transfer->timedOut_ = true;
+            } else if (now - t.lastActivity_ > t.inactivityTimeout) {
+                t.timedOut_ = true;
                 ended.push_back(transfer);
+            } else if (t.lowSpeedSeconds > 0 && now - t.speedWindowStart_ >= t.lowSpeedSeconds) {
+                // Each window must move its share; a trickle fails at the end of its first short one.
+                const double moved = static_cast<double>(t.progressNow_ - t.speedWindowBytes_);
+                if (moved < static_cast<double>(t.lowSpeedBytes) * (now - t.speedWindowStart_)) {
+                    t.tooSlow_ = true;
+                    ended.push_back(transfer);
+                } else {
+                    t.speedWindowStart_ = now;
+                    t.speedWindowBytes_ = t.progressNow_;
+                }
             }
         }
         for (auto& transfer : ended) {
@@ -207,6 +284,8 @@ private:
     void begin(const std::shared_ptr<HttpTransfer>& transfer) {
         HttpTransfer& t = *transfer;
         t.lastActivity_ = steadyNow();
+        t.speedWindowStart_ = t.lastActivity_;
+        t.speedWindowBytes_ = 0;
         CURL* easy = curl_easy_init();
         t.easy_ = easy;
         active_.push_back(transfer);
@@ -232,19 +311,33 @@ private:
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
         }
         const bool download = !t.destinationPath.empty();
-        if (t.acceptCompressed && !download) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (t.acceptCompressed && !download) {
+            // Inflated here, not by curl: each step of it is measured against the reply's bounds.
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+            curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        }
 
         curl_slist* list = nullptr;
         for (const auto& [name, value] : t.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
         list = curl_slist_append(list, "Expect:");
         t.rangeRequested_ = false;
         t.resumedFrom_ = 0;
+        t.wholeLength_ = -1;
         if (download && t.allowResume) {
-            std::int64_t have = FileManager::fileSize(t.temporaryPath);
-            if (have > 0) {
+            const std::int64_t have = FileManager::fileSize(t.temporaryPath);
+            const auto record = have > 0 ? readPartialRecord(t.temporaryPath) : std::nullopt;
+            if (record && record->length > have) {
                 t.rangeRequested_ = true;
                 t.resumedFrom_ = have;
+                t.wholeLength_ = record->length;
                 list = curl_slist_append(list, ("Range: bytes=" + std::to_string(have) + "-").c_str());
+                // The rest only of the same file; another version comes whole.
+                const std::string& validator = !record->etag.empty() ? record->etag : record->lastModified;
+                if (!validator.empty()) list = curl_slist_append(list, ("If-Range: " + validator).c_str());
+            } else if (have >= 0) {
+                // Left by an earlier run, a refused file or an unknown length: nothing
+                // tells that the server's file is still the one it began.
+                HttpTransfer::removePartial(t.temporaryPath);
             }
         }
         t.headerList_ = list;
@@ -293,16 +386,31 @@ private:
         t.fileDecided_ = true;
         t.statusCode_ = status;
         if (status == 206 && t.rangeRequested_) {
-            auto header = t.responseHeaders_.find("content-range");
-            if (header == t.responseHeaders_.end() || contentRangeStart(header->second) != t.resumedFrom_) {
+            // The rest of the very file begun: from where the partial ends, of the length first announced.
+            auto range = parseContentRange(headerOf(t.responseHeaders_, "content-range"));
+            if (!range || range->first != t.resumedFrom_ || range->total != t.wholeLength_) {
                 t.rangeMismatch_ = true;
                 return false;
             }
             t.file_ = std::fopen(t.temporaryPath.c_str(), "ab");
         } else if (status == 200 || status == 206) {
-            // Whole file (also when the server ignored the Range request): start anew.
+            // Whole file (also when the server ignored the Range request or sent
+            // another version): start anew, and note what the response says of it.
             t.resumedFrom_ = 0;
+            t.wholeLength_ = -1;
+            if (status == 200) {
+                t.wholeLength_ = t.contentLength_;
+            } else if (auto range = parseContentRange(headerOf(t.responseHeaders_, "content-range"));
+                       range && range->first == 0) {
+                t.wholeLength_ = range->total;
+            }
             FileManager::createDirectory(FileManager::deletingLastPathComponent(t.temporaryPath), true);
+            if (t.allowResume) {
+                PartialRecord record{t.wholeLength_, headerOf(t.responseHeaders_, "etag"),
+                                     headerOf(t.responseHeaders_, "last-modified")};
+                if (!writePartialRecord(t.temporaryPath, record)) FileManager::removeItem(
+                        HttpTransfer::partialRecordPath(t.temporaryPath));
+            }
             t.file_ = std::fopen(t.temporaryPath.c_str(), "wb");
             // A download is this user's only, whatever the umask says.
             if (t.file_) FileManager::makePrivate(t.temporaryPath);
@@ -323,11 +431,7 @@ private:
         size_t bytes = size * count;
         t->lastActivity_ = steadyNow();
         const bool download = !t->destinationPath.empty();
-        if (!download) {
-            t->responseBody_.append(buffer, bytes);
-            t->receivedBytes_ += static_cast<std::int64_t>(bytes);
-            return bytes;
-        }
+        if (!download) return t->takeReplyBytes(buffer, bytes) ? bytes : 0;
         if (!t->fileDecided_) {
             long status = 0;
             curl_easy_getinfo(static_cast<CURL*>(t->easy_), CURLINFO_RESPONSE_CODE, &status);
@@ -385,6 +489,11 @@ private:
             std::fclose(t.file_);
             t.file_ = nullptr;
         }
+        if (t.inflater_) {
+            inflateEnd(static_cast<z_stream*>(t.inflater_));
+            delete static_cast<z_stream*>(t.inflater_);
+            t.inflater_ = nullptr;
+        }
     }
 
     static HttpFailure failureOf(CURLcode result) {
@@ -427,6 +536,8 @@ private:
         HttpFailure failure = failureOf(result);
         if (t.cancelRequested_) failure = HttpFailure::Cancelled;
         else if (t.timedOut_) failure = HttpFailure::TimedOut;
+        else if (t.tooSlow_) failure = HttpFailure::TooSlow;
+        else if (t.tooLarge_) failure = HttpFailure::TooLarge;
         else if (t.rangeMismatch_ || t.writeFailed_) failure = HttpFailure::Other;
 
         if (failure == HttpFailure::None && (t.statusCode_ == 401 || t.statusCode_ == 407)) {
@@ -437,7 +548,7 @@ private:
             const bool whole = code == 200 || code == 206;
             if (t.rangeMismatch_ || (t.rangeRequested_ && failure == HttpFailure::None && !whole)) {
                 // The server would not continue this file: the next attempt starts over.
-                FileManager::removeItem(t.temporaryPath);
+                HttpTransfer::removePartial(t.temporaryPath);
             }
             if (failure == HttpFailure::None && whole) {
                 if (!t.fileDecided_) {
@@ -448,7 +559,13 @@ private:
                         t.file_ = nullptr;
                     }
                 }
+                if (failure == HttpFailure::None && !arrivedWhole(t)) {
+                    // Nothing of it is worth continuing either.
+                    HttpTransfer::removePartial(t.temporaryPath);
+                    failure = HttpFailure::Refused;
+                }
                 if (failure == HttpFailure::None && !moveIntoPlace(t)) failure = HttpFailure::Other;
+                if (failure == HttpFailure::None) FileManager::removeItem(HttpTransfer::partialRecordPath(t.temporaryPath));
             }
         }
         t.failure_ = failure;
@@ -459,6 +576,13 @@ private:
             --queue->running;
             post(queue, transfer, failure == HttpFailure::None, failure);
         }
+    }
+
+    // The file holds as many bytes as the server announced of the whole, and its owner accepts it.
+    static bool arrivedWhole(HttpTransfer& t) {
+        const std::int64_t size = FileManager::fileSize(t.temporaryPath);
+        if (size < 0 || (t.wholeLength_ >= 0 && size != t.wholeLength_)) return false;
+        return !t.acceptFile || t.acceptFile(t.temporaryPath);
     }
 
     static bool moveIntoPlace(HttpTransfer& t) {
@@ -504,11 +628,87 @@ std::shared_ptr<HttpTransfer> HttpTransfer::copy() const {
     other->destinationPath = destinationPath;
     other->temporaryPath = temporaryPath;
     other->allowResume = allowResume;
+    other->acceptFile = acceptFile;
+    other->lowSpeedBytes = lowSpeedBytes;
+    other->lowSpeedSeconds = lowSpeedSeconds;
+    other->maxReplyBytes = maxReplyBytes;
+    other->maxInflation = maxInflation;
     other->userInfo = userInfo;
     other->onData = onData;
     other->onFinished = onFinished;
     other->onFailed = onFailed;
     return other;
+}
+
+bool HttpTransfer::takeReplyBytes(const char* data, std::size_t bytes) {
+    wireBytes_ += static_cast<std::int64_t>(bytes);
+    receivedBytes_ += static_cast<std::int64_t>(bytes);
+    if (!inflater_ && !plainReply_) {
+        const std::string encoding = lowercase(headerOf(responseHeaders_, "content-encoding"));
+        if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+            auto* stream = new z_stream{};
+            // 32: a gzip or a zlib header, whichever the reply has.
+            if (inflateInit2(stream, 15 + 32) != Z_OK) {
+                delete stream;
+                writeFailed_ = true;
+                return false;
+            }
+            inflater_ = stream;
+        } else {
+            plainReply_ = true;
+        }
+    }
+    if (!inflater_) {
+        if (!fitsReply(bytes)) {
+            tooLarge_ = true;
+            return false;
+        }
+        responseBody_.append(data, bytes);
+        return true;
+    }
+    auto* stream = static_cast<z_stream*>(inflater_);
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream->avail_in = static_cast<uInt>(bytes);
+    char out[64 * 1024];
+    while (stream->avail_in > 0) {
+        stream->next_out = reinterpret_cast<Bytef*>(out);
+        stream->avail_out = sizeof out;
+        const int result = inflate(stream, Z_NO_FLUSH);
+        const std::size_t produced = sizeof out - stream->avail_out;
+        if (produced > 0) {
+            if (!fitsReply(produced)) {
+                tooLarge_ = true;
+                return false;
+            }
+            responseBody_.append(out, produced);
+        }
+        if (result == Z_STREAM_END) break; // anything after the stream is not part of the reply
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            writeFailed_ = true; // not the gzip it says it is
+            return false;
+        }
+        if (result == Z_BUF_ERROR && produced == 0) break;
+    }
+    return true;
+}
+
+bool HttpTransfer::fitsReply(std::size_t bytes) {
+    const auto total = static_cast<std::int64_t>(responseBody_.size() + bytes);
+    if (total > maxReplyBytes) return false;
+    // Past a megabyte, a reply may grow only so many times what came over the wire:
+    // a small body that inflates without end is refused long before it is whole.
+    constexpr std::int64_t kRatioFloor = std::int64_t{1} << 20;
+    if (maxInflation > 0 && total > kRatioFloor &&
+        static_cast<double>(total) > maxInflation * static_cast<double>(std::max<std::int64_t>(wireBytes_, 1)))
+        return false;
+    if (responseBody_.empty() && bytes > 0) {
+        // A body that comes as it is, of an announced length, takes its room once:
+        // grown by doubling, it would hold up to three times its size while it grows.
+        const std::int64_t length = contentLength_.load();
+        if (length > 0 && headerOf(responseHeaders_, "content-encoding").empty())
+            responseBody_.reserve(static_cast<std::size_t>(std::min(length, maxReplyBytes)));
+    }
+    return true;
 }
 
 void HttpTransfer::cancel() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,15 @@
 // sent back to the same host.
 namespace fnd {
 
+// A "Content-Range: bytes first-last/total" reply header; total is -1 for "*".
+struct ContentRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t total = -1;
+};
+// Nothing when the header cannot be read or a number does not fit.
+std::optional<ContentRange> parseContentRange(const std::string& value);
+
 enum class HttpFailure {
     None,
     Connection,     // no connection, connection lost, truncated reply
@@ -25,6 +35,9 @@ enum class HttpFailure {
     Cancelled,
     BadRequest, // the request could not be built (bad address)
     Other,      // a file that could not be written or moved, anything else
+    TooSlow,    // less than the low-speed limit moved for its whole time
+    TooLarge,   // a reply beyond its bound, or inflating beyond its ratio
+    Refused,    // a download that arrived whole but failed its check (size, content)
 };
 
 class HttpQueue;
@@ -46,8 +59,26 @@ public:
     // temporaryPath and is moved to destinationPath once it completed with 200 or 206.
     std::string destinationPath;
     std::string temporaryPath;
-    bool allowResume = false; // continue a temporary file that exists with a Range request
-    std::any userInfo;        // for the owner of the transfer
+    // Continue a temporary file that exists with a Range request. What the first
+    // response said of the whole file (its length, ETag and Last-Modified) is kept
+    // beside it (partialRecordPath); a partial without that record, or whose
+    // server no longer sends the same file, starts over from the first byte.
+    bool allowResume = false;
+    // Checks the whole file that arrived, at the path given, before it replaces
+    // anything (on the client's thread); false refuses it (HttpFailure::Refused)
+    // and drops the temporary file.
+    std::function<bool(const std::string& path)> acceptFile;
+    // A transfer moving fewer than lowSpeedBytes a second for lowSpeedSeconds
+    // fails (HttpFailure::TooSlow): a trickle that keeps the inactivity time-out
+    // away must end too. 0 seconds: no such limit.
+    long lowSpeedBytes = 0;
+    double lowSpeedSeconds = 0;
+    // A message's reply body, inflated, may hold at most maxReplyBytes, and grow
+    // to at most maxInflation times what came over the wire once past 1 MB
+    // (0: no ratio bound); beyond either it fails (HttpFailure::TooLarge).
+    std::int64_t maxReplyBytes = std::int64_t{1} << 30;
+    double maxInflation = 0;
+    std::any userInfo; // for the owner of the transfer
 
     // Main-loop callbacks. A detached transfer calls none of them any more.
     std::function<void(HttpTransfer&, std::size_t bytes)> onData; // each received chunk of a download
@@ -84,9 +115,19 @@ public:
     const std::map<std::string, std::string>& responseHeaders() const { return responseHeaders_; }
     bool sentRangeRequest() const { return rangeRequested_; }
 
+    // Where the record of a partial file lies.
+    static std::string partialRecordPath(const std::string& temporaryPath);
+    // Removes a partial file and its record.
+    static void removePartial(const std::string& temporaryPath);
+
 private:
     friend class HttpClient;
     friend class HttpQueue;
+
+    // Whether a message's reply may take `bytes` more (worker side).
+    bool fitsReply(std::size_t bytes);
+    // Takes bytes of a message's reply as they came, inflating a compressed one.
+    bool takeReplyBytes(const char* data, std::size_t bytes);
 
     // Worker-side state.
     enum class State { Waiting, Running, Done };
@@ -104,6 +145,14 @@ private:
     void* headerList_ = nullptr;
     HttpFailure failure_ = HttpFailure::None;
     bool rangeMismatch_ = false;
+    bool tooLarge_ = false;
+    bool tooSlow_ = false;
+    void* inflater_ = nullptr; // a z_stream while a compressed reply comes in
+    bool plainReply_ = false;
+    double speedWindowStart_ = 0;
+    std::int64_t speedWindowBytes_ = 0;
+    std::int64_t wholeLength_ = -1; // of a download: the length of the whole file, -1 unknown
+    std::int64_t wireBytes_ = 0;    // of a message: the bytes received before inflating
 
     std::atomic<bool> cancelRequested_{false};
     bool detached_ = false; // main loop only

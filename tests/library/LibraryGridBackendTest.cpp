@@ -39,7 +39,7 @@ protected:
         add(2, "../escape.pdf");
         add(3, "sub/inner.pdf");
         ASSERT_TRUE(DataAccessManager::sharedDataModel()->saveToDatabaseLibraryFiles(files));
-        ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/files/library/pdf/guide.pdf", std::string(8000000, 'g')));
+        ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/files/library/pdf/guide.pdf", testbackend::samplePdf(8000000)));
         window = std::make_shared<ui::Window>();
         grid = std::make_shared<LibraryDetailController>();
         grid->libraryTab = 0;

@@ -1,6 +1,8 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Network/DownloadRst.h"
+#include "Classes/Network/HttpNetworkCtrl.h"
+#include "Platform/Foundation/HttpClient.h"
 #include "Classes/Network/RequestInfoBase.h"
 
 #include "tests/session/SessionFixture.h"
@@ -48,7 +50,7 @@ protected:
         const std::string previous = PublicFunction::filePathWithName("old-v1.pdf", 5);
         fm::createDirectory(fm::deletingLastPathComponent(previous), true);
         ASSERT_TRUE(fm::writeFileAtomically(previous, "%PDF old"));
-        ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/files/library/pdf/guide.pdf", std::string(300000, 'g')));
+        ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/files/library/pdf/guide.pdf", testbackend::samplePdf(300000)));
     }
     void TearDown() override {
         SaleslibraryModel::freeInstance();
@@ -88,6 +90,70 @@ TEST_F(SaleslibraryModelTest, AFailedDownloadLeavesTheFileAsItWas) {
     EXPECT_TRUE(manager->isExists(2));
     EXPECT_FALSE(manager->isInDownloadList(std::string("away.pdf")));
     EXPECT_TRUE(backend.requestsFor(519).empty());
+}
+
+// The part received stays for the next try, and so does the progress the tile shows of it.
+TEST_F(SaleslibraryModelTest, AFailedDownloadKeepsItsProgress) {
+    HttpNetworkCtrl::sharedInstance()->percentSampling = 1;
+    backend.injectFault(Fault::of(Fault::Truncate, 769).file("guide.pdf").cutAt(100000));
+    backend.injectFault(Fault::of(Fault::Drop, 769, -1).file("guide.pdf"));
+    auto manager = SaleslibraryModel::sharedInstance();
+    LibraryScreen grid("grid", &log);
+    manager->registerCallBackList(&grid);
+    manager->downloadLibraryFile(1, std::string("guide.pdf"));
+    ASSERT_TRUE(waitFor([&] { return !log.empty(); }));
+    HttpNetworkCtrl::sharedInstance()->percentSampling = 40;
+    EXPECT_EQ(log, (std::vector<std::string>{"grid:999"}));
+    EXPECT_GT(grid.progress, 0);
+    EXPECT_GT(manager->getDownloadPercentage("guide.pdf"), 0.2f);
+    EXPECT_FALSE(manager->isInDownloadList(std::string("guide.pdf")));
+    EXPECT_TRUE(backend.requestsFor(519).empty());
+}
+
+// An error page answered "200" is no document: nothing is stored, recorded or acknowledged.
+TEST_F(SaleslibraryModelTest, ADocumentRefusedOnArrivalIsNotAcknowledged) {
+    backend.injectFault(Fault::of(Fault::ErrorPage200, 769, -1).file("guide.pdf"));
+    auto manager = SaleslibraryModel::sharedInstance();
+    LibraryScreen grid("grid", &log);
+    manager->registerCallBackList(&grid);
+    manager->downloadLibraryFile(1, std::string("guide.pdf"));
+    ASSERT_TRUE(waitFor([&] { return !log.empty(); }));
+    fnd::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(log, (std::vector<std::string>{"grid:996"}));
+    EXPECT_FALSE(manager->isExists(1));
+    EXPECT_FALSE(fm::fileExists(PublicFunction::filePathWithName("guide.pdf", 5)));
+    EXPECT_TRUE(backend.requestsFor(519).empty());
+}
+
+// Paused, the part received waits for the resume; cancelled, deleted with its
+// document or left at logout, it goes with its record.
+TEST_F(SaleslibraryModelTest, APartialFileGoesWhenItsDownloadIsCancelledOrAtLogout) {
+    const std::string partial = HttpNetworkCtrl::temporaryPathFor("ACME", 5, "guide.pdf");
+    const std::string record = fnd::HttpTransfer::partialRecordPath(partial);
+    for (bool logout : {false, true}) {
+        SCOPED_TRACE(logout ? "logout" : "cancel");
+        // The part a cut download left, with what its first response said of the whole.
+        fm::createDirectory(fm::deletingLastPathComponent(partial), true);
+        ASSERT_TRUE(fm::writeFileAtomically(partial, testbackend::samplePdf(300000).substr(0, 100000)));
+        ASSERT_TRUE(fm::writeFileAtomically(record, "300000\n\n\n"));
+        backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(3));
+        auto manager = SaleslibraryModel::sharedInstance();
+        manager->downloadLibraryFile(1, std::string("guide.pdf"));
+        ASSERT_TRUE(waitFor([&] { return !backend.requestsFor(769).empty(); }));
+        manager->pauseDownloadFile(std::string("guide.pdf"));
+        EXPECT_TRUE(fm::fileExists(partial));
+        EXPECT_TRUE(fm::fileExists(record));
+        if (logout) {
+            manager.reset();
+            SaleslibraryModel::freeInstance();
+        } else {
+            manager->cancelDownloadFile(std::string("guide.pdf"));
+        }
+        EXPECT_FALSE(fm::fileExists(partial));
+        EXPECT_FALSE(fm::fileExists(record));
+        backend.clearFaults();
+        backend.clearRequests();
+    }
 }
 
 TEST_F(SaleslibraryModelTest, PausingResumingAndCancellingMoveTheNameBetweenTheLists) {

@@ -41,12 +41,27 @@ const json kProduct = json::parse(R"({
     "discount_percentage": 12.5, "vendor_id_list": "1,2", "relatedSKUList": "SKU-8,SKU-9"
 })");
 
-TEST(SyncAllTableDecode, ContentThatIsNotAnArrayGivesEmptyLists) {
+// Read as empty lists, such content would empty the tables and end the sync as
+// a success: it is a broken answer.
+TEST(SyncAllTableDecode, ContentOfAnotherShapeIsABrokenAnswer) {
     RequestSyncAllTable request;
-    for (const json& content : {json::object(), json("x"), json(nullptr)}) {
+    for (const json& content : {json::object(), json("x"), json(nullptr), json::array(), json::array({"x"}),
+                                json::parse(R"([[], [], [], [], {}, []])")}) {
         auto reply = decode<SyncAllTableRst>(request, answer(content));
-        EXPECT_EQ(reply->status, "200");
+        EXPECT_EQ(reply->status, "115") << content.dump();
         EXPECT_EQ(listsTotal(*reply), 0u) << content.dump();
+        auto streamed = std::dynamic_pointer_cast<SyncAllTableRst>(request.RequestDecodeText(answer(content).dump()));
+        ASSERT_TRUE(streamed);
+        EXPECT_EQ(streamed->status, "115") << content.dump();
+        EXPECT_EQ(listsTotal(*streamed), 0u) << content.dump();
+    }
+    for (const json& content : {json::object(), json("x"), json::array()}) {
+        RequestSyncFileTable files;
+        EXPECT_EQ(files.RequestDecode(answer(content))->status, "115") << content.dump();
+        EXPECT_EQ(files.RequestDecodeText(answer(content).dump())->status, "115") << content.dump();
+        RequestSyncCustomerTable customers;
+        EXPECT_EQ(customers.RequestDecode(answer(content))->status, "115") << content.dump();
+        EXPECT_EQ(customers.RequestDecodeText(answer(content).dump())->status, "115") << content.dump();
     }
     auto sixEmpty =
         decode<SyncAllTableRst>(request, answer(json::array({json::array(), json::array(), json::array(), json::array(),
@@ -192,13 +207,19 @@ TEST(SyncAllTableDecode, EveryPositionAndItsRecords) {
     EXPECT_EQ(reply->productRelateTagTable[0]->product_id, 1);
 }
 
-TEST(SyncAllTableDecode, ShortOrMistypedPositionsFillWhatIsThere) {
-    // Position 0 is not an array and position 2 onwards is missing: only the categories are read.
+TEST(SyncAllTableDecode, ShortPositionsFillWhatIsThereAndAMistypedOneReadsNothing) {
+    // Position 2 onwards is missing: the products and categories are read.
     RequestSyncAllTable request;
-    auto reply = decode<SyncAllTableRst>(request, answer(json::parse(R"([{"productID": 1}, [{"categoryID": 2}]])")));
-    EXPECT_TRUE(reply->productTable.empty());
+    auto reply = decode<SyncAllTableRst>(request, answer(json::parse(R"([[{"productID": 1}], [{"categoryID": 2}]])")));
+    EXPECT_EQ(reply->status, "200");
+    ASSERT_EQ(reply->productTable.size(), 1u);
     ASSERT_EQ(reply->categoryTable.size(), 1u);
     EXPECT_EQ(reply->categoryTable[0]->category_id, 2);
+    // Position 0 is not an array: the answer is broken, not a catalogue without products.
+    auto mistyped =
+        decode<SyncAllTableRst>(request, answer(json::parse(R"([{"productID": 1}, [{"categoryID": 2}]])")));
+    EXPECT_EQ(mistyped->status, "115");
+    EXPECT_EQ(listsTotal(*mistyped), 0u);
 }
 
 TEST(SyncIconTableDecode, IconsFromAnArray) {

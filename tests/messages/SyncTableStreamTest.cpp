@@ -104,7 +104,7 @@ const std::string kCatalogue = R"({
       {"productID": 3, "productSKU": "SKU-3", "attributes": {"attributeId": 3}} ],
     [ {"categoryID": 4, "categoryName": "Seats"}, {"categoryID": "5", "categoryName": "Tables"} ],
     [ {"attributeFieldsId": 10, "attributeName": "Size"} ],
-    {"productId": 1, "fileId": 9},
+    [ {"productId": 1, "fileId": 9} ],
     [ {"id": 3, "tagName": "red"}, {"id": 4, "tagName": "oak"} ],
     [ {"tagId": 3, "productId": 1} ],
     [ {"ignored": "a seventh position"} ]
@@ -127,7 +127,7 @@ TEST(SyncTableStream, CatalogueGivesTheRecordsOfTheDocument) {
     EXPECT_EQ(streamed->productCategoryXrefTable.size(), 3u);
     EXPECT_EQ(streamed->imagesTable.size(), 3u);
     EXPECT_EQ(streamed->categoryTable.size(), 2u);
-    EXPECT_TRUE(streamed->productRelatedFilesTable.empty());
+    EXPECT_EQ(streamed->productRelatedFilesTable.size(), 1u);
     EXPECT_EQ(streamed->productTable[1]->product_name, "T\u00e4ble \"oak\"");
     EXPECT_EQ(streamed->productPriceTable[1]->price, 100.0);
 }

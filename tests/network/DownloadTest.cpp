@@ -2,6 +2,8 @@
 // error statuses that must never become files, progress and cancelling.
 #include "tests/network/LoopbackFixture.h"
 
+#include "Classes/Common/Language.h"
+#include "Classes/Common/PublicFunction.h"
 #include "Classes/Network/RequestDownload.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
@@ -50,6 +52,12 @@ protected:
     void placeOldFile(const std::string& name) {
         FM::createDirectory(FM::deletingLastPathComponent(local(name)), true);
         ASSERT_TRUE(FM::writeFileAtomically(local(name), "the copy from last week"));
+    }
+
+    std::string etagOf(const std::string& name) const { return "\"" + md5Hex(served(name)) + "\""; }
+
+    std::string partialOf(const std::string& name, int type = kPdf) const {
+        return HttpNetworkCtrl::temporaryPathFor("ACME", type, name);
     }
 
     bool settled(Recorder& recorder, std::size_t replies) {
@@ -111,6 +119,7 @@ TEST_F(DownloadTest, ACutDownloadResumesWithARangeRequestAndEndsWhole) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[0].hasHeader("Range"));
     EXPECT_EQ(seen[1].header("Range"), "bytes=50000-");
+    EXPECT_EQ(seen[1].header("If-Range"), seen[0].header("If-Range").empty() ? etagOf("doc1.pdf") : "");
     EXPECT_EQ(seen[1].replyStatus, 206);
     // The resumed part counts toward the percentages of the whole file.
     EXPECT_FLOAT_EQ(recorder.percents.back()->downloadPercent, 1.0f);
@@ -120,6 +129,8 @@ TEST_F(DownloadTest, APartialFileStartsOverWhenTheServerIgnoresTheRange) {
     std::string partial = HttpNetworkCtrl::temporaryPathFor("ACME", kPdf, "doc1.pdf");
     FM::createDirectory(FM::deletingLastPathComponent(partial), true);
     ASSERT_TRUE(FM::writeFileAtomically(partial, std::string(7000, 'x')));
+    ASSERT_TRUE(FM::writeFileAtomically(fnd::HttpTransfer::partialRecordPath(partial),
+                                        std::to_string(served("doc1.pdf").size()) + "\n\n\n"));
     backend.injectFault(Fault::of(Fault::IgnoreRange, 769).file("doc1.pdf"));
     Recorder recorder;
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
@@ -188,15 +199,21 @@ TEST_F(DownloadTest, ABatchFailureIsReportedAtOnceAndTheBatchEndsAtFullProgress)
     EXPECT_TRUE(recorder.percents.empty());
 }
 
-TEST_F(DownloadTest, AShortNotFoundGives404AndLeavesNoFile) {
-    placeOldFile("gone.pdf");
-    Recorder recorder;
-    model->sendRequest(download({"gone.pdf"}, 2, recorder));
-    ASSERT_TRUE(settled(recorder, 1));
-    ASSERT_EQ(recorder.replies.size(), 1u);
-    EXPECT_EQ(recorder.replies[0]->status, "404");
-    EXPECT_FALSE(FM::fileExists(local("gone.pdf")));
-    EXPECT_EQ(backend.requestsFor(769).size(), 1u);
+// The server telling that it has no such file is an answer, not a failure of
+// the connection: asking again cannot change it.
+TEST_F(DownloadTest, AShortNotFoundGives404AtOnceAndLeavesNoFile) {
+    for (int progressType : {2, 1}) {
+        SCOPED_TRACE(progressType == 2 ? "batch" : "single");
+        backend.clearRequests();
+        placeOldFile("gone.pdf");
+        Recorder recorder;
+        model->sendRequest(download({"gone.pdf"}, progressType, recorder));
+        ASSERT_TRUE(settled(recorder, 1));
+        ASSERT_EQ(recorder.replies.size(), 1u);
+        EXPECT_EQ(recorder.replies[0]->status, "404");
+        EXPECT_FALSE(FM::fileExists(local("gone.pdf")));
+        EXPECT_EQ(backend.requestsFor(769).size(), 1u);
+    }
 }
 
 TEST_F(DownloadTest, ErrorStatusesNeverReplaceTheFileOnDisk) {
@@ -262,8 +279,8 @@ TEST_F(DownloadTest, AQueueRunsAtMostThreeTransfersAtOnce) {
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) {
         names.push_back("extra" + std::to_string(i) + ".pdf");
-        ASSERT_TRUE(
-            FM::writeFileAtomically(fixtures + "/ACME/files/library/pdf/" + names.back(), "pdf " + names.back()));
+        ASSERT_TRUE(FM::writeFileAtomically(fixtures + "/ACME/files/library/pdf/" + names.back(),
+                                            testbackend::samplePdf(2000, 20 + i)));
     }
     transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(0.3));
@@ -272,7 +289,7 @@ TEST_F(DownloadTest, AQueueRunsAtMostThreeTransfersAtOnce) {
     ASSERT_TRUE(settled(recorder, names.size()));
     EXPECT_EQ(recorder.replies.size(), names.size());
     EXPECT_EQ(backend.maxConcurrentRequests(), 3);
-    for (auto& name : names) EXPECT_EQ(contents(local(name)), "pdf " + name);
+    for (auto& name : names) EXPECT_EQ(contents(local(name)), served(name));
 }
 
 TEST_F(DownloadTest, ANameThatIsNotPlainIsRefusedWithoutARequest) {
@@ -378,6 +395,146 @@ TEST_F(DownloadTest, CancellingEverythingReportsToNobodyAndRetriesNothing) {
     EXPECT_TRUE(recorder.replies.empty());
     EXPECT_TRUE(recorder.progress.empty());
     EXPECT_EQ(backend.requestsFor(769).size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// What arrives is checked before it replaces anything: a cut without a length, an
+// error page answered "200", a short length or a body that is no picture is
+// refused, the old file stays and the next try starts from nothing.
+TEST_F(DownloadTest, AFileThatArrivesWrongIsRefusedAndTheOldOneKept) {
+    const std::string picture = "p1.png";
+    const std::string picturePath = PublicFunction::filePathWithName(picture, PublicFunction::ProductImage);
+    struct Case {
+        const char* name;
+        Fault fault;
+        int type;
+        const char* status; // "999" where the connection's end already tells the cut
+    } cases[] = {
+        {"a PDF cut without a length", Fault::of(Fault::CutNoLength, 769, -1).cutAt(50000), kPdf, "999"},
+        {"an error page answered 200", Fault::of(Fault::ErrorPage200, 769, -1), kPdf, "996"},
+        {"a PDF of a short length", Fault::of(Fault::ShortLength, 769, -1).cutAt(100000), kPdf, "996"},
+        {"a picture of a short length", Fault::of(Fault::ShortLength, 769, -1).cutAt(40), PublicFunction::ProductImage,
+         "996"},
+        {"a picture that is an error page", Fault::of(Fault::ErrorPage200, 769, -1), PublicFunction::ProductImage,
+         "996"},
+        {"a large body that is no picture", Fault::of(Fault::Junk, 769, -1).cutAt(3 << 20),
+         PublicFunction::ProductImage, "996"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool isPdf = c.type == kPdf;
+        const std::string name = isPdf ? "doc1.pdf" : picture;
+        const std::string path = isPdf ? local(name) : picturePath;
+        FM::createDirectory(FM::deletingLastPathComponent(path), true);
+        ASSERT_TRUE(FM::writeFileAtomically(path, "the copy from last week"));
+        backend.clearRequests();
+        backend.injectFault(c.fault);
+        Recorder recorder;
+        model->sendRequest(download({name}, 2, recorder, c.type));
+        ASSERT_TRUE(settled(recorder, 1));
+        ASSERT_EQ(recorder.replies.size(), 1u);
+        EXPECT_EQ(recorder.replies[0]->status, c.status);
+        if (c.status == std::string("996")) {
+            EXPECT_EQ(recorder.replies[0]->message, Language::text("996"));
+            EXPECT_FALSE(FM::fileExists(partialOf(name, c.type)));
+        }
+        EXPECT_EQ(contents(path), "the copy from last week");
+        backend.clearFaults();
+
+        // The next try asks for the whole file again, and takes it.
+        Recorder again;
+        model->sendRequest(download({name}, 2, again, c.type));
+        ASSERT_TRUE(settled(again, 1));
+        EXPECT_EQ(again.replies[0]->status, "200");
+        EXPECT_FALSE(backend.requestsFor(769).back().hasHeader("Range"));
+        std::string expected;
+        FM::readFile(fixtures + (isPdf ? "/ACME/files/library/pdf/" : "/ACME/files/product/") + name, expected);
+        EXPECT_EQ(contents(path), expected);
+    }
+}
+
+// A partial file is continued only from the very file it began: the server's
+// next version comes whole, never its tail after the old head.
+TEST_F(DownloadTest, AResumeNeverSplicesTwoVersions) {
+    const std::string serverPath = fixtures + "/ACME/files/library/pdf/doc1.pdf";
+    struct Case {
+        const char* name;
+        std::size_t nextSize;    // of the server's next version
+        Fault resumeFault;       // how the server answers the resume
+        std::size_t attempts;    // until the next version is in place
+    } cases[] = {
+        {"If-Range names the old version", 0, Fault::of(Fault::Delay, 769), 2},
+        {"the server ignores If-Range with a new length", 260000, Fault::of(Fault::IgnoreIfRange, 769), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        FM::removeItem(local("doc1.pdf"));
+        const std::string first = testbackend::samplePdf(201000, 1);
+        ASSERT_TRUE(FM::writeFileAtomically(serverPath, first));
+        backend.injectFault(Fault::of(Fault::Truncate, 769).file("doc1.pdf").cutAt(60000));
+        Recorder cut;
+        model->sendRequest(download({"doc1.pdf"}, 2, cut)); // a batch is not retried: the cut stays
+        ASSERT_TRUE(settled(cut, 1));
+        ASSERT_NE(cut.replies[0]->status, "200");
+        ASSERT_TRUE(FM::fileExists(partialOf("doc1.pdf")));
+
+        const std::string next = testbackend::samplePdf(c.nextSize ? c.nextSize : first.size(), 9);
+        ASSERT_NE(next, first);
+        ASSERT_TRUE(FM::writeFileAtomically(serverPath, next));
+        backend.injectFault(c.resumeFault);
+        for (std::size_t attempt = 2; attempt <= c.attempts; ++attempt) {
+            Recorder recorder;
+            model->sendRequest(download({"doc1.pdf"}, 2, recorder));
+            ASSERT_TRUE(settled(recorder, 1));
+            if (attempt < c.attempts) {
+                EXPECT_NE(recorder.replies[0]->status, "200");
+                EXPECT_FALSE(FM::fileExists(local("doc1.pdf")));
+            } else {
+                EXPECT_EQ(recorder.replies[0]->status, "200");
+            }
+        }
+        EXPECT_EQ(contents(local("doc1.pdf")), next);
+        auto seen = backend.requestsFor(769);
+        ASSERT_EQ(seen.size(), c.attempts);
+        EXPECT_EQ(seen[1].header("Range"), "bytes=60000-");
+        backend.clearFaults();
+    }
+}
+
+TEST_F(DownloadTest, APartialWithoutItsRecordStartsFromTheFirstByte) {
+    // Left by an earlier run: nothing says which version it began.
+    const std::string partial = partialOf("doc1.pdf");
+    FM::createDirectory(FM::deletingLastPathComponent(partial), true);
+    ASSERT_TRUE(FM::writeFileAtomically(partial, served("doc1.pdf").substr(0, 5000) + std::string(5000, 'x')));
+    Recorder recorder;
+    model->sendRequest(download({"doc1.pdf"}, 1, recorder));
+    ASSERT_TRUE(settled(recorder, 1));
+    EXPECT_EQ(recorder.replies[0]->status, "200");
+    EXPECT_FALSE(backend.requestsFor(769)[0].hasHeader("Range"));
+    EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
+}
+
+// A server that trickles a few bytes at a time never lets the inactivity
+// time-out run out; the low-speed limit ends it.
+TEST_F(DownloadTest, ATrickleEndsAtTheLowSpeedLimitAndKeepsTheOldFile) {
+    transport->downloadTimeout = 5;
+    transport->lowSpeedBytes = 20000;
+    transport->lowSpeedSeconds = 0.5;
+    placeOldFile("doc1.pdf");
+    backend.injectFault(Fault::of(Fault::Trickle, 769, -1).file("doc1.pdf").cutAt(100).wait(0.05));
+    Recorder recorder;
+    model->sendRequest(download({"doc1.pdf"}, 2, recorder));
+    const bool got = settled(recorder, 1);
+    transport->lowSpeedBytes = 1024;
+    transport->lowSpeedSeconds = 60;
+    ASSERT_TRUE(got);
+    EXPECT_EQ(recorder.replies[0]->status, "997");
+    EXPECT_EQ(recorder.replies[0]->httpRsp, HttpNetworkCtrl::kTimedOut);
+    EXPECT_EQ(contents(local("doc1.pdf")), "the copy from last week");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // error pages, lock statuses and cancelling.
 #include "tests/network/LoopbackFixture.h"
 
+#include "Classes/Common/Language.h"
+
 #include <gtest/gtest.h>
 
 using namespace nettest;
@@ -267,6 +269,74 @@ TEST_F(MessageTest, RequestsOfOtherTypesAreNotSent) {
     EXPECT_EQ(model->sendRequest(upload), -1);
     EXPECT_EQ(model->pendingCount(), 0u);
     EXPECT_EQ(transport->SendHttpRequest(nullptr), -1);
+}
+
+} // namespace
+
+namespace {
+
+// A reply is bounded in what it may inflate to and in how far it may grow past
+// its size on the wire: a large body and a small one that inflates without end
+// are refused long before they are whole, and not asked for again.
+TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
+    Recorder recorder;
+    ASSERT_TRUE(roundTrip(loginProbe(), recorder));
+    struct Case {
+        const char* name;
+        std::int64_t bound;
+        double ratio;
+        std::size_t padding;
+    } cases[] = {
+        {"larger than the bound", 2 << 20, 0, 3 << 20},
+        {"a small body inflating far", std::int64_t{1} << 30, 200, 3 << 20}, // gzipped some thousand times
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        transport->maxReplyBytes = c.bound;
+        transport->maxReplyInflation = c.ratio;
+        backend.injectFault(Fault::of(Fault::Padded, 264).cutAt(c.padding));
+        auto reply = roundTrip(userInfoProbe(), recorder);
+        transport->maxReplyBytes = std::int64_t{1} << 30;
+        transport->maxReplyInflation = 200;
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, "998");
+        EXPECT_EQ(reply->message, Language::text("998"));
+        fnd::RunLoop::main().runFor(0.3);
+        advance(5);
+        fnd::RunLoop::main().runFor(0.3);
+        EXPECT_EQ(backend.requestsFor(264).size(), 1u);
+    }
+    // Within both, the same reply is read as ever.
+    transport->maxReplyInflation = 0;
+    backend.injectFault(Fault::of(Fault::Padded, 264).cutAt(3 << 20));
+    auto reply = roundTrip(userInfoProbe(), recorder);
+    transport->maxReplyInflation = 200;
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, "200");
+}
+
+TEST_F(MessageTest, ATrickledReplyEndsAtTheLowSpeedLimit) {
+    transport->messageTimeout = 5;
+    transport->lowSpeedBytes = 20000;
+    transport->lowSpeedSeconds = 0.5;
+    backend.injectFault(Fault::of(Fault::Trickle, 263, -1).cutAt(5).wait(0.05));
+    Recorder recorder;
+    auto version = std::make_shared<Probe>(263, "SyncServer?", "checkAppVersion");
+    version->parameters = {{"version", "1.0.0"}};
+    version->receiveDelegete = &recorder;
+    model->sendRequest(version);
+    // Sent once more after the retry delay, as any failed message.
+    const bool first = waitFor([&] { return backend.requestsFor(263).size() == 1 && transport->messageCount() == 0; });
+    advance(3);
+    const bool answered = waitFor([&] { return !recorder.replies.empty(); });
+    transport->lowSpeedBytes = 1024;
+    transport->lowSpeedSeconds = 60;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(recorder.replies[0]->status, "997");
+    EXPECT_EQ(recorder.replies[0]->message, Language::text("997"));
+    EXPECT_EQ(backend.requestsFor(263).size(), 2u);
 }
 
 } // namespace

@@ -286,3 +286,51 @@ TEST_F(SyncTest, TheSyncsLoginLeavesOutEmptySessionTexts) {
     EXPECT_EQ(login.parameters.value("clientId", ""), "ACME");
     drive([&] { return screen.ended(); });
 }
+
+// A picture sent anew that failed on every try is asked for on every later sync
+// until it arrives, also by the engine of a later login whose table reply no
+// longer names it.
+TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
+    ASSERT_TRUE(runSync());
+    engine->resetDownloadProgress();
+    const std::string local = clientFile("ProductImages", "p1.png");
+    gfx::Image::blank({400, 300}, 1, gfx::Color::blueColor()).writePNG(fixtures + "/ACME/files/product/p1.png");
+    std::string fresh;
+    ASSERT_TRUE(fnd::FileManager::readFile(fixtures + "/ACME/files/product/p1.png", fresh));
+
+    backend.injectFault(testbackend::Fault::of(testbackend::Fault::Drop, 769, -1).file("p1.png"));
+    screen = Screen{};
+    ASSERT_TRUE(runSync());
+    settle();
+    std::string kept;
+    ASSERT_TRUE(fnd::FileManager::readFile(local, kept));
+    ASSERT_NE(kept, fresh);
+
+    // A new login's engine; the next table reply carries no image rows.
+    engine->delegate = nullptr;
+    engine->waitForThumbnails();
+    engine.reset();
+    SyncModel::freeInstance();
+    engine = SyncModel::sharedInstance();
+    engine->delegate = &screen;
+    LoginMode::sharedInstance()->loginType = LoginMode::None;
+    editProducts([](nlohmann::json& tables) {
+        for (auto& product : tables[0]) product["images"] = nlohmann::json::array();
+    });
+    backend.clearFaults();
+    backend.clearRequests();
+    screen = Screen{};
+    ASSERT_TRUE(runSync());
+    settle();
+    EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 1u);
+    std::string replaced;
+    EXPECT_TRUE(fnd::FileManager::readFile(local, replaced));
+    EXPECT_EQ(replaced, fresh);
+
+    // Once in, it is not asked for again.
+    backend.clearRequests();
+    screen = Screen{};
+    ASSERT_TRUE(runSync());
+    settle();
+    EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 0u);
+}

@@ -222,6 +222,24 @@ TEST_F(InterruptedSyncTest, ATableThatRefusesItsRowsKeepsItsOldRowsAndLeavesTheP
     expectNothingAfter(513);
 }
 
+// Every transfer ends at its time-outs and low-speed limit; the sync as a whole
+// breaks off at its deadline and says why.
+TEST_F(InterruptedSyncTest, ASyncStillUnderWayAtItsDeadlineBreaksOff) {
+    transport->messageTimeout = 10;
+    engine->syncDeadline = 60;
+    backend.injectFault(Fault::of(Fault::Delay, 513, 1).wait(1));
+    engine->startSync();
+    ASSERT_TRUE(drive([&] { return !backend.requestsFor(513).empty(); }));
+    advance(61); // the table reply comes after the deadline
+    ASSERT_TRUE(drive([&] { return screen.ended(); }));
+    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("997")});
+    settle();
+    EXPECT_EQ(screen.finished, 0);
+    EXPECT_TRUE(backend.requestsFor(515).empty());
+    EXPECT_TRUE(backend.requestsFor(517).empty());
+    EXPECT_FALSE(key("ProductSynced"));
+}
+
 // A sync that breaks while an order upload and a customer upload wait for their
 // answers: both hear that they failed, no flag stays set and the wait box closes.
 TEST_F(InterruptedSyncTest, ABreakEndsTheUploadsThatWaitWithAFailure) {

@@ -1,7 +1,13 @@
 #include "tools/test_backend/TestBackend.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <zlib.h>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -11,11 +17,7 @@ namespace testbackend {
 namespace {
 
 // The smallest valid PNG (one transparent pixel), standing in for every image.
-const unsigned char kTinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-                                  0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-                                  0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
-                                  0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
-                                  0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
 
 bool writeFile(const fs::path& path, const std::string& data) {
     std::error_code error;
@@ -27,7 +29,36 @@ bool writeFile(const fs::path& path, const std::string& data) {
 
 bool writeJson(const fs::path& path, const json& value) { return writeFile(path, value.dump(1)); }
 
-std::string tinyPng() { return std::string(reinterpret_cast<const char*>(kTinyPng), sizeof kTinyPng); }
+void appendBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    appendBigEndian(png, static_cast<std::uint32_t>(
+                             crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// A whole 1 by 1 PNG of one grey pixel, one that decodes.
+std::string tinyPng() {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    appendBigEndian(header, 1);
+    appendBigEndian(header, 1);
+    header += std::string("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA
+    appendChunk(png, "IHDR", header);
+    const std::string row("\x00\x80\x80\x80\xff", 5); // filter byte, then the pixel
+    uLongf size = compressBound(static_cast<uLong>(row.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(row.data()),
+             static_cast<uLong>(row.size()));
+    packed.resize(size);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", "");
+    return png;
+}
 
 // A document of the given size with a recognisable, position-dependent pattern,
 // so that a wrongly resumed download can never match it by chance.
@@ -41,7 +72,49 @@ std::string patternFile(std::size_t size, unsigned seed) {
     return data;
 }
 
+std::string pdfWithPadding(std::size_t paddingSize, unsigned seed) {
+    const std::string drawing = "0.2 0.4 0.8 rg 72 72 200 200 re f\n";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "endstream",
+    };
+    const std::string padding = patternFile(paddingSize, seed);
+    objects.push_back("<< /Length " + std::to_string(padding.size()) + " >>\nstream\n" + padding + "\nendstream");
+    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace
+
+// A real one-page PDF of `size` bytes (or a little more when that is too small):
+// the page draws one square, and a stream of pattern bytes no page uses makes up the size.
+std::string samplePdf(std::size_t size, unsigned seed) {
+    std::size_t padding = size > 600 ? size - 600 : 1;
+    std::string pdf;
+    for (int round = 0; round < 4; ++round) {
+        pdf = pdfWithPadding(padding, seed);
+        if (pdf.size() == size || (pdf.size() > size && padding == 1)) break;
+        const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(pdf.size());
+        padding = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(padding) + off));
+    }
+    return pdf;
+}
 
 bool writeFixtures(const std::string& folder, const FixtureOptions& o) {
     fs::path root(folder);
@@ -169,7 +242,7 @@ bool writeFixtures(const std::string& folder, const FixtureOptions& o) {
                             {"publish", 1},
                             {"coverImage", cover},
                             {"info", ""}});
-        ok &= writeFile(client / "files" / "library" / "pdf" / name, patternFile(200000 + 1000 * f, f));
+        ok &= writeFile(client / "files" / "library" / "pdf" / name, samplePdf(200000 + 1000 * f, f));
         ok &= writeFile(client / "files" / "library" / "cover_image" / cover, tinyPng());
     }
     ok &= writeJson(

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -305,6 +306,14 @@ struct TestBackend::Impl {
         }
         json reply = answer(req, res, command, parameters);
         if (fault && fault->kind == Fault::Status) reply["results"][0]["status"] = fault->status;
+        if (fault && fault->kind == Fault::Padded) reply["padding"] = std::string(fault->truncateAt, ' ');
+        if (fault && fault->kind == Fault::Trickle) {
+            std::string text = reply.dump();
+            res.status = 200;
+            noteReply(index, 200, false);
+            trickle(res, std::make_shared<std::string>(std::move(text)), *fault, kContentType);
+            return;
+        }
         if (fault && fault->kind == Fault::CutJson) {
             std::string text = reply.dump();
             text.resize(std::min(text.size(), fault->truncateAt));
@@ -498,12 +507,38 @@ struct TestBackend::Impl {
                 res.set_content("<html><body>" + std::string(2000, '.') + "</body></html>", "text/html");
                 noteReply(index, 404, false);
                 return;
+            case Fault::ErrorPage200:
+                res.status = 200;
+                res.set_content("<html><body><h1>Service temporarily unavailable</h1></body></html>", "text/html");
+                noteReply(index, 200, false);
+                return;
+            case Fault::Junk:
+                res.status = 200;
+                res.set_content(std::string(fault->truncateAt, 'j'), "application/octet-stream");
+                noteReply(index, 200, false);
+                return;
+            case Fault::ShortLength:
+                res.status = 200;
+                res.set_content(data.substr(0, std::min(fault->truncateAt, data.size())), "application/octet-stream");
+                noteReply(index, 200, false);
+                return;
             default: break;
             }
         }
+        // Validators of the file as it is now: a partial begun on another version is not continued.
+        const std::string etag = "\"" + md5Hex(data) + "\"";
+        const std::string modified = httpDate(file);
+        const bool validators = !(fault && fault->kind == Fault::NoValidators);
+        if (validators) {
+            res.set_header("ETag", etag);
+            res.set_header("Last-Modified", modified);
+        }
+        const std::string ifRange = req.get_header_value("If-Range");
+        const bool sameFile = ifRange.empty() || ifRange == etag || ifRange == modified ||
+                              (fault && fault->kind == Fault::IgnoreIfRange);
         std::size_t start = 0;
         bool partial = false;
-        if (!range.empty() && !(fault && fault->kind == Fault::IgnoreRange)) {
+        if (!range.empty() && sameFile && !(fault && fault->kind == Fault::IgnoreRange)) {
             // "bytes=S-" (and "bytes=S-E"): one range only.
             unsigned long long s = 0;
             if (std::sscanf(range.c_str(), "bytes=%llu-", &s) == 1) {
@@ -526,6 +561,23 @@ struct TestBackend::Impl {
         }
         res.set_header("Accept-Ranges", "bytes");
         noteReply(index, res.status, false);
+        if (fault && fault->kind == Fault::CutNoLength) {
+            // No length and no chunks: the end of the connection is the end of the body.
+            const std::size_t cut = std::min(fault->truncateAt, body->size());
+            res.set_content_provider("application/octet-stream", [body, cut](size_t offset, httplib::DataSink& sink) {
+                if (offset >= cut) {
+                    sink.done();
+                    return true;
+                }
+                std::size_t n = std::min<std::size_t>(cut - offset, 16 * 1024);
+                return sink.write(body->data() + offset, n);
+            });
+            return;
+        }
+        if (fault && fault->kind == Fault::Trickle) {
+            trickle(res, body, *fault, "application/octet-stream");
+            return;
+        }
         if (fault && fault->kind == Fault::NoLength) {
             res.set_chunked_content_provider(
                 "application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
@@ -547,6 +599,40 @@ struct TestBackend::Impl {
                                      n = std::min<std::size_t>(n, 16 * 1024);
                                      return sink.write(body->data() + offset, n);
                                  });
+    }
+
+    // Sends the body a few bytes at a time with pauses between: never idle, never done.
+    void trickle(httplib::Response& res, std::shared_ptr<std::string> body, const Fault& fault,
+                 const char* contentType) {
+        const std::size_t step = std::max<std::size_t>(1, fault.truncateAt);
+        const double pauseSeconds = fault.delaySeconds;
+        res.set_content_provider(body->size(), contentType,
+                                 [this, body, step, pauseSeconds](size_t offset, size_t, httplib::DataSink& sink) {
+                                     pause(pauseSeconds);
+                                     if (stopAsked()) return false;
+                                     std::size_t n = std::min(step, body->size() - offset);
+                                     return sink.write(body->data() + offset, n);
+                                 });
+    }
+
+    bool stopAsked() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return stopRequested;
+    }
+
+    static std::string httpDate(const fs::path& file) {
+        std::error_code error;
+        auto written = fs::last_write_time(file, error);
+        if (error) return {};
+        auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::file_clock::to_sys(written).time_since_epoch())
+                           .count();
+        std::time_t t = static_cast<std::time_t>(seconds);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char text[64];
+        std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+        return text;
     }
 
     std::atomic<int> inFlight{0};

@@ -21,7 +21,9 @@
 //   <client id>/userinfo.json     264   products.json        513   icons.json     514
 //   <client id>/files.json        515   customers.json       516
 //   <client id>/device_status     the status of 262 as text (default "200")
-//   <client id>/files/<folder>/<name>   served at /images/<client id>/<folder>/<name>
+//   <client id>/files/<folder>/<name>   served at /images/<client id>/<folder>/<name>,
+//                                 with an ETag of its bytes and its Last-Modified;
+//                                 a Range is honoured when If-Range (if any) names them
 // The version check (263) also answers without a login, from the first client.
 namespace testbackend {
 
@@ -54,6 +56,14 @@ struct Fault {
         Http404Long, // a download answers 404 with a long error page
         NoLength,    // a download is sent without a Content-Length
         CutJson,     // a message answers 200 with its reply text cut after truncateAt bytes
+        CutNoLength, // a download sends truncateAt bytes without any length, then closes as if done
+        ErrorPage200, // a download answers 200 with an HTML error page
+        ShortLength, // a download announces and sends only its first truncateAt bytes
+        Junk,        // a download answers 200 with truncateAt bytes that are not the file
+        Trickle,     // a reply is sent truncateAt bytes at a time, delaySeconds apart
+        IgnoreIfRange, // a download continues a Range from the file as it is now, whatever If-Range says
+        NoValidators,  // a download is sent without ETag or Last-Modified
+        Padded,      // a message's reply carries a member of truncateAt spaces (gzipped, it shrinks a thousand times)
     };
     Kind kind = Delay;
     int command = 0;      // the command it applies to (769 downloads); 0: every request
@@ -133,6 +143,9 @@ struct FixtureOptions {
     int libraryFiles = 2;
 };
 bool writeFixtures(const std::string& folder, const FixtureOptions& options = {});
+
+// A real one-page PDF of about `size` bytes, its bytes after the page varying with the seed.
+std::string samplePdf(std::size_t size, unsigned seed = 1);
 
 // The gzip form of a text (for replies and tests).
 std::string gzip(const std::string& text);
