@@ -3,7 +3,12 @@
 #include "RecordReaders.h"
 #include "Platform/Foundation/Log.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 #include <cctype>
 
 namespace {
@@ -67,13 +72,44 @@ RecordList<vantorel_product_Entity> ProductModel::getProductsByCategory_id(int c
 std::map<int, int> ProductModel::getProductLinkCountsByCategory() {
     std::map<int, int> counts;
     auto db = database();
-    if (!db) return counts;
-    // The published ids as one set first: much cheaper than a key look-up per link.
-    auto rows = db->executeQuery("select category_id, count(*) from vantorel_product_category_xref "
-                                 "where product_id in (select product_id from vantorel_product "
-                                 "where product_publish = 1) group by category_id");
-    while (rows.next())
-        counts[static_cast<int>(rows.longForColumnIndex(0))] = static_cast<int>(rows.longForColumnIndex(1));
+    if (!db || !db->isOpen()) return counts;
+    // Every write of this connection moves its change count, every commit of
+    // another connection the data version: while neither moved, the last
+    // counts hold.
+    std::int64_t version = -1;
+    {
+        auto rows = db->executeQuery("pragma data_version");
+        if (rows.next()) version = rows.longForColumnIndex(0);
+    }
+    const std::int64_t changes = sqlite3_total_changes64(db->handle());
+    if (linkCounts_.connection == db.get() && linkCounts_.changes == changes && linkCounts_.version == version &&
+        version >= 0) {
+        return linkCounts_.counts;
+    }
+    // Two plain reads matched here: the published ids come in key order, and
+    // each link is looked up among them. Left to SQLite, the join (or the
+    // "in" list) costs a B-tree step for every link and another to group them.
+    std::vector<std::int64_t> published;
+    auto ids = db->executeQuery("select product_id from vantorel_product where product_publish = 1 "
+                                "order by product_id");
+    while (ids.next()) published.push_back(ids.longForColumnIndex(0));
+    if (published.empty()) {
+        linkCounts_ = {db.get(), changes, version, counts};
+        return counts;
+    }
+    std::unordered_map<std::int64_t, int> byCategory;
+    int withoutCategory = 0;
+    auto links = db->executeQuery("select category_id is null, category_id, product_id "
+                                  "from vantorel_product_category_xref where product_id is not null");
+    while (links.next()) {
+        if (!std::binary_search(published.begin(), published.end(), links.longForColumnIndex(2))) continue;
+        if (links.longForColumnIndex(0)) ++withoutCategory;
+        else ++byCategory[links.longForColumnIndex(1)];
+    }
+    for (const auto& [category, count] : byCategory) counts[static_cast<int>(category)] = count;
+    // Links without a category read as category 0 unless real ones of 0 are there.
+    if (withoutCategory > 0) counts.emplace(0, withoutCategory);
+    linkCounts_ = {db.get(), changes, version, counts};
     return counts;
 }
 
@@ -287,6 +323,12 @@ MigrationResult ProductModel::updateVersion() {
         if (!indexed) links = MigrationResult::Failed;
     }
     result &= links;
+    // The published ids (the panel's counts) come from this index alone,
+    // without reading every product's row.
+    if (!database()->executeUpdate("CREATE INDEX IF NOT EXISTS idx_vantorel_product_product_publish "
+                                   "ON vantorel_product(product_publish)")) {
+        result &= MigrationResult::Failed;
+    }
     result &= moveTagTextsIntoTagTables() ? MigrationResult::Migrated : MigrationResult::Failed;
     return result;
 }

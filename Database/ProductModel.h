@@ -7,6 +7,7 @@
 #include "HeldParents.h"
 #include "RecordList.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,14 @@ public:
     MigrationResult updateVersion() override;
 
 private:
+    // The last counts by category, with the state of the database they were
+    // counted in: the panel asks again on every refresh and drill-down.
+    struct LinkCounts {
+        const void* connection = nullptr;
+        std::int64_t changes = -1, version = -1;
+        std::map<int, int> counts;
+    };
+    LinkCounts linkCounts_;
     RecordList<vantorel_product_Entity> readProducts(const std::string& sql, const SqlValues& values = {});
     RecordList<vantorel_tag_entity> readTags(const std::string& sql, const SqlValues& values,
                                              const std::vector<int>* publishedIds);

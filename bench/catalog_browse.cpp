@@ -1,6 +1,8 @@
 // The catalogue over 50,000 products: a search query per keystroke with its
-// result list built, one scroll step of the product grid with its tiles drawn,
-// and grouping and counting the category tree. Each reports its 99th percentile.
+// result list built, the same keystroke typed into the real catalogue screen
+// until its frame is drawn (the first one after opening too), one scroll step
+// of the product grid with its tiles drawn, and grouping and counting the
+// category tree. Each reports its 99th percentile, beside its goal where it has one.
 #include "Classes/Catalog/CatalogViewController.h"
 #include "Classes/Catalog/DetailViewController.h"
 #include "Classes/Catalog/MasterViewController.h"
@@ -9,6 +11,8 @@
 #include "Classes/Login/LoginMode.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/KeyEvent.h"
+#include "Platform/UI/SearchBar.h"
 #include "Platform/UI/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +95,8 @@ public:
         std::sort(times_.begin(), times_.end());
         state.counters["p99_ms"] = times_[std::min(times_.size() - 1, times_.size() * 99 / 100)];
         state.counters["max_ms"] = times_.back();
+        state.counters["best_ms"] = times_.front();
+        state.counters["median_ms"] = times_[times_.size() / 2];
     }
 
 private:
@@ -126,6 +132,92 @@ void BM_SearchAsYouType(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAsYouType)->Unit(benchmark::kMillisecond)->Iterations(120);
 
+constexpr double kFrameMs = 1000.0 / 60;
+
+// The catalogue screen as the tab shows it, in a window of its own.
+struct CatalogueScreen {
+    ui::Window window;
+    std::shared_ptr<CatalogViewController> catalog = std::make_shared<CatalogViewController>();
+    gfx::Image target = gfx::Image::blank(window.bounds().size);
+
+    ~CatalogueScreen() {
+        if (catalog->serchController) catalog->serchController->dismissPopoverAnimated(false);
+    }
+    CatalogueScreen() {
+        catalog->hostView = &window;
+        window.setRootViewController(catalog);
+        frame();
+    }
+    void frame() {
+        window.layoutIfNeeded();
+        fnd::RunLoop::main().runPending();
+        window.layoutIfNeeded();
+        window.drawChanges(target);
+    }
+    // One key as the person types it, until the frame that shows its results.
+    void key(char c) {
+        if (c == '\b') window.pressKey(ui::KeyEvent::named(ui::KeyEvent::Key::Backspace, ui::KeyModifierNone));
+        else window.typeText(std::string(1, c));
+        frame();
+    }
+};
+
+// Every keystroke of typing a query, through the field of the real catalogue
+// screen: the search, the popover's list reloaded and laid out, a drawn frame.
+// The query is typed, then erased key by key, again and again.
+void BM_SearchKeystrokeThroughTheCatalogueScreen(benchmark::State& state) {
+    catalogue();
+    CatalogueScreen screen;
+    screen.catalog->searchBar->becomeFirstResponder();
+    screen.key('K'); // the index is ready from here on
+    screen.key('\b');
+    const std::string typed = "Kettle Cup 4";
+    std::string keys;
+    for (int round = 0; round < 4; ++round) keys += typed + std::string(typed.size(), '\b');
+    Percentile p99;
+    std::size_t at = 0;
+    for (auto _ : state) {
+        const char c = keys[at++ % keys.size()];
+        p99.begin();
+        screen.key(c);
+        p99.end();
+    }
+    p99.report(state);
+    state.counters["goal_ms"] = kFrameMs;
+}
+BENCHMARK(BM_SearchKeystrokeThroughTheCatalogueScreen)->Unit(benchmark::kMillisecond)->Iterations(192);
+
+// The first keystroke after the catalogue opened, a person's tap on the field
+// (0.3 s) later: the index made on its worker meanwhile.
+void BM_FirstSearchKeystrokeAfterOpening(benchmark::State& state) {
+    catalogue();
+    Percentile p99;
+    std::vector<double> opening;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto opened = std::chrono::steady_clock::now();
+        auto screen = std::make_unique<CatalogueScreen>();
+        opening.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened).count());
+        usleep(300000);
+        screen->catalog->searchBar->becomeFirstResponder();
+        state.ResumeTiming();
+        p99.begin();
+        screen->key('K');
+        p99.end();
+        state.PauseTiming();
+        if (screen->catalog->serchController) screen->catalog->serchController->dismissPopoverAnimated(false);
+        screen.reset();
+        fnd::RunLoop::main().runPending();
+        state.ResumeTiming();
+    }
+    p99.report(state);
+    std::sort(opening.begin(), opening.end());
+    state.counters["open_median_ms"] = opening[opening.size() / 2];
+    state.counters["goal_ms"] = kFrameMs;
+}
+BENCHMARK(BM_FirstSearchKeystrokeAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 void BM_GridScrollStep(benchmark::State& state) {
     catalogue();
     ui::Window window;
@@ -151,18 +243,28 @@ void BM_GridScrollStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GridScrollStep)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+// Counted after the catalogue changed (a sync stored a product), as when the
+// panel opens or refreshes, and counted again unchanged, as when it drills down.
 void BM_CategoryTreeCounts(benchmark::State& state) {
     auto data = catalogue();
+    const bool changed = state.range(0) == 1;
+    auto product = data->getAllProducts().front();
     Percentile p99;
     for (auto _ : state) {
+        if (changed) {
+            state.PauseTiming();
+            data->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product});
+            state.ResumeTiming();
+        }
         p99.begin();
         auto top = data->getCategoryWithParentCategoryid(0);
         benchmark::DoNotOptimize(MasterViewController::calculateProductNumber(top, *data));
         p99.end();
     }
     p99.report(state);
+    state.counters["goal_ms"] = kFrameMs;
 }
-BENCHMARK(BM_CategoryTreeCounts)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CategoryTreeCounts)->ArgName("after_a_change")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

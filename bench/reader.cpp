@@ -1,9 +1,11 @@
 // What the PDF reader costs: one page rendered at the screen's size beside
-// pdftoppm rendering the same page at the same size, the forty thumbnails of
-// the overview of a forty-page document, a page turn on the main loop with
-// the neighbouring pages already drawn, and opening a document: the look over
-// its declared objects alone, a whole open, and the refusal of a few hundred
-// bytes that declare 33 million objects.
+// pdftoppm rendering the same page at the same size into plain pixels, the
+// forty thumbnails of the overview of a forty-page document, a page turn on
+// the main loop with the neighbouring pages already drawn, a page turn until
+// the window's frame shows the new page's tiles, with the pages' shadows and
+// without, and opening a document: the look over its declared objects alone,
+// a whole open, and the refusal of a few hundred bytes that declare 33
+// million objects.
 #include "Classes/Library/ReaderDocument.h"
 #include "Classes/Library/ReaderThumbCache.h"
 #include "Classes/Library/ReaderThumbQueue.h"
@@ -18,9 +20,14 @@
 #include "Platform/UI/Window.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <glib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,13 +89,15 @@ void BM_RenderPageAtScreenSize(benchmark::State& state) {
 BENCHMARK(BM_RenderPageAtScreenSize)->Unit(benchmark::kMillisecond);
 
 // The same page by poppler's own command-line renderer, started per page (it
-// parses the file each time, as each of our page views opens its own copy).
+// parses the file each time, as each of our page views opens its own copy),
+// writing plain pixels (PPM): what the reader keeps is pixels, not a
+// compressed picture, so a PNG's compression would only weigh on pdftoppm.
 void BM_PdftoppmSamePageAtScreenSize(benchmark::State& state) {
     const std::string path = writeDocument(40);
     const gfx::Size size = screenPageSize();
     const std::string out = benchHome() + "/pdftoppm-page";
     const std::string w = std::to_string(int(size.width)), h = std::to_string(int(size.height));
-    std::vector<std::string> args = {"pdftoppm", "-f",          "1", "-l", "1", "-singlefile", "-png", "-scale-to-x",
+    std::vector<std::string> args = {"pdftoppm", "-f",          "1", "-l", "1", "-singlefile", "-scale-to-x",
                                      w,          "-scale-to-y", h,   path, out};
     std::vector<gchar*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -104,14 +113,36 @@ void BM_PdftoppmSamePageAtScreenSize(benchmark::State& state) {
 }
 BENCHMARK(BM_PdftoppmSamePageAtScreenSize)->Unit(benchmark::kMillisecond);
 
-// Our page rendered the way pdftoppm works: open the file, render, write a PNG.
+// Writes the picture's pixels as pdftoppm's default output does (binary PPM).
+bool writePPM(const gfx::Image& image, const std::string& path) {
+    cairo_surface_t* s = image.cairoSurface();
+    cairo_surface_flush(s);
+    const int w = image.pixelWidth(), h = image.pixelHeight(), stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x) {
+            row[size_t(x) * 3] = (unsigned char)(px[x] >> 16);
+            row[size_t(x) * 3 + 1] = (unsigned char)(px[x] >> 8);
+            row[size_t(x) * 3 + 2] = (unsigned char)px[x];
+        }
+        std::fwrite(row.data(), 1, row.size(), f);
+    }
+    return std::fclose(f) == 0;
+}
+
+// Our page rendered the way pdftoppm works: open the file, render, write its pixels.
 void BM_OpenRenderAndWritePageAtScreenSize(benchmark::State& state) {
     const std::string path = writeDocument(40);
     const gfx::Size size = screenPageSize();
-    const std::string out = benchHome() + "/our-page.png";
+    const std::string out = benchHome() + "/our-page.ppm";
     for (auto _ : state) {
         auto document = gfx::PdfDocument::openFile(path);
-        document->renderPage(1, size).writePNG(out);
+        if (!writePPM(document->renderPage(1, size), out)) state.SkipWithError("cannot write the page");
     }
 }
 BENCHMARK(BM_OpenRenderAndWritePageAtScreenSize)->Unit(benchmark::kMillisecond);
@@ -180,6 +211,78 @@ void BM_PageTurnWithNeighboursDrawn(benchmark::State& state) {
     fnd::RunLoop::main().runPending();
 }
 BENCHMARK(BM_PageTurnWithNeighboursDrawn)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+double best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// What a person waits for at a page turn: from the turn until the window's
+// frame shows the new page with its tiles drawn, its shadow on. Turns with the
+// pages' shadows and without alternate, so that both meet the same machine.
+void BM_PageTurnUntilTilesDrawnInTheWindow(benchmark::State& state) {
+    constexpr double kFrameMs = 1000.0 / 60, kShadowGoal = 1.2;
+    const std::string path = writeDocument(40);
+    ui::Window window;
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    navigation->setNavigationBarHidden(true);
+    window.setRootViewController(navigation);
+    auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+    document->setPageNumber(1);
+    auto reader = ReaderViewController::make(document, "Forty pages");
+    navigation->pushViewController(reader, false);
+    window.layoutIfNeeded();
+    reader->showDocument();
+    gfx::Image target = gfx::Image::blank(window.bounds().size);
+    auto settle = [&] {
+        for (int round = 0; round < 3; ++round) {
+            window.layoutIfNeeded();
+            window.drawChanges(target);
+            for (auto& [page, content] : reader->contentViews())
+                if (content->contentPage()) content->contentPage()->waitForTiles();
+            fnd::RunLoop::main().runPending();
+        }
+        window.drawChanges(target);
+    };
+    auto setShadows = [&](bool on) {
+        for (auto& [page, content] : reader->contentViews()) content->containerView()->layer().setShadowOpacity(on ? 1 : 0);
+    };
+    std::vector<double> with, without;
+    int page = 1, turn = 0;
+    for (auto _ : state) {
+        const bool shadows = turn++ % 2 == 0;
+        state.PauseTiming();
+        setShadows(shadows);
+        settle(); // the person waits for the page before turning on
+        page = page >= 39 ? 2 : page + 1;
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        reader->showDocumentPage(page);
+        setShadows(shadows); // the page view the turn made
+        window.layoutIfNeeded();
+        window.drawChanges(target);
+        auto shown = reader->contentViews().find(page);
+        if (shown != reader->contentViews().end() && shown->second->contentPage())
+            shown->second->contentPage()->waitForTiles();
+        fnd::RunLoop::main().runPending();
+        window.layoutIfNeeded();
+        window.drawChanges(target);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        (shadows ? with : without).push_back(ms);
+    }
+    state.counters["shadows_best_ms"] = best(with);
+    state.counters["shadows_median_ms"] = median(with);
+    state.counters["plain_best_ms"] = best(without);
+    state.counters["plain_median_ms"] = median(without);
+    state.counters["ratio_median"] = median(without) > 0 ? median(with) / median(without) : 0;
+    state.counters["ratio_best"] = best(without) > 0 ? best(with) / best(without) : 0;
+    state.counters["ratio_goal"] = kShadowGoal;
+    state.counters["frame_goal_ms"] = kFrameMs;
+    ReaderThumbQueue::sharedInstance().waitUntilIdle();
+    fnd::RunLoop::main().runPending();
+}
+BENCHMARK(BM_PageTurnUntilTilesDrawnInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_DeclaredObjectsLookOverFortyPages(benchmark::State& state) {
     std::string bytes;

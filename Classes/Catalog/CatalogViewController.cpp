@@ -11,6 +11,7 @@
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/NavigationController.h"
 
@@ -87,6 +88,7 @@ void CatalogViewController::viewDidLoad() {
         showMasterViewWithDetailViewChanging();
     }
     addCatologView();
+    startSearchIndex();
 }
 
 void CatalogViewController::buildTopBar() {
@@ -183,7 +185,15 @@ void CatalogViewController::viewAfterFirstDidLoad() {
         if (tag && isOwnScreen(n.object)) detailOnClickTagListener(*tag);
     });
     center.addObserver(this, cn::kBtnBackClick, [this](const fnd::Notification&) {
-        searchIndex.reset(); // the panel refreshed after a sync: search the new catalogue
+        // The panel refreshes after a sync: the search takes the new catalogue
+        // once the panel has read it, on the next turn.
+        searchIndex.reset();
+        searchIndexBuild.reset();
+        std::weak_ptr<ui::ViewController> container = weak_from_this();
+        fnd::RunLoop::main().post([container] {
+            auto self = std::dynamic_pointer_cast<CatalogViewController>(container.lock());
+            if (self && !self->searchIndex && !self->searchIndexBuild) self->startSearchIndex();
+        });
         backButtonClicked();
     });
 }
@@ -457,22 +467,50 @@ void CatalogViewController::textDidChange(ui::SearchBar*, const std::string& sea
 
 void CatalogViewController::searchBarSearchButtonClicked(ui::SearchBar* bar) { searchFor(bar->text()); }
 
+void CatalogViewController::startSearchIndex() {
+    searchIndex.reset();
+    // The panel holds the published products already, as read when it loaded
+    // or refreshed; without it they are read here.
+    if (masterViewController && masterViewController->isViewLoaded()) {
+        searchIndexBuild = std::make_shared<ProductSearchIndexBuild>(masterViewController->allProducts);
+    } else {
+        searchIndexBuild =
+            std::make_shared<ProductSearchIndexBuild>(DataAccessManager::sharedDataModel()->getAllProducts());
+    }
+}
+
+ProductSearchIndex& CatalogViewController::currentSearchIndex() {
+    if (!searchIndex && searchIndexBuild) searchIndex = searchIndexBuild->index();
+    searchIndexBuild.reset();
+    if (!searchIndex) searchIndex = ProductSearchIndex::fromStore(*DataAccessManager::sharedDataModel());
+    return *searchIndex;
+}
+
 void CatalogViewController::searchFor(const std::string& text) {
+    searchProductArray.clear();
+    // A cleared field lists every product, as a text of spaces does.
+    searchProductArray = currentSearchIndex().search(text);
+    // While the results show, each keystroke reloads the same list in place:
+    // a new popover per key would lay out, fade in and draw it all again.
+    if (serchController && searchResults && serchController->isPopoverVisible()) {
+        searchResults->searchProductArray = searchProductArray;
+        searchResults->tableView()->setContentOffset({0, 0});
+        searchResults->tableView()->reloadData();
+        return;
+    }
     if (serchController) {
         serchController->dismissPopoverAnimated(false);
         serchController.reset();
     }
-    searchProductArray.clear();
     auto results = std::make_shared<UISearchController>();
     results->delegate = this;
-    if (!searchIndex) searchIndex = ProductSearchIndex::fromStore(*DataAccessManager::sharedDataModel());
-    searchProductArray = searchIndex->search(text);
     results->searchProductArray = searchProductArray;
     results->contentSizeForViewInPopover = {320, 480};
     serchController = std::make_shared<ui::PopoverController>(results);
     serchController->delegate = this;
     serchController->setPopoverContentSize({320, 480});
     results->tableView()->reloadData();
+    searchResults = results;
     // The field keeps the keyboard: typing goes on while the results show.
     serchController->passthroughViews.push_back(searchBar);
     serchController->presentPopoverFromRect({isMasterViewHiddened ? 185.0 : 420.0, 25, 10, 10}, view(),

@@ -82,8 +82,12 @@ public:
     void didselectSearchResult(const std::shared_ptr<vantorel_product_Entity>& product, int index) override;
     // The published products whose SKU, name or tag text holds the text (trimmed), by name.
     static RecordList<vantorel_product_Entity> searchProducts(const std::string& text);
-    // What the search bar searches: the catalogue read once, until it is refreshed.
+    // What the search bar searches: the catalogue read once, until it is
+    // refreshed; made on a worker from when the catalogue opens.
     std::shared_ptr<ProductSearchIndex> searchIndex;
+    std::shared_ptr<ProductSearchIndexBuild> searchIndexBuild;
+    // The list in the popover now shown (the popover's content).
+    std::shared_ptr<UISearchController> searchResults;
     void searchFor(const std::string& text);
 
     // The view the stacks lie on: the main tab controller's, else hostView.
@@ -91,6 +95,9 @@ public:
 
 private:
     void buildTopBar();
+    // Reads the published products and starts the index of them on a worker.
+    void startSearchIndex();
+    ProductSearchIndex& currentSearchIndex();
     void showMasterViewWithDetailViewChanging();
     void hiddenMasterViewWithDetailViewChanging();
     void layoutDetailForm();

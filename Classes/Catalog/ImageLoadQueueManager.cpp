@@ -122,3 +122,19 @@ std::uint64_t ImageLoadQueueManager::loadImageAtPath(const std::shared_ptr<ui::I
     });
     return token;
 }
+
+void ImageLoadQueueManager::readImage(const std::string& key, const std::string& path, const std::string& fallback,
+                                      std::function<gfx::Image(const gfx::Image&)> make,
+                                      std::function<void(const gfx::Image&)> done) {
+    if (auto cached = cache_.objectForKey(key)) {
+        done(*cached);
+        return;
+    }
+    reads_.addOperation([this, key, path, fallback, make = std::move(make), done = std::move(done)] {
+        gfx::Image image = path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+        if (image.isEmpty() && !fallback.empty()) image = gfx::Image::imageWithContentsOfFile(fallback);
+        if (image) image = make(image);
+        if (image) cache_.setObject(key, image, std::size_t(image.pixelWidth()) * image.pixelHeight() * 4);
+        fnd::RunLoop::main().post([done, image] { done(image); });
+    });
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,13 @@ public:
     // the load's token.
     std::uint64_t loadImageAtPath(const std::shared_ptr<ui::ImageView>& view, const std::string& path, bool animation,
                                   const void* owner, bool unique, std::optional<gfx::Size> fitInto = std::nullopt);
+
+    // Reads the file on the background queue (the fallback file when it is
+    // missing or does not decode), turns it into what `make` makes of it, keeps
+    // that in the cache under the key and hands it to `done` on the main
+    // thread; a kept picture goes to `done` at once, before this returns.
+    void readImage(const std::string& key, const std::string& path, const std::string& fallback,
+                   std::function<gfx::Image(const gfx::Image&)> make, std::function<void(const gfx::Image&)> done);
 
     // A new load for the view; operations of older loads show nothing.
     std::uint64_t beginLoad(const ui::ImageView* view);

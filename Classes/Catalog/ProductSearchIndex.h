@@ -3,8 +3,12 @@
 #include "Database/CatalogEntities.h"
 #include "Database/RecordList.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DataAccessManager;
@@ -26,5 +30,33 @@ private:
         std::shared_ptr<vantorel_product_Entity> product;
         std::string sku, name, tags; // folded to lower case
     };
+    // The entries (by position) that hold the folded text.
+    using Hits = std::shared_ptr<const std::vector<std::uint32_t>>;
+    Hits hitsFor(const std::string& wanted) const;
+    bool matches(const Entry& e, const std::string& wanted) const;
+
     std::vector<Entry> entries_;
+    // The last queries' hits, newest first: a key typed on narrows the hits of
+    // the text before it, a key erased finds its text's hits again. Used from
+    // the main thread only.
+    mutable std::vector<std::pair<std::string, Hits>> recent_;
+};
+
+// An index made on a worker thread from the published products, read on the
+// main thread (the store's connection stays there) when the catalogue opens,
+// so that the first keystroke finds it ready.
+class ProductSearchIndexBuild {
+public:
+    explicit ProductSearchIndexBuild(RecordList<vantorel_product_Entity> published);
+    // The index; waits for the worker when it is not done yet.
+    std::shared_ptr<ProductSearchIndex> index();
+    bool isDone() const;
+
+private:
+    struct State {
+        mutable std::mutex lock;
+        std::condition_variable finished;
+        std::shared_ptr<ProductSearchIndex> index;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };

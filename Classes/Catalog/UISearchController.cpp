@@ -1,8 +1,11 @@
 #include "Classes/Catalog/UISearchController.h"
 
+#include "Classes/Catalog/ImageLoadQueueManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Database/DataAccessManager.h"
+
+#include <cmath>
 
 SearchProductCell::SearchProductCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(Style::Default, reuseIdentifier) {
@@ -28,6 +31,35 @@ void SearchProductCell::setProductId(int id) {
     productPrice->setText(price ? price->strPrice() : "");
 }
 
+// The thumbnail is read and fitted once, off the main thread, and kept with
+// the other catalogue pictures; a row shows a kept one at once, else nothing
+// until its read comes back.
+void SearchProductCell::showThumbnail(const std::optional<std::string>& name) {
+    auto& images = ImageLoadQueueManager::sharedInstance();
+    const std::string path = PublicFunction::getLocalImagePath(name, PublicFunction::ProductImage);
+    const std::string placeholder = PublicFunction::getLocalImagePath(std::nullopt, PublicFunction::ProductImage);
+    const gfx::Size box = productImage->frame().size;
+    const std::string key = (path.empty() ? placeholder : path) + "@row" + std::to_string(int(box.width)) + "x" +
+                            std::to_string(int(box.height));
+    const std::uint64_t load = images.beginLoad(productImage.get());
+    std::weak_ptr<ui::ImageView> target = productImage;
+    auto shown = std::make_shared<bool>(false); // the answer may come later, on another turn
+    images.readImage(
+        key, path, placeholder,
+        [box](const gfx::Image& image) { return PublicFunction::imageFittedInto(box, image).first; },
+        [target, load, shown](const gfx::Image& fitted) {
+            auto view = target.lock();
+            auto& manager = ImageLoadQueueManager::sharedInstance();
+            if (!view || !manager.isCurrentLoad(view.get(), load)) return;
+            manager.endLoad(view.get(), load);
+            *shown = true;
+            PublicFunction::ImageViewSetFittedImg(
+                view.get(), fitted, {std::trunc(fitted.size().width), std::trunc(fitted.size().height)});
+        });
+    // Not kept yet: the row's earlier picture goes at once.
+    if (!*shown && images.isCurrentLoad(productImage.get(), load)) PublicFunction::ImageViewSetImg(productImage.get(), gfx::Image());
+}
+
 void UISearchController::viewDidLoad() {
     ui::TableViewController::viewDidLoad();
     tableView()->rowHeight = kRowHeight; // one height for all rows: no question per row over thousands of hits
@@ -49,9 +81,7 @@ std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui:
     const auto& product = searchProductArray.at(std::size_t(ip.row));
     auto data = DataAccessManager::sharedDataModel();
     auto image = data->getImageByKeyId(product->product_id);
-    PublicFunction::ImageViewSetImg(
-        cell->productImage.get(),
-        PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt, PublicFunction::ProductImage));
+    cell->showThumbnail(image ? image->image_thumb_address : std::nullopt);
     cell->productName->setText(product->product_name.value_or(""));
     cell->productSKU->setText(product->product_sku.value_or(""));
     cell->setProductId(product->product_id);

@@ -9,6 +9,8 @@
 #include "Platform/UI/WeakRef.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 // A row of the search results (82 points high): thumbnail, name, price and SKU.
 class SearchProductCell : public ui::TableViewCell {
@@ -19,6 +21,8 @@ public:
     int productId = 0;
     // Stores the id and shows the price record's price text.
     void setProductId(int id);
+    // Shows the product-image file of that name (the placeholder without one).
+    void showThumbnail(const std::optional<std::string>& name);
 };
 
 class UISearchControllerDelegate : public ui::Referable {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class ServerInfo;
 
@@ -151,6 +152,11 @@ public:
     // Replaces the view's subviews by one image view of the image, shrunk to fit
     // when larger and centred.
     static void ImageViewSetImg(ui::View* view, const gfx::Image& image);
+    // The picture ImageViewSetImg shows for the image in a view of that size
+    // and the size of its frame; any thread may make it.
+    static std::pair<gfx::Image, gfx::Size> imageFittedInto(gfx::Size box, const gfx::Image& image);
+    // Shows a picture made by imageFittedInto as ImageViewSetImg shows it.
+    static void ImageViewSetFittedImg(ui::View* view, const gfx::Image& shown, gfx::Size size);
     // Shows the image centred when it is smaller both ways, else fitted.
     static void ImageViewFitImg(ui::ImageView* imageView, const gfx::Image& image);
     // The strike-through line over a price label, and its removal.

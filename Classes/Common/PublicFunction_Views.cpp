@@ -53,9 +53,15 @@ void PublicFunction::initializeToForwardButtonHeight34(ui::Button* button) {
 
 void PublicFunction::ImageViewSetImg(ui::View* view, const gfx::Image& image) {
     if (!view) return;
-    removeAllSubviews(view);
-    if (image.isEmpty()) return;
-    const gfx::Size box = view->frame().size;
+    if (image.isEmpty()) {
+        removeAllSubviews(view);
+        return;
+    }
+    auto [shown, size] = imageFittedInto(view->frame().size, image);
+    ImageViewSetFittedImg(view, shown, size);
+}
+
+std::pair<gfx::Image, gfx::Size> PublicFunction::imageFittedInto(gfx::Size box, const gfx::Image& image) {
     double width = std::trunc(image.size().width);
     double height = std::trunc(image.size().height);
     gfx::Image shown = image;
@@ -65,7 +71,15 @@ void PublicFunction::ImageViewSetImg(ui::View* view, const gfx::Image& image) {
         height = std::ceil(height * factor);
         shown = image.scaledToSize({width, height});
     }
-    auto imageView = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, width, height));
+    return {shown, {width, height}};
+}
+
+void PublicFunction::ImageViewSetFittedImg(ui::View* view, const gfx::Image& shown, gfx::Size size) {
+    if (!view) return;
+    removeAllSubviews(view);
+    if (shown.isEmpty()) return;
+    const gfx::Size box = view->frame().size;
+    auto imageView = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, size.width, size.height));
     imageView->setImage(shown);
     view->addSubview(imageView);
     imageView->setCenter({std::floor(box.width / 2), std::floor(box.height / 2)});

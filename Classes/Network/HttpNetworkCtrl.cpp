@@ -1,5 +1,7 @@
 #include "Classes/Network/HttpNetworkCtrl.h"
 
+#include "Platform/Foundation/UserDefaults.h"
+
 #include "Classes/Network/RequestUploadCustomer.h"
 #include "Classes/Network/RequestUploadQuoteOrder.h"
 
@@ -8,6 +10,7 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UrlEscape.h"
@@ -180,13 +183,22 @@ void HttpNetworkCtrl::attach(const std::shared_ptr<fnd::HttpTransfer>& transfer)
     transfer->onData = [this](fnd::HttpTransfer& t, std::size_t bytes) { request(t, bytes); };
 }
 
+std::int64_t HttpNetworkCtrl::replyBound() const {
+    const auto& defaults = fnd::UserDefaults::standard();
+    if (!defaults.hasKey(kMaxReplyMegabytesKey)) return maxReplyBytes;
+    const long long megabytes = defaults.integerForKey(kMaxReplyMegabytesKey);
+    // Beyond a terabyte the bound means nothing; a value that is no size keeps the built-in one.
+    if (megabytes <= 0 || megabytes > (1LL << 20)) return maxReplyBytes;
+    return std::int64_t{megabytes} << 20;
+}
+
 void HttpNetworkCtrl::sendMessage(const std::shared_ptr<RequestInfoBase>& record, std::int32_t tag) {
     dicRequestCount_.erase(tag);
     record->postData = record->requestUrlBody.value_or("");
     auto transfer = makeTransfer(GetMsgURLWithHeader(record->requestHeader.value_or("")), messageTimeout);
     transfer->body = record->postData;
     transfer->tag = tag;
-    transfer->maxReplyBytes = maxReplyBytes;
+    transfer->maxReplyBytes = replyBound();
     transfer->maxInflation = maxReplyInflation;
     TransferInfo info;
     info.requestType = record->requestType;

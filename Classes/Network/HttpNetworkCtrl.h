@@ -68,8 +68,12 @@ public:
     // What a message's reply may inflate to, and to how many times its size on
     // the wire; beyond either it is refused (status "998"). Far above any real
     // client's tables, which inflate some ten times.
+    // The preferences key "MaxReplyMegabytes", when set above zero, takes the
+    // place of maxReplyBytes.
     std::int64_t maxReplyBytes = std::int64_t{1} << 30;
     double maxReplyInflation = 200;
+    static constexpr const char* kMaxReplyMegabytesKey = "MaxReplyMegabytes";
+    std::int64_t replyBound() const;
 
     // Where a download's partial file waits: the private tmp folder, by client,
     // file type and name, so that a resume never appends another file's bytes.

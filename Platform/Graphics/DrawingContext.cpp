@@ -1,10 +1,15 @@
 #include "Platform/Graphics/DrawingContext.h"
 
+#include "Platform/Foundation/MemoryCache.h"
+
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace gfx {
@@ -48,8 +53,11 @@ void boxBlur(unsigned char* data, int length, int lines, int step, int lineStep,
 }
 
 // Three box passes each way come close to a gaussian of the blur's size.
+std::atomic<std::uint64_t> blurs{0};
+
 void blurAlpha(cairo_surface_t* mask, int radius) {
     if (radius <= 0) return;
+    blurs.fetch_add(1, std::memory_order_relaxed);
     cairo_surface_flush(mask);
     unsigned char* data = cairo_image_surface_get_data(mask);
     int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
@@ -59,6 +67,20 @@ void blurAlpha(cairo_surface_t* mask, int radius) {
         boxBlur(data, h, w, stride, 1, radius);
     }
     cairo_surface_mark_dirty(mask);
+}
+
+// Blurred silhouettes of filled rectangles, kept so that a shape drawn again
+// (a page as the reader scrolls or turns, a popover's box) is not blurred
+// again. A silhouette depends on the shape's size, corners, scale and the
+// fraction of a pixel it starts at, never on where it stands.
+using ShadowMask = std::shared_ptr<cairo_surface_t>;
+constexpr std::size_t kShadowCacheBytes = 32u * 1024 * 1024;
+// Larger silhouettes (a page zoomed far in) are blurred over the area drawn only.
+constexpr long kMaxCachedShadowPixels = 2048L * 2048;
+
+fnd::MemoryCache<std::string, ShadowMask>& shadowMasks() {
+    static auto* cache = new fnd::MemoryCache<std::string, ShadowMask>("blurred shadows", kShadowCacheBytes);
+    return *cache;
 }
 
 void setColor(cairo_t* cr, Color c, double alpha) {
@@ -257,6 +279,8 @@ void DrawingContext::setLineCap(LineCap cap) {
     cairo_set_line_join(cr_, cap == LineCap::Round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
 }
 
+std::uint64_t DrawingContext::shadowsBlurred() { return blurs.load(std::memory_order_relaxed); }
+
 void DrawingContext::setShadow(Size offset, double blur, Color color) {
     state_.shadowOffset = offset;
     state_.shadowBlur = std::max(0.0, blur);
@@ -319,6 +343,83 @@ template <class Draw> void DrawingContext::withShadow(Draw draw) {
     draw(cr_);
 }
 
+// The shadow of a filled rectangle from a silhouette blurred once and kept:
+// the same pixels as blurring it anew (the blur reaches less far than the
+// silhouette's margin), drawn at any place. False where the transform turns
+// or flips the shape, or the shape is too large to keep.
+bool DrawingContext::castCachedShadow(const Path& path, Rect r, double cornerRadius, double fillAlpha) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr_, &ctm);
+    if (ctm.xy != 0 || ctm.yx != 0 || ctm.xx <= 0 || ctm.yy <= 0) return false;
+    double offX = state_.shadowOffset.width, offY = state_.shadowOffset.height;
+    cairo_user_to_device_distance(cr_, &offX, &offY);
+    double blurX = state_.shadowBlur, blurY = 0;
+    cairo_user_to_device_distance(cr_, &blurX, &blurY);
+    const double blur = std::hypot(blurX, blurY);
+
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr_, &x0, &y0);
+    cairo_user_to_device(cr_, &x1, &y1);
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    const double margin = std::ceil(2 * blur + 2);
+    const double fx = std::floor(x0), fy = std::floor(y0);
+    if (!std::isfinite(x0 + y0 + x1 + y1) || std::fabs(fx) > 1e9 || std::fabs(fy) > 1e9) return false;
+    const int left = int(fx - margin), top = int(fy - margin);
+    const long width = long(std::ceil(x1 + margin)) - left, height = long(std::ceil(y1 + margin)) - top;
+    if (width <= 0 || height <= 0 || width > kMaxShadowSide || height > kMaxShadowSide ||
+        width * height > kMaxCachedShadowPixels) {
+        return false;
+    }
+
+    // The path is the box with its corners: the box's size and the corners
+    // say all of it, wherever it stands.
+    char key[320];
+    std::snprintf(key, sizeof key, "%a %a %a %a %a %a %a %a %a %ld %ld", x0 - fx, y0 - fy, r.width(), r.height(),
+                  cornerRadius, ctm.xx, ctm.yy, blur, fillAlpha, width, height);
+    const std::string name = key;
+    ShadowMask mask;
+    if (auto found = shadowMasks().objectForKey(name)) {
+        mask = *found;
+    } else {
+        cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height));
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(made);
+            return false;
+        }
+        cairo_t* m = cairo_create(made);
+        cairo_translate(m, -left, -top);
+        cairo_transform(m, &ctm);
+        cairo_new_path(m);
+        path.appendTo(m);
+        cairo_set_source_rgba(m, 0, 0, 0, fillAlpha);
+        cairo_fill(m);
+        cairo_destroy(m);
+        blurAlpha(made, int(std::lround(blur / 3)));
+        mask = ShadowMask(made, cairo_surface_destroy);
+        shadowMasks().setObject(name, mask, std::size_t(cairo_image_surface_get_stride(made)) * std::size_t(height));
+    }
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    setColor(cr_, state_.shadowColor, state_.alpha);
+    cairo_mask_surface(cr_, mask.get(), left + offX, top + offY);
+    cairo_restore(cr_);
+    return true;
+}
+
+void DrawingContext::fillBox(Rect r, double cornerRadius, const Path& path) {
+    const Color color = state_.fill;
+    const double alpha = state_.alpha;
+    if (state_.shadowColor.isClear() || alpha <= 0 || !castCachedShadow(path, r, cornerRadius, color.alpha * alpha)) {
+        drawShape(path, true);
+        return;
+    }
+    cairo_new_path(cr_);
+    path.appendTo(cr_);
+    setColor(cr_, color, alpha);
+    cairo_fill(cr_);
+}
+
 void DrawingContext::drawShape(const Path& path, bool fill) {
     const Color color = fill ? state_.fill : state_.stroke;
     const double alpha = state_.alpha;
@@ -331,9 +432,9 @@ void DrawingContext::drawShape(const Path& path, bool fill) {
     });
 }
 
-void DrawingContext::fillRect(Rect r) { drawShape(Path().addRect(r), true); }
+void DrawingContext::fillRect(Rect r) { fillBox(r, 0, Path().addRect(r)); }
 void DrawingContext::strokeRect(Rect r) { drawShape(Path().addRect(r), false); }
-void DrawingContext::fillRoundedRect(Rect r, double radius) { drawShape(Path().addRoundedRect(r, radius), true); }
+void DrawingContext::fillRoundedRect(Rect r, double radius) { fillBox(r, radius, Path().addRoundedRect(r, radius)); }
 void DrawingContext::strokeRoundedRect(Rect r, double radius) { drawShape(Path().addRoundedRect(r, radius), false); }
 void DrawingContext::fillEllipse(Rect r) { drawShape(Path().addEllipse(r), true); }
 void DrawingContext::strokeEllipse(Rect r) { drawShape(Path().addEllipse(r), false); }

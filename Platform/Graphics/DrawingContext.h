@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/TextLayout.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ public:
     // points. A clear colour turns the shadow off.
     void setShadow(Size offset, double blur, Color color = Color::blackColor().withAlpha(1.0 / 3));
     void clearShadow() { state_.shadowColor = Color::clearColor(); }
+    // How many shadows were blurred so far, by every context of the program
+    // (a rectangle's blurred shadow is kept and drawn again without blurring).
+    static std::uint64_t shadowsBlurred();
 
     void fillRect(Rect r);
     void strokeRect(Rect r);
@@ -130,6 +134,9 @@ private:
 
     template <class Draw> void withShadow(Draw draw);
     void drawShape(const Path& path, bool fill);
+    // A rectangle's fill (the path: the box r with those corners) with its shadow.
+    void fillBox(Rect r, double cornerRadius, const Path& path);
+    bool castCachedShadow(const Path& path, Rect r, double cornerRadius, double fillAlpha);
 
     cairo_t* cr_ = nullptr;
     bool ownsContext_ = false;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace host {
 
@@ -76,8 +77,6 @@ SdlHost::~SdlHost() {
     if (wakeEvent_) fnd::RunLoop::main().setWakeHandler(nullptr);
     if (textInput_) SDL_StopTextInput();
     if (window_) ui::Pasteboard::generalPasteboard().disconnect();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -86,19 +85,22 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::open() {
     if (window_) return true;
+    // Our frames are drawn by cairo in memory: the window's own framebuffer
+    // (shared memory on X) takes them as they are. Left to itself SDL would
+    // put a texture renderer behind that framebuffer, which on a display
+    // without a GPU is OpenGL in software: a copy more per frame, and the
+    // driver's memory. A person with a GPU may still ask for it through
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment, which wins over this.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fnd::Log("SdlHost: no display: %s", SDL_GetError());
         return false;
     }
     int w = int(root_.bounds().width()), h = int(root_.bounds().height());
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture_) {
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         fnd::Log("SdlHost: cannot make the window: %s", SDL_GetError());
-        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        renderer_ = nullptr;
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -224,31 +226,71 @@ void SdlHost::handle(const SDL_Event& e) {
     }
 }
 
-// Only the areas that changed are drawn and sent to the texture; the texture
-// keeps the rest of the picture from earlier frames.
+// Only the areas that changed are drawn and copied to the window's
+// framebuffer, and only those are sent to the display; the framebuffer keeps
+// the rest of the picture from earlier frames.
 void SdlHost::draw() {
     lastFrameTime_ = realSeconds();
-    if (!root_.drawChanges(frame_)) {
-        if (exposed_) present();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    // A new framebuffer (the first, or one SDL made again) holds nothing yet.
+    const bool fresh = surface != surface_;
+    surface_ = surface;
+    const bool drew = root_.drawChanges(frame_);
+    if (fresh) {
+        copyToSurface(root_.bounds());
+        presentAll();
         return;
     }
+    if (!drew) {
+        if (exposed_) presentAll();
+        return;
+    }
+    std::vector<SDL_Rect> areas;
+    for (const gfx::Rect& r : root_.lastDrawnRects()) {
+        SDL_Rect area = copyToSurface(r);
+        if (area.w > 0 && area.h > 0) areas.push_back(area);
+    }
+    if (exposed_) {
+        presentAll();
+        return;
+    }
+    if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), int(areas.size()));
+}
+
+SDL_Rect SdlHost::copyToSurface(const gfx::Rect& r) {
+    SDL_Surface* surface = surface_;
+    int x0 = std::max(0, int(std::floor(r.x()))), y0 = std::max(0, int(std::floor(r.y())));
+    int x1 = std::min(std::min(surface->w, frame_.pixelWidth()), int(std::ceil(r.maxX())));
+    int y1 = std::min(std::min(surface->h, frame_.pixelHeight()), int(std::ceil(r.maxY())));
+    SDL_Rect area{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (area.w == 0 || area.h == 0) return area;
     cairo_surface_t* s = frame_.cairoSurface();
     cairo_surface_flush(s);
     const unsigned char* pixels = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (const gfx::Rect& r : root_.lastDrawnRects()) {
-        SDL_Rect area{int(r.x()), int(r.y()), int(r.width()), int(r.height())};
-        // Cairo's ARGB32 and SDL's ARGB8888 lay the pixels out alike.
-        SDL_UpdateTexture(texture_, &area, pixels + area.y * stride + area.x * 4, stride);
+    const int stride = cairo_image_surface_get_stride(s);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto* target = static_cast<unsigned char*>(surface->pixels);
+    const unsigned char* from = pixels + size_t(area.y) * size_t(stride) + size_t(area.x) * 4;
+    unsigned char* to = target + size_t(area.y) * size_t(surface->pitch) +
+                        size_t(area.x) * size_t(surface->format->BytesPerPixel);
+    // Cairo's ARGB32 lays the pixels out as SDL's ARGB8888 (and, with the
+    // opaque window's alpha ignored, as RGB888); any other framebuffer converts.
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        for (int row = 0; row < area.h; ++row)
+            std::memcpy(to + size_t(row) * size_t(surface->pitch), from + size_t(row) * size_t(stride),
+                        size_t(area.w) * 4);
+    } else {
+        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, from, stride, surface->format->format, to,
+                          surface->pitch);
     }
-    present();
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return area;
 }
 
-void SdlHost::present() {
+void SdlHost::presentAll() {
     exposed_ = false;
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    SDL_UpdateWindowSurface(window_);
 }
 
 bool SdlHost::runFrame() {
@@ -292,13 +334,26 @@ void SdlHost::runFor(double seconds) {
 }
 
 gfx::Image SdlHost::readScreen() const {
-    if (!renderer_) return {};
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || surface != surface_) return {};
     gfx::Image image = gfx::Image::blank(root_.bounds().size);
     cairo_surface_t* s = image.cairoSurface();
     cairo_surface_flush(s);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),
-                             cairo_image_surface_get_stride(s)) != 0) {
-        return {};
+    const int w = std::min(surface->w, image.pixelWidth()), h = std::min(surface->h, image.pixelHeight());
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    int failed = SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
+                                   SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),
+                                   cairo_image_surface_get_stride(s));
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (failed != 0) return {};
+    // The window is opaque: a framebuffer without alpha reads as full alpha.
+    if (!surface->format->Amask) {
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + size_t(y) * size_t(stride));
+            for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+        }
     }
     cairo_surface_mark_dirty(s);
     return image;

@@ -9,8 +9,8 @@
 #include <string>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace host {
@@ -55,13 +55,16 @@ private:
     // and tells the input method where the caret is.
     void updateTextInput();
     void draw();
-    void present();
+    // Copies an area of the drawn frame into the window's framebuffer; the
+    // pixels copied, clipped to both.
+    SDL_Rect copyToSurface(const gfx::Rect& area);
+    // Sends the whole framebuffer to the display.
+    void presentAll();
 
     ui::Window& root_;
     std::string title_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr; // the window's framebuffer, owned by SDL
     gfx::Image frame_;
     bool mouseDown_ = false;
     bool textInput_ = false;

@@ -24,6 +24,8 @@ CREATE TABLE vantorel_product (
 );
 -- Related products and related library files are found by SKU.
 CREATE INDEX idx_vantorel_product_sku ON vantorel_product(product_sku);
+-- The published products' ids, read without their rows.
+CREATE INDEX idx_vantorel_product_product_publish ON vantorel_product(product_publish);
 
 -- Attributes of each product: attribute_value holds the default value, selection_list the values offered.
 CREATE TABLE vantorel_product_attribute (

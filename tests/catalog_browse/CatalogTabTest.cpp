@@ -285,6 +285,51 @@ TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {
     EXPECT_EQ(results->searchProductArray.size(), DataAccessManager::sharedDataModel()->getAllProducts().size());
 }
 
+// Typing on while the results show reloads the one list in its popover; the
+// rows' thumbnails are read once, and a row shown again has its thumbnail at once.
+TEST_F(CatalogTab, TypingOnReloadsTheOneResultListAndThumbnailsComeOnce) {
+    openCatalog();
+    const std::string name = grid->productArray.at(0)->product_name.value_or("");
+    ASSERT_GE(name.size(), 3u);
+    ASSERT_TRUE(automation->type(catalog->searchBar->textField(), name.substr(0, 1)));
+    automation->advance(0.5);
+    ASSERT_TRUE(catalog->serchController && catalog->serchController->isPopoverVisible());
+    auto* popover = catalog->serchController.get();
+    auto* results = dynamic_cast<UISearchController*>(popover->contentViewController());
+    ASSERT_NE(results, nullptr);
+    const std::size_t broad = results->searchProductArray.size();
+    ASSERT_GT(broad, 1u);
+    auto thumbnailOf = [&](int row) -> ui::View* {
+        auto* cell = dynamic_cast<SearchProductCell*>(results->tableView()->cellForRowAtIndexPath({0, row}));
+        if (!cell || cell->productImage->subviews().empty()) return nullptr;
+        return cell->productImage->subviews().front().get();
+    };
+    ASSERT_NE(thumbnailOf(0), nullptr) << "the first row's thumbnail never came";
+    const gfx::Image before = shot("catalog_search_one_letter.png");
+    gfx::Rect thumb = thumbnailOf(0)->convertRectToView(thumbnailOf(0)->bounds(), nullptr);
+    EXPECT_GT(testsupport::pixelsUnlike(before, thumb, gfx::Color::whiteColor()), 200) << "no thumbnail drawn";
+
+    ASSERT_TRUE(automation->type(catalog->searchBar->textField(), name.substr(1, 2)));
+    automation->advance(0.5);
+    EXPECT_EQ(catalog->serchController.get(), popover) << "a new popover for a keystroke";
+    EXPECT_EQ(popover->contentViewController(), results);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(results->searchProductArray.size(), catalog->searchProductArray.size());
+    EXPECT_LT(results->searchProductArray.size(), broad);
+    EXPECT_EQ(results->tableView()->numberOfRowsInSection(0), int(results->searchProductArray.size()));
+    EXPECT_EQ(results->tableView()->contentOffset().y, 0);
+    shot("catalog_search_three_letters.png");
+
+    // Back to the first letter: rows already seen show their pictures before
+    // the main loop turns again.
+    catalog->searchBar->setText(name.substr(0, 1));
+    catalog->textDidChange(catalog->searchBar.get(), name.substr(0, 1));
+    results->tableView()->layoutIfNeeded();
+    EXPECT_EQ(results->searchProductArray.size(), broad);
+    EXPECT_NE(thumbnailOf(0), nullptr) << "a kept thumbnail was read again";
+    catalog->serchController->dismissPopoverAnimated(false);
+}
+
 TEST_F(CatalogTab, ATappedThumbnailOpensTheDetailScreenWithTheGridList) {
     openCatalog();
     auto* third = tile(2);

@@ -110,6 +110,29 @@ TEST_F(ListRules, ThePanelCountsLeavesOnlyAndEachLinkOfALeaf) {
     EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 1);
 }
 
+// Links count only for products shown: hidden, deleted and unknown products
+// leave the counts alone, wherever their links point.
+TEST_F(ListRules, ThePanelCountsOnlyLinksOfPublishedProducts) {
+    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(17, "H-1", "Hidden", 0), product(18, "G-1", "Gone", -1)}));
+    links({{2, 17}, {4, 18}, {5, 99}, {0, 17}, {7, 18}});
+    auto top = m->getCategoryWithParentCategoryid(0);
+    const int total = MasterViewController::calculateProductNumber(top, *m);
+    std::map<std::string, int> counts;
+    for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(total, 7);
+    RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
+    uncategorised[0]->category_id = -1;
+    EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 1);
+
+    // Counted again after a change: the hidden product is shown now.
+    ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(17, "H-1", "Hidden", 1)}));
+    EXPECT_EQ(MasterViewController::calculateProductNumber(top, *m), 8);
+    for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", 7}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 2);
+}
+
 TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
     products({{30, "50%-OFF", "Half price"},
               {31, "A_B", "Under score"},
@@ -139,6 +162,19 @@ TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
         EXPECT_EQ(productIds(index.search(c.text)), c.ids);
     }
     EXPECT_EQ(productIds(index.search("")), productIds(CatalogViewController::searchProducts("")));
+}
+
+// Typing on, erasing and typing something else: every text finds what the
+// database finds for it, whatever was searched before it.
+TEST_F(ListRules, SearchAsYouTypeFindsWhatTheDatabaseFindsAtEveryKey) {
+    products({{40, "HM-10", "Hammer drill"}, {41, "hm-11", "Hammock"}, {42, "SW-1", "Saw horse"}, {43, "X", "Ham"}});
+    ProductSearchIndex index(m->getAllProducts());
+    const char* typed[] = {"h",  "ha", "ham", "hamm", "hamme", "hammer", "hamm", "ham", "h", "", "hm", "hm-1",
+                           "m-", "m",  "a",   "saw",  "aw ",   "w h",    "w",    "ha",  "am", "hamm"};
+    for (const char* text : typed) {
+        SCOPED_TRACE(std::string("typed: '") + text + "'");
+        EXPECT_EQ(productIds(index.search(text)), productIds(CatalogViewController::searchProducts(text)));
+    }
 }
 
 TEST_F(ListRules, QuantitiesAreWholePositiveNumbers) {

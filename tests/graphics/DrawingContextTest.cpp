@@ -209,6 +209,51 @@ TEST(DrawingContextTest, DrawingIntoAnEmptyImageDoesNothing) {
     c.fillRect({0, 0, 10, 10});
 }
 
+// A box's shadow is blurred once for its size and corners and drawn again
+// from that wherever the box stands; every pixel comes out as when the shadow
+// is blurred anew (a path's shadow, never kept, is the yardstick).
+TEST(DrawingContextTest, ABoxShadowIsBlurredOnceAndLooksAsBlurredAnew) {
+    struct Case {
+        Rect box;
+        double corners, scale, blur;
+        Size offset;
+        Rect clip;
+    };
+    const std::vector<Case> cases = {
+        {{20, 20, 60, 40}, 0, 1, 4, {0, 0}, {0, 0, 200, 150}},       // a reader page's shadow
+        {{20.5, 33.25, 61, 40}, 0, 1, 4, {0, 0}, {0, 0, 200, 150}}, // between pixels
+        {{30, 25, 50, 70}, 8, 2, 10, {0, 4}, {0, 0, 200, 150}},     // a popover's box at twice the scale
+        {{10, 10, 120, 90}, 0, 1, 6, {3, 2}, {100, 0, 60, 150}},    // only the edge redrawn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box at " << c.box.x() << "," << c.box.y() << " corners " << c.corners);
+        auto draw = [&c](bool asPath, Point at) {
+            Image image = Image::blank({200, 150}, c.scale, kWhite);
+            DrawingContext context(image);
+            context.clipToRect(c.clip);
+            context.setShadow(c.offset, c.blur, Color::blackColor().withAlpha(0.8));
+            context.setFillColor(kBlue);
+            Rect box{at.x, at.y, c.box.width(), c.box.height()};
+            if (asPath) context.fillPath(Path().addRoundedRect(box, c.corners));
+            else if (c.corners > 0) context.fillRoundedRect(box, c.corners);
+            else context.fillRect(box);
+            return image;
+        };
+        auto samePixels = [](const Image& a, const Image& b) {
+            int unlike = 0;
+            for (int y = 0; y < a.pixelHeight(); ++y)
+                for (int x = 0; x < a.pixelWidth(); ++x) unlike += a.pixelAt(x, y) == b.pixelAt(x, y) ? 0 : 1;
+            return unlike;
+        };
+        const Point first = c.box.origin, moved{c.box.x() + 17, c.box.y() + 9};
+        EXPECT_EQ(samePixels(draw(false, first), draw(true, first)), 0);
+        const std::uint64_t before = DrawingContext::shadowsBlurred();
+        const Image again = draw(false, moved);
+        EXPECT_EQ(DrawingContext::shadowsBlurred(), before) << "the same box's shadow was blurred again";
+        EXPECT_EQ(samePixels(again, draw(true, moved)), 0);
+    }
+}
+
 // Thumbnails and PDF tiles are made on other threads: each thread's drawing
 // must come out the same as the main thread's.
 TEST(DrawingContextTest, OtherThreadsDrawTheSame) {

@@ -3,6 +3,7 @@
 #include "tests/network/LoopbackFixture.h"
 
 #include "Classes/Common/Language.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,16 @@ TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
         fnd::RunLoop::main().runFor(0.3);
         EXPECT_EQ(backend.requestsFor(264).size(), 1u);
     }
+    // The bound set in the preferences takes the built-in one's place.
+    backend.clearRequests();
+    transport->maxReplyInflation = 0;
+    fnd::UserDefaults::standard().setInteger(HttpNetworkCtrl::kMaxReplyMegabytesKey, 2);
+    backend.injectFault(Fault::of(Fault::Padded, 264).cutAt(3 << 20));
+    auto bounded = roundTrip(userInfoProbe(), recorder);
+    fnd::UserDefaults::standard().removeObjectForKey(HttpNetworkCtrl::kMaxReplyMegabytesKey);
+    transport->maxReplyInflation = 200;
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->status, "998");
     // Within both, the same reply is read as ever.
     transport->maxReplyInflation = 0;
     backend.injectFault(Fault::of(Fault::Padded, 264).cutAt(3 << 20));

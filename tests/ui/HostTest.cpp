@@ -16,6 +16,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <thread>
 #include <unistd.h>
 
@@ -133,6 +136,39 @@ TEST_F(Host, RunsInARealWindow) {
     EXPECT_TRUE(near(shown.pixelAt(45, 195), gfx::Color::rgb255(53, 107, 168)));
     EXPECT_TRUE(near(shown.pixelAt(10, 30), gfx::Color::rgb255(240, 240, 236)));
     EXPECT_GT(pixelsUnlike(shown, {0, 0, 1024, 768}, gfx::Color::blackColor()), 500000);
+}
+
+// The frames go to the display through the window's own framebuffer: no
+// OpenGL driver (in software, where there is no GPU) is loaded for them.
+TEST_F(Host, ARealWindowPresentsWithoutOpenGL) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    host::SdlHost sdl(*window, "Vantorel demonstration");
+    ASSERT_TRUE(sdl.open());
+    sdl.runFor(0.2);
+    screen->title->setText("Changed");
+    sdl.runFrame();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::vector<std::string> drivers;
+    while (std::getline(maps, line)) {
+        for (const char* name : {"libGL", "libEGL", "_dri.so", "libgallium", "libvulkan"}) {
+            if (line.find(name) != std::string::npos) drivers.push_back(line.substr(line.rfind(' ') + 1));
+        }
+    }
+    EXPECT_TRUE(drivers.empty()) << "loaded for the window: " << drivers.front();
+    // What the window shows is the drawn frame, the change included.
+    gfx::Image shown = sdl.readScreen();
+    gfx::Image expected = host::renderWindow(*window);
+    ASSERT_EQ(shown.pixelWidth(), 1024);
+    int unlike = 0;
+    for (int y = 0; y < 768; y += 3)
+        for (int x = 0; x < 1024; x += 3) {
+            if (!near(shown.pixelAt(x, y), expected.pixelAt(x, y))) ++unlike;
+        }
+    EXPECT_LT(unlike, 20);
 }
 
 // An idle window draws nothing and sleeps; work posted from another thread
