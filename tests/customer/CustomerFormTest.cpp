@@ -13,6 +13,7 @@
 #include "Platform/Host/SdlHost.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/Programs.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -30,25 +31,6 @@
 extern char** environ;
 
 namespace {
-
-// Runs a program (no shell) and waits for it; its exit status, or -1.
-int run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool hasProgram(const std::string& name) {
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
-        if (access((dir + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
 
 class CustomerForm : public testsupport::TestHome, public customertest::CustomerScreen {
 protected:
@@ -389,7 +371,7 @@ TEST_F(CustomerForm, ASwipedRowShowsItsNameOffTheHighlight) {
 TEST_F(CustomerForm, EveryFieldTypedInARealWindowKeepsItsText) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
-    if (!hasProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!testsupport::hasProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     startNewCustomerWithGroups(2, 2);
     std::vector<ui::IndexPath> rows;
@@ -413,14 +395,14 @@ TEST_F(CustomerForm, EveryFieldTypedInARealWindowKeepsItsText) {
         for (int i = 0; i < 500 && frames < 3; ++i) usleep(10000);
         // A click on a window the X server has not mapped yet is lost: tried again.
         for (int attempt = 0; attempt < 5 && !nameEditing; ++attempt) {
-            run({"xdotool", "search", "--sync", "--name", "Vantorel customer form", "windowfocus", "%1", "mousemove",
+            testsupport::runProgram({"xdotool", "search", "--sync", "--name", "Vantorel customer form", "windowfocus", "%1", "mousemove",
                  "--window", "%1", std::to_string(int(click.x)), std::to_string(int(click.y)), "click", "1"});
             for (int i = 0; i < 100 && !nameEditing; ++i) usleep(20000);
         }
         usleep(200000);
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            run({"xdotool", "type", "--delay", "30", texts[i]});
-            if (i + 1 < texts.size()) run({"xdotool", "key", "--delay", "30", "Tab"});
+            testsupport::runProgram({"xdotool", "type", "--delay", "30", texts[i]});
+            if (i + 1 < texts.size()) testsupport::runProgram({"xdotool", "key", "--delay", "30", "Tab"});
             usleep(150000);
         }
         usleep(300000);

@@ -401,6 +401,7 @@ TEST_F(QuoteEditorFigures, AQuoteOfAHiddenCustomerShowsItsAddress) {
 // quantity typed into a line of a stored order and left by clicking SAVE is saved.
 #include "Platform/Host/SdlHost.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/Programs.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -413,17 +414,6 @@ TEST_F(QuoteEditorFigures, AQuoteOfAHiddenCustomerShowsItsAddress) {
 #include <unistd.h>
 
 namespace {
-
-int runProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(QuoteEditorFigures, AQuantityTypedInTheRealWindowIsSavedWithoutReturn) {
     testsupport::VirtualDisplay display;
@@ -448,7 +438,7 @@ TEST_F(QuoteEditorFigures, AQuantityTypedInTheRealWindowIsSavedWithoutReturn) {
     std::atomic<bool> saved{false};
     std::thread driver([&] {
         auto click = [&](std::pair<int, int> at) {
-            return runProgram({"xdotool", "search", "--sync", "--name", title, "windowfocus", "%1", "mousemove",
+            return testsupport::runProgram({"xdotool", "search", "--sync", "--name", title, "windowfocus", "%1", "mousemove",
                                "--window", "%1", std::to_string(at.first), std::to_string(at.second), "click", "1"});
         };
         // A click on a window the X server has not mapped yet is lost: tried again.
@@ -457,8 +447,8 @@ TEST_F(QuoteEditorFigures, AQuantityTypedInTheRealWindowIsSavedWithoutReturn) {
             for (int i = 0; i < 100 && !editing; ++i) usleep(20000);
         }
         if (editing) {
-            runProgram({"xdotool", "key", "--delay", "30", "ctrl+a"});
-            runProgram({"xdotool", "type", "--delay", "30", "7"});
+            testsupport::runProgram({"xdotool", "key", "--delay", "30", "ctrl+a"});
+            testsupport::runProgram({"xdotool", "type", "--delay", "30", "7"});
             usleep(300000);
             click(save);
             for (int i = 0; i < 200 && !saved; ++i) usleep(20000);

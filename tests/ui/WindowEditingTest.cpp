@@ -1,3 +1,4 @@
+#include "tests/support/Programs.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include "Platform/Foundation/FileManager.h"
@@ -37,25 +38,6 @@ struct ChangeLog : TextFieldDelegate {
 };
 
 using Results = std::map<std::string, std::string>;
-
-// Runs a program (no shell) and waits for it; its exit status, or -1.
-int run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool hasProgram(const std::string& name) {
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
-        if (access((dir + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
 
 void pushKey(SDL_Keycode sym, Uint16 mod) {
     SDL_Event e{};
@@ -181,7 +163,7 @@ protected:
 TEST_F(WindowEditing, XInputEditsWithCaretSelectionAndClipboard) {
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
-    if (!hasProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    if (!testsupport::hasProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     Results r = runInWindow(
         [&](host::SdlHost& sdl, Results& results) {
@@ -192,12 +174,12 @@ TEST_F(WindowEditing, XInputEditsWithCaretSelectionAndClipboard) {
             // xdotool's type and key take every argument after them, so each goes alone;
             // the pauses let the window take a click (and start text input) before the keys come.
             auto click = [&](const char* x, const char* y) {
-                return run({"xdotool", "search", "--sync", "--name", kTitle, "windowfocus", "%1", "mousemove",
+                return testsupport::runProgram({"xdotool", "search", "--sync", "--name", kTitle, "windowfocus", "%1", "mousemove",
                             "--window", "%1", x, y, "click", "1"});
             };
             auto xdotool = [&](const std::string& command, std::vector<std::string> args) {
                 args.insert(args.begin(), {"xdotool", command, "--delay", "30"});
-                return run(args);
+                return testsupport::runProgram(args);
             };
             const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
                 {"type", {"hello world"}},
@@ -216,7 +198,7 @@ TEST_F(WindowEditing, XInputEditsWithCaretSelectionAndClipboard) {
             ASSERT_EQ(xdotool("type", {"X"}), 0);
             usleep(400000);
             // A drag with the button held selects from where it went down.
-            ASSERT_EQ(run({"xdotool", "search",    "--sync",    "--name", kTitle,      "mousemove", "--window", "%1",
+            ASSERT_EQ(testsupport::runProgram({"xdotool", "search",    "--sync",    "--name", kTitle,      "mousemove", "--window", "%1",
                            "46",      "120",       "mousedown", "1",      "mousemove", "--window",  "%1",       "80",
                            "121",     "mousemove", "--window",  "%1",     "120",       "122",       "mouseup",  "1"}),
                       0);
