@@ -29,11 +29,31 @@ using namespace shelltest;
 
 namespace {
 
-// Stands in for the desktop's application for plain text: a handler of a
-// private set of desktop settings that writes down the file it was given.
+// Stands in for the desktop's application for every kind of file, programs
+// included: a handler of a private set of desktop settings that writes down the
+// file it was given. GIO reads the desktop settings once per process, at its
+// first use, so there is one handler for the whole program, put in place before
+// any test runs; each test starts with an empty list of what it was handed.
 class TextHandler {
 public:
-    explicit TextHandler(const std::string& mediaTypes = "text/plain;") {
+    static TextHandler& shared() {
+        static TextHandler handler("text/plain;application/x-shellscript;application/x-executable;"
+                                   "application/x-sharedlib;application/x-desktop;application/x-java-archive;"
+                                   "application/x-ms-dos-executable;text/x-python;application/octet-stream;");
+        return handler;
+    }
+    std::vector<std::string> opened() const {
+        std::vector<std::string> lines;
+        std::ifstream in(folder + "/opened.txt");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    void forget() const { fm::removeItem(folder + "/opened.txt"); }
+    ~TextHandler() { fm::removeItem(folder); }
+    std::string folder;
+
+private:
+    explicit TextHandler(const std::string& mediaTypes) {
         folder = testsupport::makeScratchFolder("open-with");
         fm::createDirectory(folder + "/data/applications", true);
         fm::createDirectory(folder + "/config", true);
@@ -51,16 +71,15 @@ public:
         setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
         // The system folders keep the media-type database.
         setenv("XDG_DATA_DIRS", (folder + "/data:/usr/local/share:/usr/share").c_str(), 1);
-    }
-    std::vector<std::string> opened() const {
-        std::vector<std::string> lines;
-        std::ifstream in(folder + "/opened.txt");
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+        // GIO reads these settings now, before any test can change them.
+        const std::string probe = folder + "/probe.txt";
+        write(probe, "probe\n");
+        fnd::applicationsForFile(probe);
     }
     static void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-    std::string folder;
 };
+
+[[maybe_unused]] const bool desktopHandlerInPlace = (TextHandler::shared(), true);
 
 // A presentation of the office suite's own format with many slides, each with
 // its number in large type: written as a plain zip of its parts.
@@ -284,22 +303,21 @@ TEST_F(LibraryViewers, ALongDeckIsDrawnAsItComesIntoViewAndConvertedOnce) {
     automation->advance(0.5);
 }
 
-// The desktop settings are read once per process, at GIO's first use: the
-// handler is in place before the program starts.
 class LibraryOpenWith : public LibraryViewers {
 protected:
-    TextHandler handler;
+    void SetUp() override {
+        LibraryViewers::SetUp();
+        handler.forget();
+    }
+    const TextHandler& handler = TextHandler::shared();
 };
 
 TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
     const std::string path = PublicFunction::filePathWithName("notes.txt", PublicFunction::KeynoteFile);
     fm::createDirectory(fm::deletingLastPathComponent(path), true);
     ASSERT_TRUE(fm::writeFileAtomically(path, "plain notes\n"));
-    auto apps = fnd::applicationsForFile(path);
-    if (std::find(apps.begin(), apps.end(), "Test text") == apps.end())
-        GTEST_SKIP()
-            << "GIO read the desktop settings before this test (run it in a process of its own, as ctest does): "
-            << apps.size();
+    const auto apps = fnd::applicationsForFile(path);
+    ASSERT_NE(std::find(apps.begin(), apps.end(), "Test text"), apps.end()) << apps.size();
     ASSERT_EQ(opener->selectDownloadedFile(std::string("notes.txt"), std::string("TXT")),
               LibraryFileOpener::Outcome::OtherApplication);
     ASSERT_TRUE(waitReal([&] { return !handler.opened().empty(); }, 10));
@@ -322,12 +340,7 @@ TEST_F(LibraryOpenWith, OtherDocumentsGoToTheDesktopsApplication) {
 
 // The desktop's application stands ready for every kind of file, programs
 // included: what it is handed shows what the program let through.
-class LibraryRunnableFiles : public LibraryViewers {
-protected:
-    TextHandler handler{"text/plain;application/x-shellscript;application/x-executable;application/x-sharedlib;"
-                        "application/x-desktop;application/x-java-archive;application/x-ms-dos-executable;"
-                        "text/x-python;application/octet-stream;"};
-};
+using LibraryRunnableFiles = LibraryOpenWith;
 
 TEST_F(LibraryRunnableFiles, FilesTheDesktopWouldRunAreRefusedAndTheUserIsTold) {
     std::string elf;
@@ -363,10 +376,8 @@ TEST_F(LibraryRunnableFiles, FilesTheDesktopWouldRunAreRefusedAndTheUserIsTold) 
     const std::string notes = PublicFunction::filePathWithName("plain.txt", PublicFunction::KeynoteFile);
     ASSERT_TRUE(fm::writeFileAtomically(notes, "plain notes\n"));
     EXPECT_FALSE(fnd::desktopWouldRun(notes));
-    auto apps = fnd::applicationsForFile(notes);
-    if (std::find(apps.begin(), apps.end(), "Test text") == apps.end())
-        GTEST_SKIP() << "GIO read the desktop settings before this test (run it in a process of its own, as ctest "
-                        "does); the refusals above hold all the same";
+    const auto apps = fnd::applicationsForFile(notes);
+    ASSERT_NE(std::find(apps.begin(), apps.end(), "Test text"), apps.end()) << apps.size();
     ASSERT_EQ(opener->selectDownloadedFile(std::string("plain.txt"), std::string("TXT")),
               LibraryFileOpener::Outcome::OtherApplication);
     ASSERT_TRUE(waitReal([&] { return !handler.opened().empty(); }, 10));
