@@ -4,8 +4,6 @@
 // text the same way, and the program's resident memory at the login screen.
 // Both are started as new processes of this program in turn, so that a drift
 // of the machine's speed moves both alike.
-#include "Classes/Catalog/CatalogViewController.h"
-#include "Classes/Customer/CustomerViewController.h"
 #include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -63,9 +61,7 @@ void report(double frameAt, double rss) {
 int runProgram() {
     if (!fnd::AppPaths::ensureFolders()) return 1;
     registerScreens();
-    registerCatalogScreen();
-    CustomerViewController::registerWithShell();
-    VantorelAppDelegate app;
+    VantorelAppDelegate app(programScreens());
     app.didFinishLaunchingWithOptions();
     host::SdlHost window(*app.window);
     if (!window.open()) return 1;

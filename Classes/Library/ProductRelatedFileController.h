@@ -47,7 +47,8 @@ public:
     std::shared_ptr<ui::Button> closeButton;
     std::shared_ptr<ui::GridView> libraryFileScrollView;
     std::shared_ptr<FileDescriptionViewController> descriptionSheet;
-    LibraryFileOpener opener;
+    // Opens over the root screen of the window this screen lies in.
+    LibraryFileOpener opener{[this] { return isViewLoaded() ? view()->window() : nullptr; }};
 
     void viewDidLoad() override;
     void updateLanguage(BaseViewController* sender) override;

@@ -7,8 +7,8 @@
 #include "Classes/Common/NumericInputValidator.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Order/OrderScreenHooks.h"
 #include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteNumberText.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
@@ -285,6 +285,7 @@ void QuoteOrderViewController::viewDidAppear(bool animated) {
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     if ((state == UploadedOrder || state == StoredOrder) && store->addQuoteOrder()) {
         auto editor = std::make_shared<QuoteOrderViewController>();
+        editor->links = links;
         editor->setState(NewOrder);
         editor->setQuoteOrder(store->createNewQuoteOrder());
         editor->setIsOrderChanged(true);
@@ -592,7 +593,7 @@ void QuoteOrderViewController::discountRatChanged(double rate) {
 }
 
 void QuoteOrderViewController::tapNewProduct() {
-    if (auto& select = OrderScreenHooks::shared().selectTab) select(1);
+    if (links.selectCatalogTab) links.selectCatalogTab();
 }
 
 // ---- Commands ----
@@ -777,7 +778,7 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int bu
         return;
     case kDemoAlertTag:
         if (buttonIndex == 1) {
-            if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
+            if (links.openSignUpPage) links.openSignUpPage();
         }
         return;
     case kLogoutAlertTag:
@@ -801,15 +802,33 @@ void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int bu
 void QuoteOrderViewController::tapImage(int rowTag) {
     const int index = rowTag - QuoteOrderItemsTableViewCell::kFirstRowTag;
     if (!quoteOrder_ || index < 0 || index >= int(quoteOrder_->items.size())) return;
-    auto& show = OrderScreenHooks::shared().showProductDetail;
-    if (show && navigationController())
-        show(navigationController(), quoteOrder_->items[std::size_t(index)], this, quoteOrder_->isInEdit, index);
+    auto* navigation = navigationController();
+    if (!links.quoteLineScreen || !navigation) return;
+    const auto& line = quoteOrder_->items[std::size_t(index)];
+    if (!line || !line->product) return;
+    auto screen = links.quoteLineScreen(line, this, quoteOrder_->isInEdit, index);
+    if (!screen) return;
+    auto backButton = std::make_shared<ui::Button>(gfx::Rect(0, 0, 78, 34));
+    PublicFunction::initializeToBackButtonHeight34(backButton.get());
+    backButton->setTitle(Language::text("BACK"));
+    std::weak_ptr<ui::ViewController> owner = weak_from_this();
+    backButton->addTarget(ui::Control::Event::TouchUpInside, [owner](ui::Control&) {
+        if (auto self = std::dynamic_pointer_cast<QuoteOrderViewController>(owner.lock())) self->btnBackClick();
+    });
+    auto item = std::make_shared<ui::BarButtonItem>();
+    item->customView = backButton;
+    screen->navigationItem().leftBarButtonItem = item;
+    lineScreen_ = screen;
+    navigation->pushViewController(screen, true);
+    navigation->setNavigationBarHidden(false);
+    navigation->navigationBar()->setBackgroundImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
+    navigation->updateNavigationBar();
 }
 
 void QuoteOrderViewController::back() {
     auto* navigation = navigationController();
-    if (navigation && navigation->viewControllers().size() >= 2 &&
-        dynamic_cast<ProductDetailController*>(navigation->topViewController()))
+    auto screen = lineScreen_.lock();
+    if (navigation && screen && navigation->viewControllers().size() >= 2 && navigation->topViewController() == screen.get())
         navigation->popViewControllerAnimated(true);
 }
 

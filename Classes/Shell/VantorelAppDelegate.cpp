@@ -1,11 +1,11 @@
 #include "Classes/Shell/VantorelAppDelegate.h"
 
 #include "Classes/Common/ConfigManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Library/ReaderViewController.h"
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
@@ -15,7 +15,6 @@
 #include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckVersion.h"
-#include "Classes/Shell/ShellScreens.h"
 #include "Classes/Shell/ShellSettings.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Shell/VantorelNavigationController.h"
@@ -89,7 +88,10 @@ private:
 
 } // namespace
 
-VantorelAppDelegate::VantorelAppDelegate() : window(std::make_shared<ui::Window>()) { running = this; }
+VantorelAppDelegate::VantorelAppDelegate(ShellScreens screens)
+    : screens(std::move(screens)), window(std::make_shared<ui::Window>()) {
+    running = this;
+}
 
 VantorelAppDelegate::~VantorelAppDelegate() {
     fnd::RunLoop::main().cancelAll(this);
@@ -193,7 +195,7 @@ void VantorelAppDelegate::fillHooks() {
 }
 
 std::shared_ptr<ui::ViewController> VantorelAppDelegate::makeLoginScreen() const {
-    auto& factory = ShellScreens::shared().loginScreen;
+    const auto& factory = screens.loginScreen;
     if (factory) {
         if (auto screen = factory()) return screen;
     }
@@ -226,7 +228,7 @@ bool VantorelAppDelegate::loginScreenIsRoot() const {
 void VantorelAppDelegate::showMainController() {
     auto* root = window->rootViewController();
     if (root && dynamic_cast<VantorelNavigationController*>(root)) return;
-    auto tabs = std::make_shared<UITabBarControllerExt>();
+    auto tabs = std::make_shared<UITabBarControllerExt>(screens);
     auto navigation = std::make_shared<VantorelNavigationController>(tabs);
     tabBarController = tabs;
     window->setRootViewController(navigation);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Shell/ShellScreens.h"
 #include "Platform/Foundation/CrashHandler.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
@@ -19,7 +20,7 @@ class UITabBarControllerExt;
 // offers updates after a version check and reports a crash. One per run.
 class VantorelAppDelegate : private ui::AlertViewDelegate {
 public:
-    VantorelAppDelegate();
+    explicit VantorelAppDelegate(ShellScreens screens = {});
     ~VantorelAppDelegate() override;
     VantorelAppDelegate(const VantorelAppDelegate&) = delete;
     VantorelAppDelegate& operator=(const VantorelAppDelegate&) = delete;
@@ -27,6 +28,8 @@ public:
     // The delegate of the running application; null before it is made.
     static VantorelAppDelegate* sharedAppDelegate();
 
+    // What the window shows: made by these at start-up and at each login.
+    ShellScreens screens;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<UITabBarControllerExt> tabBarController; // kept after logout until the next login
     std::unique_ptr<fnd::Reachability> hostReach;

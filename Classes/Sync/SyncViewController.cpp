@@ -7,7 +7,7 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/ScreenHooks.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"

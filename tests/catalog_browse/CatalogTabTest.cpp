@@ -9,7 +9,7 @@
 #include "Classes/Catalog/ProductBigCatalog.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/ActionSheet.h"
 #include "tests/support/ScreenChecks.h"
@@ -28,7 +28,7 @@ protected:
         ShellTest::SetUp();
         clock->set(double(std::time(nullptr)));
         // The main tabs are made at the login, from the screens registered by then.
-        registerCatalogScreen();
+        addCatalogTab();
         // The detail screen is built elsewhere: a plain screen stands for it here.
         CatalogScreens::shared().productDetail = [this](const ProductDetailRequest& request) {
             detailRequests.push_back(request);

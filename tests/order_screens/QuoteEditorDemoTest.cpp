@@ -4,7 +4,6 @@
 // submitting is refused in the demo; the order is deleted at the end.
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Order/OrderScreens.h"
 #include "Classes/Order/PainterViewController.h"
 #include "Classes/Order/QuoteOrderHistoryController.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
@@ -48,7 +47,7 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
     ASSERT_NE(store->addQuoteOrder(), nullptr);
 
     // The orders tab shows the pending order in a new editor at once.
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     auto* editor = topAs<QuoteOrderViewController>();
     ASSERT_NE(editor, nullptr);
@@ -200,10 +199,10 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
 // A line's product opens in the catalogue's detail screen; a changed quantity
 // comes back into the line, and the same attributes and SKU as another line merge.
 TEST_F(QuoteEditorDemo, ALineEditedInTheProductScreenComesBackIntoTheOrder) {
-    registerOrderScreens();
+    useProductScreens();
     auto products = pricedProducts(2);
     for (const auto& product : products) addToOrder(product, 2);
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     auto* editor = topAs<QuoteOrderViewController>();
     ASSERT_NE(editor, nullptr);
@@ -258,7 +257,7 @@ TEST_F(QuoteEditorDemo, APickedCustomerStaysPickedWhenAnotherHasTheSameName) {
     ASSERT_TRUE(data->saveToDatabaseCustomer(CustomerList{twin}));
     CustomerDataModel::sharedInstance()->reloadCustomerData();
     addToOrder(pricedProducts(1).at(0), 1);
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     auto* editor = topAs<QuoteOrderViewController>();
     ASSERT_NE(editor, nullptr);
@@ -298,7 +297,7 @@ TEST_F(QuoteEditorDemo, ASignatureSurvivesTheViewLetGoUnderMemoryPressure) {
 TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
     auto products = pricedProducts(2);
     for (const auto& product : products) addToOrder(product, 1);
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     auto* editor = topAs<QuoteOrderViewController>();
     ASSERT_NE(editor, nullptr);
@@ -347,20 +346,20 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
 } // namespace
 
 // The editor in a real SDL window shows what the headless rendering shows.
-#include "Classes/Order/OrderScreens.h"
-#include "Classes/Shell/ShellScreens.h"
+#include "Classes/Shell/ShellSetup.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
 
 TEST_F(QuoteEditorDemo, TheOrdersTabRootIsTheHistoryAndTheEditorRunsInARealWindow) {
-    registerOrderScreens();
-    ASSERT_TRUE(ShellScreens::shared().orders);
-    EXPECT_TRUE(OrderScreenHooks::shared().showProductDetail);
-    auto root = ShellScreens::shared().orders();
-    ASSERT_NE(dynamic_cast<QuoteOrderHistoryController*>(root.get()), nullptr);
-    ShellScreens::shared().orders = nullptr;
+    auto tabs = std::make_shared<UITabBarControllerExt>();
+    auto root = programScreens().orders(*tabs);
+    auto* history = dynamic_cast<QuoteOrderHistoryController*>(root.get());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->links.selectCatalogTab);
+    EXPECT_TRUE(history->links.quoteLineScreen);
 
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";

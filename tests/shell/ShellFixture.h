@@ -49,16 +49,23 @@ protected:
             opened.push_back(address);
             return true;
         });
-        savedScreens = ShellScreens::shared();
         registerScreens();
         prepare();
-        app = std::make_unique<VantorelAppDelegate>();
+        app = std::make_unique<VantorelAppDelegate>(screens);
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         automation = std::make_unique<host::Automation>(*app->window);
         automation->runPending();
     }
     // What a test sets up before the application starts.
     virtual void prepare() {}
+    // The catalogue's and the customers' tabs, left plain unless a test adds them
+    // (before the login that makes the main tabs).
+    void addCatalogTab() { addTab(&ShellScreens::catalog); }
+    void addCustomerTab() { addTab(&ShellScreens::customer); }
+    void addTab(ShellScreens::TabFactory ShellScreens::*tab) {
+        screens.*tab = programScreens().*tab;
+        if (app) app->screens.*tab = screens.*tab;
+    }
     void shutDown() {
         MessageBox::sharedInstance().EndBlockWait();
         while (auto* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(-1, false);
@@ -67,7 +74,6 @@ protected:
         LanguageManager::sharedInstance().removeAllLanugageNotification();
         SyncModel::freeInstance();
         ConfigManager::freeInstance();
-        ShellScreens::shared() = savedScreens;
         fnd::setOpenUrlHandler({});
         fnd::NotificationCenter::defaultCenter().removeAllObservers();
     }
@@ -104,7 +110,13 @@ protected:
     std::unique_ptr<VantorelAppDelegate> app;
     std::unique_ptr<host::Automation> automation;
     std::vector<std::string> opened;
-    ShellScreens savedScreens;
+    // The screens the application is launched with.
+    ShellScreens screens = [] {
+        ShellScreens shown = programScreens();
+        shown.catalog = nullptr;
+        shown.customer = nullptr;
+        return shown;
+    }();
 };
 
 class ShellTest : public testsupport::TestHome, public ShellHarness {

@@ -2,8 +2,8 @@
 
 #include "Classes/Common/Language.h"
 #include "Classes/Common/MessageBox.h"
-#include "Classes/Customer/CustomerDataModel.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/CustomerDataModel.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"

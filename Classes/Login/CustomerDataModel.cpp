@@ -1,4 +1,4 @@
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
@@ -6,7 +6,7 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestUploadCustomer.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Database/DataAccessManager.h"
 #include "Database/SharedDatabase.h"
