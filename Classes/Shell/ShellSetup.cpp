@@ -11,6 +11,7 @@
 #include "Classes/Login/ScreenHooks.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/Order/QuoteOrderHistoryController.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
@@ -97,6 +98,8 @@ ShellScreens programScreens() {
     screens.orders = [](UITabBarControllerExt& tabs) {
         return std::make_shared<QuoteOrderHistoryController>(orderScreenLinks(&tabs));
     };
-    screens.sync = [](UITabBarControllerExt&) { return SyncViewController::make(); };
+    screens.sync = [](UITabBarControllerExt&) {
+        return SyncViewController::make([] { return QuoteOrderStore::sharedQuoteOrderStore()->submitting(); });
+    };
     return screens;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Catalog/CatalogTabDelegate.h"
+#include "Classes/Common/ConfigurableTabRoot.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Library/LibraryTabDelegate.h"
 #include "Classes/Shell/LoginPopController.h"
@@ -16,14 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// A tab root that shows or hides parts by the stored configuration; the main
-// controller asks it after each of its appearances.
-class ConfigurableTabRoot {
-public:
-    virtual ~ConfigurableTabRoot() = default;
-    virtual void loadByConfig() = 0;
-};
 
 // The main controller after login: seven tab roots (home, catalogue, customers,
 // inventory, sales library, orders, sync) under a bar of its own along the foot
