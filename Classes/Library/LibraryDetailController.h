@@ -67,6 +67,8 @@ public:
     std::shared_ptr<ui::TapGestureRecognizer> tapGesture;
     std::shared_ptr<FileDescriptionViewController> descriptionSheet;
     // Opens over the root screen of the window this screen lies in.
+    // Opens the service's sign-up page from the demo alert; handed in by the screen's builder.
+    std::function<void()> openSignUpPage;
     LibraryFileOpener opener{[this] { return isViewLoaded() ? view()->window() : nullptr; }};
 
     void viewDidLoad() override;

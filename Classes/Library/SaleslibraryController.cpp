@@ -36,6 +36,7 @@ void SaleslibraryController::viewAfterFirstDidLoad() {
     catalogController = std::make_shared<LibraryCatalogController>();
     masterController = std::make_shared<ui::NavigationController>(catalogController);
     auto grid = std::make_shared<LibraryDetailController>();
+    grid->openSignUpPage = openSignUpPage;
     grid->libraryTab = 0;
     grid->masterHide = isMasterViewHidden;
     detailController = std::make_shared<ui::NavigationController>(grid);
@@ -148,6 +149,7 @@ void SaleslibraryController::BrowserTabViewDidSelecedAtIndex(BrowserTabView*, in
     if (index == 1) {
         if (detailViewsArray.size() < 2) {
             auto grid = std::make_shared<LibraryDetailController>();
+            grid->openSignUpPage = openSignUpPage;
             grid->libraryTab = 1;
             grid->masterHide = isMasterViewHidden;
             detailViewsArray.push_back(grid);

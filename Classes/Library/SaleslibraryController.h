@@ -32,6 +32,8 @@ public:
     int tabIndex = 0;
     // The main tabs this screen lies in, set by their builder.
     ui::WeakRef<LibraryTabHost> tabHost;
+    // Opens the service's sign-up page; handed on to the file grids.
+    std::function<void()> openSignUpPage;
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;

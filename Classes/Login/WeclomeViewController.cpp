@@ -14,7 +14,7 @@ namespace {
 constexpr double kKeyboardDuration = 0.3;
 }
 
-WeclomeViewController::WeclomeViewController() = default;
+WeclomeViewController::WeclomeViewController(ScreenHooks hooks) : hooks(std::move(hooks)) {}
 
 WeclomeViewController::~WeclomeViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
@@ -32,6 +32,7 @@ void WeclomeViewController::viewDidLoad() {
     view()->addSubview(homeBg);
     loginCheckBox = std::make_shared<LoginCheckBox>(gfx::Rect{0, 0, 1024, 740});
     loginCheckBox->delegate = this;
+    loginCheckBox->hooks = hooks;
     homeBg->addSubview(loginCheckBox);
 
     auto session = LoginMode::sharedInstance();

@@ -16,6 +16,7 @@
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Classes/Sync/SyncViewController.h"
+#include "Platform/Foundation/OpenUrl.h"
 
 namespace {
 
@@ -23,7 +24,10 @@ namespace {
 // closed through it.
 class RelatedFilesOfProduct : public ProductRelatedFileController, public ProductRelatedFileDelegate {
 public:
-    explicit RelatedFilesOfProduct(PopControllerDelegate* opener) : opener_(opener) { delegate = this; }
+    explicit RelatedFilesOfProduct(PopControllerDelegate* opener) : opener_(opener) {
+        delegate = this;
+        openSignUpPage = [] { screenHooks(nullptr).openSignUpPage(); };
+    }
     void dismissPopController(ProductRelatedFileController*) override {
         if (auto* opener = opener_.get()) opener->dismissPopController(true);
     }
@@ -56,6 +60,24 @@ void registerScreens() {
     };
 }
 
+ScreenHooks screenHooks(UITabBarControllerExt* tabs) {
+    ScreenHooks hooks;
+    hooks.openURL = [](const std::string& address) { fnd::openURL(address); };
+    if (!tabs) return hooks;
+    // A copy of these may outlive the tabs: each asks whether they are still there.
+    const ui::WeakRef<CatalogTabHost> alive = tabs;
+    hooks.setBadgeValue = [alive, tabs](const std::string& text, int tag, bool animated) {
+        if (alive) tabs->setBadgeValue(text, tag, animated);
+    };
+    hooks.startSyncIconAnimation = [alive, tabs] {
+        if (alive) tabs->startSyncIconAnimation();
+    };
+    hooks.stopSyncIconAnimation = [alive, tabs] {
+        if (alive) tabs->stopSyncIconAnimation();
+    };
+    return hooks;
+}
+
 OrderScreenLinks orderScreenLinks(UITabBarControllerExt* tabs) {
     OrderScreenLinks links;
     if (tabs) {
@@ -63,7 +85,7 @@ OrderScreenLinks orderScreenLinks(UITabBarControllerExt* tabs) {
             if (auto* tabs = host.get()) tabs->selectCatalogTab();
         };
     }
-    links.openSignUpPage = [] { ScreenHooks::openSignUpPage(); };
+    links.openSignUpPage = [] { screenHooks(nullptr).openSignUpPage(); };
     links.quoteLineScreen = [](const std::shared_ptr<QuoteOrderItemEntity>& line, QuoteLineEditor* editor, bool inEdit,
                                int index) -> std::shared_ptr<ui::ViewController> {
         auto screen = std::make_shared<QuoteLineProductScreen>(editor);
@@ -75,7 +97,7 @@ OrderScreenLinks orderScreenLinks(UITabBarControllerExt* tabs) {
 
 ShellScreens programScreens() {
     ShellScreens screens;
-    screens.loginScreen = [] { return WeclomeViewController::make(); };
+    screens.loginScreen = [] { return WeclomeViewController::make(screenHooks(nullptr)); };
     screens.home = [](UITabBarControllerExt&) { return std::make_shared<HomeViewController>(); };
     screens.catalog = [](UITabBarControllerExt& tabs) {
         auto catalog = std::make_shared<CatalogViewController>();
@@ -93,13 +115,15 @@ ShellScreens programScreens() {
     screens.library = [](UITabBarControllerExt& tabs) {
         auto library = std::make_shared<SaleslibraryController>();
         library->tabHost = &tabs;
+        library->openSignUpPage = [] { screenHooks(nullptr).openSignUpPage(); };
         return library;
     };
     screens.orders = [](UITabBarControllerExt& tabs) {
         return std::make_shared<QuoteOrderHistoryController>(orderScreenLinks(&tabs));
     };
-    screens.sync = [](UITabBarControllerExt&) {
-        return SyncViewController::make([] { return QuoteOrderStore::sharedQuoteOrderStore()->submitting(); });
+    screens.sync = [](UITabBarControllerExt& tabs) {
+        return SyncViewController::make([] { return QuoteOrderStore::sharedQuoteOrderStore()->submitting(); },
+                                        screenHooks(&tabs));
     };
     return screens;
 }

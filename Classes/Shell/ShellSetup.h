@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Order/OrderScreenLinks.h"
 #include "Classes/Shell/ShellScreens.h"
 
@@ -12,6 +13,10 @@ void registerScreens();
 
 // The login screen and every tab root, as the program shows them.
 ShellScreens programScreens();
+
+// What the login and sync screens ask of the shell: web pages in the desktop's
+// browser and, within the given main tabs (none: no tabs), their badge and sync icon.
+ScreenHooks screenHooks(UITabBarControllerExt* tabs);
 
 // What the order screens open of other screens: the catalogue's tab of the
 // given main tabs (none: no tab to select), the sign-up page and the

@@ -12,7 +12,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/RememberedLogins.h"
-#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckVersion.h"
 #include "Classes/Shell/ShellSettings.h"
@@ -101,7 +100,6 @@ VantorelAppDelegate::~VantorelAppDelegate() {
     hooks.application = {};
     hooks.waitBox = {};
     hooks.alert = {};
-    ScreenHooks::shared() = ScreenHooks{};
     LibraryFileOpener::pdfReader() = {};
     NetworkModel::sharedInstance()->setLockHandler({});
     if (running == this) running = nullptr;
@@ -168,17 +166,6 @@ void VantorelAppDelegate::fillHooks() {
     hooks.waitBox.waitMsgBoxtag = [] { return MessageBox::sharedInstance().waitMsgBoxtag(); };
     hooks.alert.show = &AnswerToFunction::show;
 
-    auto& screens = ScreenHooks::shared();
-    screens.openURL = [](const std::string& address) { fnd::openURL(address); };
-    screens.setBadgeValue = [this](const std::string& text, int tag, bool animated) {
-        if (tabBarController) tabBarController->setBadgeValue(text, tag, animated);
-    };
-    screens.startSyncIconAnimation = [this] {
-        if (tabBarController) tabBarController->startSyncIconAnimation();
-    };
-    screens.stopSyncIconAnimation = [this] {
-        if (tabBarController) tabBarController->stopSyncIconAnimation();
-    };
     // Library PDFs open in the reader on the root navigation controller.
     LibraryFileOpener::pdfReader() = [this](const std::shared_ptr<ReaderDocument>& document,
                                             const std::optional<std::string>& title) {

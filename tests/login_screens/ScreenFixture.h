@@ -34,7 +34,6 @@ protected:
         LoginMode::hooks().waitBox = WaitBoxHooks{};
         LoginMode::hooks().application.showMainController = [this] { ++mainControllersShown; };
         LoginMode::hooks().application.showLoginPage = [this] { ++loginPagesAsked; };
-        auto& hooks = ScreenHooks::shared();
         hooks = ScreenHooks{};
         hooks.openURL = [this](const std::string& address) { openedURLs.push_back(address); };
         hooks.setBadgeValue = [this](const std::string& text, int tag, bool) {
@@ -53,7 +52,6 @@ protected:
         fnd::RunLoop::main().runPending();
         automation.reset();
         window.reset();
-        ScreenHooks::shared() = ScreenHooks{};
         LanguageManager::sharedInstance().removeAllLanugageNotification();
         LanguageManager::resetSharedInstance();
         Language::resetLanguageCache();
@@ -98,6 +96,8 @@ protected:
     std::unique_ptr<host::Automation> automation;
     int mainControllersShown = 0;
     int loginPagesAsked = 0;
+    // What the screens are handed of the shell: recorders.
+    ScreenHooks hooks;
     std::vector<std::string> openedURLs;
     std::vector<std::string> badges;
     std::vector<std::string> iconEvents;

@@ -21,7 +21,7 @@ using nlohmann::json;
 class WelcomeScreen : public ScreenTest {
 protected:
     void showWelcome() {
-        screen = WeclomeViewController::make();
+        screen = WeclomeViewController::make(hooks);
         show(screen);
     }
     LoginCheckBox* form() const { return screen->loginCheckBox.get(); }
