@@ -8,7 +8,9 @@
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Shell/ShellSettings.h"
 #include "Classes/Shell/ShellSetup.h"
@@ -73,6 +75,9 @@ protected:
         app.reset();
         LanguageManager::sharedInstance().removeAllLanugageNotification();
         SyncModel::freeInstance();
+        // The next test's login starts from its own configuration, not this one's order store.
+        QuoteOrderStore::freeInstance();
+        CustomerDataModel::freeInstance();
         ConfigManager::freeInstance();
         fnd::setOpenUrlHandler({});
         fnd::NotificationCenter::defaultCenter().removeAllObservers();
