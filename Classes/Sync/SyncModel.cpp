@@ -14,6 +14,8 @@
 #include "Classes/Network/RequestSyncDataFinish.h"
 #include "Classes/Network/RequestSyncFileTable.h"
 #include "Classes/Network/RequestSyncIconTable.h"
+#include "Classes/Sync/SyncAcknowledgements.h"
+#include "Classes/Sync/SyncReloadFlag.h"
 #include "Classes/Sync/SyncTableStore.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/FileManager.h"
@@ -42,8 +44,6 @@ std::shared_ptr<SyncModel>& instance() {
 constexpr const char* kNetUnconnect = "netUnconnect";
 constexpr const char* kDownloadFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages",
                                             "Pdf",           "Video",         "Keynote",      "tempDownload"};
-
-void setReloadFlag(const char* name) { ConfigManager::sharedInstance()->flagDic()[name] = "YES"; }
 
 std::string replyText(const NetBaseRst& reply) { return reply.message.value_or(""); }
 
@@ -366,8 +366,8 @@ void SyncModel::productTablesRespond(const SyncAllTableRst& reply) {
         return;
     }
     productStored_ = true;
-    markSynced("ProductSynced");
-    setReloadFlag("Needreloadcatelog");
+    SyncAcknowledgements::markSynced("ProductSynced");
+    setSyncReloadFlag("Needreloadcatelog");
     // The library tables follow whatever the library module flag says.
     state_ = State::LibraryTables;
     sendTableRequest(RequestSyncFileTable::kCmdCode);
@@ -424,7 +424,7 @@ void SyncModel::libraryTablesRespond(const SyncFileTableRst& reply) {
         return;
     }
     fileStored_ = true;
-    setReloadFlag("Needreloadlibrary");
+    setSyncReloadFlag("Needreloadlibrary");
     state_ = State::Images;
     fillDownloadLists();
     startDownloadProductImage(1);
@@ -462,7 +462,7 @@ void SyncModel::customerTablesRespond(const SyncCustomerTableRst& reply) {
     }
     customerStored_ = true;
     if (reply.resultCount() != 0) {
-        setReloadFlag("Needreloadcustomer");
+        setSyncReloadFlag("Needreloadcustomer");
         if (reloadCustomerData) reloadCustomerData();
     }
     if (delegate) delegate->getCustomerFinished();
@@ -686,7 +686,7 @@ void SyncModel::thumbnailsMade(std::uint64_t generation) {
     if (generation != generation_) return;
     ++thumbnailRunsFinished_;
     // The grid shows the fresh thumbnails on its next reload.
-    setReloadFlag("Needreloadcatelog");
+    setSyncReloadFlag("Needreloadcatelog");
     if (thumbnailsAgain_) {
         thumbnailsAgain_ = false;
         makeThumbnails();
@@ -697,31 +697,11 @@ void SyncModel::thumbnailsMade(std::uint64_t generation) {
 
 void SyncModel::acknowledge(const std::string& tableType) {
     state_ = State::Acknowledging;
-    auto finish = std::make_shared<RequestSyncDataFinish>();
-    finish->tableType = tableType;
-    finish->receiveDelegete = this;
-    NetworkModel::sharedInstance()->sendRequest(finish);
-}
-
-void SyncModel::markSynced(const std::string& suffix) {
-    fnd::UserDefaults::standard().setString(clientKey(suffix), "synced");
+    acknowledgements_.acknowledge(tableType);
 }
 
 void SyncModel::acknowledgementRespond(const SyncDataFinishRst& reply) {
-    const std::string type = reply.tableType.value_or("");
-    if (type == "product") {
-        setReloadFlag("Needreloadcatelog");
-        acknowledge("file");
-    } else if (type == "file") {
-        // A part that this sync did not store is not marked: its next request stays full.
-        if (fileStored_) markSynced("FileSynced");
-        setReloadFlag("Needreloadlibrary");
-        if (isCustomerOnShow_) acknowledge("customer");
-        else finishedSync();
-    } else if (type == "customer") {
-        if (customerStored_) markSynced("CustomerSynced");
-        finishedSync();
-    }
+    if (acknowledgements_.answered(reply, {fileStored_, customerStored_, isCustomerOnShow_})) finishedSync();
 }
 
 void SyncModel::finishedSync() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Network/NetworkRecDelegate.h"
+#include "Classes/Sync/SyncAcknowledgements.h"
 #include "Classes/Sync/SyncModelDelegate.h"
 #include "Platform/Foundation/Clock.h"
 
@@ -163,7 +164,6 @@ private:
     float& progressFor(int stage);
 
     void acknowledge(const std::string& tableType);
-    void markSynced(const std::string& suffix);
     void finishedSync();
 
     std::vector<std::string> retryImageArry;
@@ -181,6 +181,8 @@ private:
     float libProgress = 0;
     float existFilesRat_ = 0;
     int needWork = 0;
+
+    SyncAcknowledgements acknowledgements_{*this};
 
     State state_ = State::Idle;
     // Moves on with every start and every break; late work of an older sync checks it.
