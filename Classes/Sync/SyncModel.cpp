@@ -108,6 +108,8 @@ void SyncModel::freeInstance() {
 }
 
 SyncModel::SyncModel() {
+    // The grid shows the fresh thumbnails on its next reload.
+    thumbnails_->onRunEnded = [] { setSyncReloadFlag("Needreloadcatelog"); };
     ensureDownloadFolders();
     fnd::NotificationCenter::defaultCenter().addObserver(this, kNetUnconnect, [this](const fnd::Notification&) {
         if (isDownloading && isRunning()) breakSync(Language::text("NETWORKPOOR"));
@@ -117,12 +119,6 @@ SyncModel::SyncModel() {
 SyncModel::~SyncModel() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     fnd::RunLoop::main().cancelAll(this);
-    if (thumbnailStop_) thumbnailStop_->store(true);
-    waitForThumbnails();
-}
-
-void SyncModel::waitForThumbnails() {
-    if (thumbnailThread_.joinable()) thumbnailThread_.join();
 }
 
 bool SyncModel::isRunning() const {
@@ -186,11 +182,7 @@ void SyncModel::startSync() {
     productStored_ = fileStored_ = customerStored_ = false;
     productStageEnded_ = false;
     pendingRetries_.clear();
-    thumbnailsAgain_ = false;
-    if (thumbnailsRunning_) {
-        waitForThumbnails();
-        thumbnailsRunning_ = false;
-    }
+    thumbnails_->reset();
     // A full resync may have removed the client folder since the engine was made.
     ensureDownloadFolders();
     loadPendingImages();
@@ -321,7 +313,7 @@ void SyncModel::lockedDuringSync(const NetBaseRst& reply) {
         state_ = State::Locked;
         ++generation_;
         fnd::RunLoop::main().cancelAll(this);
-        if (thumbnailStop_) thumbnailStop_->store(true);
+        thumbnails_->stop();
     }
     NetworkModel::sharedInstance()->logoutWithLockedUser(reply.status.value_or(""), reply.message);
 }
@@ -642,55 +634,7 @@ void SyncModel::makeThumbnailsWhenImagesAreIn() {
     if (!productStageEnded_) return;
     for (const auto& [name, type] : pendingRetries_)
         if (type == PublicFunction::ProductImage) return;
-    makeThumbnails();
-}
-
-void SyncModel::makeThumbnails() {
-    if (thumbnailsRunning_) {
-        thumbnailsAgain_ = true;
-        return;
-    }
-    waitForThumbnails();
-    // Every path the worker needs is worked out here, on the main thread: the
-    // worker reads no session or data store, which a logout may drop meanwhile.
-    auto published = DataAccessManager::sharedDataModel()->getPublishImages(true);
-    if (published.empty()) return;
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& pair : published) {
-        auto full = pair.find("imageFull"), thumb = pair.find("imageThumb");
-        if (full == pair.end() || thumb == pair.end()) continue;
-        // Names from the server: one plain name in the folder, or the pair is left out.
-        std::string source = PublicFunction::filePathWithName(full->second, PublicFunction::ProductImage);
-        std::string target = PublicFunction::filePathWithName(thumb->second, PublicFunction::ProductImage);
-        if (!source.empty() && !target.empty()) pairs.emplace_back(std::move(source), std::move(target));
-    }
-    thumbnailsRunning_ = true;
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    thumbnailStop_ = stop;
-    std::weak_ptr<SyncModel> weak = weak_from_this();
-    std::uint64_t generation = generation_;
-    thumbnailThread_ = std::thread([pairs = std::move(pairs), stop, weak, generation] {
-        for (const auto& [source, target] : pairs) {
-            if (stop->load()) break;
-            PublicFunction::createImgThumbAtPaths(source, target);
-        }
-        fnd::RunLoop::main().post([weak, generation] {
-            if (auto self = weak.lock()) self->thumbnailsMade(generation);
-        });
-    });
-}
-
-void SyncModel::thumbnailsMade(std::uint64_t generation) {
-    thumbnailsRunning_ = false;
-    waitForThumbnails();
-    if (generation != generation_) return;
-    ++thumbnailRunsFinished_;
-    // The grid shows the fresh thumbnails on its next reload.
-    setSyncReloadFlag("Needreloadcatelog");
-    if (thumbnailsAgain_) {
-        thumbnailsAgain_ = false;
-        makeThumbnails();
-    }
+    thumbnails_->make();
 }
 
 // ---- acknowledgements and the end ----
@@ -716,7 +660,7 @@ void SyncModel::breakSync(const std::string& text) {
     state_ = State::Broken;
     ++generation_;
     fnd::RunLoop::main().cancelAll(this);
-    if (thumbnailStop_) thumbnailStop_->store(true);
+    thumbnails_->stop();
     if (delegate) delegate->breakSync(text);
     // An upload that waits meanwhile is told, or it would stay under way for good.
     NetworkModel::sharedInstance()->cancelAllRequests(this);

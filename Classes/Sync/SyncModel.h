@@ -3,17 +3,16 @@
 #include "Classes/Network/NetworkRecDelegate.h"
 #include "Classes/Sync/SyncAcknowledgements.h"
 #include "Classes/Sync/SyncModelDelegate.h"
+#include "Classes/Sync/SyncThumbnailWorker.h"
 #include "Platform/Foundation/Clock.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -114,11 +113,11 @@ public:
     bool isSalesLibraryOnShow() const { return isSalesLibraryOnShow_; }
     float existFilesRatio() const { return existFilesRat_; }
     // How many thumbnail runs have reported back to the main loop.
-    int thumbnailRunsFinished() const { return thumbnailRunsFinished_; }
+    int thumbnailRunsFinished() const { return thumbnails_->runsFinished(); }
     // Whether a thumbnail run has started and not yet reported back.
-    bool thumbnailsRunning() const { return thumbnailsRunning_; }
+    bool thumbnailsRunning() const { return thumbnails_->running(); }
     // Waits for a running thumbnail thread (tests, and the engine's end).
-    void waitForThumbnails();
+    void waitForThumbnails() { thumbnails_->wait(); }
 
     SyncModel(const SyncModel&) = delete;
     SyncModel& operator=(const SyncModel&) = delete;
@@ -157,8 +156,6 @@ private:
     // Thumbnails once the product images are in: stage 1 ended and no re-request
     // of a product image is outstanding (a re-request answered 404 removes the file).
     void makeThumbnailsWhenImagesAreIn();
-    void makeThumbnails();
-    void thumbnailsMade(std::uint64_t generation);
     int remainingSeconds(double elapsed) const;
     std::vector<std::string>& listFor(int stage);
     float& progressFor(int stage);
@@ -199,9 +196,5 @@ private:
     // belong to re-requests of files of the stage before.
     bool stageEnded_ = false;
 
-    std::thread thumbnailThread_;
-    std::shared_ptr<std::atomic<bool>> thumbnailStop_;
-    bool thumbnailsRunning_ = false;
-    bool thumbnailsAgain_ = false;
-    int thumbnailRunsFinished_ = 0;
+    std::shared_ptr<SyncThumbnailWorker> thumbnails_ = std::make_shared<SyncThumbnailWorker>();
 };
