@@ -14,7 +14,6 @@
 #include "Classes/Network/RequestSyncDataFinish.h"
 #include "Classes/Network/RequestSyncFileTable.h"
 #include "Classes/Network/RequestSyncIconTable.h"
-#include "Classes/Sync/SyncAcknowledgements.h"
 #include "Classes/Sync/SyncReloadFlag.h"
 #include "Classes/Sync/SyncTableStore.h"
 #include "Database/DataAccessManager.h"
@@ -24,12 +23,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 
-#include <algorithm>
 #include <charconv>
-#include <climits>
-#include <cmath>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <unordered_set>
 
@@ -51,35 +46,6 @@ std::string replyText(const NetBaseRst& reply) { return reply.message.value_or("
 std::string localPath(const std::optional<std::string>& name, int fileType) {
     if (!name || name->empty()) return "";
     return PublicFunction::filePathWithName(*name, fileType);
-}
-
-// The download folder of a file type and the names in it, read once: a large
-// catalogue asks about tens of thousands of names.
-struct Folder {
-    std::string path;
-    std::unordered_set<std::string> names;
-
-    explicit Folder(int fileType) {
-        std::string probe = PublicFunction::filePathWithName("probe", fileType);
-        if (probe.empty()) return;
-        path = fnd::FileManager::deletingLastPathComponent(probe);
-        for (auto& name : fnd::FileManager::contentsOfDirectory(path)) names.insert(std::move(name));
-    }
-    bool has(const std::string& name) const { return names.count(name) != 0; }
-};
-
-// Appends the names worth downloading: plain, not on the device (or sent again),
-// not yet listed.
-void appendMissing(std::vector<std::string>& list, const std::vector<std::string>& names, int fileType,
-                   const std::unordered_set<std::string>& resent = {}) {
-    Folder folder(fileType);
-    if (folder.path.empty()) return;
-    std::unordered_set<std::string> listed(list.begin(), list.end());
-    for (const auto& name : names) {
-        if (name.empty() || !fnd::FileManager::isPlainName(name)) continue;
-        if (folder.has(name) && !resent.count(name)) continue;
-        if (listed.insert(name).second) list.push_back(name);
-    }
 }
 
 } // namespace
@@ -135,33 +101,6 @@ std::string SyncModel::clientKey(const std::string& suffix) {
     return LoginMode::sharedInstance()->clientID + "-" + suffix;
 }
 
-// Pictures the server sent anew and the device has not yet received: kept in the
-// client's settings, so a sync after a restart or another login still asks for
-// them although an older copy lies in the folder. One "type:name" a line.
-void SyncModel::loadPendingImages() {
-    auto text = fnd::UserDefaults::standard().stringForKey(clientKey("PendingImages"));
-    if (!text) return;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string line = text->substr(start, end - start);
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        int type = 0;
-        auto [at, error] = std::from_chars(line.data(), line.data() + colon, type);
-        if (error != std::errc() || at != line.data() + colon) continue;
-        if (type != PublicFunction::ProductImage && type != PublicFunction::LibraryImage) continue;
-        resentImages_[type].insert(line.substr(colon + 1));
-    }
-}
-
-void SyncModel::savePendingImages() {
-    std::string text;
-    for (const auto& [type, names] : resentImages_)
-        for (const auto& name : names) text += std::to_string(type) + ":" + name + "\n";
-    if (text.empty()) fnd::UserDefaults::standard().removeObjectForKey(clientKey("PendingImages"));
-    else fnd::UserDefaults::standard().setString(clientKey("PendingImages"), text);
-}
-
 std::string SyncModel::needSyncAll(const std::optional<std::string>& suffix) const {
     if (isSyncAllData || !suffix) return "true";
     return fnd::UserDefaults::standard().stringForKey(clientKey(*suffix)) ? "false" : "true";
@@ -180,12 +119,10 @@ void SyncModel::startSync() {
     if (isRunning()) return; // one sync at a time
     ++generation_;
     productStored_ = fileStored_ = customerStored_ = false;
-    productStageEnded_ = false;
-    pendingRetries_.clear();
     thumbnails_->reset();
     // A full resync may have removed the client folder since the engine was made.
     ensureDownloadFolders();
-    loadPendingImages();
+    stages_.beginSync();
     syncStartedAt_ = fnd::Clock::current();
     auto session = LoginMode::sharedInstance();
     if (session->loginType == LoginMode::Online) {
@@ -212,11 +149,10 @@ void SyncModel::askSessionForDetails() {
 }
 
 void SyncModel::requestSync() {
-    retryImageArry.clear();
+    stages_.beginRound();
     askSessionForDetails();
     loadByConfig();
     isDownloading = true;
-    existFilesRat_ = 0;
     if (isCatalogOnshow_) {
         state_ = State::ProductTables;
         sendTableRequest(RequestSyncAllTable::kCmdCode);
@@ -299,7 +235,7 @@ std::int32_t SyncModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>&
         // A stage's last answers may come after its progress was full and the next
         // part began; they still count (a late 404 removes a thumbnail made meanwhile).
         if (auto download = std::dynamic_pointer_cast<DownloadRst>(reply);
-            download && (isRunning() || (download->fileName && pendingRetries_.count(*download->fileName))))
+            download && (isRunning() || (download->fileName && stages_.awaitsRetry(*download->fileName))))
             downloadRespond(*download);
         break;
     default: break;
@@ -336,7 +272,7 @@ void SyncModel::storeFailed() { breakSync(Language::text("FAILED")); }
 std::shared_ptr<TablePartStore<SyncAllTableRst>> SyncModel::productPartStore() {
     std::weak_ptr<SyncModel> engine = weak_from_this();
     return SyncTableStore::productPartStore(engine, [engine](std::unordered_set<std::string>& resent) {
-        if (auto self = engine.lock()) self->resentImages_[PublicFunction::ProductImage].merge(resent);
+        if (auto self = engine.lock()) self->stages_.resent(PublicFunction::ProductImage).merge(resent);
     });
 }
 
@@ -345,7 +281,7 @@ std::shared_ptr<TablePartStore<SyncCustomerTableRst>> SyncModel::customerPartSto
 }
 
 bool SyncModel::storeProductTables(const SyncAllTableRst& r) {
-    return SyncTableStore::storeProductTables(r, resentImages_[PublicFunction::ProductImage]);
+    return SyncTableStore::storeProductTables(r, stages_.resent(PublicFunction::ProductImage));
 }
 
 void SyncModel::productTablesRespond(const SyncAllTableRst& reply) {
@@ -397,7 +333,7 @@ void SyncModel::libraryTablesRespond(const SyncFileTableRst& reply) {
              if (!data->saveToDatabaseLibraryFiles(reply.libFileTable)) return false;
              for (const auto& file : reply.libFileTable)
                  if (file && file->cover_image && !file->cover_image->empty())
-                     resentImages_[PublicFunction::LibraryImage].insert(*file->cover_image);
+                     stages_.resent(PublicFunction::LibraryImage).insert(*file->cover_image);
              return true;
          },
          "Error on Files sync!"},
@@ -463,67 +399,33 @@ void SyncModel::customerTablesRespond(const SyncCustomerTableRst& reply) {
 
 // ---- image stages ----
 
-void SyncModel::fillDownloadLists() {
-    auto data = DataAccessManager::sharedDataModel();
-    auto images = data->getPublishImages(true);
-    productImgCount = static_cast<int>(images.size()) * 2;
-    std::vector<std::string> names;
-    names.reserve(images.size() * 2);
-    for (auto& pair : images) {
-        names.push_back(pair["imageFull"]); // the full image before its thumbnail
-        names.push_back(pair["imageThumb"]);
-    }
-    appendMissing(downloadRemotingPImgList, names, PublicFunction::ProductImage,
-                  resentImages_[PublicFunction::ProductImage]);
-    auto icons = data->getAllIconAddress();
-    iconImgCount = static_cast<int>(icons.size());
-    appendMissing(downloadRemotingPImgListIcon, icons, PublicFunction::ConfigImage);
-    auto covers = data->getAllFilesImg();
-    libImgCount = static_cast<int>(covers.size());
-    appendMissing(downloadRemotingPImgListLibimg, covers, PublicFunction::LibraryImage,
-                  resentImages_[PublicFunction::LibraryImage]);
-    savePendingImages();
-}
-
-std::vector<std::string>& SyncModel::listFor(int stage) {
-    if (stage == 3) return downloadRemotingPImgListIcon;
-    if (stage == 4) return downloadRemotingPImgListLibimg;
-    return downloadRemotingPImgList;
-}
-
-float& SyncModel::progressFor(int stage) {
-    if (stage == 3) return iconProgress;
-    if (stage == 4) return libProgress;
-    return productProgress;
-}
+void SyncModel::fillDownloadLists() { stages_.fillLists(*DataAccessManager::sharedDataModel()); }
 
 void SyncModel::startDownloadProductImage(int stage) {
     if (state_ != State::Images) return;
-    imageType = stage;
-    stageEnded_ = false;
-    auto& list = listFor(stage);
-    int total = stage == 1 ? productImgCount : stage == 3 ? iconImgCount : libImgCount;
-    if (!list.empty() && total >= 1)
-        existFilesRat_ = 1.0f - static_cast<float>(list.size()) / static_cast<float>(total);
-    if (list.empty()) {
+    if (!stages_.begin(stage)) {
         if (delegate) delegate->downloadimageFinished(stage);
-        if (stage == 1) {
-            productStageEnded_ = true;
-            makeThumbnailsWhenImagesAreIn();
-            startDownloadProductImage(3);
-        } else if (stage == 3) {
-            startDownloadProductImage(4);
-        } else {
-            afterImageStages();
-        }
+        stageFinished(stage, false);
         return;
     }
     auto download = std::make_shared<RequestDownload>();
     download->receiveDelegete = this;
     download->imgType = stage;
     download->progressType = 2;
-    download->fileNameList = list;
+    download->fileNameList = stages_.listFor(stage);
     NetworkModel::sharedInstance()->sendRequest(download);
+}
+
+void SyncModel::stageFinished(int stage, bool nextLater) {
+    if (stage == 1) {
+        stages_.productStageDone();
+        makeThumbnailsWhenImagesAreIn();
+        nextLater ? startStageLater(3) : startDownloadProductImage(3);
+    } else if (stage == 3) {
+        nextLater ? startStageLater(4) : startDownloadProductImage(4);
+    } else {
+        afterImageStages();
+    }
 }
 
 void SyncModel::startStageLater(int stage) {
@@ -546,95 +448,38 @@ void SyncModel::afterImageStages() {
 }
 
 void SyncModel::setProgress(float x) {
-    if (state_ != State::Images || stageEnded_ || x == 0) return;
+    if (state_ != State::Images || stages_.stageEnded() || x == 0) return;
     if (brokeOffAtDeadline()) return;
-    fnd::TimeInterval now = fnd::Clock::current();
-    double elapsed = 0;
-    if (!lastTime) lastTime = now;
-    else elapsed = now - *lastTime;
-    float a = std::min(x, 1.0f);
-    int stage = imageType;
-    float& stored = progressFor(stage);
-    if (a == stored) return;
-    stored = a;
-    if (a == 1.0f) {
-        stageEnded_ = true;
-        listFor(stage).clear();
-        if (stage == 1) {
-            productStageEnded_ = true;
-            makeThumbnailsWhenImagesAreIn();
-            startStageLater(3);
-        } else if (stage == 3) {
-            startStageLater(4);
-        } else {
-            afterImageStages();
-        }
-    }
-    int remain = remainingSeconds(elapsed);
-    float r = existFilesRat_;
-    if (delegate) delegate->setProgress(r + a * (1 - r), stage, remain);
-}
-
-int SyncModel::remainingSeconds(double elapsed) const {
-    return remainingSeconds(
-        elapsed,
-        {downloadRemotingPImgList.size(), downloadRemotingPImgListIcon.size(), downloadRemotingPImgListLibimg.size()},
-        {productProgress, iconProgress, libProgress});
+    auto progress = stages_.progressed(x, fnd::Clock::current());
+    if (!progress) return;
+    if (progress->ended) stageFinished(progress->stage, true);
+    if (delegate) delegate->setProgress(progress->shown, progress->stage, progress->remaining);
 }
 
 int SyncModel::remainingSeconds(double elapsed, std::array<std::size_t, 3> lengths, std::array<float, 3> progress) {
-    // The files done, in single precision and cut to whole files.
-    float done = 0;
-    std::size_t files = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-        done += progress[i] * static_cast<float>(lengths[i]);
-        files += lengths[i];
-    }
-    auto d = static_cast<long long>(done);
-    double all = elapsed * static_cast<double>(files);
-    if (d == 0) return all == 0 ? 0 : INT_MAX;
-    double left = std::trunc(all / static_cast<double>(d) - elapsed);
-    if (left >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (left <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(left);
+    return SyncImageStages::remainingSeconds(elapsed, lengths, progress);
 }
 
 void SyncModel::downloadRespond(const DownloadRst& reply) {
     if (!reply.fileName) return;
     const std::string& name = *reply.fileName;
-    if (auto retry = pendingRetries_.find(name); retry != pendingRetries_.end()) {
-        int type = retry->second;
-        pendingRetries_.erase(retry);
-        if (type == PublicFunction::ProductImage) makeThumbnailsWhenImagesAreIn();
-    }
+    if (stages_.takeRetry(name) == PublicFunction::ProductImage) makeThumbnailsWhenImagesAreIn();
     if (reply.isStatus("200")) {
-        bool pending = false;
-        for (auto& [type, names] : resentImages_) pending = names.erase(name) != 0 || pending;
-        if (pending) savePendingImages();
+        stages_.arrived(name);
         return;
     }
-    if (std::find(retryImageArry.begin(), retryImageArry.end(), name) != retryImageArry.end()) {
-        fnd::Log("Download of %s failed again", name.c_str());
-        return;
-    }
-    retryImageArry.push_back(name);
-    // A late answer may arrive when the next stage has begun: the retry keeps the
-    // file type of the download it answers, not the stage running now.
-    int fileType = reply.type > 0 ? reply.type : imageType;
-    pendingRetries_[name] = fileType;
+    auto fileType = stages_.retryFor(name, reply.type);
+    if (!fileType) return;
     auto again = std::make_shared<RequestDownload>();
     again->receiveDelegete = this;
-    again->imgType = fileType;
+    again->imgType = *fileType;
     again->progressType = 2;
     again->fileNameList = std::vector<std::string>{name};
     NetworkModel::sharedInstance()->sendRequest(again);
 }
 
 void SyncModel::makeThumbnailsWhenImagesAreIn() {
-    if (!productStageEnded_) return;
-    for (const auto& [name, type] : pendingRetries_)
-        if (type == PublicFunction::ProductImage) return;
-    thumbnails_->make();
+    if (stages_.productImagesIn()) thumbnails_->make();
 }
 
 // ---- acknowledgements and the end ----
@@ -667,11 +512,7 @@ void SyncModel::breakSync(const std::string& text) {
 }
 
 void SyncModel::resetDownloadProgress() {
-    productProgress = iconProgress = libProgress = 0;
-    lastTime.reset();
+    stages_.reset();
     isDownloading = false;
-    downloadRemotingPImgList.clear();
-    downloadRemotingPImgListIcon.clear();
-    downloadRemotingPImgListLibimg.clear();
     if (!isRunning()) state_ = State::Idle;
 }
