@@ -269,6 +269,7 @@ TEST_F(CatalogTab, TilesSortedByPriceDrawThePricesTheyWereSortedBy) {
         ASSERT_NE(tile(i), nullptr);
         EXPECT_EQ(tile(i)->priceContentLabel->text(), sortedBy[std::size_t(i)]) << i;
     }
+    shot("catalog_sorted_by_price.png");
 }
 
 TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {

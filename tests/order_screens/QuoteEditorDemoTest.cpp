@@ -333,7 +333,7 @@ TEST_F(QuoteEditorDemo, RowsAndTheDocumentDrawTheThumbnailReadWhenTheOrderShowed
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(row(editor, 0), nullptr);
     const std::string drawn = shownPicture(*row(editor, 0)->imageImageView);
-    ASSERT_EQ(drawn, pictureFor(rowPicture, image->image_thumb_address));
+    ASSERT_TRUE(drawn == pictureFor(rowPicture, image->image_thumb_address)) << "the row shows the product's picture";
 
     auto moved = std::make_shared<vantorel_image_Entity>(*image);
     moved->image_thumb_address = std::string("no-such-thumbnail.jpg");
@@ -341,7 +341,8 @@ TEST_F(QuoteEditorDemo, RowsAndTheDocumentDrawTheThumbnailReadWhenTheOrderShowed
     editor->tableView()->reloadData();
     settle();
     ASSERT_NE(row(editor, 0), nullptr);
-    EXPECT_EQ(shownPicture(*row(editor, 0)->imageImageView), drawn) << "the row drew a picture the store has now";
+    EXPECT_TRUE(shownPicture(*row(editor, 0)->imageImageView) == drawn) << "the row drew what the store holds now";
+    screenshot("quote-row-keeps-its-thumbnail");
 
     ASSERT_TRUE(tap(editor->pdfButton()));
     auto* pdf = topAs<QuoteOrderPDFViewController>();
@@ -353,7 +354,11 @@ TEST_F(QuoteEditorDemo, RowsAndTheDocumentDrawTheThumbnailReadWhenTheOrderShowed
         if (candidate && candidate->frame().size.height == 80 && !candidate->subviews().empty()) cell = candidate;
     }
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(shownPicture(*cell), pictureFor(cell->frame(), image->image_thumb_address));
+    EXPECT_TRUE(shownPicture(*cell) == pictureFor(cell->frame(), image->image_thumb_address))
+        << "the document drew what the store holds now";
+    pdf->containerView()->setContentOffset({0, cell->frame().origin.y - 300}, false);
+    settle();
+    screenshot("quote-document-keeps-the-thumbnail");
 }
 
 TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
