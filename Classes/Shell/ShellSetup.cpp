@@ -9,6 +9,7 @@
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Sync/SyncViewController.h"
+#include "Platform/Graphics/PangoContext.h"
 
 namespace {
 
@@ -40,4 +41,9 @@ void registerScreens() {
         return std::static_pointer_cast<ui::ViewController>(screen);
     };
     registerOrderScreens();
+}
+
+void prepareFirstScreen() {
+    gfx::prepareThreadFonts();
+    WeclomeViewController::preloadBackground();
 }
