@@ -24,6 +24,9 @@ public:
     static std::shared_ptr<WeclomeViewController> make(ScreenHooks hooks = {}) {
         return std::make_shared<WeclomeViewController>(std::move(hooks));
     }
+    // The background is the largest picture of the first frame: start-up has it
+    // decoded on another thread while the window opens.
+    static void preloadBackground();
     explicit WeclomeViewController(ScreenHooks hooks = {});
     ~WeclomeViewController() override;
 

@@ -17,6 +17,7 @@
 #include "Classes/Sync/SyncModel.h"
 #include "Classes/Sync/SyncViewController.h"
 #include "Platform/Foundation/OpenUrl.h"
+#include "Platform/Graphics/PangoContext.h"
 
 namespace {
 
@@ -126,4 +127,9 @@ ShellScreens programScreens() {
                                         screenHooks(&tabs));
     };
     return screens;
+}
+
+void prepareFirstScreen() {
+    gfx::prepareThreadFonts();
+    WeclomeViewController::preloadBackground();
 }

@@ -22,3 +22,8 @@ ScreenHooks screenHooks(UITabBarControllerExt* tabs);
 // given main tabs (none: no tab to select), the sign-up page and the
 // catalogue's product screen for a quote line.
 OrderScreenLinks orderScreenLinks(UITabBarControllerExt* tabs);
+
+// Starts loading what the login screen's first frame draws (its background
+// picture, the font configuration) on other threads, for a program that opens
+// its window next.
+void prepareFirstScreen();
