@@ -75,6 +75,8 @@ void LoginMode::freeInstance() {
         std::lock_guard lock(instanceMutex);
         dropped = std::move(instance());
         instance().reset();
+        // Whoever still holds the dropped session, the helpers below no longer read it.
+        SessionIdentity::setCurrent(nullptr);
     }
 }
 
@@ -144,20 +146,20 @@ void LoginMode::endWait() {
 }
 
 void LoginMode::tellSuccess() {
-    if (delegate) delegate->loginSuccess();
+    if (auto screen = delegate.lock()) screen->loginSuccess();
 }
 
 void LoginMode::tellError(const std::string& message) {
-    if (delegate) delegate->loginErroWithMessage(message);
+    if (auto screen = delegate.lock()) screen->loginErroWithMessage(message);
 }
 
 void LoginMode::tellChangeButState() {
-    if (delegate) delegate->changeLoginButState();
+    if (auto screen = delegate.lock()) screen->changeLoginButState();
 }
 
 void LoginMode::tellNotice(const std::string& message) {
-    if (delegate) {
-        delegate->loginErroWithMessage(message);
+    if (auto screen = delegate.lock()) {
+        screen->loginErroWithMessage(message);
         return;
     }
     std::string title = Language::text("NOTIFICATION");
@@ -202,10 +204,10 @@ bool LoginMode::loginWithDemo(const std::string& demoClientId) {
     if (skins.needInitializeDemo() && !fnd::AppPaths::resourcePath("DEMO_Zh", "zip").empty()) skins.initializeDemoZip();
     auto config = ConfigManager::sharedInstance();
     config->setModelDescArray(ConfigManager::flagsFromDesc(config->queryConfig()->desc));
-    if (delegate) {
+    if (!delegate.expired()) {
         loginType = Demo;
         tellSuccess();
-        delegate = nullptr;
+        delegate.reset();
     }
     return true;
 }
@@ -297,13 +299,13 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
         return;
     }
 
-    if (delegate) {
+    if (!delegate.expired()) {
         loginType = None;
         tellChangeButState();
         DataAccessManager::releaseDataModel();
         endWait();
         tellError(replyMessage(*reply));
-        delegate = nullptr;
+        delegate.reset();
         return;
     }
 
@@ -354,10 +356,10 @@ void LoginMode::offlineLogin() {
     refreshLastLogininfo();
     tellError(Language::text("USINGOFFLINE"));
     if (!applyStoredModuleFlags(true)) return;
-    if (delegate) {
+    if (!delegate.expired()) {
         loginType = Offline;
         tellSuccess();
-        delegate = nullptr;
+        delegate.reset();
     }
 }
 
@@ -425,7 +427,7 @@ void LoginMode::configRespond(const std::shared_ptr<ConfigRst>& reply) {
         return;
     }
     if (!applyStoredModuleFlags(true)) return;
-    if (delegate) {
+    if (!delegate.expired()) {
         tellSuccess();
     } else {
         endWait();
@@ -441,11 +443,11 @@ void LoginMode::skinDownloadRespond(const std::shared_ptr<DownloadRst>& reply) {
     } else {
         SkinManager::sharedInstance().initializeSkinImage();
     }
-    if (!delegate) endWait();
+    if (delegate.expired()) endWait();
     // A client without a stored configuration is told so rather than left waiting.
     if (!applyStoredModuleFlags(false)) return;
     tellSuccess();
-    delegate = nullptr;
+    delegate.reset();
 }
 
 void LoginMode::userinfoRespond(const std::shared_ptr<GetUserinfoRst>& reply) {

@@ -19,7 +19,6 @@ WeclomeViewController::WeclomeViewController() = default;
 WeclomeViewController::~WeclomeViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (demoUnpacker_.joinable()) demoUnpacker_.join();
-    if (auto session = LoginMode::existingInstance(); session && session->delegate == this) session->delegate = nullptr;
     if (loginCheckBox) loginCheckBox->delegate = nullptr;
 }
 
@@ -35,7 +34,7 @@ void WeclomeViewController::viewDidLoad() {
     homeBg->addSubview(loginCheckBox);
 
     auto session = LoginMode::sharedInstance();
-    session->delegate = this;
+    session->delegate = std::static_pointer_cast<WeclomeViewController>(shared_from_this());
     session->checkAppVersion(true);
 
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -87,7 +86,7 @@ void WeclomeViewController::updateLanguage(BaseViewController*) {
 void WeclomeViewController::login(const LoginInfo& info, bool isFromInput, bool isAutoLogin) {
     MessageBox::sharedInstance().BeginBlockWait(Language::text("LOGINWAITING"), kLoginWaitTimeout);
     auto session = LoginMode::sharedInstance();
-    session->delegate = this;
+    session->delegate = std::static_pointer_cast<WeclomeViewController>(shared_from_this());
     session->login(info, isFromInput, isAutoLogin);
 }
 
@@ -95,7 +94,7 @@ void WeclomeViewController::login(const std::string& demoClientId) {
     // The demo login opens the unpacked data: an unpacking that outlived its wait box ends first.
     if (demoUnpacker_.joinable()) demoUnpacker_.join();
     auto session = LoginMode::sharedInstance();
-    session->delegate = this;
+    session->delegate = std::static_pointer_cast<WeclomeViewController>(shared_from_this());
     session->loginWithDemo(demoClientId);
 }
 

@@ -469,7 +469,7 @@ void SyncModel::startSync() {
 }
 
 void SyncModel::startSyncData() {
-    if (delegate) delegate->startSyncData();
+    if (auto screen = delegate.lock()) screen->startSyncData();
 }
 
 void SyncModel::askSessionForDetails() {
@@ -738,7 +738,7 @@ void SyncModel::customerTablesRespond(const SyncCustomerTableRst& reply) {
         setReloadFlag("Needreloadcustomer");
         if (reloadCustomerData) reloadCustomerData();
     }
-    if (delegate) delegate->getCustomerFinished();
+    if (auto screen = delegate.lock()) screen->getCustomerFinished();
     acknowledge("product");
 }
 
@@ -787,7 +787,7 @@ void SyncModel::startDownloadProductImage(int stage) {
     if (!list.empty() && total >= 1)
         existFilesRat_ = 1.0f - static_cast<float>(list.size()) / static_cast<float>(total);
     if (list.empty()) {
-        if (delegate) delegate->downloadimageFinished(stage);
+        if (auto screen = delegate.lock()) screen->downloadimageFinished(stage);
         if (stage == 1) {
             productStageEnded_ = true;
             makeThumbnailsWhenImagesAreIn();
@@ -853,7 +853,7 @@ void SyncModel::setProgress(float x) {
     }
     int remain = remainingSeconds(elapsed);
     float r = existFilesRat_;
-    if (delegate) delegate->setProgress(r + a * (1 - r), stage, remain);
+    if (auto screen = delegate.lock()) screen->setProgress(r + a * (1 - r), stage, remain);
 }
 
 int SyncModel::remainingSeconds(double elapsed) const {
@@ -1002,7 +1002,7 @@ void SyncModel::finishedSync() {
     showUpdate = false;
     fnd::UserDefaults::standard().setString(clientKey("lastsync"),
                                             DateText::stringFromTime(fnd::Clock::current(), "HH:mm MM/dd/yy"));
-    if (delegate) delegate->finishedSync();
+    if (auto screen = delegate.lock()) screen->finishedSync();
 }
 
 void SyncModel::breakSync(const std::string& text) {
@@ -1010,7 +1010,7 @@ void SyncModel::breakSync(const std::string& text) {
     ++generation_;
     fnd::RunLoop::main().cancelAll(this);
     if (thumbnailStop_) thumbnailStop_->store(true);
-    if (delegate) delegate->breakSync(text);
+    if (auto screen = delegate.lock()) screen->breakSync(text);
     // An upload that waits meanwhile is told, or it would stay under way for good.
     NetworkModel::sharedInstance()->cancelAllRequests(this);
 }
