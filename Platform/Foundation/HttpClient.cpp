@@ -312,7 +312,8 @@ private:
         }
         const bool download = !t.destinationPath.empty();
         if (t.acceptCompressed && !download) {
-            // Inflated here, not by curl: each step of it is measured against the reply's bounds.
+            // Inflated here, not by curl: once whole, into room made once for it, and
+            // measured against the reply's bounds.
             curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
             curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
         }
@@ -489,11 +490,6 @@ private:
             std::fclose(t.file_);
             t.file_ = nullptr;
         }
-        if (t.inflater_) {
-            inflateEnd(static_cast<z_stream*>(t.inflater_));
-            delete static_cast<z_stream*>(t.inflater_);
-            t.inflater_ = nullptr;
-        }
     }
 
     static HttpFailure failureOf(CURLcode result) {
@@ -532,6 +528,8 @@ private:
         if (sent > t.sentBytes_) t.sentBytes_ = static_cast<std::int64_t>(sent);
         releaseHandle(t);
         const bool download = !t.destinationPath.empty();
+        // A compressed reply is inflated once it is whole.
+        if (!download && result == CURLE_OK && !t.cancelRequested_) t.inflateReply();
 
         HttpFailure failure = failureOf(result);
         if (t.cancelRequested_) failure = HttpFailure::Cancelled;
@@ -643,70 +641,120 @@ std::shared_ptr<HttpTransfer> HttpTransfer::copy() const {
 bool HttpTransfer::takeReplyBytes(const char* data, std::size_t bytes) {
     wireBytes_ += static_cast<std::int64_t>(bytes);
     receivedBytes_ += static_cast<std::int64_t>(bytes);
-    if (!inflater_ && !plainReply_) {
+    if (!compressedReply_ && !plainReply_) {
         const std::string encoding = lowercase(headerOf(responseHeaders_, "content-encoding"));
-        if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
-            auto* stream = new z_stream{};
-            // 32: a gzip or a zlib header, whichever the reply has.
-            if (inflateInit2(stream, 15 + 32) != Z_OK) {
-                delete stream;
-                writeFailed_ = true;
-                return false;
-            }
-            inflater_ = stream;
-        } else {
-            plainReply_ = true;
-        }
+        compressedReply_ = encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
+        plainReply_ = !compressedReply_;
     }
-    if (!inflater_) {
-        if (!fitsReply(bytes)) {
+    if (compressedReply_) {
+        // Kept as it came: inflated as it arrives, the body would grow by doubling
+        // and hold up to three times its size while it grows. What it inflates to
+        // is known once it is whole, and takes its room then, once.
+        if (wireBytes_ > maxReplyBytes) {
             tooLarge_ = true;
             return false;
         }
-        responseBody_.append(data, bytes);
+        if (wireBody_.empty()) {
+            const std::int64_t length = contentLength_.load();
+            if (length > 0) wireBody_.reserve(static_cast<std::size_t>(std::min(length, maxReplyBytes)));
+        }
+        wireBody_.append(data, bytes);
         return true;
     }
-    auto* stream = static_cast<z_stream*>(inflater_);
-    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    stream->avail_in = static_cast<uInt>(bytes);
-    char out[64 * 1024];
-    while (stream->avail_in > 0) {
-        stream->next_out = reinterpret_cast<Bytef*>(out);
-        stream->avail_out = sizeof out;
-        const int result = inflate(stream, Z_NO_FLUSH);
-        const std::size_t produced = sizeof out - stream->avail_out;
-        if (produced > 0) {
-            if (!fitsReply(produced)) {
-                tooLarge_ = true;
-                return false;
-            }
-            responseBody_.append(out, produced);
-        }
-        if (result == Z_STREAM_END) break; // anything after the stream is not part of the reply
-        if (result != Z_OK && result != Z_BUF_ERROR) {
-            writeFailed_ = true; // not the gzip it says it is
-            return false;
-        }
-        if (result == Z_BUF_ERROR && produced == 0) break;
+    if (!fitsReply(bytes)) {
+        tooLarge_ = true;
+        return false;
     }
+    responseBody_.append(data, bytes);
     return true;
 }
 
-bool HttpTransfer::fitsReply(std::size_t bytes) {
-    const auto total = static_cast<std::int64_t>(responseBody_.size() + bytes);
+bool HttpTransfer::withinBounds(std::int64_t total) const {
     if (total > maxReplyBytes) return false;
     // Past a megabyte, a reply may grow only so many times what came over the wire:
     // a small body that inflates without end is refused long before it is whole.
     constexpr std::int64_t kRatioFloor = std::int64_t{1} << 20;
-    if (maxInflation > 0 && total > kRatioFloor &&
-        static_cast<double>(total) > maxInflation * static_cast<double>(std::max<std::int64_t>(wireBytes_, 1)))
-        return false;
+    return !(maxInflation > 0 && total > kRatioFloor &&
+             static_cast<double>(total) > maxInflation * static_cast<double>(std::max<std::int64_t>(wireBytes_, 1)));
+}
+
+bool HttpTransfer::fitsReply(std::size_t bytes) {
+    if (!withinBounds(static_cast<std::int64_t>(responseBody_.size() + bytes))) return false;
     if (responseBody_.empty() && bytes > 0) {
         // A body that comes as it is, of an announced length, takes its room once:
         // grown by doubling, it would hold up to three times its size while it grows.
         const std::int64_t length = contentLength_.load();
         if (length > 0 && headerOf(responseHeaders_, "content-encoding").empty())
             responseBody_.reserve(static_cast<std::size_t>(std::min(length, maxReplyBytes)));
+    }
+    return true;
+}
+
+std::int64_t HttpTransfer::inflateWire(const std::string& wire, std::string* into) {
+    z_stream stream{};
+    // 32: a gzip or a zlib header, whichever the reply has.
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        writeFailed_ = true;
+        return -1;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(wire.data()));
+    std::size_t left = wire.size();
+    std::int64_t total = 0;
+    char out[64 * 1024];
+    bool failed = false;
+    for (;;) {
+        if (stream.avail_in == 0 && left > 0) {
+            const std::size_t step = std::min<std::size_t>(left, std::numeric_limits<uInt>::max());
+            stream.avail_in = static_cast<uInt>(step);
+            left -= step;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out);
+        stream.avail_out = sizeof out;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = sizeof out - stream.avail_out;
+        total += static_cast<std::int64_t>(produced);
+        if (!withinBounds(total)) {
+            tooLarge_ = true;
+            failed = true;
+            break;
+        }
+        if (into && produced > 0) into->append(out, produced);
+        if (result == Z_STREAM_END) break; // anything after the stream is not part of the reply
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            writeFailed_ = true; // not the gzip it says it is
+            failed = true;
+            break;
+        }
+        if (result == Z_BUF_ERROR && produced == 0 && stream.avail_in == 0 && left == 0) break; // cut short
+    }
+    inflateEnd(&stream);
+    return failed ? -1 : total;
+}
+
+bool HttpTransfer::inflateReply() {
+    if (!compressedReply_) return true;
+    std::string wire;
+    wire.swap(wireBody_);
+    // A gzip stream ends with its inflated size (modulo 4 GB); a size within the
+    // bounds makes the room at once. Any other (a zlib stream, a size that does
+    // not hold) is counted by inflating once without keeping anything, which also
+    // refuses a reply beyond a bound before any room is taken for it.
+    std::int64_t size = -1;
+    if (wire.size() >= 18 && static_cast<unsigned char>(wire[0]) == 0x1f &&
+        static_cast<unsigned char>(wire[1]) == 0x8b) {
+        const auto* tail = reinterpret_cast<const unsigned char*>(wire.data() + wire.size() - 4);
+        const std::int64_t stated = std::int64_t{tail[0]} | std::int64_t{tail[1]} << 8 | std::int64_t{tail[2]} << 16 |
+                                    std::int64_t{tail[3]} << 24;
+        if (withinBounds(stated)) size = stated;
+    }
+    if (size < 0) size = inflateWire(wire, nullptr);
+    if (size < 0) return false;
+    responseBody_.clear();
+    responseBody_.reserve(static_cast<std::size_t>(size));
+    // A stated size that was short of the truth still inflates whole, growing as it must.
+    if (inflateWire(wire, &responseBody_) < 0) {
+        std::string().swap(responseBody_);
+        return false;
     }
     return true;
 }
