@@ -29,6 +29,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -86,9 +87,21 @@ public:
     long products = 0;
 
 private:
+    // The records go; the reply's status stays for its receiver.
     void take(SyncAllTableRst& reply) {
         products += static_cast<long>(reply.productTable.size());
-        reply = SyncAllTableRst();
+        auto drop = [](auto& list) { std::decay_t<decltype(list)>().swap(list); };
+        drop(reply.productTable);
+        drop(reply.productAttributeTable);
+        drop(reply.fieldsAttributeTable);
+        drop(reply.productRelatedFilesTable);
+        drop(reply.productCategoryXrefTable);
+        drop(reply.productPriceTable);
+        drop(reply.productRelatedTable);
+        drop(reply.imagesTable);
+        drop(reply.categoryTable);
+        drop(reply.productTagTable);
+        drop(reply.productRelateTagTable);
     }
 };
 
@@ -249,6 +262,7 @@ struct Run {
     std::string status;
     long products = -1;
     double peakGrowthMB = -1;
+    std::string said; // what the child printed
 };
 
 struct Server {
@@ -294,6 +308,7 @@ Run runChild(const std::string& replyFile) {
     while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
     close(out[0]);
     waitpid(pid, nullptr, 0);
+    run.said = text;
     int answered = 0;
     char status[32] = {};
     const auto at = text.find("answered ");
@@ -324,7 +339,7 @@ void BM_LargeReplyPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         const Run run = runChild(gzipped ? reply.gzipPath : reply.path);
         if (!run.answered || run.status != "200" || run.products != reply.products) {
-            state.SkipWithError("the reply was not stored whole");
+            state.SkipWithError(("the reply was not stored whole: " + run.said).c_str());
             break;
         }
         growth.push_back(run.peakGrowthMB);
@@ -355,7 +370,7 @@ void BM_GzipBombIsRefusedWithinItsBound(benchmark::State& state) {
     for (auto _ : state) {
         const Run run = runChild(bomb);
         if (!run.answered || run.status != "998") {
-            state.SkipWithError("the bomb was not refused");
+            state.SkipWithError(("the bomb was not refused: " + run.said).c_str());
             break;
         }
         growth.push_back(run.peakGrowthMB);

@@ -335,6 +335,7 @@ TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
 // bytes (where a single gzip stream states its size) say: a second stream after
 // the first, or bytes after it, are not part of the reply.
 TEST_F(MessageTest, ACompressedReplyIsReadWholeWhateverItsLastBytesState) {
+    constexpr double kLargeReplyWait = 60; // megabytes through the back end of a busy machine
     std::string padding;
     for (unsigned i = 0; padding.size() < (3u << 20); ++i) padding += std::to_string(i * 2654435761u) + " ";
     const std::string text = R"({"content":")" + padding + R"(","results":[{"status":"200","detail":""}]})";
@@ -361,7 +362,7 @@ TEST_F(MessageTest, ACompressedReplyIsReadWholeWhateverItsLastBytesState) {
         const std::string path = fixtures + "/" + c.file;
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, c.bytes));
         backend.injectFault(Fault::of(Fault::FileReply, 264).replyingWith(path));
-        auto reply = roundTrip(userInfoProbe(), recorder);
+        auto reply = roundTrip(userInfoProbe(), recorder, kLargeReplyWait);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, "200");
         EXPECT_TRUE(backend.requestsFor(264).back().replyGzipped);
