@@ -649,16 +649,18 @@ bool HttpTransfer::takeReplyBytes(const char* data, std::size_t bytes) {
     if (compressedReply_) {
         // Kept as it came: inflated as it arrives, the body would grow by doubling
         // and hold up to three times its size while it grows. What it inflates to
-        // is known once it is whole, and takes its room then, once.
+        // is known once it is whole, and takes its room then, once; the pieces go
+        // as they are inflated, so that the two are never held whole together.
         if (wireBytes_ > maxReplyBytes) {
             tooLarge_ = true;
             return false;
         }
-        if (wireBody_.empty()) {
-            const std::int64_t length = contentLength_.load();
-            if (length > 0) wireBody_.reserve(static_cast<std::size_t>(std::min(length, maxReplyBytes)));
+        constexpr std::size_t kWirePiece = std::size_t{1} << 20;
+        if (wireBody_.empty() || wireBody_.back().size() >= kWirePiece) {
+            wireBody_.emplace_back();
+            wireBody_.back().reserve(kWirePiece);
         }
-        wireBody_.append(data, bytes);
+        wireBody_.back().append(data, bytes);
         return true;
     }
     if (!fitsReply(bytes)) {
@@ -690,23 +692,25 @@ bool HttpTransfer::fitsReply(std::size_t bytes) {
     return true;
 }
 
-std::int64_t HttpTransfer::inflateWire(const std::string& wire, std::string* into) {
+std::int64_t HttpTransfer::inflateWire(std::vector<std::string>& wire, std::string* into, bool dropRead) {
     z_stream stream{};
     // 32: a gzip or a zlib header, whichever the reply has.
     if (inflateInit2(&stream, 15 + 32) != Z_OK) {
         writeFailed_ = true;
         return -1;
     }
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(wire.data()));
-    std::size_t left = wire.size();
+    std::size_t next = 0; // the piece to feed next
     std::int64_t total = 0;
     char out[64 * 1024];
     bool failed = false;
     for (;;) {
-        if (stream.avail_in == 0 && left > 0) {
-            const std::size_t step = std::min<std::size_t>(left, std::numeric_limits<uInt>::max());
-            stream.avail_in = static_cast<uInt>(step);
-            left -= step;
+        if (stream.avail_in == 0) {
+            if (dropRead && next > 0) std::string().swap(wire[next - 1]); // inflated: no longer needed
+            if (next < wire.size()) {
+                stream.next_in = reinterpret_cast<Bytef*>(wire[next].data());
+                stream.avail_in = static_cast<uInt>(wire[next].size());
+                ++next;
+            }
         }
         stream.next_out = reinterpret_cast<Bytef*>(out);
         stream.avail_out = sizeof out;
@@ -725,34 +729,48 @@ std::int64_t HttpTransfer::inflateWire(const std::string& wire, std::string* int
             failed = true;
             break;
         }
-        if (result == Z_BUF_ERROR && produced == 0 && stream.avail_in == 0 && left == 0) break; // cut short
+        if (result == Z_BUF_ERROR && produced == 0 && stream.avail_in == 0 && next >= wire.size()) break; // cut short
     }
     inflateEnd(&stream);
+    if (dropRead) wire.clear();
     return failed ? -1 : total;
 }
 
 bool HttpTransfer::inflateReply() {
     if (!compressedReply_) return true;
-    std::string wire;
+    std::vector<std::string> wire;
     wire.swap(wireBody_);
+    // The first and the last bytes of the reply as it came, across its pieces.
+    auto edge = [&](bool last, std::size_t count) {
+        std::string bytes;
+        if (last) {
+            for (auto piece = wire.rbegin(); piece != wire.rend() && bytes.size() < count; ++piece)
+                bytes.insert(0, piece->substr(piece->size() - std::min(piece->size(), count - bytes.size())));
+        } else {
+            for (auto piece = wire.begin(); piece != wire.end() && bytes.size() < count; ++piece)
+                bytes += piece->substr(0, count - bytes.size());
+        }
+        return bytes;
+    };
     // A gzip stream ends with its inflated size (modulo 4 GB); a size within the
     // bounds makes the room at once. Any other (a zlib stream, a size that does
     // not hold) is counted by inflating once without keeping anything, which also
     // refuses a reply beyond a bound before any room is taken for it.
     std::int64_t size = -1;
-    if (wire.size() >= 18 && static_cast<unsigned char>(wire[0]) == 0x1f &&
-        static_cast<unsigned char>(wire[1]) == 0x8b) {
-        const auto* tail = reinterpret_cast<const unsigned char*>(wire.data() + wire.size() - 4);
-        const std::int64_t stated = std::int64_t{tail[0]} | std::int64_t{tail[1]} << 8 | std::int64_t{tail[2]} << 16 |
-                                    std::int64_t{tail[3]} << 24;
+    const std::string head = edge(false, 2);
+    const std::string tail = edge(true, 4);
+    if (wireBytes_ >= 18 && head == "\x1f\x8b" && tail.size() == 4) {
+        const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+        const std::int64_t stated =
+            std::int64_t{t[0]} | std::int64_t{t[1]} << 8 | std::int64_t{t[2]} << 16 | std::int64_t{t[3]} << 24;
         if (withinBounds(stated)) size = stated;
     }
-    if (size < 0) size = inflateWire(wire, nullptr);
+    if (size < 0) size = inflateWire(wire, nullptr, false);
     if (size < 0) return false;
     responseBody_.clear();
     responseBody_.reserve(static_cast<std::size_t>(size));
     // A stated size that was short of the truth still inflates whole, growing as it must.
-    if (inflateWire(wire, &responseBody_) < 0) {
+    if (inflateWire(wire, &responseBody_, true) < 0) {
         std::string().swap(responseBody_);
         return false;
     }

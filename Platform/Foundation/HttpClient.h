@@ -135,9 +135,10 @@ private:
     // for its inflated size; false, with tooLarge_ or writeFailed_ set, when it
     // cannot (worker side, once the transfer ended).
     bool inflateReply();
-    // Inflates `wire` whole: into `into` when given, else only counting. Answers
-    // the inflated size, or -1 (tooLarge_ or writeFailed_ set).
-    std::int64_t inflateWire(const std::string& wire, std::string* into);
+    // Inflates the compressed reply whole: into `into` when given, else only
+    // counting; with dropRead each piece of it goes once inflated. Answers the
+    // inflated size, or -1 (tooLarge_ or writeFailed_ set).
+    std::int64_t inflateWire(std::vector<std::string>& wire, std::string* into, bool dropRead);
 
     // Worker-side state.
     enum class State { Waiting, Running, Done };
@@ -159,7 +160,7 @@ private:
     bool tooSlow_ = false;
     bool compressedReply_ = false; // a gzip or deflate reply, kept in wireBody_ until whole
     bool plainReply_ = false;
-    std::string wireBody_; // a compressed reply as it came
+    std::vector<std::string> wireBody_; // a compressed reply as it came, in pieces of about a megabyte
     double speedWindowStart_ = 0;
     std::int64_t speedWindowBytes_ = 0;
     std::int64_t wholeLength_ = -1; // of a download: the length of the whole file, -1 unknown
