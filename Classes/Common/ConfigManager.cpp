@@ -3,15 +3,12 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <cstdlib>
 
 namespace {
-std::shared_ptr<ConfigManager>& instance() {
-    static std::shared_ptr<ConfigManager> manager;
-    return manager;
-}
 
 const char* const kShortcutKey = "MOD_SHORTCUT_SHOW";
 
@@ -22,16 +19,14 @@ std::optional<std::string> descOfRow(const char* cfgType) {
 } // namespace
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance() {
-    auto& slot = instance();
-    if (!slot) {
-        slot.reset(new ConfigManager());
+    return ServiceSlot<ConfigManager>::current().get([] {
         // Every session starts the library's grid in its default layout.
         if (auto* app = VantorelAppDelegate::sharedAppDelegate()) app->isFileDisPlayTwoColumn = false;
-    }
-    return slot;
+        return std::shared_ptr<ConfigManager>(new ConfigManager());
+    });
 }
 
-void ConfigManager::freeInstance() { instance().reset(); }
+void ConfigManager::freeInstance() { ServiceSlot<ConfigManager>::current().reset(); }
 
 void ConfigManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
     if (!rows) return;

@@ -15,6 +15,7 @@
 #include "Classes/Network/RequestSyncFileTable.h"
 #include "Classes/Network/RequestSyncIconTable.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -31,12 +32,6 @@
 #include <unordered_set>
 
 namespace {
-
-std::mutex instanceMutex;
-std::shared_ptr<SyncModel>& instance() {
-    static std::shared_ptr<SyncModel> engine;
-    return engine;
-}
 
 constexpr const char* kNetUnconnect = "netUnconnect";
 constexpr const char* kDownloadFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages",
@@ -346,26 +341,13 @@ private:
 
 // ---- lifetime ----
 
-std::shared_ptr<SyncModel> SyncModel::existingInstance() {
-    std::lock_guard lock(instanceMutex);
-    return instance();
-}
+std::shared_ptr<SyncModel> SyncModel::existingInstance() { return ServiceSlot<SyncModel>::current().existing(); }
 
 std::shared_ptr<SyncModel> SyncModel::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    auto& slot = instance();
-    if (!slot) slot = std::shared_ptr<SyncModel>(new SyncModel());
-    return slot;
+    return ServiceSlot<SyncModel>::current().get([] { return std::shared_ptr<SyncModel>(new SyncModel()); });
 }
 
-void SyncModel::freeInstance() {
-    std::shared_ptr<SyncModel> dropped;
-    {
-        std::lock_guard lock(instanceMutex);
-        dropped = std::move(instance());
-        instance().reset();
-    }
-}
+void SyncModel::freeInstance() { ServiceSlot<SyncModel>::current().reset(); }
 
 SyncModel::SyncModel() {
     ensureDownloadFolders();
