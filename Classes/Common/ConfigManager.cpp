@@ -1,7 +1,6 @@
 #include "ConfigManager.h"
 
-#include "Classes/Login/LoginMode.h"
-#include "Classes/Shell/VantorelAppDelegate.h"
+#include "Classes/Common/SessionIdentity.h"
 #include "Database/DataAccessManager.h"
 #include "Database/ServiceSlot.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -19,11 +18,8 @@ std::optional<std::string> descOfRow(const char* cfgType) {
 } // namespace
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance() {
-    return ServiceSlot<ConfigManager>::current().get([] {
-        // Every session starts the library's grid in its default layout.
-        if (auto* app = VantorelAppDelegate::sharedAppDelegate()) app->isFileDisPlayTwoColumn = false;
-        return std::shared_ptr<ConfigManager>(new ConfigManager());
-    });
+    return ServiceSlot<ConfigManager>::current().get(
+        [] { return std::shared_ptr<ConfigManager>(new ConfigManager()); });
 }
 
 void ConfigManager::freeInstance() { ServiceSlot<ConfigManager>::current().reset(); }
@@ -78,7 +74,7 @@ bool ConfigManager::couldModifyPrice() {
 }
 
 std::string ConfigManager::showAllCustomerKey() {
-    auto session = LoginMode::sharedInstance();
+    auto session = SessionIdentity::current();
     return session->acountID + "_" + session->clientID + "_" + "showAllCustomer";
 }
 

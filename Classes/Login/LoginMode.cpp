@@ -5,7 +5,7 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/RememberedLogins.h"
-#include "Classes/Sync/UnsentWork.h"
+#include "Classes/Login/UnsentWork.h"
 #include "Classes/Network/DownloadRst.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckDeviceStatus.h"
@@ -52,13 +52,20 @@ std::shared_ptr<LoginMode> LoginMode::sharedInstance() {
         static std::once_flag installed;
         std::call_once(installed,
                        [] { DataAccessManager::setContextSource([] { return sharedInstance()->clientContext(); }); });
-        return std::make_shared<MadeLoginMode>();
+        auto session = std::make_shared<MadeLoginMode>();
+        SessionIdentity::setCurrent(session);
+        return session;
     });
 }
 
 std::shared_ptr<LoginMode> LoginMode::existingInstance() { return ServiceSlot<LoginMode>::current().existing(); }
 
 void LoginMode::freeInstance() { ServiceSlot<LoginMode>::current().reset(); }
+
+std::string LoginMode::applicationVersion() const {
+    const auto& reported = hooks().application.currentVersion;
+    return reported ? reported() : SessionIdentity::applicationVersion();
+}
 
 SessionHooks& LoginMode::hooks() {
     static SessionHooks filled;
@@ -352,8 +359,7 @@ bool LoginMode::applyStoredModuleFlags(bool requireFlags) {
 
 void LoginMode::versionCompare() {
     if (clientID.empty()) return;
-    auto& versionHook = hooks().application.currentVersion;
-    std::string current = versionHook ? versionHook() : fnd::AppPaths::appVersion();
+    std::string current = applicationVersion();
     auto& defaults = fnd::UserDefaults::standard();
     auto stored = defaults.stringForKey(clientKey(kAppVersionSuffix));
     if (stored && !stored->empty() && *stored == current) return;

@@ -245,6 +245,8 @@ void VantorelAppDelegate::showLoginPage() {
     // The login ends with everything it made; the next one starts from nothing.
     loginServices_.reset();
     loginServices_ = std::make_unique<LoginServices>();
+    // The next session starts the library's grid in its default layout.
+    isFileDisPlayTwoColumn = false;
     LanguageManager::sharedInstance().removeAllLanugageNotification();
     // The tab controller stays referenced until the next login replaces it.
     window->setRootViewController(makeLoginScreen());

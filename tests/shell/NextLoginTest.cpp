@@ -30,17 +30,21 @@ struct ServicesSeen {
     std::weak_ptr<SyncModel> sync;
 
     static ServicesSeen ofTheLoginNow() {
-        return {LoginMode::sharedInstance(),         DataAccessManager::sharedDataModel(),
-                ConfigManager::sharedInstance(),     CustomerDataModel::sharedInstance(),
-                QuoteOrderStore::sharedQuoteOrderStore(), SaleslibraryModel::sharedInstance(),
+        return {LoginMode::sharedInstance(),
+                DataAccessManager::sharedDataModel(),
+                ConfigManager::sharedInstance(),
+                CustomerDataModel::sharedInstance(),
+                QuoteOrderStore::sharedQuoteOrderStore(),
+                SaleslibraryModel::sharedInstance(),
                 SyncModel::sharedInstance()};
     }
     // The services still alive, by name.
     std::vector<std::string> alive() const {
         std::vector<std::string> names;
         const std::pair<bool, const char*> services[] = {
-            {!session.expired(), "session"}, {!data.expired(), "data"},       {!config.expired(), "config"},
-            {!customers.expired(), "customers"}, {!orders.expired(), "orders"}, {!library.expired(), "library"},
+            {!session.expired(), "session"}, {!data.expired(), "data"},
+            {!config.expired(), "config"},   {!customers.expired(), "customers"},
+            {!orders.expired(), "orders"},   {!library.expired(), "library"},
             {!sync.expired(), "sync"}};
         for (const auto& [isAlive, name] : services) {
             if (isAlive) names.push_back(name);
