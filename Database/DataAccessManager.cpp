@@ -89,13 +89,14 @@ void DataAccessManager::open() {
         return;
     }
     db->setShouldCacheStatements(true);
-    productmodel = std::make_shared<ProductModel>(context_);
+    auto linkCounts = std::make_shared<CategoryLinkCounts>();
+    productmodel = std::make_shared<ProductModel>(context_, linkCounts);
     dataModelList.push_back(productmodel);
     imagemodel = std::make_shared<ImageModel>();
     dataModelList.push_back(imagemodel);
     categorymodel = std::make_shared<CategoryModel>();
     dataModelList.push_back(categorymodel);
-    pacmodel = std::make_shared<productAndcategoryXrefModel>();
+    pacmodel = std::make_shared<productAndcategoryXrefModel>(linkCounts);
     dataModelList.push_back(pacmodel);
     iconmodel = std::make_shared<IconModel>();
     dataModelList.push_back(iconmodel);
