@@ -247,6 +247,11 @@ std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std:
 
 // ---- CategoryModel (categorymodel) ----
 
+std::map<int, std::vector<int>> DataAccessManager::getPublishedChildIdsByParent() {
+    if (!categorymodel) return {};
+    return categorymodel->getPublishedChildIdsByParent();
+}
+
 RecordList<vantorel_category_Entity> DataAccessManager::getCategoryWithParentCategoryid(int parentId) {
     if (!categorymodel) return {};
     return categorymodel->getCategoryWithParentCategoryid(parentId);
