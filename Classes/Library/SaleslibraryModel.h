@@ -32,10 +32,12 @@ public:
     static std::shared_ptr<SaleslibraryModel> sharedInstance();
     // The manager when one exists; none after a logout dropped it.
     static std::shared_ptr<SaleslibraryModel> existingInstance();
-    // Cancels every transfer still listed and drops the manager (at logout).
+    // Drops the manager of the current login.
     static void freeInstance();
 
     SaleslibraryModel();
+    // Cancels every transfer still listed and removes the parts they left.
+    ~SaleslibraryModel() override;
 
     // The library files whose current version, or whose previous version named
     // by an update record, is on the device.

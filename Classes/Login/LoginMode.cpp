@@ -17,6 +17,7 @@
 #include "Classes/Network/RequestSyncDataFinish.h"
 #include "Classes/Network/SessionValues.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
@@ -31,11 +32,6 @@
 namespace fm = fnd::FileManager;
 
 namespace {
-std::mutex instanceMutex;
-std::shared_ptr<LoginMode>& instance() {
-    static std::shared_ptr<LoginMode> session;
-    return session;
-}
 struct MadeLoginMode : LoginMode {};
 
 const char* const kAppVersionSuffix = "App_version";
@@ -51,32 +47,20 @@ std::string replyMessage(const NetBaseRst& reply) { return reply.message.value_o
 } // namespace
 
 std::shared_ptr<LoginMode> LoginMode::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    auto& slot = instance();
-    if (!slot) {
-        slot = std::make_shared<MadeLoginMode>();
-        SessionIdentity::setCurrent(slot);
+    return ServiceSlot<LoginMode>::current().get([] {
         // The data store opens for the client of whatever session is current then.
         static std::once_flag installed;
         std::call_once(installed,
                        [] { DataAccessManager::setContextSource([] { return sharedInstance()->clientContext(); }); });
-    }
-    return slot;
+        auto session = std::make_shared<MadeLoginMode>();
+        SessionIdentity::setCurrent(session);
+        return session;
+    });
 }
 
-std::shared_ptr<LoginMode> LoginMode::existingInstance() {
-    std::lock_guard lock(instanceMutex);
-    return instance();
-}
+std::shared_ptr<LoginMode> LoginMode::existingInstance() { return ServiceSlot<LoginMode>::current().existing(); }
 
-void LoginMode::freeInstance() {
-    std::shared_ptr<LoginMode> dropped;
-    {
-        std::lock_guard lock(instanceMutex);
-        dropped = std::move(instance());
-        instance().reset();
-    }
-}
+void LoginMode::freeInstance() { ServiceSlot<LoginMode>::current().reset(); }
 
 std::string LoginMode::applicationVersion() const {
     const auto& reported = hooks().application.currentVersion;

@@ -1,11 +1,7 @@
 #include "Classes/Shell/VantorelAppDelegate.h"
 
-#include "Classes/Common/ConfigManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
 #include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Library/ReaderViewController.h"
-#include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
@@ -15,6 +11,7 @@
 #include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckVersion.h"
+#include "Classes/Shell/LoginServices.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Shell/ShellSettings.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
@@ -89,12 +86,17 @@ private:
 
 } // namespace
 
-VantorelAppDelegate::VantorelAppDelegate() : window(std::make_shared<ui::Window>()) { running = this; }
+VantorelAppDelegate::VantorelAppDelegate() : window(std::make_shared<ui::Window>()) {
+    running = this;
+    loginServices_ = std::make_unique<LoginServices>();
+}
 
 VantorelAppDelegate::~VantorelAppDelegate() {
     fnd::RunLoop::main().cancelAll(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (hostReach) hostReach->stopNotifier();
+    // The login in progress ends with the program, as at a logout.
+    loginServices_.reset();
     auto& hooks = LoginMode::hooks();
     hooks.application = {};
     hooks.waitBox = {};
@@ -242,16 +244,11 @@ void VantorelAppDelegate::showSyncController() {
 
 void VantorelAppDelegate::showLoginPage() {
     fnd::RunLoop::main().cancelAll(this);
-    LoginMode::freeInstance();
-    SaleslibraryModel::freeInstance(); // cancels its unfinished downloads first
-    NetworkModel::sharedInstance()->cancelAllRequests();
-    SyncModel::freeInstance();
-    DataAccessManager::releaseDataModel();
-    ConfigManager::freeInstance();
+    // The login ends with everything it made; the next one starts from nothing.
+    loginServices_.reset();
+    loginServices_ = std::make_unique<LoginServices>();
     // The next session starts the library's grid in its default layout.
     isFileDisPlayTwoColumn = false;
-    QuoteOrderStore::freeInstance();
-    CustomerDataModel::freeInstance();
     LanguageManager::sharedInstance().removeAllLanugageNotification();
     // The tab controller stays referenced until the next login replaces it.
     window->setRootViewController(makeLoginScreen());

@@ -17,6 +17,7 @@
 #include "Classes/Sync/SyncReloadFlag.h"
 #include "Classes/Sync/SyncTableStore.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -29,12 +30,6 @@
 #include <unordered_set>
 
 namespace {
-
-std::mutex instanceMutex;
-std::shared_ptr<SyncModel>& instance() {
-    static std::shared_ptr<SyncModel> engine;
-    return engine;
-}
 
 constexpr const char* kNetUnconnect = "netUnconnect";
 constexpr const char* kDownloadFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages",
@@ -52,26 +47,13 @@ std::string localPath(const std::optional<std::string>& name, int fileType) {
 
 // ---- lifetime ----
 
-std::shared_ptr<SyncModel> SyncModel::existingInstance() {
-    std::lock_guard lock(instanceMutex);
-    return instance();
-}
+std::shared_ptr<SyncModel> SyncModel::existingInstance() { return ServiceSlot<SyncModel>::current().existing(); }
 
 std::shared_ptr<SyncModel> SyncModel::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    auto& slot = instance();
-    if (!slot) slot = std::shared_ptr<SyncModel>(new SyncModel());
-    return slot;
+    return ServiceSlot<SyncModel>::current().get([] { return std::shared_ptr<SyncModel>(new SyncModel()); });
 }
 
-void SyncModel::freeInstance() {
-    std::shared_ptr<SyncModel> dropped;
-    {
-        std::lock_guard lock(instanceMutex);
-        dropped = std::move(instance());
-        instance().reset();
-    }
-}
+void SyncModel::freeInstance() { ServiceSlot<SyncModel>::current().reset(); }
 
 SyncModel::SyncModel() {
     // The grid shows the fresh thumbnails on its next reload.

@@ -283,7 +283,10 @@ namespace {
 // its size on the wire: a large body and a small one that inflates without end
 // are refused long before they are whole, and not asked for again.
 TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
+    // Megabytes made by the test back end under the sanitizers can take longer
+    // than a message's time-out on a busy machine; the bounds are what is tested.
     constexpr double kLargeReplyWait = 60;
+    transport->messageTimeout = kLargeReplyWait;
     Recorder recorder;
     ASSERT_TRUE(roundTrip(loginProbe(), recorder));
     struct Case {
