@@ -86,13 +86,14 @@ void DataAccessManager::open() {
         return;
     }
     db->setShouldCacheStatements(true);
-    productmodel = std::make_shared<ProductModel>(context_);
+    auto linkCounts = std::make_shared<CategoryLinkCounts>();
+    productmodel = std::make_shared<ProductModel>(context_, linkCounts);
     dataModelList.push_back(productmodel);
     imagemodel = std::make_shared<ImageModel>();
     dataModelList.push_back(imagemodel);
     categorymodel = std::make_shared<CategoryModel>();
     dataModelList.push_back(categorymodel);
-    pacmodel = std::make_shared<productAndcategoryXrefModel>();
+    pacmodel = std::make_shared<productAndcategoryXrefModel>(linkCounts);
     dataModelList.push_back(pacmodel);
     iconmodel = std::make_shared<IconModel>();
     dataModelList.push_back(iconmodel);
@@ -242,6 +243,11 @@ std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std:
 }
 
 // ---- CategoryModel (categorymodel) ----
+
+std::map<int, std::vector<int>> DataAccessManager::getPublishedChildIdsByParent() {
+    if (!categorymodel) return {};
+    return categorymodel->getPublishedChildIdsByParent();
+}
 
 RecordList<vantorel_category_Entity> DataAccessManager::getCategoryWithParentCategoryid(int parentId) {
     if (!categorymodel) return {};
