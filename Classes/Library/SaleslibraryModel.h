@@ -66,6 +66,9 @@ public:
     void removeExistsFiles(int fileId) { existsFiles_.erase(fileId); }
     void downloadFileFinish(const std::string& fileName);
     void cancelAllUncompleteFiles();
+    // The program closes without a logout: what paused or cut downloads received
+    // stays, with its record, for a later run to continue; a logout removes it.
+    void keepPartialFiles() { partials_.clear(); }
 
     std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
     void ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>& info) override;

@@ -11,6 +11,7 @@
 #include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckVersion.h"
+#include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Shell/LoginServices.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Shell/ShellSettings.h"
@@ -95,7 +96,9 @@ VantorelAppDelegate::~VantorelAppDelegate() {
     fnd::RunLoop::main().cancelAll(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (hostReach) hostReach->stopNotifier();
-    // The login in progress ends with the program, as at a logout.
+    // The login in progress ends with the program, as at a logout, except for
+    // what downloads received: a later run continues those.
+    if (auto downloads = SaleslibraryModel::existingInstance()) downloads->keepPartialFiles();
     loginServices_.reset();
     auto& hooks = LoginMode::hooks();
     hooks.application = {};

@@ -5,9 +5,11 @@
 
 #include "Classes/Customer/CustomerDataModel.h"
 #include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Network/HttpNetworkCtrl.h"
 #include "Classes/Order/QuoteOrderStore.h"
 #include "Database/QuoteOrderEntity.h"
 #include "Classes/Shell/HomeViewController.h"
+#include "Platform/Foundation/HttpClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -179,4 +181,34 @@ TEST_F(NextLoginOnline, ALogoutWithASyncedClientAndADownloadOnItsWayLeavesNothin
     automation->runPending();
     EXPECT_EQ(filesNamed(home, "doc1.pdf"), std::vector<std::string>{});
     EXPECT_EQ(first.alive(), std::vector<std::string>{});
+}
+
+// Closing the program is no logout for what a paused download received: the
+// part and its record stay for a later run to continue.
+TEST_F(NextLoginOnline, ClosingTheProgramKeepsWhatAPausedDownloadReceived) {
+    ASSERT_NO_FATAL_FAILURE(loginToTheOffer("ACME"));
+    answerAlert(1); // UPDATE_YES: the full sync brings the library's files
+    ASSERT_NE(syncScreen(), nullptr);
+    ResourceUpdateView* panel = syncScreen()->resourceUpdateView_.get();
+    ASSERT_TRUE(drive([&] {
+        return panel->btnsync->isEnabled() &&
+               panel->syncInfoProduc->lbprogressTxt->text() == Language::text("COMPLETED");
+    }));
+    const std::string partial = HttpNetworkCtrl::temporaryPathFor("ACME", 5, "doc1.pdf");
+    const std::string record = fnd::HttpTransfer::partialRecordPath(partial);
+    fnd::FileManager::createDirectory(fnd::FileManager::deletingLastPathComponent(partial), true);
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(partial, std::string(100000, 'x')));
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(record, "300000\n\n\n"));
+    backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(3));
+    auto library = SaleslibraryModel::sharedInstance();
+    ASSERT_EQ(library->downloadLibraryFile(1, std::string("doc1.pdf")), SaleslibraryModel::StartRefusal::None);
+    ASSERT_TRUE(waitFor([&] { return !backend.requestsFor(769).empty(); }, 10));
+    library->pauseDownloadFile(std::string("doc1.pdf"));
+    library.reset();
+    ASSERT_TRUE(fnd::FileManager::fileExists(partial));
+
+    automation.reset();
+    app.reset();
+    EXPECT_TRUE(fnd::FileManager::fileExists(partial));
+    EXPECT_TRUE(fnd::FileManager::fileExists(record));
 }
