@@ -96,11 +96,12 @@ void redraw(benchmark::State& state, bool home) {
         if (home) {
             struct Screen : LoginModelDelegate {
                 void loginSuccess() override { LoginMode::hooks().application.showMainController(); }
-            } screen;
+            };
+            auto screen = std::make_shared<Screen>();
             auto session = LoginMode::sharedInstance();
-            session->delegate = &screen;
+            session->delegate = screen;
             session->loginWithDemo("quenlar_");
-            session->delegate = nullptr;
+            session->delegate.reset();
         }
         fnd::RunLoop::main().runFor(0.3);
         gfx::Image target = host::renderWindow(*app.window);

@@ -1,11 +1,7 @@
 #include "Classes/Shell/VantorelAppDelegate.h"
 
-#include "Classes/Common/ConfigManager.h"
-#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Library/ReaderViewController.h"
-#include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
@@ -14,6 +10,8 @@
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckVersion.h"
+#include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Shell/LoginServices.h"
 #include "Classes/Shell/ShellSettings.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Shell/VantorelNavigationController.h"
@@ -90,12 +88,17 @@ private:
 VantorelAppDelegate::VantorelAppDelegate(ShellScreens screens)
     : screens(std::move(screens)), window(std::make_shared<ui::Window>()) {
     running = this;
+    loginServices_ = std::make_unique<LoginServices>();
 }
 
 VantorelAppDelegate::~VantorelAppDelegate() {
     fnd::RunLoop::main().cancelAll(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (hostReach) hostReach->stopNotifier();
+    // The login in progress ends with the program, as at a logout, except for
+    // what downloads received: a later run continues those.
+    if (auto downloads = SaleslibraryModel::existingInstance()) downloads->keepPartialFiles();
+    loginServices_.reset();
     auto& hooks = LoginMode::hooks();
     hooks.application = {};
     hooks.waitBox = {};
@@ -231,16 +234,11 @@ void VantorelAppDelegate::showSyncController() {
 
 void VantorelAppDelegate::showLoginPage() {
     fnd::RunLoop::main().cancelAll(this);
-    LoginMode::freeInstance();
-    SaleslibraryModel::freeInstance(); // cancels its unfinished downloads first
-    NetworkModel::sharedInstance()->cancelAllRequests();
-    SyncModel::freeInstance();
-    DataAccessManager::releaseDataModel();
-    ConfigManager::freeInstance();
+    // The login ends with everything it made; the next one starts from nothing.
+    loginServices_.reset();
+    loginServices_ = std::make_unique<LoginServices>();
     // The next session starts the library's grid in its default layout.
     isFileDisPlayTwoColumn = false;
-    QuoteOrderStore::freeInstance();
-    CustomerDataModel::freeInstance();
     LanguageManager::sharedInstance().removeAllLanugageNotification();
     // The tab controller stays referenced until the next login replaces it.
     window->setRootViewController(makeLoginScreen());

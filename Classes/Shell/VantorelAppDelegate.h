@@ -12,12 +12,15 @@
 #include <string>
 
 class CheckAppVersionRst;
+class LoginServices;
 class UITabBarControllerExt;
 
 // The application's delegate: owns the one window and decides what it shows (the
 // login screen or the main tabs), runs the start-up, turns reachability into
 // "netconnect" and "netUnconnect", logs out, handles the server's lock statuses,
-// offers updates after a version check and reports a crash. One per run.
+// offers updates after a version check and reports a crash. It owns what the
+// login in progress makes (LoginServices); a logout destroys that and starts
+// the next login from nothing. One per run.
 class VantorelAppDelegate : private ui::AlertViewDelegate {
 public:
     explicit VantorelAppDelegate(ShellScreens screens = {});
@@ -74,4 +77,6 @@ private:
     void openUpdatePage();
     std::shared_ptr<ui::ViewController> makeLoginScreen() const;
     void showPlainAlert(const std::string& message);
+
+    std::unique_ptr<LoginServices> loginServices_;
 };

@@ -30,7 +30,6 @@ SyncViewController::SyncViewController(UploadUnderWay uploadUnderWay, ScreenHook
     : uploadUnderWay_(std::move(uploadUnderWay)), hooks_(std::move(hooks)) {}
 
 SyncViewController::~SyncViewController() {
-    if (auto engine = SyncModel::existingInstance(); engine && engine->delegate == this) engine->delegate = nullptr;
     for (auto& shown : alerts_) {
         if (auto alert = shown.lock()) alert->delegate = nullptr;
     }
@@ -69,7 +68,7 @@ void SyncViewController::viewAfterFirstDidLoad() {
     indicatorView->setHidden(false);
     loadByConfig();
     getsyncdate();
-    SyncModel::sharedInstance()->delegate = this;
+    SyncModel::sharedInstance()->delegate = std::static_pointer_cast<SyncViewController>(shared_from_this());
 }
 
 void SyncViewController::viewWillAppear(bool animated) {

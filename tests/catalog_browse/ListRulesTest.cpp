@@ -9,6 +9,7 @@
 #include "tests/catalog_browse/BrowseFixture.h"
 
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -131,6 +132,87 @@ TEST_F(ListRules, ThePanelCountsOnlyLinksOfPublishedProducts) {
     for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
     EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", 7}, {"Garden", 1}, {"Empty", 0}}));
     EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 2);
+}
+
+// The counts are kept through the program's own product and link batches and
+// read again after any other change; after every step they are what a count
+// read afresh from the tables gives, and the own batches read nothing.
+TEST_F(ListRules, TheKeptCountsFollowEveryChangeAsAFreshCount) {
+    auto hidden = [&](int id, int publish = 0) {
+        ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(id, "S", "P", publish)}));
+    };
+    auto linked = [&](std::initializer_list<std::pair<int, int>> rows, HeldParents* held = nullptr) {
+        RecordList<vantorel_product_category_xref_Entity> list;
+        for (const auto& [category, productId] : rows) {
+            auto x = std::make_shared<vantorel_product_category_xref_Entity>();
+            x->category_id = category;
+            x->product_id = productId;
+            list.push_back(x);
+        }
+        ASSERT_TRUE(m->saveToDatabasePxrefC(list, held));
+    };
+    const struct {
+        const char* name;
+        bool ownBatch;
+        std::function<void()> change;
+        int tools, garden, uncategorised;
+    } steps[] = {
+        {"a product hidden", true, [&] { hidden(10); }, 3, 1, 1},
+        {"and shown again", true, [&] { hidden(10, 1); }, 6, 1, 1},
+        {"a product deleted", true, [&] { hidden(12, -1); }, 5, 1, 1},
+        {"a product's links replaced", true, [&] { linked({{7, 11}}); }, 4, 2, 1},
+        {"links stored before their product", true, [&] { linked({{4, 20}}); }, 4, 2, 1},
+        {"the product stored after them", true, [&] { hidden(20, 1); }, 5, 2, 1},
+        {"a batch taken back with its caller's transaction", false,
+         [&] {
+             Transaction reply(*db);
+             hidden(13);
+             linked({{8, 10}});
+             reply.rollback();
+         },
+         5, 2, 1},
+        {"another connection's commit", false,
+         [&] {
+             SharedDatabase other(db->databasePath());
+             ASSERT_TRUE(other.open());
+             ASSERT_TRUE(other.executeUpdate("update vantorel_product set product_publish = 0 where product_id = ?",
+                                             {14}));
+         },
+         5, 1, 1},
+        {"a write of this connection outside the batches", false,
+         [&] {
+             ASSERT_TRUE(db->executeUpdate("update vantorel_product set product_publish = 0 where product_id = ?",
+                                           {11}));
+         },
+         5, 0, 1},
+        {"a reply stored in parts in one transaction", true,
+         [&] {
+             auto held = productAndcategoryXrefModel::productsHoldingLinks();
+             ASSERT_TRUE(held);
+             Transaction reply(*db);
+             linked({{5, 16}}, &*held); // 16 leaves the uncategorised
+             linked({{2, 16}}, &*held); // and keeps both links of the reply
+             ASSERT_TRUE(reply.commit());
+         },
+         7, 0, 0},
+    };
+    auto counted = m->productmodel->linkCounts();
+    ASSERT_EQ(m->getProductLinkCountsByCategory(), CategoryLinkCounts().counts(*db));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int readsBefore = counted->fullReads();
+        step.change();
+        EXPECT_EQ(m->getProductLinkCountsByCategory(), CategoryLinkCounts().counts(*db));
+        auto top = m->getCategoryWithParentCategoryid(0);
+        MasterViewController::calculateProductNumber(top, *m);
+        std::map<std::string, int> counts;
+        for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
+        EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", step.tools}, {"Garden", step.garden}, {"Empty", 0}}));
+        RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
+        uncategorised[0]->category_id = -1;
+        EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), step.uncategorised);
+        EXPECT_EQ(counted->fullReads() - readsBefore, step.ownBatch ? 0 : 1);
+    }
 }
 
 TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {

@@ -21,9 +21,9 @@ class LibraryGridBackend : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        sessiontest::DelegateRecorder recorder;
+        auto recorder = std::make_shared<sessiontest::DelegateRecorder>();
         loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
+        LoginMode::sharedInstance()->delegate.reset();
         RecordList<vantorel_library_files_Entity> files;
         auto add = [&](int id, const std::string& name) {
             auto f = std::make_shared<vantorel_library_files_Entity>();

@@ -16,9 +16,9 @@ class QuoteSubmitBackend : public sessiontest::SessionTest, public ordertest::Sc
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        sessiontest::DelegateRecorder recorder;
+        auto recorder = std::make_shared<sessiontest::DelegateRecorder>();
         loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
+        LoginMode::sharedInstance()->delegate.reset();
         data = DataAccessManager::sharedDataModel();
         startScreens(home);
         auto customer = std::make_shared<vantorel_customer_Entity>();

@@ -21,9 +21,9 @@ class QuoteOrderUploadTest : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        DelegateRecorder recorder;
+        auto recorder = std::make_shared<DelegateRecorder>();
         loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
+        LoginMode::sharedInstance()->delegate.reset();
         store = QuoteOrderStore::sharedQuoteOrderStore();
         store->setDelegate(&screen);
     }

@@ -90,11 +90,12 @@ protected:
     void demoLogin(const std::string& client = "quenlar_") {
         struct Screen : LoginModelDelegate {
             void loginSuccess() override { LoginMode::hooks().application.showMainController(); }
-        } screen;
+        };
+        auto screen = std::make_shared<Screen>();
         auto session = LoginMode::sharedInstance();
-        session->delegate = &screen;
+        session->delegate = screen;
         ASSERT_TRUE(session->loginWithDemo(client));
-        session->delegate = nullptr;
+        session->delegate.reset();
         ASSERT_EQ(session->loginType, LoginMode::Demo);
         automation->runPending();
     }

@@ -129,13 +129,14 @@ bool logIntoDemoClient(const std::string& clientId) {
     struct LoginScreen : LoginModelDelegate {
         void loginSuccess() override { succeeded = true; }
         bool succeeded = false;
-    } screen;
+    };
+    auto screen = std::make_shared<LoginScreen>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &screen;
+    session->delegate = screen;
     const bool answered = session->loginWithDemo(clientId);
     fnd::RunLoop::main().runFor(0.1);
-    session->delegate = nullptr;
-    return answered && screen.succeeded;
+    session->delegate.reset();
+    return answered && screen->succeeded;
 }
 
 } // namespace testsupport

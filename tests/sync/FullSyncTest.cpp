@@ -26,9 +26,9 @@ std::size_t downloadsOf(const std::vector<testbackend::RecordedRequest>& log, co
 
 TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder) {
     ASSERT_TRUE(runSync());
-    ASSERT_TRUE(screen.breaks.empty()) << screen.breaks.front();
-    EXPECT_EQ(screen.finished, 1);
-    EXPECT_EQ(screen.customersStored, 1);
+    ASSERT_TRUE(screen->breaks.empty()) << screen->breaks.front();
+    EXPECT_EQ(screen->finished, 1);
+    EXPECT_EQ(screen->customersStored, 1);
 
     // Tables: every row of the fixture's replies is stored.
     const std::vector<std::pair<std::string, int>> expected = {
@@ -103,12 +103,12 @@ TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Online);
 
     // Progress: within 0..1 for the stages that downloaded; icons had nothing to fetch.
-    ASSERT_FALSE(screen.reports.empty());
-    for (const auto& report : screen.reports) {
+    ASSERT_FALSE(screen->reports.empty());
+    for (const auto& report : screen->reports) {
         EXPECT_GE(report.progress, 0.0f);
         EXPECT_LE(report.progress, 1.0f);
     }
-    EXPECT_EQ(screen.emptyStages, std::vector<int>{3});
+    EXPECT_EQ(screen->emptyStages, std::vector<int>{3});
     EXPECT_TRUE(engine->isDownloading);
     engine->resetDownloadProgress();
     EXPECT_FALSE(engine->isDownloading);
@@ -117,13 +117,13 @@ TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder
 
 TEST_F(SyncTest, NextSyncAsksForChangesOnlyAndAFullSyncForEverything) {
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     engine->resetDownloadProgress();
 
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
-    EXPECT_EQ(screen.finished, 1);
+    EXPECT_EQ(screen->finished, 1);
     // Online now: no login first.
     EXPECT_EQ(tableCommands(), (std::vector<int>{513, 515, 516, 517, 517, 517}));
     for (int command : {513, 515, 516})
@@ -131,7 +131,7 @@ TEST_F(SyncTest, NextSyncAsksForChangesOnlyAndAFullSyncForEverything) {
     engine->resetDownloadProgress();
 
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     engine->isSyncAllData = true;
     ASSERT_TRUE(runSync());
     for (int command : {513, 515, 516})
@@ -162,9 +162,9 @@ TEST_F(SyncTest, ModuleFlagsChooseTheFirstRequestAndTheChainStillRunsWhole) {
         defaults.setInteger("ImagePort", backend.port());
         showModules(c.flags);
         backend.clearRequests();
-        screen = Screen{};
+        *screen = Screen{};
         ASSERT_TRUE(runSync());
-        EXPECT_EQ(screen.finished, 1);
+        EXPECT_EQ(screen->finished, 1);
         EXPECT_EQ(tableCommands(), c.commands);
         // Only a part whose tables this sync stored is marked.
         EXPECT_EQ(key("FileSynced").has_value(),
@@ -187,7 +187,7 @@ TEST_F(SyncTest, ServerImageNamesThatAreNotPlainAreSkipped) {
                                           {"imageOrdering", 2}});
     });
     ASSERT_TRUE(runSync());
-    EXPECT_EQ(screen.finished, 1);
+    EXPECT_EQ(screen->finished, 1);
     EXPECT_EQ(rows("vantorel_image"), 4);
     EXPECT_TRUE(fnd::FileManager::fileExists(outside));
     for (const auto& request : backend.requestsFor(769)) {
@@ -209,15 +209,15 @@ TEST_F(SyncTest, AnIncrementalLibrarySyncRecordsTheNewVersionOfAHeldFile) {
         std::ofstream(path, std::ios::trunc) << tables.dump();
     };
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     engine->resetDownloadProgress();
 
     // The user holds the first document only; the server renames both.
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(clientFile("Pdf", "doc1.pdf"), "old copy"));
     editFiles("doc1-v2.pdf", "doc2-v2.pdf");
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     auto data = DataAccessManager::sharedDataModel();
     EXPECT_EQ(data->getAllLibFileUpdateIDs(), std::vector<int>{1});
     auto update = data->getLibFileUpdateByFileID(1);
@@ -231,9 +231,9 @@ TEST_F(SyncTest, AnIncrementalLibrarySyncRecordsTheNewVersionOfAHeldFile) {
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(clientFile("Pdf", "doc1-v2.pdf"), "held"));
     editFiles("doc1-v3.pdf", "doc2-v3.pdf");
     engine->isSyncAllData = true;
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     EXPECT_TRUE(data->getAllLibFileUpdateIDs().empty());
 }
 
@@ -253,7 +253,7 @@ TEST_F(SyncTest, AResentImageKeepsTheOldFileUntilTheNewOneHasArrived) {
 
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Http500, 769, -1).file("p1.png"));
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
     settle();
     EXPECT_GE(downloadsOf(backend.requests(), "p1.png"), 1u);
@@ -265,7 +265,7 @@ TEST_F(SyncTest, AResentImageKeepsTheOldFileUntilTheNewOneHasArrived) {
     // Once the server answers, the new version takes the file's place.
     backend.clearFaults();
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
     settle();
     EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 1u);
@@ -284,7 +284,7 @@ TEST_F(SyncTest, TheSyncsLoginLeavesOutEmptySessionTexts) {
     EXPECT_FALSE(login.parameters.contains("deviceId")) << login.body;
     EXPECT_EQ(login.parameters.value("accountId", ""), "rep");
     EXPECT_EQ(login.parameters.value("clientId", ""), "ACME");
-    drive([&] { return screen.ended(); });
+    drive([&] { return screen->ended(); });
 }
 
 // A picture sent anew that failed on every try is asked for on every later sync
@@ -299,7 +299,7 @@ TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
     ASSERT_TRUE(fnd::FileManager::readFile(fixtures + "/ACME/files/product/p1.png", fresh));
 
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Drop, 769, -1).file("p1.png"));
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
     settle();
     std::string kept;
@@ -307,19 +307,19 @@ TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
     ASSERT_NE(kept, fresh);
 
     // A new login's engine; the next table reply carries no image rows.
-    engine->delegate = nullptr;
+    engine->delegate.reset();
     engine->waitForThumbnails();
     engine.reset();
     SyncModel::freeInstance();
     engine = SyncModel::sharedInstance();
-    engine->delegate = &screen;
+    engine->delegate = screen;
     LoginMode::sharedInstance()->loginType = LoginMode::None;
     editProducts([](nlohmann::json& tables) {
         for (auto& product : tables[0]) product["images"] = nlohmann::json::array();
     });
     backend.clearFaults();
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
     settle();
     EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 1u);
@@ -329,8 +329,20 @@ TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
 
     // Once in, it is not asked for again.
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
     settle();
     EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 0u);
+}
+
+TEST_F(SyncTest, AScreenGoneBeforeTheSyncEndsIsNotToldAndTheSyncEndsAllTheSame) {
+    auto gone = std::make_shared<Screen>();
+    engine->delegate = gone;
+    engine->startSync();
+    ASSERT_TRUE(drive([&] { return !gone->reports.empty(); }));
+    gone.reset();
+    ASSERT_TRUE(drive([&] { return engine->state() == SyncModel::State::Completed; }));
+    settle();
+    EXPECT_TRUE(key("ProductSynced"));
+    EXPECT_TRUE(key("CustomerSynced"));
 }

@@ -68,12 +68,12 @@ protected:
             }
         });
         engine = SyncModel::sharedInstance();
-        engine->delegate = &screen;
+        engine->delegate = screen;
     }
 
     void TearDown() override {
         if (engine) {
-            engine->delegate = nullptr;
+            engine->delegate.reset();
             engine->waitForThumbnails();
         }
         engine.reset();
@@ -113,7 +113,7 @@ protected:
 
     bool runSync() {
         engine->startSync();
-        return drive([&] { return screen.ended(); });
+        return drive([&] { return screen->ended(); });
     }
 
     // Commands the back end received, downloads and the session's own calls left out.
@@ -148,7 +148,7 @@ protected:
         return DataAccessManager::clientFolderPath() + "/" + folder + "/" + name;
     }
 
-    Screen screen;
+    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
     std::shared_ptr<SyncModel> engine;
 };
 
