@@ -141,16 +141,6 @@ TEST_F(ListRules, TheKeptCountsFollowEveryChangeAsAFreshCount) {
     auto hidden = [&](int id, int publish = 0) {
         ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(id, "S", "P", publish)}));
     };
-    auto linked = [&](std::initializer_list<std::pair<int, int>> rows, HeldParents* held = nullptr) {
-        RecordList<vantorel_product_category_xref_Entity> list;
-        for (const auto& [category, productId] : rows) {
-            auto x = std::make_shared<vantorel_product_category_xref_Entity>();
-            x->category_id = category;
-            x->product_id = productId;
-            list.push_back(x);
-        }
-        ASSERT_TRUE(m->saveToDatabasePxrefC(list, held));
-    };
     const struct {
         const char* name;
         bool ownBatch;
@@ -160,14 +150,14 @@ TEST_F(ListRules, TheKeptCountsFollowEveryChangeAsAFreshCount) {
         {"a product hidden", true, [&] { hidden(10); }, 3, 1, 1},
         {"and shown again", true, [&] { hidden(10, 1); }, 6, 1, 1},
         {"a product deleted", true, [&] { hidden(12, -1); }, 5, 1, 1},
-        {"a product's links replaced", true, [&] { linked({{7, 11}}); }, 4, 2, 1},
-        {"links stored before their product", true, [&] { linked({{4, 20}}); }, 4, 2, 1},
+        {"a product's links replaced", true, [&] { links({{7, 11}}); }, 4, 2, 1},
+        {"links stored before their product", true, [&] { links({{4, 20}}); }, 4, 2, 1},
         {"the product stored after them", true, [&] { hidden(20, 1); }, 5, 2, 1},
         {"a batch taken back with its caller's transaction", false,
          [&] {
              Transaction reply(*db);
              hidden(13);
-             linked({{8, 10}});
+             links({{8, 10}});
              reply.rollback();
          },
          5, 2, 1},
@@ -190,8 +180,8 @@ TEST_F(ListRules, TheKeptCountsFollowEveryChangeAsAFreshCount) {
              auto held = productAndcategoryXrefModel::productsHoldingLinks();
              ASSERT_TRUE(held);
              Transaction reply(*db);
-             linked({{5, 16}}, &*held); // 16 leaves the uncategorised
-             linked({{2, 16}}, &*held); // and keeps both links of the reply
+             links({{5, 16}}, &*held); // 16 leaves the uncategorised
+             links({{2, 16}}, &*held); // and keeps both links of the reply
              ASSERT_TRUE(reply.commit());
          },
          7, 0, 0},
