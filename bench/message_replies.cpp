@@ -125,22 +125,22 @@ int runChild(int port, const std::string& home) {
     defaults.setInteger("Port", port);
     LoginMode::sharedInstance()->clientID = "ACME";
     auto model = NetworkModel::sharedInstance();
-    Receiver receiver;
+    auto receiver = std::make_shared<Receiver>();
     auto store = std::make_shared<CountingStore>();
     auto request = std::make_shared<RequestSyncAllTable>();
     request->partStore = store;
-    request->receiveDelegete = &receiver;
+    request->receiveDelegete = receiver;
     const bool reset = resetPeak();
     const double before = statusMB("VmRSS:");
     model->sendRequest(request);
     request.reset();
-    const bool answered = fnd::RunLoop::main().runUntil([&] { return receiver.answered; }, 600);
+    const bool answered = fnd::RunLoop::main().runUntil([&] { return receiver->answered; }, 600);
     // Without the reset the peak is the process's own, which in a new process
     // that did nothing before stands about where its resident size stood.
     const double peak = statusMB("VmHWM:");
     std::fprintf(stderr, "%s", reset ? "" : "the peak could not be reset\n");
     std::printf("answered %d status %s products %ld peak_growth %.3f\n", answered ? 1 : 0,
-                receiver.status.empty() ? "-" : receiver.status.c_str(), store->products, peak - before);
+                receiver->status.empty() ? "-" : receiver->status.c_str(), store->products, peak - before);
     std::fflush(stdout);
     _exit(0);
 }

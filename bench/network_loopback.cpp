@@ -58,7 +58,7 @@ struct Setup {
     std::string root =
         std::filesystem::temp_directory_path().string() + "/vantorel-bench-net-" + std::to_string(::getpid());
     testbackend::TestBackend backend;
-    Counter counter;
+    std::shared_ptr<Counter> counter = std::make_shared<Counter>();
 
     explicit Setup(int products) {
         fnd::FileManager::removeItem(root);
@@ -84,10 +84,10 @@ struct Setup {
         fnd::FileManager::removeItem(root);
     }
     bool send(const std::shared_ptr<RequestInterfaceBase>& request) {
-        request->receiveDelegete = &counter;
-        int before = counter.replies;
+        request->receiveDelegete = counter;
+        int before = counter->replies;
         NetworkModel::sharedInstance()->sendRequest(request);
-        return fnd::RunLoop::main().runUntil([&] { return counter.replies > before; }, 30);
+        return fnd::RunLoop::main().runUntil([&] { return counter->replies > before; }, 30);
     }
 };
 
@@ -98,7 +98,7 @@ void BM_LargeCatalogueReply(benchmark::State& state) {
             std::make_shared<Message>(513, "SyncServer;",
                                       std::vector<std::pair<std::string, std::string>>{
                                           {"methodName", "syncData"}, {"syncType", "product"}, {"isFull", "true"}});
-        if (!setup.send(sync) || !setup.counter.last->isStatus("200")) state.SkipWithError("no catalogue reply");
+        if (!setup.send(sync) || !setup.counter->last->isStatus("200")) state.SkipWithError("no catalogue reply");
     }
 }
 BENCHMARK(BM_LargeCatalogueReply)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -110,7 +110,7 @@ void BM_DocumentDownload(benchmark::State& state) {
         request->fileNameList = std::vector<std::string>{"doc1.pdf"};
         request->imgType = 5;
         request->progressType = 1;
-        if (!setup.send(request) || !setup.counter.last->isStatus("200")) state.SkipWithError("no download");
+        if (!setup.send(request) || !setup.counter->last->isStatus("200")) state.SkipWithError("no download");
     }
 }
 BENCHMARK(BM_DocumentDownload)->Unit(benchmark::kMillisecond);

@@ -71,7 +71,7 @@ std::int32_t SaleslibraryModel::sendRequest(const std::shared_ptr<RequestDownloa
             if (!partial.empty()) partials_[name] = partial;
         }
     }
-    request->receiveDelegete = this;
+    request->receiveDelegete = weak_from_this();
     return NetworkModel::sharedInstance()->sendRequest(request);
 }
 
@@ -159,7 +159,7 @@ void SaleslibraryModel::downloadFileFinish(const std::string& fileName) {
     data->deleteFileUpdateWithFileID(fileId);
     auto acknowledgement = std::make_shared<RequestDownloadFinish>();
     acknowledgement->setFileId(fileId);
-    acknowledgement->receiveDelegete = this;
+    acknowledgement->receiveDelegete = weak_from_this();
     downloading_.erase(fileName);
     const std::int32_t tag = NetworkModel::sharedInstance()->sendRequest(acknowledgement);
     fnd::Log("library download acknowledged, request %d", tag);

@@ -27,7 +27,7 @@ public:
 // which the user paused, the latest progress of each, and which are on the
 // device. Sends the downloads (769) and, after each, the acknowledgement (519).
 // From first use to logout; main thread.
-class SaleslibraryModel : public NetworkRecDelegate {
+class SaleslibraryModel : public NetworkRecDelegate, public std::enable_shared_from_this<SaleslibraryModel> {
 public:
     static std::shared_ptr<SaleslibraryModel> sharedInstance();
     // The manager when one exists; none after a logout dropped it.

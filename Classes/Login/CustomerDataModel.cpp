@@ -339,7 +339,7 @@ bool CustomerDataModel::submitCustomerInfo(const std::string& text) {
     if (uploading_) return false;
     auto request = std::make_shared<RequestUploadCustomer>();
     request->setSyncData(text);
-    request->setReceiveDelegete(this);
+    request->setReceiveDelegete(weak_from_this());
     uploading_ = true;
     const std::int32_t tag = NetworkModel::sharedInstance()->sendRequest(request);
     fnd::Log("submit customer rst is %d", tag);

@@ -20,7 +20,9 @@ inline constexpr const char* kUploadCustomerRespond = "UPLOADCUSTOMERRESPOND";
 // customer and quote screens. It never writes customer rows: the screens write
 // through the data store and ask it to reload. It also uploads the customers
 // made on the device (520) and re-keys them to the server's ids. Main thread only.
-class CustomerDataModel : public NetworkRecDelegate, private ui::AlertViewDelegate {
+class CustomerDataModel : public NetworkRecDelegate,
+                          public std::enable_shared_from_this<CustomerDataModel>,
+                          private ui::AlertViewDelegate {
 public:
     // Made on first use under a lock, loaded from the client's database.
     static std::shared_ptr<CustomerDataModel> sharedInstance();

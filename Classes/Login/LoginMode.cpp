@@ -38,8 +38,8 @@ const char* const kAppVersionSuffix = "App_version";
 const char* const kSyncFlagSuffixes[] = {"FileSynced", "ProductSynced", "CustomerSynced", "IconSynced"};
 const double kUpdateOfferPause = 604800; // seven days
 
-void send(const std::shared_ptr<RequestInterfaceBase>& request, NetworkRecDelegate* receiver) {
-    request->receiveDelegete = receiver;
+void send(const std::shared_ptr<RequestInterfaceBase>& request, std::weak_ptr<NetworkRecDelegate> receiver) {
+    request->receiveDelegete = std::move(receiver);
     NetworkModel::sharedInstance()->sendRequest(request);
 }
 
@@ -174,7 +174,7 @@ void LoginMode::login(const LoginInfo& info, bool isFromInput, bool isAutoLogin)
 
 void LoginMode::sendLogin() {
     // The request takes its values from this session.
-    send(std::make_shared<RequestLogin>(), this);
+    send(std::make_shared<RequestLogin>(), weak_from_this());
 }
 
 bool LoginMode::loginWithDemo(const std::string& demoClientId) {
@@ -393,7 +393,7 @@ void LoginMode::showRequestConfigTittle() {
 void LoginMode::requestConfig() {
     auto request = std::make_shared<RequestConfig>();
     request->clientId = sessionvalue::present(clientID);
-    send(request, this);
+    send(request, weak_from_this());
 }
 
 void LoginMode::configRespond(const std::shared_ptr<ConfigRst>& reply) {
@@ -409,7 +409,7 @@ void LoginMode::configRespond(const std::shared_ptr<ConfigRst>& reply) {
         download->imgType = 8;
         download->progressType = 1;
         download->fileNameList = std::vector<std::string>{SkinManager::kSkinArchive};
-        send(download, this);
+        send(download, weak_from_this());
         return;
     }
     if (!applyStoredModuleFlags(true)) return;
@@ -458,31 +458,31 @@ void LoginMode::alertViewClickedButtonAtIndex(int tag, int buttonIndex) {
 
 void LoginMode::checkAppVersion(bool automatic) {
     checkLocalVersion = automatic;
-    send(std::make_shared<RequestCheckVersion>(), this);
+    send(std::make_shared<RequestCheckVersion>(), weak_from_this());
 }
 
 void LoginMode::checkDeviceStatus() {
     if (loginType != Online) return;
-    send(std::make_shared<RequestCheckDeviceStatus>(), this);
+    send(std::make_shared<RequestCheckDeviceStatus>(), weak_from_this());
     checkAppVersion(true);
 }
 
 void LoginMode::getUserinfo() {
     if (loginType != Online) return;
-    send(std::make_shared<RequestGetUserinfo>(), this);
+    send(std::make_shared<RequestGetUserinfo>(), weak_from_this());
 }
 
 void LoginMode::getRuntimeConfig() {
     if (loginType != Online) return;
     auto request = std::make_shared<RequestRuntimeConfig>();
     request->clientId = sessionvalue::present(clientID);
-    send(request, this);
+    send(request, weak_from_this());
 }
 
 void LoginMode::syncFinishedtype(const std::string& tableType) {
     auto request = std::make_shared<RequestSyncDataFinish>();
     request->tableType = tableType;
-    send(request, this);
+    send(request, weak_from_this());
 }
 
 bool LoginMode::isNeedCheckVersionAlert(int updateType) {

@@ -188,13 +188,13 @@ void QuoteOrderStore::requestUploadQuoteOrder(int serial) {
     }
     auto request = std::make_shared<RequestUploadQuoteOrder>();
     request->setSyncData(std::move(upload.text));
-    request->setReceiveDelegete(this);
+    request->setReceiveDelegete(weak_from_this());
     NetworkModel::sharedInstance()->sendRequest(request);
 }
 
 void QuoteOrderStore::requestLogin() {
     auto request = std::make_shared<RequestLogin>(); // account, password, client and device of the session
-    request->setReceiveDelegete(this);
+    request->setReceiveDelegete(weak_from_this());
     NetworkModel::sharedInstance()->sendRequest(request);
 }
 

@@ -25,7 +25,7 @@ public:
 // order that catalogue adds go into, and the pending order such an add starts
 // when no order is open (often the same object). It also uploads the stored
 // orders (518), logging in again first after an offline login. Main thread only.
-class QuoteOrderStore : public NetworkRecDelegate {
+class QuoteOrderStore : public NetworkRecDelegate, public std::enable_shared_from_this<QuoteOrderStore> {
 public:
     // The tag of the orders button of the main tab bar.
     static constexpr int kOrderBadgeTag = 5;

@@ -48,8 +48,6 @@ const char* const kFileRefused =
 constexpr std::int64_t kShortNotFound = 1024;
 constexpr int kSingleDownloadRetries = 3;
 
-HttpNetworkCtrl* gInstance = nullptr; // the live transport, for delegates that go away
-
 // A message address keeps the punctuation of a path and the "?" that ends
 // each command's head; everything else is escaped.
 std::string escapeAddress(const std::string& text) {
@@ -79,13 +77,13 @@ std::uint32_t randomChunkDraw() {
 struct HttpNetworkCtrl::TransferInfo {
     std::int32_t requestType = -1;
     std::int32_t cmdCode = -1;
-    HTTP_REC_RESPOND* modelDelegage = nullptr;
+    std::weak_ptr<HTTP_REC_RESPOND> modelDelegage;
     // Downloads.
     std::int32_t downloadId = 0;
     std::optional<std::string> fileName;
     std::int32_t progressType = -1;
     std::int64_t receiveLength = 0;                       // bytes of this attempt
-    DownloadProgressDelegate* progressReceiver = nullptr; // single downloads with progressType 1
+    std::weak_ptr<DownloadProgressDelegate> progressReceiver; // single downloads with progressType 1
 };
 
 std::shared_ptr<HttpNetworkCtrl> HttpNetworkCtrl::sharedInstance() {
@@ -102,15 +100,13 @@ HttpNetworkCtrl::HttpNetworkCtrl()
       workQueueDownloadCur_(std::make_unique<fnd::HttpQueue>(3)),
       workQueueUpload_(std::make_unique<fnd::HttpQueue>(3)) {
     workQueueDownload_->onProgress = [this](float fraction) {
-        if (batchProgressReceiver_) batchProgressReceiver_->setProgress(fraction);
+        if (auto receiver = batchProgressReceiver_.lock()) receiver->setProgress(fraction);
     };
     fnd::NotificationCenter::defaultCenter().addObserver(this, "netUnconnect",
                                                          [this](const fnd::Notification&) { netUnconnect(); });
-    gInstance = this;
 }
 
 HttpNetworkCtrl::~HttpNetworkCtrl() {
-    gInstance = nullptr;
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     fnd::RunLoop::main().cancelAll(this);
 }
@@ -407,7 +403,8 @@ void HttpNetworkCtrl::reRequestMsg(const std::shared_ptr<fnd::HttpTransfer>& fai
 }
 
 void HttpNetworkCtrl::batchTransferEnded() {
-    if (workQueueDownload_->operationCount() == 0 && batchProgressReceiver_) batchProgressReceiver_->setProgress(1.0f);
+    if (workQueueDownload_->operationCount() != 0) return;
+    if (auto receiver = batchProgressReceiver_.lock()) receiver->setProgress(1.0f);
 }
 
 void HttpNetworkCtrl::report(const fnd::HttpTransfer& transfer, std::string answer, std::int32_t httpRsp) {
@@ -427,14 +424,14 @@ void HttpNetworkCtrl::report(const fnd::HttpTransfer& transfer, std::string answ
     record->cmdCode = getCmdcode(record->requestCode);
     record->delegate = info->modelDelegage;
     record->httpRsp = httpRsp;
-    if (record->delegate) record->delegate->ReciveHttpRespond(record);
+    if (auto dispatcher = record->delegate.lock()) dispatcher->ReciveHttpRespond(record);
 }
 
 void HttpNetworkCtrl::reportLater(const std::shared_ptr<RequestInfoBase>& record) {
     fnd::RunLoop::main().performAfter(
         0,
         [record] {
-            if (record->delegate) record->delegate->ReciveHttpRespond(record);
+            if (auto dispatcher = record->delegate.lock()) dispatcher->ReciveHttpRespond(record);
         },
         this);
 }
@@ -443,7 +440,8 @@ void HttpNetworkCtrl::request(fnd::HttpTransfer& transfer, std::size_t bytes) {
     auto* info = std::any_cast<TransferInfo>(&transfer.userInfo);
     if (!info) return;
     info->receiveLength += static_cast<std::int64_t>(bytes);
-    if (!info->progressReceiver) return;
+    auto receiver = info->progressReceiver.lock();
+    if (!receiver) return;
     const std::uint32_t every = std::max<std::uint32_t>(1, percentSampling);
     if (randomChunkDraw() % every != (every > 1 ? 1u : 0u)) return;
     const std::int64_t length = transfer.contentLength();
@@ -456,8 +454,8 @@ void HttpNetworkCtrl::request(fnd::HttpTransfer& transfer, std::size_t bytes) {
     progress->fileName = info->fileName;
     progress->downloadId = info->downloadId;
     progress->downloadPercent = std::clamp(fraction, 0.0f, 1.0f);
-    progress->downloadProgressDelegate = info->progressReceiver;
-    info->progressReceiver->ReciveDownloadPercent(progress);
+    progress->downloadProgressDelegate = receiver;
+    receiver->ReciveDownloadPercent(progress);
 }
 
 // Cancelling
@@ -486,10 +484,10 @@ std::vector<std::int32_t> HttpNetworkCtrl::CancelDownLoadsWithName(const std::st
 }
 
 void HttpNetworkCtrl::CancelAllRequests() {
-    batchProgressReceiver_ = nullptr;
+    batchProgressReceiver_.reset();
     for (auto* queue : {workQueueDownload_.get(), workQueueDownloadCur_.get()}) {
         for (auto& transfer : queue->operations()) {
-            if (auto* info = std::any_cast<TransferInfo>(&transfer->userInfo)) info->progressReceiver = nullptr;
+            if (auto* info = std::any_cast<TransferInfo>(&transfer->userInfo)) info->progressReceiver.reset();
         }
     }
     // Re-sends that wait for their delay belong to the session being ended.
@@ -503,15 +501,3 @@ void HttpNetworkCtrl::CancelAllRequests() {
 }
 
 void HttpNetworkCtrl::netUnconnect() { workQueueDownload_->cancelAllOperations(); }
-
-void HttpNetworkCtrl::progressReceiverWillGo(const DownloadProgressDelegate* receiver) {
-    HttpNetworkCtrl* self = gInstance;
-    if (!self || !receiver) return;
-    if (self->batchProgressReceiver_ == receiver) self->batchProgressReceiver_ = nullptr;
-    for (auto* queue : {self->workQueueDownload_.get(), self->workQueueDownloadCur_.get()}) {
-        for (auto& transfer : queue->operations()) {
-            auto* info = std::any_cast<TransferInfo>(&transfer->userInfo);
-            if (info && info->progressReceiver == receiver) info->progressReceiver = nullptr;
-        }
-    }
-}

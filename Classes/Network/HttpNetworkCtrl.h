@@ -87,9 +87,6 @@ public:
     // Sets the tag counter (the next tag carries this value).
     void setTagSequence(std::uint16_t next);
 
-    // A progress receiver that goes away; nothing calls it afterwards.
-    static void progressReceiverWillGo(const DownloadProgressDelegate* receiver);
-
 private:
     HttpNetworkCtrl();
 
@@ -121,7 +118,7 @@ private:
     std::unique_ptr<fnd::HttpQueue> workQueueUpload_;
     std::map<std::int32_t, int> dicRequestCount_;               // message retries by tag
     std::map<std::string, int> dicDownloadCount_;               // single-download retries by file name
-    DownloadProgressDelegate* batchProgressReceiver_ = nullptr; // not owned
+    std::weak_ptr<DownloadProgressDelegate> batchProgressReceiver_; // the latest batch's requester, not owned
     mutable std::mutex lock_;
     std::uint16_t sequence_ = 1;
 };

@@ -7,8 +7,6 @@
 #include <algorithm>
 
 namespace {
-NetworkModel* gInstance = nullptr; // the live dispatcher, for requesters that go away
-
 // What a cancelled message answers its requester: the transport's own failure.
 const char* const kCancelledAnswer =
     R"({"content":"","results":[{"detail":"","message":"Network error!","status":"999"}]})";
@@ -17,15 +15,11 @@ const char* const kCancelledAnswer =
 std::shared_ptr<NetworkModel> NetworkModel::sharedInstance() {
     // Made after the transport it hands transfers to, so destroyed before it.
     HttpNetworkCtrl::sharedInstance();
-    static std::shared_ptr<NetworkModel> instance = [] {
-        std::shared_ptr<NetworkModel> made(new NetworkModel());
-        gInstance = made.get();
-        return made;
-    }();
+    static std::shared_ptr<NetworkModel> instance(new NetworkModel());
     return instance;
 }
 
-NetworkModel::~NetworkModel() { gInstance = nullptr; }
+NetworkModel::~NetworkModel() = default;
 
 std::int32_t NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBase>& request) {
     if (!request) return -1;
@@ -35,7 +29,7 @@ std::int32_t NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBas
         record->requestType = request->requestType;
         record->cmdCode = request->cmdCode;
         record->requestUrlBody = request->RequestEncode();
-        record->delegate = this;
+        record->delegate = weak_from_this();
         record->requestHeader = request->requestHead;
         std::int32_t tag = transport->SendHttpRequest(record);
         record->requestCode = tag;
@@ -56,7 +50,7 @@ std::int32_t NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBas
                 record->progressType = download->progressType;
                 record->downloadId = download->downloadId;
                 record->fileName = name;
-                record->delegate = this;
+                record->delegate = weak_from_this();
                 record->downloadProgressDelegate = download->receiveDelegete;
                 std::int32_t tag = transport->SendHttpRequest(record);
                 record->requestCode = tag;
@@ -107,8 +101,9 @@ std::int32_t NetworkModel::ReciveHttpRespond(const std::shared_ptr<RequestInfoBa
         reply->httpRsp = record->httpRsp;
         if (reply->isStatus("114")) {
             logoutWithLockedUser(*reply->status, reply->message);
-        } else if (request->receiveDelegete) {
-            request->receiveDelegete->ReciveHttpRespondInfo(reply);
+        } else if (auto receiver = request->receiveDelegete.lock()) {
+            // Held for the call: a receiver whose reply ends its login lives to return.
+            receiver->ReciveHttpRespondInfo(reply);
         }
     }
     std::lock_guard<std::mutex> guard(lock_);
@@ -134,30 +129,24 @@ void NetworkModel::cancelAllRequests(const NetworkRecDelegate* canceller) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         for (const auto& [tag, request] : dicRequestList_) {
-            const bool told = request->requestType != RequestInterfaceBase::FileDownload && request->receiveDelegete &&
-                              request->receiveDelegete != canceller;
+            if (request->requestType == RequestInterfaceBase::FileDownload) continue;
+            auto receiver = request->receiveDelegete.lock();
+            const bool told = receiver && receiver.get() != canceller;
             if (told && std::find(waiting.begin(), waiting.end(), request) == waiting.end()) waiting.push_back(request);
         }
-        cancelled_ = waiting;
     }
     cancelAllRequests();
     // Each other requester hears that its message ended as a transport failure
-    // does, so that no upload stays under way with nobody to answer it. A
-    // requester that goes away meanwhile is struck off the list (delegateWillGo).
-    for (std::size_t i = 0;; ++i) {
-        std::shared_ptr<RequestInterfaceBase> request;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (i >= cancelled_.size()) break;
-            request = cancelled_[i];
-        }
+    // does, so that no upload stays under way with nobody to answer it. One that
+    // went meanwhile (an earlier one's answer ended its login) hears nothing.
+    for (const auto& request : waiting) {
+        auto receiver = request->receiveDelegete.lock();
+        if (!receiver) continue;
         auto reply = request->RequestDecodeText(kCancelledAnswer);
-        if (!reply || !request->receiveDelegete) continue;
+        if (!reply) continue;
         reply->cmdCode = request->cmdCode;
-        request->receiveDelegete->ReciveHttpRespondInfo(reply);
+        receiver->ReciveHttpRespondInfo(reply);
     }
-    std::lock_guard<std::mutex> guard(lock_);
-    cancelled_.clear();
 }
 
 void NetworkModel::cancelDownloadReuest(const std::string& fileName) {
@@ -174,16 +163,4 @@ std::size_t NetworkModel::pendingCount() const {
 bool NetworkModel::isPending(std::int32_t tag) const {
     std::lock_guard<std::mutex> guard(lock_);
     return dicRequestList_.count(tag) != 0;
-}
-
-void NetworkModel::delegateWillGo(const DownloadProgressDelegate* delegate) {
-    NetworkModel* self = gInstance;
-    if (!self || !delegate) return;
-    std::lock_guard<std::mutex> guard(self->lock_);
-    for (auto& [tag, request] : self->dicRequestList_) {
-        if (request->receiveDelegete == delegate) request->receiveDelegete = nullptr;
-    }
-    for (auto& request : self->cancelled_) {
-        if (request->receiveDelegete == delegate) request->receiveDelegete = nullptr;
-    }
 }

@@ -17,7 +17,7 @@
 // answer with the request that caused it and hands the reply to the request's
 // receiveDelegete, except for the lock status "114", which goes to the lock
 // handling instead.
-class NetworkModel : public HTTP_REC_RESPOND {
+class NetworkModel : public HTTP_REC_RESPOND, public std::enable_shared_from_this<NetworkModel> {
 public:
     // The application's lock handling: the status and its localised message.
     using LockHandler = std::function<void(const std::string& status, const std::optional<std::string>& message)>;
@@ -48,15 +48,10 @@ public:
     std::size_t pendingCount() const;
     bool isPending(std::int32_t tag) const;
 
-    // A requester that goes away: its pending requests keep no pointer to it.
-    static void delegateWillGo(const DownloadProgressDelegate* delegate);
-
 private:
     NetworkModel() = default;
 
     std::map<std::int32_t, std::shared_ptr<RequestInterfaceBase>> dicRequestList_;
-    // The requests being told of their cancellation.
-    std::vector<std::shared_ptr<RequestInterfaceBase>> cancelled_;
     mutable std::mutex lock_;
     LockHandler lockHandler_;
 };

@@ -8,14 +8,15 @@ class DownLoadRequestInfo;
 
 // What a download's progress receiver hears: percentages of one file, or, for a
 // batch, the overall progress of the batch queue (0 to 1).
-// A receiver is held without ownership; it leaves the transport and the
-// dispatcher when it is destroyed, so nothing calls it afterwards.
+// A receiver is owned through a shared_ptr by whoever made it; the dispatcher
+// and the transport refer to it only through a weak_ptr, so a receiver that is
+// gone is never called and has nothing to clear on its way out.
 class DownloadProgressDelegate {
 public:
     DownloadProgressDelegate() = default;
     DownloadProgressDelegate(const DownloadProgressDelegate&) = delete;
     DownloadProgressDelegate& operator=(const DownloadProgressDelegate&) = delete;
-    virtual ~DownloadProgressDelegate();
+    virtual ~DownloadProgressDelegate() = default;
 
     virtual void ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>& /*info*/) {}
     virtual void setProgress(float /*fraction*/) {}

@@ -26,7 +26,7 @@ public:
     std::int32_t cmdCode = -1;
     std::int32_t requestCode = 0;         // the transfer's tag
     std::int32_t httpRsp = 0;             // failure kind, 0 for a finished transfer
-    HTTP_REC_RESPOND* delegate = nullptr; // not owned
+    std::weak_ptr<HTTP_REC_RESPOND> delegate; // the dispatcher, not owned
     std::optional<std::string> requestUrlBody;
     std::string postData; // UTF-8 bytes of requestUrlBody
     std::string recData;  // the answer
@@ -41,6 +41,6 @@ public:
     std::int32_t imgType = -1;
     std::int32_t progressType = -1; // 2 batch; 1 single with reports; other: single without reports
     std::optional<std::string> fileName;
-    DownloadProgressDelegate* downloadProgressDelegate = nullptr; // not owned
+    std::weak_ptr<DownloadProgressDelegate> downloadProgressDelegate; // the requester, not owned
     float downloadPercent = 0;
 };

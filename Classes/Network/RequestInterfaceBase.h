@@ -25,7 +25,8 @@ public:
     std::int32_t cmdCode = -1;
     std::string requestHead;
     std::string methodName;
-    NetworkRecDelegate* receiveDelegete = nullptr; // the requester, not owned
+    // The requester, not owned: a requester that is gone hears nothing.
+    std::weak_ptr<NetworkRecDelegate> receiveDelegete;
 
     // The body text, or nothing for a request without a body.
     virtual std::optional<std::string> RequestEncode();

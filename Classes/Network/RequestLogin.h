@@ -3,8 +3,10 @@
 #include "Classes/Network/RequestInterfaceBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The reply of the login (258).
 class LoginRst : public NetBaseRst {
@@ -52,7 +54,7 @@ public:
     void setPassWord(std::optional<std::string> value) { passWord = std::move(value); }
     void setClientID(std::optional<std::string> value) { clientID = std::move(value); }
     void setDeviceID(std::optional<std::string> value) { deviceID = std::move(value); }
-    void setReceiveDelegete(NetworkRecDelegate* delegate) { receiveDelegete = delegate; }
+    void setReceiveDelegete(std::weak_ptr<NetworkRecDelegate> delegate) { receiveDelegete = std::move(delegate); }
 
     std::optional<std::string> RequestEncode() override;
     std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer) override;

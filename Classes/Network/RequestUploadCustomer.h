@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The reply of the customer upload (520): for every uploaded row, the server's
@@ -30,7 +31,7 @@ public:
     std::optional<std::string> syncData;
 
     void setSyncData(std::optional<std::string> value) { syncData = std::move(value); }
-    void setReceiveDelegete(NetworkRecDelegate* delegate) { receiveDelegete = delegate; }
+    void setReceiveDelegete(std::weak_ptr<NetworkRecDelegate> delegate) { receiveDelegete = std::move(delegate); }
 
     std::optional<std::string> RequestEncode() override;
     // The lists are read whatever the status; the sender uses them after "200" only.

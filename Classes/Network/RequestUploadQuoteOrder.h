@@ -3,8 +3,10 @@
 #include "Classes/Network/RequestInterfaceBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // Uploads the quote orders to submit (518). syncData is the upload text
 // {"order":[...]}, sent as one JSON string; the reply carries the status only.
@@ -17,7 +19,7 @@ public:
     std::optional<std::string> syncData;
 
     void setSyncData(std::optional<std::string> value) { syncData = std::move(value); }
-    void setReceiveDelegete(NetworkRecDelegate* delegate) { receiveDelegete = delegate; }
+    void setReceiveDelegete(std::weak_ptr<NetworkRecDelegate> delegate) { receiveDelegete = std::move(delegate); }
 
     std::optional<std::string> RequestEncode() override;
     std::shared_ptr<NetBaseRst> RequestDecode(const std::optional<nlohmann::json>& answer) override;

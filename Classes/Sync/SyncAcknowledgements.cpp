@@ -11,7 +11,7 @@
 void SyncAcknowledgements::acknowledge(const std::string& tableType) {
     auto finish = std::make_shared<RequestSyncDataFinish>();
     finish->tableType = tableType;
-    finish->receiveDelegete = &receiver_;
+    finish->receiveDelegete = receiver_();
     NetworkModel::sharedInstance()->sendRequest(finish);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 class NetworkRecDelegate;
 class SyncDataFinishRst;
@@ -19,8 +22,10 @@ public:
         bool customerOnShow = false;
     };
 
-    // Answers reach the receiver, which hands them to answered().
-    explicit SyncAcknowledgements(NetworkRecDelegate& receiver) : receiver_(receiver) {}
+    // Answers reach the receiver named when each is sent, which hands them to
+    // answered(); one that is gone by then hears nothing.
+    using Receiver = std::function<std::weak_ptr<NetworkRecDelegate>()>;
+    explicit SyncAcknowledgements(Receiver receiver) : receiver_(std::move(receiver)) {}
 
     // Sends the acknowledgement of one table type.
     void acknowledge(const std::string& tableType);
@@ -32,5 +37,5 @@ public:
     static void markSynced(const std::string& suffix);
 
 private:
-    NetworkRecDelegate& receiver_;
+    Receiver receiver_;
 };

@@ -115,7 +115,7 @@ void SyncModel::startSync() {
     state_ = State::LoggingIn;
     // Built from the session the way the session model builds its own login.
     auto login = std::make_shared<RequestLogin>();
-    login->setReceiveDelegete(this);
+    login->setReceiveDelegete(weak_from_this());
     NetworkModel::sharedInstance()->sendRequest(login);
 }
 
@@ -167,7 +167,7 @@ void SyncModel::sendTableRequest(int cmdCode) {
         customers->partStore = customerPartStore();
         request = customers;
     }
-    request->receiveDelegete = this;
+    request->receiveDelegete = weak_from_this();
     NetworkModel::sharedInstance()->sendRequest(request);
 }
 
@@ -391,7 +391,7 @@ void SyncModel::startDownloadProductImage(int stage) {
         return;
     }
     auto download = std::make_shared<RequestDownload>();
-    download->receiveDelegete = this;
+    download->receiveDelegete = weak_from_this();
     download->imgType = stage;
     download->progressType = 2;
     download->fileNameList = stages_.listFor(stage);
@@ -453,7 +453,7 @@ void SyncModel::downloadRespond(const DownloadRst& reply) {
     auto fileType = stages_.retryFor(name, reply.type);
     if (!fileType) return;
     auto again = std::make_shared<RequestDownload>();
-    again->receiveDelegete = this;
+    again->receiveDelegete = weak_from_this();
     again->imgType = *fileType;
     again->progressType = 2;
     again->fileNameList = std::vector<std::string>{name};

@@ -168,7 +168,7 @@ private:
     bool isSalesLibraryOnShow_ = false;
     int needWork = 0;
 
-    SyncAcknowledgements acknowledgements_{*this};
+    SyncAcknowledgements acknowledgements_{[this] { return std::weak_ptr<NetworkRecDelegate>(weak_from_this()); }};
 
     State state_ = State::Idle;
     // Moves on with every start and every break; late work of an older sync checks it.

@@ -68,11 +68,11 @@ protected:
             fill(*twin);
         }
         const auto expectedBody = twin->RequestEncode();
-        request->receiveDelegete = &requester;
+        request->receiveDelegete = requester;
         backend.clearRequests();
-        const std::size_t before = requester.replies.size();
+        const std::size_t before = requester->replies.size();
         NetworkModel::sharedInstance()->sendRequest(request);
-        const bool answered = fnd::RunLoop::main().runUntil([&] { return requester.replies.size() > before; }, 10.0);
+        const bool answered = fnd::RunLoop::main().runUntil([&] { return requester->replies.size() > before; }, 10.0);
         EXPECT_TRUE(answered) << "no reply to " << request->cmdCode;
         if (!answered) return nullptr;
         const auto received = backend.requests();
@@ -81,7 +81,7 @@ protected:
             EXPECT_EQ(received.back().command, request->cmdCode);
             EXPECT_EQ(received.back().body, expectedBody.value_or("")) << "command " << request->cmdCode;
         }
-        auto reply = std::dynamic_pointer_cast<Reply>(requester.replies.back());
+        auto reply = std::dynamic_pointer_cast<Reply>(requester->replies.back());
         EXPECT_NE(reply, nullptr);
         if (reply) {
             EXPECT_EQ(reply->cmdCode, request->cmdCode);
@@ -93,7 +93,7 @@ protected:
 
     testbackend::TestBackend backend;
     std::string fixtures;
-    Requester requester;
+    std::shared_ptr<Requester> requester = std::make_shared<Requester>();
 };
 
 TEST_F(MessagesOverLoopbackTest, SessionMessagesReachTheServerAndDecode) {
@@ -207,12 +207,12 @@ TEST_F(MessagesOverLoopbackTest, ADownloadOfTwoFilesOneMissingIsAnsweredOncePerF
     download->fileNameList = std::vector<std::string>{"p1.png", "missing.png"};
     download->imgType = 1;
     download->progressType = 2;
-    download->receiveDelegete = &requester;
+    download->receiveDelegete = requester;
     EXPECT_EQ(NetworkModel::sharedInstance()->sendRequest(download), download->downloadId);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return requester.replies.size() >= 2; }, 15.0));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return requester->replies.size() >= 2; }, 15.0));
 
     std::map<std::string, std::string> statusByName;
-    for (const auto& reply : requester.replies) {
+    for (const auto& reply : requester->replies) {
         auto rst = std::dynamic_pointer_cast<DownloadRst>(reply);
         ASSERT_NE(rst, nullptr);
         EXPECT_EQ(rst->cmdCode, 769);

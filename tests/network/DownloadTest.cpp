@@ -24,14 +24,14 @@ constexpr int kPdf = 5;
 
 class DownloadTest : public LoopbackTest {
 protected:
-    std::shared_ptr<RequestDownload> download(std::vector<std::string> names, int progressType, Recorder& recorder,
+    std::shared_ptr<RequestDownload> download(std::vector<std::string> names, int progressType, const std::shared_ptr<Recorder>& recorder,
                                               int type = kPdf) {
         auto request = std::make_shared<RequestDownload>();
         request->fileNameList = std::move(names);
         request->imgType = type;
         request->progressType = progressType;
         request->fileId = 77;
-        request->receiveDelegete = &recorder;
+        request->receiveDelegete = recorder;
         return request;
     }
 
@@ -60,21 +60,21 @@ protected:
         return HttpNetworkCtrl::temporaryPathFor("ACME", type, name);
     }
 
-    bool settled(Recorder& recorder, std::size_t replies) {
-        bool got = waitFor([&] { return recorder.replies.size() >= replies && idle(); });
+    bool settled(const std::shared_ptr<Recorder>& recorder, std::size_t replies) {
+        bool got = waitFor([&] { return recorder->replies.size() >= replies && idle(); });
         fnd::RunLoop::main().runFor(0.2); // nothing more may arrive
         return got;
     }
 };
 
 TEST_F(DownloadTest, AFileLandsInItsFolderByteForByteWithItsReply) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     transport->percentSampling = 1;
     auto request = download({"doc1.pdf"}, 1, recorder);
     EXPECT_EQ(model->sendRequest(request), request->downloadId);
     ASSERT_TRUE(settled(recorder, 1));
-    ASSERT_EQ(recorder.replies.size(), 1u);
-    auto reply = recorder.download(0);
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    auto reply = recorder->download(0);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, "200");
     EXPECT_EQ(reply->cmdCode, 769);
@@ -87,9 +87,9 @@ TEST_F(DownloadTest, AFileLandsInItsFolderByteForByteWithItsReply) {
     EXPECT_EQ(model->pendingCount(), 0u);
 
     // Percentages rise to the whole file, each for this download.
-    ASSERT_FALSE(recorder.percents.empty());
+    ASSERT_FALSE(recorder->percents.empty());
     float last = 0;
-    for (auto& p : recorder.percents) {
+    for (auto& p : recorder->percents) {
         EXPECT_EQ(p->downloadId, request->downloadId);
         EXPECT_EQ(p->fileName, "doc1.pdf");
         EXPECT_GE(p->downloadPercent, last);
@@ -107,12 +107,12 @@ TEST_F(DownloadTest, AFileLandsInItsFolderByteForByteWithItsReply) {
 
 TEST_F(DownloadTest, ACutDownloadResumesWithARangeRequestAndEndsWhole) {
     backend.injectFault(Fault::of(Fault::Truncate, 769).file("doc1.pdf").cutAt(50000));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     transport->percentSampling = 1;
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     ASSERT_TRUE(settled(recorder, 1));
-    ASSERT_EQ(recorder.replies.size(), 1u);
-    EXPECT_EQ(recorder.replies[0]->status, "200");
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    EXPECT_EQ(recorder->replies[0]->status, "200");
     EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
 
     auto seen = backend.requestsFor(769);
@@ -122,7 +122,7 @@ TEST_F(DownloadTest, ACutDownloadResumesWithARangeRequestAndEndsWhole) {
     EXPECT_EQ(seen[1].header("If-Range"), seen[0].header("If-Range").empty() ? etagOf("doc1.pdf") : "");
     EXPECT_EQ(seen[1].replyStatus, 206);
     // The resumed part counts toward the percentages of the whole file.
-    EXPECT_FLOAT_EQ(recorder.percents.back()->downloadPercent, 1.0f);
+    EXPECT_FLOAT_EQ(recorder->percents.back()->downloadPercent, 1.0f);
 }
 
 TEST_F(DownloadTest, APartialFileStartsOverWhenTheServerIgnoresTheRange) {
@@ -132,10 +132,10 @@ TEST_F(DownloadTest, APartialFileStartsOverWhenTheServerIgnoresTheRange) {
     ASSERT_TRUE(FM::writeFileAtomically(fnd::HttpTransfer::partialRecordPath(partial),
                                         std::to_string(served("doc1.pdf").size()) + "\n\n\n"));
     backend.injectFault(Fault::of(Fault::IgnoreRange, 769).file("doc1.pdf"));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     ASSERT_TRUE(settled(recorder, 1));
-    EXPECT_EQ(recorder.replies[0]->status, "200");
+    EXPECT_EQ(recorder->replies[0]->status, "200");
     EXPECT_EQ(backend.requestsFor(769)[0].header("Range"), "bytes=7000-");
     EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
 }
@@ -155,7 +155,7 @@ TEST_F(DownloadTest, PartialFilesOfOtherClientsAndTypesAreNeverAppended) {
     std::string other = HttpNetworkCtrl::temporaryPathFor("ACME", 7, "doc1.pdf");
     FM::createDirectory(FM::deletingLastPathComponent(other), true);
     ASSERT_TRUE(FM::writeFileAtomically(other, "keynote bytes"));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     ASSERT_TRUE(settled(recorder, 1));
     EXPECT_FALSE(backend.requestsFor(769)[0].hasHeader("Range"));
@@ -165,26 +165,26 @@ TEST_F(DownloadTest, PartialFilesOfOtherClientsAndTypesAreNeverAppended) {
 
 TEST_F(DownloadTest, ASingleDownloadFailingFourTimesIsReportedOnce) {
     backend.injectFault(Fault::of(Fault::Drop, 769, -1).file("doc1.pdf"));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     ASSERT_TRUE(settled(recorder, 1));
-    ASSERT_EQ(recorder.replies.size(), 1u);
-    EXPECT_EQ(recorder.replies[0]->status, "999");
-    EXPECT_EQ(recorder.replies[0]->httpRsp, HttpNetworkCtrl::kConnection);
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    EXPECT_EQ(recorder->replies[0]->status, "999");
+    EXPECT_EQ(recorder->replies[0]->httpRsp, HttpNetworkCtrl::kConnection);
     EXPECT_EQ(backend.requestsFor(769).size(), 4u);
     EXPECT_EQ(model->pendingCount(), 0u);
 }
 
 TEST_F(DownloadTest, ABatchFailureIsReportedAtOnceAndTheBatchEndsAtFullProgress) {
     backend.injectFault(Fault::of(Fault::Drop, 769, -1).file("doc2.pdf"));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto request = download({"doc1.pdf", "doc2.pdf"}, 2, recorder);
     model->sendRequest(request);
     ASSERT_TRUE(settled(recorder, 2));
-    ASSERT_EQ(recorder.replies.size(), 2u);
+    ASSERT_EQ(recorder->replies.size(), 2u);
     std::map<std::string, std::string> statuses;
     for (std::size_t i = 0; i < 2; ++i) {
-        auto reply = recorder.download(i);
+        auto reply = recorder->download(i);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->downloadId, request->downloadId);
         statuses[*reply->fileName] = *reply->status;
@@ -192,11 +192,11 @@ TEST_F(DownloadTest, ABatchFailureIsReportedAtOnceAndTheBatchEndsAtFullProgress)
     EXPECT_EQ(statuses["doc1.pdf"], "200");
     EXPECT_EQ(statuses["doc2.pdf"], "999");
     EXPECT_EQ(backend.requestsFor(769).size(), 2u);
-    ASSERT_FALSE(recorder.progress.empty());
-    EXPECT_FLOAT_EQ(recorder.progress.back(), 1.0f);
-    for (std::size_t i = 1; i < recorder.progress.size(); ++i)
-        EXPECT_GE(recorder.progress[i], recorder.progress[i - 1]);
-    EXPECT_TRUE(recorder.percents.empty());
+    ASSERT_FALSE(recorder->progress.empty());
+    EXPECT_FLOAT_EQ(recorder->progress.back(), 1.0f);
+    for (std::size_t i = 1; i < recorder->progress.size(); ++i)
+        EXPECT_GE(recorder->progress[i], recorder->progress[i - 1]);
+    EXPECT_TRUE(recorder->percents.empty());
 }
 
 // The server telling that it has no such file is an answer, not a failure of
@@ -206,11 +206,11 @@ TEST_F(DownloadTest, AShortNotFoundGives404AtOnceAndLeavesNoFile) {
         SCOPED_TRACE(progressType == 2 ? "batch" : "single");
         backend.clearRequests();
         placeOldFile("gone.pdf");
-        Recorder recorder;
+        auto recorder = std::make_shared<Recorder>();
         model->sendRequest(download({"gone.pdf"}, progressType, recorder));
         ASSERT_TRUE(settled(recorder, 1));
-        ASSERT_EQ(recorder.replies.size(), 1u);
-        EXPECT_EQ(recorder.replies[0]->status, "404");
+        ASSERT_EQ(recorder->replies.size(), 1u);
+        EXPECT_EQ(recorder->replies[0]->status, "404");
         EXPECT_FALSE(FM::fileExists(local("gone.pdf")));
         EXPECT_EQ(backend.requestsFor(769).size(), 1u);
     }
@@ -231,11 +231,11 @@ TEST_F(DownloadTest, ErrorStatusesNeverReplaceTheFileOnDisk) {
         backend.clearRequests();
         placeOldFile("doc1.pdf");
         backend.injectFault(Fault::of(c.kind, 769, -1).file("doc1.pdf"));
-        Recorder recorder;
+        auto recorder = std::make_shared<Recorder>();
         model->sendRequest(download({"doc1.pdf"}, c.progressType, recorder));
         ASSERT_TRUE(settled(recorder, 1));
-        ASSERT_EQ(recorder.replies.size(), 1u);
-        EXPECT_EQ(recorder.replies[0]->status, "999");
+        ASSERT_EQ(recorder->replies.size(), 1u);
+        EXPECT_EQ(recorder->replies[0]->status, "999");
         EXPECT_EQ(contents(local("doc1.pdf")), "the copy from last week");
         EXPECT_EQ(backend.requestsFor(769).size(), c.attempts);
         backend.clearFaults();
@@ -244,26 +244,26 @@ TEST_F(DownloadTest, ErrorStatusesNeverReplaceTheFileOnDisk) {
 
 TEST_F(DownloadTest, AReplyWithoutLengthStillDownloadsWithoutPercentages) {
     backend.injectFault(Fault::of(Fault::NoLength, 769).file("doc1.pdf"));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     transport->percentSampling = 1;
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     ASSERT_TRUE(settled(recorder, 1));
-    EXPECT_EQ(recorder.replies[0]->status, "200");
+    EXPECT_EQ(recorder->replies[0]->status, "200");
     EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
-    EXPECT_TRUE(recorder.percents.empty());
+    EXPECT_TRUE(recorder->percents.empty());
 }
 
 TEST_F(DownloadTest, ThreeFilesGiveThreeRepliesAndAnEmptyListSendsNothing) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto request = download({"doc1.pdf", "doc2.pdf", "missing.pdf"}, 2, recorder);
     model->sendRequest(request);
     EXPECT_EQ(model->pendingCount(), 3u);
     ASSERT_TRUE(settled(recorder, 3));
-    ASSERT_EQ(recorder.replies.size(), 3u);
+    ASSERT_EQ(recorder->replies.size(), 3u);
     std::set<std::string> names;
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(recorder.download(i)->downloadId, request->downloadId);
-        names.insert(*recorder.download(i)->fileName);
+        EXPECT_EQ(recorder->download(i)->downloadId, request->downloadId);
+        names.insert(*recorder->download(i)->fileName);
     }
     EXPECT_EQ(names, (std::set<std::string>{"doc1.pdf", "doc2.pdf", "missing.pdf"}));
     EXPECT_EQ(model->pendingCount(), 0u);
@@ -284,19 +284,19 @@ TEST_F(DownloadTest, AQueueRunsAtMostThreeTransfersAtOnce) {
     }
     transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(0.3));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download(names, 1, recorder));
     ASSERT_TRUE(settled(recorder, names.size()));
-    EXPECT_EQ(recorder.replies.size(), names.size());
+    EXPECT_EQ(recorder->replies.size(), names.size());
     EXPECT_EQ(backend.maxConcurrentRequests(), 3);
     for (auto& name : names) EXPECT_EQ(contents(local(name)), served(name));
 }
 
 TEST_F(DownloadTest, ANameThatIsNotPlainIsRefusedWithoutARequest) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"../../escape.pdf"}, 1, recorder));
     ASSERT_TRUE(settled(recorder, 1));
-    EXPECT_EQ(recorder.replies[0]->status, "999");
+    EXPECT_EQ(recorder->replies[0]->status, "999");
     EXPECT_TRUE(backend.requestsFor(769).empty());
     EXPECT_EQ(model->pendingCount(), 0u);
 }
@@ -304,7 +304,7 @@ TEST_F(DownloadTest, ANameThatIsNotPlainIsRefusedWithoutARequest) {
 TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
     transport->downloadTimeout = 10; // the delay must not end in a time-out first
     backend.injectFault(Fault::of(Fault::Delay, 769).file("doc1.pdf").wait(2));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() == 1; }));
     model->cancelDownloadReuest("nothing.pdf"); // changes nothing
@@ -314,7 +314,7 @@ TEST_F(DownloadTest, CancellingByNameStopsTheDownloadSilentlyAndForgetsIt) {
     EXPECT_EQ(transport->singleDownloadCount(), 0);
     EXPECT_EQ(transport->CancelDownLoadWithName("doc1.pdf"), 0);
     fnd::RunLoop::main().runFor(0.5);
-    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_TRUE(recorder->replies.empty());
     EXPECT_EQ(backend.requestsFor(769).size(), 1u); // never tried again
 }
 
@@ -337,10 +337,10 @@ TEST_F(DownloadTest, ABatchReachesFullProgressOnlyAfterItsLastAnswer) {
         backend.clearFaults();
         FM::removeItem(local("doc2.pdf"));
         if (lastFails) backend.injectFault(Fault::of(Fault::Http500, 769, -1).file("doc2.pdf"));
-        Ordered recorder;
+        auto recorder = std::make_shared<Ordered>();
         model->sendRequest(download({"doc1.pdf", "doc2.pdf"}, 2, recorder));
         ASSERT_TRUE(settled(recorder, 2));
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"answer", "answer", "full"}));
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"answer", "answer", "full"}));
         EXPECT_EQ(FM::fileExists(local("doc2.pdf")), !lastFails);
     }
 }
@@ -348,7 +348,8 @@ TEST_F(DownloadTest, ABatchReachesFullProgressOnlyAfterItsLastAnswer) {
 TEST_F(DownloadTest, CancellingByNameStopsTheBatchDownloadOfThatNameToo) {
     transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, -1).file("doc1.pdf").wait(2));
-    Recorder single, batch;
+    auto single = std::make_shared<Recorder>();
+    auto batch = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 1, single));
     model->sendRequest(download({"doc1.pdf", "doc2.pdf"}, 2, batch));
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() >= 2; }));
@@ -357,10 +358,10 @@ TEST_F(DownloadTest, CancellingByNameStopsTheBatchDownloadOfThatNameToo) {
     EXPECT_EQ(transport->CancelDownLoadWithName("doc1.pdf"), 0);
     ASSERT_TRUE(waitFor([&] { return idle(); }));
     fnd::RunLoop::main().runFor(2.5);
-    EXPECT_TRUE(single.replies.empty());
+    EXPECT_TRUE(single->replies.empty());
     // Only doc2.pdf of the batch is answered.
-    ASSERT_EQ(batch.replies.size(), 1u);
-    EXPECT_EQ(batch.download(0)->fileName, "doc2.pdf");
+    ASSERT_EQ(batch->replies.size(), 1u);
+    EXPECT_EQ(batch->download(0)->fileName, "doc2.pdf");
     EXPECT_FALSE(FM::fileExists(local("doc1.pdf")));
     EXPECT_EQ(model->pendingCount(), 0u);
 }
@@ -368,32 +369,33 @@ TEST_F(DownloadTest, CancellingByNameStopsTheBatchDownloadOfThatNameToo) {
 TEST_F(DownloadTest, ConnectionLossFailsTheBatchAndLeavesSingleDownloads) {
     transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(0.5));
-    Recorder batch, single;
+    auto batch = std::make_shared<Recorder>();
+    auto single = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 2, batch));
     model->sendRequest(download({"doc2.pdf"}, 1, single));
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() == 2; }));
     fnd::NotificationCenter::defaultCenter().post("netUnconnect");
     ASSERT_TRUE(settled(single, 1));
-    ASSERT_EQ(batch.replies.size(), 1u);
-    EXPECT_EQ(batch.replies[0]->status, "999");
-    EXPECT_EQ(batch.replies[0]->httpRsp, HttpNetworkCtrl::kCancelled);
-    EXPECT_FLOAT_EQ(batch.progress.back(), 1.0f);
-    ASSERT_EQ(single.replies.size(), 1u);
-    EXPECT_EQ(single.replies[0]->status, "200");
+    ASSERT_EQ(batch->replies.size(), 1u);
+    EXPECT_EQ(batch->replies[0]->status, "999");
+    EXPECT_EQ(batch->replies[0]->httpRsp, HttpNetworkCtrl::kCancelled);
+    EXPECT_FLOAT_EQ(batch->progress.back(), 1.0f);
+    ASSERT_EQ(single->replies.size(), 1u);
+    EXPECT_EQ(single->replies[0]->status, "200");
 }
 
 TEST_F(DownloadTest, CancellingEverythingReportsToNobodyAndRetriesNothing) {
     transport->downloadTimeout = 10;
     backend.injectFault(Fault::of(Fault::Delay, 769, 2).wait(2));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     model->sendRequest(download({"doc2.pdf"}, 2, recorder));
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(769).size() == 2; }));
     model->cancelAllRequests();
     ASSERT_TRUE(waitFor([&] { return idle(); }));
     fnd::RunLoop::main().runFor(0.3);
-    EXPECT_TRUE(recorder.replies.empty());
-    EXPECT_TRUE(recorder.progress.empty());
+    EXPECT_TRUE(recorder->replies.empty());
+    EXPECT_TRUE(recorder->progress.empty());
     EXPECT_EQ(backend.requestsFor(769).size(), 2u);
 }
 
@@ -432,23 +434,23 @@ TEST_F(DownloadTest, AFileThatArrivesWrongIsRefusedAndTheOldOneKept) {
         ASSERT_TRUE(FM::writeFileAtomically(path, "the copy from last week"));
         backend.clearRequests();
         backend.injectFault(c.fault);
-        Recorder recorder;
+        auto recorder = std::make_shared<Recorder>();
         model->sendRequest(download({name}, 2, recorder, c.type));
         ASSERT_TRUE(settled(recorder, 1));
-        ASSERT_EQ(recorder.replies.size(), 1u);
-        EXPECT_EQ(recorder.replies[0]->status, c.status);
+        ASSERT_EQ(recorder->replies.size(), 1u);
+        EXPECT_EQ(recorder->replies[0]->status, c.status);
         if (c.status == std::string("996")) {
-            EXPECT_EQ(recorder.replies[0]->message, Language::text("996"));
+            EXPECT_EQ(recorder->replies[0]->message, Language::text("996"));
             EXPECT_FALSE(FM::fileExists(partialOf(name, c.type)));
         }
         EXPECT_EQ(contents(path), "the copy from last week");
         backend.clearFaults();
 
         // The next try asks for the whole file again, and takes it.
-        Recorder again;
+        auto again = std::make_shared<Recorder>();
         model->sendRequest(download({name}, 2, again, c.type));
         ASSERT_TRUE(settled(again, 1));
-        EXPECT_EQ(again.replies[0]->status, "200");
+        EXPECT_EQ(again->replies[0]->status, "200");
         EXPECT_FALSE(backend.requestsFor(769).back().hasHeader("Range"));
         std::string expected;
         FM::readFile(fixtures + (isPdf ? "/ACME/files/library/pdf/" : "/ACME/files/product/") + name, expected);
@@ -476,10 +478,10 @@ TEST_F(DownloadTest, AResumeNeverSplicesTwoVersions) {
         const std::string first = testbackend::samplePdf(201000, 1);
         ASSERT_TRUE(FM::writeFileAtomically(serverPath, first));
         backend.injectFault(Fault::of(Fault::Truncate, 769).file("doc1.pdf").cutAt(60000));
-        Recorder cut;
+        auto cut = std::make_shared<Recorder>();
         model->sendRequest(download({"doc1.pdf"}, 2, cut)); // a batch is not retried: the cut stays
         ASSERT_TRUE(settled(cut, 1));
-        ASSERT_NE(cut.replies[0]->status, "200");
+        ASSERT_NE(cut->replies[0]->status, "200");
         ASSERT_TRUE(FM::fileExists(partialOf("doc1.pdf")));
 
         const std::string next = testbackend::samplePdf(c.nextSize ? c.nextSize : first.size(), 9);
@@ -487,14 +489,14 @@ TEST_F(DownloadTest, AResumeNeverSplicesTwoVersions) {
         ASSERT_TRUE(FM::writeFileAtomically(serverPath, next));
         backend.injectFault(c.resumeFault);
         for (std::size_t attempt = 2; attempt <= c.attempts; ++attempt) {
-            Recorder recorder;
+            auto recorder = std::make_shared<Recorder>();
             model->sendRequest(download({"doc1.pdf"}, 2, recorder));
             ASSERT_TRUE(settled(recorder, 1));
             if (attempt < c.attempts) {
-                EXPECT_NE(recorder.replies[0]->status, "200");
+                EXPECT_NE(recorder->replies[0]->status, "200");
                 EXPECT_FALSE(FM::fileExists(local("doc1.pdf")));
             } else {
-                EXPECT_EQ(recorder.replies[0]->status, "200");
+                EXPECT_EQ(recorder->replies[0]->status, "200");
             }
         }
         EXPECT_EQ(contents(local("doc1.pdf")), next);
@@ -510,10 +512,10 @@ TEST_F(DownloadTest, APartialWithoutItsRecordStartsFromTheFirstByte) {
     const std::string partial = partialOf("doc1.pdf");
     FM::createDirectory(FM::deletingLastPathComponent(partial), true);
     ASSERT_TRUE(FM::writeFileAtomically(partial, served("doc1.pdf").substr(0, 5000) + std::string(5000, 'x')));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 1, recorder));
     ASSERT_TRUE(settled(recorder, 1));
-    EXPECT_EQ(recorder.replies[0]->status, "200");
+    EXPECT_EQ(recorder->replies[0]->status, "200");
     EXPECT_FALSE(backend.requestsFor(769)[0].hasHeader("Range"));
     EXPECT_EQ(contents(local("doc1.pdf")), served("doc1.pdf"));
 }
@@ -526,14 +528,14 @@ TEST_F(DownloadTest, ATrickleEndsAtTheLowSpeedLimitAndKeepsTheOldFile) {
     transport->lowSpeedSeconds = 0.5;
     placeOldFile("doc1.pdf");
     backend.injectFault(Fault::of(Fault::Trickle, 769, -1).file("doc1.pdf").cutAt(100).wait(0.05));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     model->sendRequest(download({"doc1.pdf"}, 2, recorder));
     const bool got = settled(recorder, 1);
     transport->lowSpeedBytes = 1024;
     transport->lowSpeedSeconds = 60;
     ASSERT_TRUE(got);
-    EXPECT_EQ(recorder.replies[0]->status, "997");
-    EXPECT_EQ(recorder.replies[0]->httpRsp, HttpNetworkCtrl::kTimedOut);
+    EXPECT_EQ(recorder->replies[0]->status, "997");
+    EXPECT_EQ(recorder->replies[0]->httpRsp, HttpNetworkCtrl::kTimedOut);
     EXPECT_EQ(contents(local("doc1.pdf")), "the copy from last week");
 }
 

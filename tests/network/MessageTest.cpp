@@ -33,15 +33,15 @@ TEST_F(MessageTest, TagsCarryTheCommandAndACounterThatWrapsAfter65534) {
 }
 
 TEST_F(MessageTest, ReplyCarriesItsTagAndTheBodyGoesOutAsSent) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto login = loginProbe();
-    login->receiveDelegete = &recorder;
+    login->receiveDelegete = recorder;
     transport->setTagSequence(41);
     std::int32_t tag = model->sendRequest(login);
     EXPECT_EQ(tag, (258 << 16) | 41);
     EXPECT_TRUE(model->isPending(tag));
-    ASSERT_TRUE(waitFor([&] { return !recorder.replies.empty(); }));
-    auto reply = recorder.replies[0];
+    ASSERT_TRUE(waitFor([&] { return !recorder->replies.empty(); }));
+    auto reply = recorder->replies[0];
     EXPECT_EQ(reply->status, "200");
     EXPECT_EQ(reply->requestCode, tag);
     EXPECT_EQ(reply->cmdCode, 258);
@@ -57,14 +57,14 @@ TEST_F(MessageTest, ReplyCarriesItsTagAndTheBodyGoesOutAsSent) {
 }
 
 TEST_F(MessageTest, SessionCookieGoesBackAndGzipRepliesDecode) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     // Without a login the back end refuses the call.
     auto refused = roundTrip(userInfoProbe(), recorder);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, "101");
 
     ASSERT_TRUE(roundTrip(loginProbe(), recorder));
-    EXPECT_EQ(recorder.replies.back()->status, "200");
+    EXPECT_EQ(recorder->replies.back()->status, "200");
     auto after = roundTrip(userInfoProbe(), recorder);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, "200");
@@ -83,25 +83,25 @@ TEST_F(MessageTest, SessionCookieGoesBackAndGzipRepliesDecode) {
 
 TEST_F(MessageTest, TimedOutMessageIsSentOnceMoreAfterThreeSecondsWithTheSameTagThenFails) {
     backend.injectFault(Fault::of(Fault::Delay, 258, 2).wait(3));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto login = loginProbe();
-    login->receiveDelegete = &recorder;
+    login->receiveDelegete = recorder;
     std::int32_t tag = model->sendRequest(login);
 
     // The first attempt times out; nothing is reported, the re-send waits.
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
     fnd::RunLoop::main().runFor(0.2);
-    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_TRUE(recorder->replies.empty());
     advance(2.9);
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_EQ(backend.requestsFor(258).size(), 1u);
 
     advance(0.1);
-    ASSERT_TRUE(waitFor([&] { return !recorder.replies.empty(); }));
-    ASSERT_EQ(recorder.replies.size(), 1u);
-    EXPECT_EQ(recorder.replies[0]->status, "999");
-    EXPECT_EQ(recorder.replies[0]->httpRsp, HttpNetworkCtrl::kTimedOut);
-    EXPECT_EQ(recorder.replies[0]->requestCode, tag);
+    ASSERT_TRUE(waitFor([&] { return !recorder->replies.empty(); }));
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    EXPECT_EQ(recorder->replies[0]->status, "999");
+    EXPECT_EQ(recorder->replies[0]->httpRsp, HttpNetworkCtrl::kTimedOut);
+    EXPECT_EQ(recorder->replies[0]->requestCode, tag);
     auto seen = backend.requestsFor(258);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].body, seen[1].body);
@@ -122,52 +122,52 @@ TEST_F(MessageTest, AnUploadWhoseBodyWentOutIsNeverSentAgain) {
         backend.injectFault(Fault::of(Fault::Drop, c.command));
         auto upload = std::make_shared<Probe>(c.command, "SyncClient;", "syncData");
         upload->parameters = {{"syncData", std::string(c.syncData)}};
-        Recorder recorder;
+        auto recorder = std::make_shared<Recorder>();
         auto reply = roundTrip(upload, recorder);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, "999");
         advance(3);
         fnd::RunLoop::main().runFor(0.3);
         EXPECT_EQ(backend.requestsFor(c.command).size(), 1u);
-        EXPECT_EQ(recorder.replies.size(), 1u);
+        EXPECT_EQ(recorder->replies.size(), 1u);
     }
 }
 
 TEST_F(MessageTest, ARetriedMessageThatSucceedsIsDeliveredOnce) {
     backend.injectFault(Fault::of(Fault::Drop, 258));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto login = loginProbe();
-    login->receiveDelegete = &recorder;
+    login->receiveDelegete = recorder;
     model->sendRequest(login);
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
     advance(3);
-    ASSERT_TRUE(waitFor([&] { return !recorder.replies.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !recorder->replies.empty(); }));
     fnd::RunLoop::main().runFor(0.2);
-    ASSERT_EQ(recorder.replies.size(), 1u);
-    EXPECT_EQ(recorder.replies[0]->status, "200");
+    ASSERT_EQ(recorder->replies.size(), 1u);
+    EXPECT_EQ(recorder->replies[0]->status, "200");
 }
 
 TEST_F(MessageTest, ErrorPagesAndNonJsonBodiesDecodeTo115) {
     for (auto kind : {Fault::Http500, Fault::NotJson}) {
         backend.injectFault(Fault::of(kind, 258));
-        Recorder recorder;
+        auto recorder = std::make_shared<Recorder>();
         auto reply = roundTrip(loginProbe(), recorder);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, "115");
         EXPECT_EQ(reply->httpRsp, 0); // the transfer itself finished
-        EXPECT_EQ(recorder.replies.size(), 1u);
+        EXPECT_EQ(recorder->replies.size(), 1u);
     }
 }
 
 TEST_F(MessageTest, Status114GoesToTheLockHandlingAnd207ToTheRequester) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     backend.injectFault(Fault::of(Fault::Status, 258).answering("114"));
     auto login = loginProbe();
-    login->receiveDelegete = &recorder;
+    login->receiveDelegete = recorder;
     std::int32_t tag = model->sendRequest(login);
     ASSERT_TRUE(waitFor([&] { return !lockStatuses.empty(); }));
     EXPECT_EQ(lockStatuses, std::vector<std::string>{"114"});
-    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_TRUE(recorder->replies.empty());
     EXPECT_FALSE(model->isPending(tag));
 
     backend.injectFault(Fault::of(Fault::Status, 258).answering("207"));
@@ -180,9 +180,9 @@ TEST_F(MessageTest, Status114GoesToTheLockHandlingAnd207ToTheRequester) {
 TEST_F(MessageTest, AnswersAfterCancellingEverythingReachNobody) {
     transport->messageTimeout = 10; // the delay must not end in a time-out first
     backend.injectFault(Fault::of(Fault::Delay, 258).wait(2));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto login = loginProbe();
-    login->receiveDelegete = &recorder;
+    login->receiveDelegete = recorder;
     std::int32_t tag = model->sendRequest(login);
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1; }));
     model->cancelAllRequests();
@@ -198,22 +198,22 @@ TEST_F(MessageTest, AnswersAfterCancellingEverythingReachNobody) {
     model->ReciveHttpRespond(late);
     advance(5); // no re-send waits either
     fnd::RunLoop::main().runFor(0.3);
-    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_TRUE(recorder->replies.empty());
     EXPECT_EQ(backend.requestsFor(258).size(), 1u);
 }
 
 TEST_F(MessageTest, CancellingDuringTheRetryDelaySendsNothingMore) {
     backend.injectFault(Fault::of(Fault::Drop, 258));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto login = loginProbe();
-    login->receiveDelegete = &recorder;
+    login->receiveDelegete = recorder;
     model->sendRequest(login);
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
     model->cancelAllRequests();
     advance(3);
     fnd::RunLoop::main().runFor(0.3);
     EXPECT_EQ(backend.requestsFor(258).size(), 1u);
-    EXPECT_TRUE(recorder.replies.empty());
+    EXPECT_TRUE(recorder->replies.empty());
 }
 
 // Answers go by tag: two requests of one command, the later answered first, each
@@ -222,26 +222,27 @@ TEST_F(MessageTest, CancellingDuringTheRetryDelaySendsNothingMore) {
 TEST_F(MessageTest, AnswersReachTheRequestTheirTagAnswersNotTheFirstOfTheirCommand) {
     transport->messageTimeout = 5;
     backend.injectFault(Fault::of(Fault::Delay, 264).wait(1));
-    Recorder first, second;
+    auto first = std::make_shared<Recorder>();
+    auto second = std::make_shared<Recorder>();
     auto early = userInfoProbe();
-    early->receiveDelegete = &first;
+    early->receiveDelegete = first;
     const std::int32_t earlyTag = model->sendRequest(early);
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(264).size() == 1; }));
     auto late = userInfoProbe();
-    late->receiveDelegete = &second;
+    late->receiveDelegete = second;
     const std::int32_t lateTag = model->sendRequest(late);
-    ASSERT_TRUE(waitFor([&] { return !second.replies.empty(); }));
-    EXPECT_TRUE(first.replies.empty());
-    EXPECT_EQ(second.replies[0]->requestCode, lateTag);
-    ASSERT_TRUE(waitFor([&] { return !first.replies.empty(); }));
-    EXPECT_EQ(first.replies[0]->requestCode, earlyTag);
-    EXPECT_EQ(second.replies.size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return !second->replies.empty(); }));
+    EXPECT_TRUE(first->replies.empty());
+    EXPECT_EQ(second->replies[0]->requestCode, lateTag);
+    ASSERT_TRUE(waitFor([&] { return !first->replies.empty(); }));
+    EXPECT_EQ(first->replies[0]->requestCode, earlyTag);
+    EXPECT_EQ(second->replies.size(), 1u);
 
     // A third request of the command waits; an answer under a tag no longer pending arrives.
     backend.injectFault(Fault::of(Fault::Delay, 264).wait(1));
-    Recorder waiting;
+    auto waiting = std::make_shared<Recorder>();
     auto third = userInfoProbe();
-    third->receiveDelegete = &waiting;
+    third->receiveDelegete = waiting;
     const std::int32_t thirdTag = model->sendRequest(third);
     auto stray = std::make_shared<RequestInfoBase>();
     stray->requestType = RequestInterfaceBase::Message;
@@ -249,21 +250,21 @@ TEST_F(MessageTest, AnswersReachTheRequestTheirTagAnswersNotTheFirstOfTheirComma
     stray->requestCode = earlyTag;
     stray->recData = R"({"results":[{"status":"200"}],"content":{"email":"someone@else"}})";
     model->ReciveHttpRespond(stray);
-    EXPECT_TRUE(waiting.replies.empty());
-    EXPECT_EQ(first.replies.size(), 1u);
+    EXPECT_TRUE(waiting->replies.empty());
+    EXPECT_EQ(first->replies.size(), 1u);
     EXPECT_TRUE(model->isPending(thirdTag));
-    ASSERT_TRUE(waitFor([&] { return !waiting.replies.empty(); }));
-    EXPECT_EQ(waiting.replies[0]->requestCode, thirdTag);
+    ASSERT_TRUE(waitFor([&] { return !waiting->replies.empty(); }));
+    EXPECT_EQ(waiting->replies[0]->requestCode, thirdTag);
 }
 
 TEST_F(MessageTest, ARequesterThatGoesAwayIsNotCalled) {
     auto login = loginProbe();
     {
-        Recorder gone;
-        login->receiveDelegete = &gone;
+        auto gone = std::make_shared<Recorder>();
+        login->receiveDelegete = gone;
         model->sendRequest(login);
     }
-    EXPECT_EQ(login->receiveDelegete, nullptr);
+    EXPECT_TRUE(login->receiveDelegete.expired());
     ASSERT_TRUE(waitFor([&] { return model->pendingCount() == 0; }));
 }
 
@@ -287,7 +288,7 @@ TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
     // than a message's time-out on a busy machine; the bounds are what is tested.
     constexpr double kLargeReplyWait = 60;
     transport->messageTimeout = kLargeReplyWait;
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     ASSERT_TRUE(roundTrip(loginProbe(), recorder));
     struct Case {
         const char* name;
@@ -359,7 +360,7 @@ TEST_F(MessageTest, ACompressedReplyIsReadWholeWhateverItsLastBytesState) {
         {"a second stream stating a short size", "two.gz", gz + testbackend::gzip("x")},
         {"bytes after it stating a size past the bound", "tail.gz", gz + std::string("\0\0\0\xF0", 4)},
     };
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = fixtures + "/" + c.file;
@@ -377,21 +378,21 @@ TEST_F(MessageTest, ATrickledReplyEndsAtTheLowSpeedLimit) {
     transport->lowSpeedBytes = 20000;
     transport->lowSpeedSeconds = 0.5;
     backend.injectFault(Fault::of(Fault::Trickle, 263, -1).cutAt(5).wait(0.05));
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto version = std::make_shared<Probe>(263, "SyncServer?", "checkAppVersion");
     version->parameters = {{"version", "1.0.0"}};
-    version->receiveDelegete = &recorder;
+    version->receiveDelegete = recorder;
     model->sendRequest(version);
     // Sent once more after the retry delay, as any failed message.
     const bool first = waitFor([&] { return backend.requestsFor(263).size() == 1 && transport->messageCount() == 0; });
     advance(3);
-    const bool answered = waitFor([&] { return !recorder.replies.empty(); });
+    const bool answered = waitFor([&] { return !recorder->replies.empty(); });
     transport->lowSpeedBytes = 1024;
     transport->lowSpeedSeconds = 60;
     ASSERT_TRUE(first);
     ASSERT_TRUE(answered);
-    EXPECT_EQ(recorder.replies[0]->status, "997");
-    EXPECT_EQ(recorder.replies[0]->message, Language::text("997"));
+    EXPECT_EQ(recorder->replies[0]->status, "997");
+    EXPECT_EQ(recorder->replies[0]->message, Language::text("997"));
     EXPECT_EQ(backend.requestsFor(263).size(), 2u);
 }
 
