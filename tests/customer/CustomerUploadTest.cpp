@@ -188,4 +188,19 @@ TEST_F(CustomerUploadTest, ALockedAccountGoesToTheLockHandlingWithoutAnAnswer) {
     EXPECT_FALSE(CustomerDataModel::sharedInstance()->isUploading());
 }
 
+// A logout drops the cache while the server still owes the answer to its upload:
+// the answer reaches nobody, and the next login's cache is free to upload.
+TEST_F(CustomerUploadTest, ACacheDroppedWhileItsUploadIsInFlightHearsNothingOfTheAnswer) {
+    backend.injectFault(Fault::of(Fault::Delay, 520).wait(0.5));
+    std::weak_ptr<CustomerDataModel> dropped = CustomerDataModel::sharedInstance();
+    ASSERT_TRUE(dropped.lock()->submitCustomer(-1));
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(520).size() == 1; }));
+    CustomerDataModel::freeInstance();
+    EXPECT_TRUE(dropped.expired());
+    ASSERT_TRUE(waitFor([&] { return idle() && NetworkModel::sharedInstance()->pendingCount() == 0; }));
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(CustomerDataModel::sharedInstance()->isUploading());
+}
+
 } // namespace
