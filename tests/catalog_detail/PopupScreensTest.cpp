@@ -2,6 +2,7 @@
 // on the demo client, driven through the window.
 #include "DemoCatalogFixture.h"
 #include "tests/support/ScreenChecks.h"
+#include "tests/support/StoreChanges.h"
 
 #include "Classes/Catalog/AddToOrderController.h"
 #include "Classes/Catalog/CatalogNotifications.h"
@@ -288,6 +289,44 @@ TEST_F(Popups, FavouritesGridFiveARowWithDeleteAndRemoveAll) {
     EXPECT_EQ(favourites->tileAt(0), nullptr);
     EXPECT_EQ(told.times, 2);
     EXPECT_EQ(closer.closes, 0) << "the screen stays open, empty";
+}
+
+// The tiles draw the prices and pictures read when the screen showed its list:
+// records a sync changed since reach no tile laid out again after a removal.
+TEST_F(Popups, FavouriteTilesKeepThePricesAndPicturesTheirListShowedWith) {
+    const std::vector<int> ids = testsupport::productsWithPriceAndPicture(*data, 6);
+    ASSERT_EQ(ids.size(), 6u);
+    for (int id : ids) {
+        auto p = data->getProductByProductId(id);
+        ASSERT_TRUE(data->saveToDatabaseFavorite(id, p->product_sku, p->product_name));
+    }
+    auto favourites = std::make_shared<ProductFavoriteController>();
+    favourites->favArray = data->getFavorites();
+    present(favourites);
+    std::vector<std::string> listed;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(favourites->tileAt(i), nullptr);
+        listed.push_back(favourites->tileAt(i)->priceLabel->text());
+    }
+    const gfx::Image before = shoot("favourites_listed");
+    for (const auto& favourite : favourites->favArray)
+        ASSERT_TRUE(testsupport::changePriceAndPicture(*data, favourite->product_id));
+
+    ui::View* remove = nullptr;
+    for (const auto& v : favourites->tileAt(5)->subviews())
+        if (v->tag() == 3005 && dynamic_cast<ui::Button*>(v.get())) remove = v.get();
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(automation->tap(remove));
+    ASSERT_EQ(favourites->favArray.size(), 5u);
+    const gfx::Image after = shoot("favourites_after_removal");
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(favourites->tileAt(i), nullptr);
+        EXPECT_EQ(favourites->tileAt(i)->priceLabel->text(), listed[std::size_t(i)]);
+        EXPECT_TRUE(testsupport::textIsDrawn(after, favourites->tileAt(i)->priceLabel.get()));
+    }
+    // The first row of tiles, pictures and prices, looks as it did.
+    EXPECT_EQ(testsupport::pixelsChanged(before, after, {15, 55, 1009, 215}), 0);
 }
 
 TEST_F(Popups, RelatedProductsOpenAboveTheDetailAndCloseBackToIt) {
