@@ -22,6 +22,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/support/AlertButtons.h"
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/ScreenWindow.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,9 @@ namespace ordertest {
 namespace fm = fnd::FileManager;
 
 // Window, automation and the hooks' recorders; shared by the demo and the back-end tests.
-class ScreenHarness {
+class ScreenHarness : public testsupport::ScreenWindow {
 protected:
     void startScreens(const std::string& homeFolder) {
-        shotFolder = homeFolder;
         LoginMode::hooks().waitBox = WaitBoxHooks{};
         LoginMode::hooks().application.setBadgeValue = [this](const std::string& value, int tag, bool) {
             badges.push_back(std::to_string(tag) + ":" + value);
@@ -50,18 +50,13 @@ protected:
         hooks = OrderScreenHooks{};
         hooks.selectTab = [this](int index) { selectedTabs.push_back(index); };
         hooks.openSignUpPage = [this] { ++signUpPagesOpened; };
-        window = std::make_unique<ui::Window>();
-        window->makeKeyAndVisible();
-        automation = std::make_unique<host::Automation>(*window);
+        openWindow(homeFolder);
     }
 
     void stopScreens() {
-        MessageBox::sharedInstance().EndBlockWait();
-        while (ui::AlertView* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(0, false);
-        fnd::RunLoop::main().runPending();
+        dismissAlerts();
         navigation.reset();
-        automation.reset();
-        window.reset();
+        closeWindow();
         OrderScreenHooks::shared() = OrderScreenHooks{};
         LoginMode::hooks() = SessionHooks{};
         QuoteOrderStore::freeInstance();
@@ -113,17 +108,6 @@ protected:
         return tapped;
     }
 
-    // Saves what the window shows; VANTOREL_SCREENSHOTS names a folder to keep a copy in.
-    gfx::Image screenshot(const std::string& name) {
-        std::string path = shotFolder + "/" + name + ".png";
-        EXPECT_TRUE(automation->saveScreenshot(path));
-        testsupport::keepScreenshot(path);
-        return gfx::Image::imageWithContentsOfFile(path);
-    }
-
-    std::string shotFolder;
-    std::unique_ptr<ui::Window> window;
-    std::unique_ptr<host::Automation> automation;
     std::shared_ptr<ui::NavigationController> navigation;
     std::vector<std::string> badges;
     std::vector<int> selectedTabs;
@@ -138,10 +122,7 @@ protected:
 
     void SetUp() override {
         TestHome::SetUp();
-        // Discount windows count from the day the archive was built: read them today.
-        clock->set(static_cast<double>(std::time(nullptr)));
-        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        ASSERT_TRUE(testsupport::logIntoDemoClient(kClient));
+        ASSERT_TRUE(openDemoClientToday(kClient));
         data = DataAccessManager::sharedDataModel();
         startScreens(home);
     }
