@@ -41,6 +41,22 @@ protected:
         DetailViewController::getAllproductsEntity(category, list, *m);
         return productIds(list);
     }
+    // What the panel shows for the top categories, counted on those records: each
+    // one's count by name, the total, and the count of the uncategorised row.
+    struct PanelCounts {
+        std::map<std::string, int> byName;
+        int total = 0;
+        int uncategorised = 0;
+    };
+    PanelCounts panelCounts(RecordList<vantorel_category_Entity>& top) {
+        PanelCounts panel;
+        panel.total = MasterViewController::calculateProductNumber(top, *m);
+        for (const auto& c : top) panel.byName[c->category_name.value_or("")] = c->category_numberOfProducts;
+        RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
+        uncategorised[0]->category_id = -1;
+        panel.uncategorised = MasterViewController::calculateProductNumber(uncategorised, *m);
+        return panel;
+    }
 };
 
 TEST_F(ListRules, ACategoryShowsItsProductsOnceByTheTreeRule) {
@@ -98,16 +114,11 @@ TEST_F(ListRules, NameSortingIsPlainCaseSensitiveTextOrder) {
 
 TEST_F(ListRules, ThePanelCountsLeavesOnlyAndEachLinkOfALeaf) {
     auto top = m->getCategoryWithParentCategoryid(0);
-    const int total = MasterViewController::calculateProductNumber(top, *m);
-    std::map<std::string, int> counts;
-    for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
+    const PanelCounts panel = panelCounts(top);
     // Tools: Hand 3 links (10 twice, 11), Drills 1, Saws 2; Garden: only Hoses; Empty 0.
-    EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
-    EXPECT_EQ(total, 7);
-
-    RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
-    uncategorised[0]->category_id = -1;
-    EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 1);
+    EXPECT_EQ(panel.byName, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(panel.total, 7);
+    EXPECT_EQ(panel.uncategorised, 1);
 }
 
 // Links count only for products shown: hidden, deleted and unknown products
@@ -116,21 +127,17 @@ TEST_F(ListRules, ThePanelCountsOnlyLinksOfPublishedProducts) {
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(17, "H-1", "Hidden", 0), product(18, "G-1", "Gone", -1)}));
     links({{2, 17}, {4, 18}, {5, 99}, {0, 17}, {7, 18}});
     auto top = m->getCategoryWithParentCategoryid(0);
-    const int total = MasterViewController::calculateProductNumber(top, *m);
-    std::map<std::string, int> counts;
-    for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
-    EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
-    EXPECT_EQ(total, 7);
-    RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
-    uncategorised[0]->category_id = -1;
-    EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 1);
+    PanelCounts panel = panelCounts(top);
+    EXPECT_EQ(panel.byName, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(panel.total, 7);
+    EXPECT_EQ(panel.uncategorised, 1);
 
     // Counted again after a change: the hidden product is shown now.
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(17, "H-1", "Hidden", 1)}));
-    EXPECT_EQ(MasterViewController::calculateProductNumber(top, *m), 8);
-    for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
-    EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", 7}, {"Garden", 1}, {"Empty", 0}}));
-    EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), 2);
+    panel = panelCounts(top);
+    EXPECT_EQ(panel.total, 8);
+    EXPECT_EQ(panel.byName, (std::map<std::string, int>{{"Tools", 7}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(panel.uncategorised, 2);
 }
 
 TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {

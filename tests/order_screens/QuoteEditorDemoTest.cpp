@@ -19,6 +19,11 @@ using ordertest::DemoOrderTest;
 
 class QuoteEditorDemo : public DemoOrderTest {
 protected:
+    // The history goes before the screens do, as a test's own one would.
+    void TearDown() override {
+        history.reset();
+        DemoOrderTest::TearDown();
+    }
     QuoteOrderItemsTableViewCell* row(QuoteOrderViewController* editor, int index) {
         return dynamic_cast<QuoteOrderItemsTableViewCell*>(editor->tableView()->cellForRowAtIndexPath({0, index}));
     }
@@ -37,6 +42,14 @@ protected:
         auto found = CustomerDataModel::sharedInstance()->customerSearch(std::string("a"));
         return found.empty() ? nullptr : found.front();
     }
+    // The orders tab's history shown with an order pending: it opens that order
+    // in a new editor at once, which it answers.
+    QuoteOrderViewController* openPendingOrder() {
+        history = std::make_shared<QuoteOrderHistoryController>();
+        showInNavigation(history);
+        return topAs<QuoteOrderViewController>();
+    }
+    std::shared_ptr<QuoteOrderHistoryController> history;
 };
 
 TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
@@ -48,9 +61,7 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
     ASSERT_NE(store->addQuoteOrder(), nullptr);
 
     // The orders tab shows the pending order in a new editor at once.
-    auto history = std::make_shared<QuoteOrderHistoryController>();
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(store->addQuoteOrder(), nullptr);
     EXPECT_EQ(editor->state, QuoteOrderViewController::NewOrder);
@@ -203,9 +214,7 @@ TEST_F(QuoteEditorDemo, ALineEditedInTheProductScreenComesBackIntoTheOrder) {
     registerOrderScreens();
     auto products = pricedProducts(2);
     for (const auto& product : products) addToOrder(product, 2);
-    auto history = std::make_shared<QuoteOrderHistoryController>();
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     auto order = editor->quoteOrder();
 
@@ -258,9 +267,7 @@ TEST_F(QuoteEditorDemo, APickedCustomerStaysPickedWhenAnotherHasTheSameName) {
     ASSERT_TRUE(data->saveToDatabaseCustomer(CustomerList{twin}));
     CustomerDataModel::sharedInstance()->reloadCustomerData();
     addToOrder(pricedProducts(1).at(0), 1);
-    auto history = std::make_shared<QuoteOrderHistoryController>();
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
 
     ASSERT_TRUE(automation->tap(editor->customerField()));
@@ -298,9 +305,7 @@ TEST_F(QuoteEditorDemo, ASignatureSurvivesTheViewLetGoUnderMemoryPressure) {
 TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
     auto products = pricedProducts(2);
     for (const auto& product : products) addToOrder(product, 1);
-    auto history = std::make_shared<QuoteOrderHistoryController>();
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     auto order = editor->quoteOrder();
     const double total = order->total();

@@ -21,9 +21,7 @@ class QuoteOrderUploadTest : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        DelegateRecorder recorder;
-        loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
+        loggedInOnline();
         store = QuoteOrderStore::sharedQuoteOrderStore();
         store->setDelegate(&screen);
     }
