@@ -1,7 +1,6 @@
 #include "ConfigManager.h"
 
-#include "Classes/Login/LoginMode.h"
-#include "Classes/Shell/VantorelAppDelegate.h"
+#include "Classes/Common/SessionIdentity.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -23,11 +22,7 @@ std::optional<std::string> descOfRow(const char* cfgType) {
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance() {
     auto& slot = instance();
-    if (!slot) {
-        slot.reset(new ConfigManager());
-        // Every session starts the library's grid in its default layout.
-        if (auto* app = VantorelAppDelegate::sharedAppDelegate()) app->isFileDisPlayTwoColumn = false;
-    }
+    if (!slot) slot.reset(new ConfigManager());
     return slot;
 }
 
@@ -83,7 +78,7 @@ bool ConfigManager::couldModifyPrice() {
 }
 
 std::string ConfigManager::showAllCustomerKey() {
-    auto session = LoginMode::sharedInstance();
+    auto session = SessionIdentity::current();
     return session->acountID + "_" + session->clientID + "_" + "showAllCustomer";
 }
 

@@ -2,7 +2,7 @@
 
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/ServerInfo.h"
-#include "Classes/Login/LoginMode.h"
+#include "Classes/Common/SessionIdentity.h"
 #include "Database/ClientContext.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -121,7 +121,7 @@ int PublicFunction::getFileType(const std::optional<std::string>& typeWord) {
 
 std::optional<std::string> PublicFunction::fileURLWithName(const std::optional<std::string>& name, int fileType) {
     if (!name || !fm::isPlainName(*name)) return std::nullopt;
-    const std::string& clientID = LoginMode::sharedInstance()->clientID;
+    const std::string& clientID = SessionIdentity::current()->clientID;
     if (!fm::isPlainName(clientID)) return std::nullopt;
     std::string url = "http://" + GetServer()->imageUrlStr() + "/images/" + clientID + "/";
     if (const TypeFolders* f = foldersOf(fileType)) url += std::string(f->download) + "/";
@@ -220,7 +220,7 @@ void PublicFunction::resetUserSetting() {
 void PublicFunction::clearUserDefault() { fnd::UserDefaults::standard().removeAll(); }
 
 std::string PublicFunction::editUserUrl() {
-    auto session = LoginMode::sharedInstance();
+    auto session = SessionIdentity::current();
     // The ids are typed by the user: escaped, they cannot add or end query parts.
     return "http://" + GetServer()->imageUrlStr() +
            "/index.php?option=com_news&view=check&username=" + escapeQueryValue(session->acountID) + "@" +

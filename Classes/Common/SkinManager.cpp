@@ -1,7 +1,6 @@
 #include "Classes/Common/SkinManager.h"
 
 #include "Classes/Common/ZipArchive.h"
-#include "Classes/Login/LoginMode.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"

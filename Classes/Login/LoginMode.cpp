@@ -5,7 +5,7 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/RememberedLogins.h"
-#include "Classes/Sync/UnsentWork.h"
+#include "Classes/Login/UnsentWork.h"
 #include "Classes/Network/DownloadRst.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckDeviceStatus.h"
@@ -55,6 +55,7 @@ std::shared_ptr<LoginMode> LoginMode::sharedInstance() {
     auto& slot = instance();
     if (!slot) {
         slot = std::make_shared<MadeLoginMode>();
+        SessionIdentity::setCurrent(slot);
         // The data store opens for the client of whatever session is current then.
         static std::once_flag installed;
         std::call_once(installed,
@@ -75,6 +76,11 @@ void LoginMode::freeInstance() {
         dropped = std::move(instance());
         instance().reset();
     }
+}
+
+std::string LoginMode::applicationVersion() const {
+    const auto& reported = hooks().application.currentVersion;
+    return reported ? reported() : SessionIdentity::applicationVersion();
 }
 
 SessionHooks& LoginMode::hooks() {
@@ -369,8 +375,7 @@ bool LoginMode::applyStoredModuleFlags(bool requireFlags) {
 
 void LoginMode::versionCompare() {
     if (clientID.empty()) return;
-    auto& versionHook = hooks().application.currentVersion;
-    std::string current = versionHook ? versionHook() : fnd::AppPaths::appVersion();
+    std::string current = applicationVersion();
     auto& defaults = fnd::UserDefaults::standard();
     auto stored = defaults.stringForKey(clientKey(kAppVersionSuffix));
     if (stored && !stored->empty() && *stored == current) return;

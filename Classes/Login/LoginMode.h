@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Common/SessionIdentity.h"
 #include "Classes/Login/AppDelegateHooks.h"
 #include "Classes/Login/LoginModelDelegate.h"
 #include "Database/LoginInfo.h"
@@ -18,11 +19,13 @@ class GetUserinfoRst;
 
 // The session: who is logged in, for which client, and how. Every per-client
 // folder, database file, defaults key and request parameter is formed from
-// clientID and acountID. It performs the online, offline and demo logins, the
-// set-up after an online login (migration, configuration, skin) and the session's
-// side calls (user details, run-time configuration, device status, version).
+// clientID and acountID, its SessionIdentity, which it makes the current one. It
+// performs the online, offline and demo logins, the set-up after an online login
+// (migration, configuration, skin) and the session's side calls (user details,
+// run-time configuration, device status, version).
 // Main thread only; replies of its requests come back to ReciveHttpRespondInfo.
-class LoginMode : public NetworkRecDelegate,
+class LoginMode : public SessionIdentity,
+                  public NetworkRecDelegate,
                   private ui::AlertViewDelegate,
                   public std::enable_shared_from_this<LoginMode> {
 public:
@@ -39,10 +42,6 @@ public:
     // without an alert hook a ui::AlertView with this session as its delegate.
     static SessionHooks& hooks();
 
-    std::string acountID; // as typed; "DEMO" in demo mode
-    std::string password; // kept in memory only, for the silent logins of this session
-    std::string clientID; // the server's form after an online login
-    std::string deviceID;
     std::string email;
     std::string companyName;
     std::string companyLink;
@@ -62,6 +61,9 @@ public:
     // The client, account and vendor of this session, for the data store and for
     // work handed to other threads, which never read the session themselves.
     ClientContext clientContext() const;
+
+    // What the application delegate reports through the hooks, else the built-in version.
+    std::string applicationVersion() const override;
 
     // ---- logins ----
     // Takes account, client, password and device id from the record and sends

@@ -5,7 +5,7 @@
 #include "Classes/Network/RequestUploadCustomer.h"
 #include "Classes/Network/RequestUploadQuoteOrder.h"
 
-#include "Classes/Login/LoginMode.h"
+#include "Classes/Common/SessionIdentity.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ServerInfo.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -222,7 +222,7 @@ void HttpNetworkCtrl::sendDownload(const std::shared_ptr<DownLoadRequestInfo>& r
 
     // Names from the server become paths: one plain name or nothing is fetched.
     const std::string name = record->fileName.value_or("");
-    const std::string clientID = LoginMode::sharedInstance()->clientID;
+    const std::string clientID = SessionIdentity::current()->clientID;
     const std::string temporary = temporaryPathFor(clientID, record->imgType, name);
     auto url = PublicFunction::fileURLWithName(record->fileName, record->imgType);
     const std::string destination = PublicFunction::filePathWithName(name, record->imgType);

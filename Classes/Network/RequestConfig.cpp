@@ -1,7 +1,7 @@
 #include "Classes/Network/RequestConfig.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Login/LoginMode.h"
+#include "Classes/Common/SessionIdentity.h"
 #include "Classes/Network/NetValue.h"
 #include "Classes/Network/RequestBody.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 std::shared_ptr<ConfigEntity> makeRow(const std::string& type, std::string desc) {
     auto row = std::make_shared<ConfigEntity>();
-    row->clientid = LoginMode::sharedInstance()->clientID;
+    row->clientid = SessionIdentity::current()->clientID;
     row->configType = type;
     row->desc = std::move(desc);
     row->update_date = PublicFunction::currentTime();

@@ -1,7 +1,7 @@
 #include "Classes/Network/RequestLogin.h"
 
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Login/LoginMode.h"
+#include "Classes/Common/SessionIdentity.h"
 #include "Classes/Network/NetValue.h"
 #include "Classes/Network/RequestBody.h"
 #include "Classes/Network/SessionValues.h"
@@ -13,7 +13,7 @@ RequestLogin::RequestLogin() {
     cmdCode = kCmdCode;
     requestHead = "Vendor?";
     methodName = "login";
-    auto session = LoginMode::sharedInstance();
+    auto session = SessionIdentity::current();
     userName = sessionvalue::present(session->acountID);
     deviceID = sessionvalue::present(session->deviceID);
     passWord = session->password;
@@ -32,7 +32,7 @@ std::optional<std::string> RequestLogin::RequestEncode() {
         passWord = passwordDigest(passWord.value_or(std::string()));
         digested_ = true;
     }
-    const auto session = LoginMode::sharedInstance();
+    const auto session = SessionIdentity::current();
     const bool librarySynced =
         fnd::UserDefaults::standard().stringForKey(session->clientID + "-FileSynced").has_value();
 

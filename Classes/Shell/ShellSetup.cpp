@@ -6,6 +6,7 @@
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/Order/OrderScreens.h"
+#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Sync/SyncViewController.h"
@@ -31,7 +32,9 @@ void registerScreens() {
     auto& screens = ShellScreens::shared();
     screens.loginScreen = [] { return WeclomeViewController::make(); };
     screens.home = [] { return std::make_shared<HomeViewController>(); };
-    screens.sync = [] { return SyncViewController::make(); };
+    screens.sync = [] {
+        return SyncViewController::make([] { return QuoteOrderStore::sharedQuoteOrderStore()->submitting(); });
+    };
     screens.library = [] { return std::make_shared<SaleslibraryController>(); };
     registerCatalogDetailScreens();
     ProductDetailController::relatedFilesScreen() = [](const LibraryFileList& files, PopControllerDelegate* opener) {

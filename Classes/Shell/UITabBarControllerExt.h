@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Common/ConfigurableTabRoot.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Shell/LoginPopController.h"
 #include "Classes/Shell/SettingsViewController.h"
@@ -27,14 +28,6 @@ class LibraryTabDelegate : public ui::Referable {
 public:
     virtual void addLibraryView() {}
     virtual void removeLibraryView() {}
-};
-
-// A tab root that shows or hides parts by the stored configuration; the main
-// controller asks it after each of its appearances.
-class ConfigurableTabRoot {
-public:
-    virtual ~ConfigurableTabRoot() = default;
-    virtual void loadByConfig() = 0;
 };
 
 // The main controller after login: seven tab roots (home, catalogue, customers,

@@ -246,6 +246,8 @@ void VantorelAppDelegate::showLoginPage() {
     SyncModel::freeInstance();
     DataAccessManager::releaseDataModel();
     ConfigManager::freeInstance();
+    // The next session starts the library's grid in its default layout.
+    isFileDisPlayTwoColumn = false;
     QuoteOrderStore::freeInstance();
     CustomerDataModel::freeInstance();
     LanguageManager::sharedInstance().removeAllLanugageNotification();

@@ -7,7 +7,6 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/ScreenHooks.h"
-#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -28,7 +27,7 @@ std::string percentText(const char* pattern, double percent) {
 
 } // namespace
 
-SyncViewController::SyncViewController() = default;
+SyncViewController::SyncViewController(UploadUnderWay uploadUnderWay) : uploadUnderWay_(std::move(uploadUnderWay)) {}
 
 SyncViewController::~SyncViewController() {
     if (auto engine = SyncModel::existingInstance(); engine && engine->delegate == this) engine->delegate = nullptr;
@@ -116,7 +115,7 @@ void SyncViewController::btnSyncClick(ui::Button*) {
         showDemoAlert();
         return;
     }
-    if (QuoteOrderStore::sharedQuoteOrderStore()->submitting()) {
+    if (uploadUnderWay_ && uploadUnderWay_()) {
         showAlert(Language::text("DOINGSUBMITTEDTRYLATER"), Language::text("OK"), "", 0);
         return;
     }

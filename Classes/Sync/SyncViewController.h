@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/Common/BaseViewController.h"
-#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Common/ConfigurableTabRoot.h"
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncModelDelegate.h"
 #include "Platform/UI/ActivityIndicatorView.h"
@@ -9,6 +9,7 @@
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,13 @@ public:
     static constexpr int kDemoAlertTag = 1000;
     static constexpr int kSyncTabTag = 6;
 
-    static std::shared_ptr<SyncViewController> make() { return std::make_shared<SyncViewController>(); }
-    SyncViewController();
+    // Whether quote orders are on their way to the server: no sync starts meanwhile.
+    using UploadUnderWay = std::function<bool()>;
+
+    static std::shared_ptr<SyncViewController> make(UploadUnderWay uploadUnderWay) {
+        return std::make_shared<SyncViewController>(std::move(uploadUnderWay));
+    }
+    explicit SyncViewController(UploadUnderWay uploadUnderWay);
     ~SyncViewController() override;
 
     std::shared_ptr<ui::ImageView> topBar;
@@ -79,6 +85,7 @@ private:
     SyncInfoItem* row(int index) const;
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
 
+    UploadUnderWay uploadUnderWay_;
     std::vector<std::weak_ptr<ui::AlertView>> alerts_; // their delegate is this screen
     bool deferredSync_ = false;
     bool deferredFullSync_ = false;

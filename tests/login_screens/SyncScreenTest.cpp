@@ -22,7 +22,7 @@ protected:
         SyncTest::TearDown();
     }
     void showSync() {
-        screen = SyncViewController::make();
+        screen = SyncViewController::make([] { return QuoteOrderStore::sharedQuoteOrderStore()->submitting(); });
         show(screen);
     }
     ResourceUpdateView* panel() const { return screen->resourceUpdateView_.get(); }

@@ -127,11 +127,14 @@ protected:
     }
 
     // Sends a request from the recorder and waits for its one reply.
-    std::shared_ptr<NetBaseRst> roundTrip(const std::shared_ptr<RequestInterfaceBase>& request, Recorder& recorder) {
+    // Waits for the request's one reply; a reply of megabytes under the
+    // sanitizers on a busy machine is given longer than the default.
+    std::shared_ptr<NetBaseRst> roundTrip(const std::shared_ptr<RequestInterfaceBase>& request, Recorder& recorder,
+                                          double seconds = 10) {
         request->receiveDelegete = &recorder;
         std::size_t before = recorder.replies.size();
         model->sendRequest(request);
-        if (!waitFor([&] { return recorder.replies.size() > before; })) return nullptr;
+        if (!waitFor([&] { return recorder.replies.size() > before; }, seconds)) return nullptr;
         return recorder.replies.back();
     }
 

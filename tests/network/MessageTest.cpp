@@ -282,6 +282,7 @@ namespace {
 // its size on the wire: a large body and a small one that inflates without end
 // are refused long before they are whole, and not asked for again.
 TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
+    constexpr double kLargeReplyWait = 60;
     Recorder recorder;
     ASSERT_TRUE(roundTrip(loginProbe(), recorder));
     struct Case {
@@ -299,7 +300,7 @@ TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
         transport->maxReplyBytes = c.bound;
         transport->maxReplyInflation = c.ratio;
         backend.injectFault(Fault::of(Fault::Padded, 264).cutAt(c.padding));
-        auto reply = roundTrip(userInfoProbe(), recorder);
+        auto reply = roundTrip(userInfoProbe(), recorder, kLargeReplyWait);
         transport->maxReplyBytes = std::int64_t{1} << 30;
         transport->maxReplyInflation = 200;
         ASSERT_TRUE(reply);
@@ -315,7 +316,7 @@ TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
     transport->maxReplyInflation = 0;
     fnd::UserDefaults::standard().setInteger(HttpNetworkCtrl::kMaxReplyMegabytesKey, 2);
     backend.injectFault(Fault::of(Fault::Padded, 264).cutAt(3 << 20));
-    auto bounded = roundTrip(userInfoProbe(), recorder);
+    auto bounded = roundTrip(userInfoProbe(), recorder, kLargeReplyWait);
     fnd::UserDefaults::standard().removeObjectForKey(HttpNetworkCtrl::kMaxReplyMegabytesKey);
     transport->maxReplyInflation = 200;
     ASSERT_TRUE(bounded);
@@ -323,7 +324,7 @@ TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
     // Within both, the same reply is read as ever.
     transport->maxReplyInflation = 0;
     backend.injectFault(Fault::of(Fault::Padded, 264).cutAt(3 << 20));
-    auto reply = roundTrip(userInfoProbe(), recorder);
+    auto reply = roundTrip(userInfoProbe(), recorder, kLargeReplyWait);
     transport->maxReplyInflation = 200;
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, "200");

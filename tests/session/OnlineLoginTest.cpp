@@ -3,7 +3,7 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Login/RememberedLogins.h"
 #include "Classes/Network/RequestLogin.h"
-#include "Classes/Sync/UnsentWork.h"
+#include "Classes/Login/UnsentWork.h"
 #include "Platform/Foundation/SecureStore.h"
 
 namespace sessiontest {

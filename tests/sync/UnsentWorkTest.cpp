@@ -1,6 +1,6 @@
 #include "tests/sync/SyncFixture.h"
 
-#include "Classes/Sync/UnsentWork.h"
+#include "Classes/Login/UnsentWork.h"
 
 using namespace synctest;
 

@@ -1,4 +1,4 @@
-#include "Classes/Sync/UnsentWork.h"
+#include "Classes/Login/UnsentWork.h"
 
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
