@@ -3,21 +3,33 @@ cmake_minimum_required(VERSION 3.25)
 # files must name a file of that layer or of one below it. Run as
 #   cmake -DROOT=<source dir> -DLAYER=<name> -DFILES=<a;b;...> -DCOMMON_FILES=<...>
 #         -DSTAMP=<file> -P check_includes.cmake
-# A header belongs to the layer of its folder; in Classes/Common, a header whose
-# source is one of the session-free helpers (COMMON_FILES) belongs to
-# vantorel_common, as does PublicFunction.h, the helpers' shared declarations.
+# A file belongs to the layer of its folder; in Classes/Common, a file whose
+# source is one of the helpers the data store formats with (COMMON_FILES) belongs
+# to vantorel_common_base, as does PublicFunction.h, the helpers' shared declarations.
 
+# Each layer with the layers it may include, itself last.
 set(below_vantorel_foundation vantorel_foundation)
-set(below_vantorel_graphics vantorel_foundation vantorel_graphics)
-set(below_vantorel_ui vantorel_foundation vantorel_graphics vantorel_ui)
-set(below_vantorel_host vantorel_foundation vantorel_graphics vantorel_ui vantorel_host)
-set(below_vantorel_common vantorel_foundation vantorel_common)
-set(below_vantorel_database vantorel_foundation vantorel_common vantorel_database)
-set(below_vantorel_system vantorel_foundation vantorel_graphics vantorel_ui vantorel_common vantorel_database
-    vantorel_system)
+set(below_vantorel_graphics ${below_vantorel_foundation} vantorel_graphics)
+set(below_vantorel_ui ${below_vantorel_graphics} vantorel_ui)
+set(below_vantorel_host ${below_vantorel_ui} vantorel_host)
+set(below_vantorel_common_base vantorel_foundation vantorel_common_base)
+set(below_vantorel_database ${below_vantorel_common_base} vantorel_database)
+set(below_vantorel_common ${below_vantorel_ui} vantorel_common_base vantorel_database vantorel_common)
+set(below_vantorel_network ${below_vantorel_common} vantorel_network)
+set(below_vantorel_login ${below_vantorel_network} vantorel_login)
+set(below_vantorel_sync ${below_vantorel_login} vantorel_sync)
+set(below_vantorel_screens ${below_vantorel_sync} vantorel_screens)
 if(NOT DEFINED below_${LAYER})
   message(FATAL_ERROR "check_includes: unknown layer ${LAYER}")
 endif()
+
+# The layer of each folder, the first match counting.
+set(folder_owners
+  "Platform/Foundation/=vantorel_foundation" "Platform/Graphics/=vantorel_graphics" "Platform/UI/=vantorel_ui"
+  "Platform/Host/=vantorel_host" "Database/=vantorel_database" "Classes/Common/=vantorel_common"
+  "Classes/Network/=vantorel_network" "Classes/Login/=vantorel_login" "Classes/Sync/=vantorel_sync"
+  "Classes/Catalog/=vantorel_screens" "Classes/Customer/=vantorel_screens" "Classes/Order/=vantorel_screens"
+  "Classes/Library/=vantorel_screens" "Classes/Shell/=vantorel_screens")
 
 string(REPLACE "|" ";" FILES "${FILES}")
 string(REPLACE "|" ";" COMMON_FILES "${COMMON_FILES}")
@@ -28,22 +40,20 @@ foreach(source IN LISTS COMMON_FILES)
 endforeach()
 
 function(owner_of relative out)
-  if(relative MATCHES "^Platform/Foundation/")
-    set(owner vantorel_foundation)
-  elseif(relative MATCHES "^Platform/Graphics/")
-    set(owner vantorel_graphics)
-  elseif(relative MATCHES "^Platform/UI/")
-    set(owner vantorel_ui)
-  elseif(relative MATCHES "^Platform/Host/")
-    set(owner vantorel_host)
-  elseif(relative MATCHES "^Database/")
-    set(owner vantorel_database)
-  elseif(relative IN_LIST common_headers OR relative IN_LIST COMMON_FILES)
-    set(owner vantorel_common)
-  elseif(relative MATCHES "^Classes/")
-    set(owner vantorel_system)
+  set(owner "")
+  if(relative IN_LIST common_headers OR relative IN_LIST COMMON_FILES)
+    set(owner vantorel_common_base)
   else()
-    set(owner "")
+    foreach(entry IN LISTS folder_owners)
+      string(REPLACE "=" ";" pair "${entry}")
+      list(GET pair 0 folder)
+      list(GET pair 1 layer)
+      string(FIND "${relative}" "${folder}" at)
+      if(at EQUAL 0)
+        set(owner ${layer})
+        break()
+      endif()
+    endforeach()
   endif()
   set(${out} "${owner}" PARENT_SCOPE)
 endfunction()
