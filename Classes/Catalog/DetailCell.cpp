@@ -4,7 +4,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Order/QuoteOrderStore.h"
-#include "Database/DataAccessManager.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/GestureRecognizer.h"
 
@@ -56,9 +55,12 @@ DetailCell::DetailCell(const std::string& reuseIdentifier) : ui::GridViewCell({0
     addSubview(devideImageView);
 }
 
-void DetailCell::setProductId(int id) {
-    productId = id;
-    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(id);
+void DetailCell::setRow(const ProductTileRow& row) {
+    productId = row.product ? row.product->product_id : 0;
+    imagename = row.thumbnail();
+    catalogNameLabel->setText(row.product ? row.product->product_name.value_or("") : "");
+    skuContentLabel->setText(row.product ? row.product->product_sku.value_or("") : "");
+    const auto& price = row.price();
     priceContentLabel->setHidden(price && price->isHidden());
     priceContentLabel->setText(price ? price->strPrice() : "");
     std::optional<std::string> discount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Catalog/IconButton.h"
+#include "Classes/Catalog/ProductTileRow.h"
 #include "Platform/UI/GridView.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -39,8 +40,8 @@ public:
     std::shared_ptr<ui::Label> catalogNameLabel, skuContentLabel, priceContentLabel, discountpriceLabel;
     std::shared_ptr<IconButton> addOrderBtn;
 
-    // Shows the price texts of the product's price record.
-    void setProductId(int id);
+    // Shows the row's product, price texts and thumbnail name; reads no store.
+    void setRow(const ProductTileRow& row);
     // Places the discount text beside the price, or under it when both do not fit 130 points.
     void setDiscountprice(const std::optional<std::string>& text);
     // Reads the thumbnail off the main thread and shows it (fading in when asked);

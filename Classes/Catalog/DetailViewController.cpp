@@ -71,6 +71,7 @@ void DetailViewController::viewDidLoad() {
 void DetailViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     productArray.clear();
+    tileRows_.clear();
     sortType = 0;
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.addObserver(this, cn::kDisplayFourColumn, [this](const fnd::Notification& n) {
@@ -105,36 +106,41 @@ void DetailViewController::getAllproductsEntity(int categoryId, RecordList<vanto
 
 void DetailViewController::sortProducts(RecordList<vantorel_product_Entity>& products, int sortIndex,
                                         DataAccessManager& data) {
+    auto rows = ProductTileRow::rowsFor(products);
+    sortTileRows(rows, sortIndex, data);
+    for (std::size_t i = 0; i < rows.size(); ++i) products[i] = std::move(rows[i].product);
+}
+
+void DetailViewController::sortTileRows(std::vector<ProductTileRow>& rows, int sortIndex, DataAccessManager& data) {
     auto text = [](const std::optional<std::string>& t) -> const std::string& {
         static const std::string none;
         return t ? *t : none;
     };
     switch (sortIndex) {
     case 0:
-        std::stable_sort(products.begin(), products.end(),
-                         [&](const auto& a, const auto& b) { return text(a->product_name) < text(b->product_name); });
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            return text(a.product->product_name) < text(b.product->product_name);
+        });
         break;
     case 1:
-        std::stable_sort(products.begin(), products.end(),
-                         [&](const auto& a, const auto& b) { return text(a->product_sku) < text(b->product_sku); });
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            return text(a.product->product_sku) < text(b.product->product_sku);
+        });
         break;
-    case 2: {
-        // One price read per product, not one per comparison.
-        std::map<int, double> prices;
-        for (const auto& p : products) {
-            auto price = data.getPriceEntityByProductId(p->product_id);
-            prices[p->product_id] = !price ? 0 : price->discount_flag ? price->discount_price : price->price;
-        }
-        std::stable_sort(products.begin(), products.end(),
-                         [&](const auto& a, const auto& b) { return prices[a->product_id] < prices[b->product_id]; });
+    case 2:
+        // By the prices the tiles then draw: each is read once, into its row.
+        for (auto& row : rows) row.readPrice(data);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) { return a.effectivePrice() < b.effectivePrice(); });
         break;
-    }
     default: break;
     }
 }
 
 void DetailViewController::sorteProductArryBy(int sortIndex) {
-    sortProducts(productArray, sortIndex, *DataAccessManager::sharedDataModel());
+    tileRows_ = ProductTileRow::rowsFor(productArray);
+    sortTileRows(tileRows_, sortIndex, *DataAccessManager::sharedDataModel());
+    for (std::size_t i = 0; i < tileRows_.size(); ++i) productArray[i] = tileRows_[i].product;
 }
 
 void DetailViewController::setTitle(const std::string& title) {
@@ -202,14 +208,11 @@ std::shared_ptr<ui::GridViewCell> DetailViewController::cellForItemAtIndex(ui::G
     auto cell =
         std::dynamic_pointer_cast<DetailCell>(grid->dequeueReusableCellWithIdentifier(DetailCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<DetailCell>();
-    const auto& product = productArray.at(std::size_t(index));
+    ProductTileRow& row = tileRows_.at(std::size_t(index));
+    if (auto data = DataAccessManager::sharedDataModel()) row.readAll(*data);
     cell->setTag(DetailCell::kTagBase + index);
-    auto image = DataAccessManager::sharedDataModel()->getImageByKeyId(product->product_id);
-    cell->imagename = image ? image->image_thumb_address : std::nullopt;
+    cell->setRow(row);
     cell->loadImageAsyncWihtAnimation(PublicFunction::getDeviceVersion() >= 5.0f);
-    cell->catalogNameLabel->setText(product->product_name.value_or(""));
-    cell->setProductId(product->product_id);
-    cell->skuContentLabel->setText(product->product_sku.value_or(""));
     cell->detailDelegate = this;
     return cell;
 }

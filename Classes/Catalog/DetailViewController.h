@@ -2,6 +2,7 @@
 
 #include "Classes/Catalog/AddProductToOrder.h"
 #include "Classes/Catalog/DetailCell.h"
+#include "Classes/Catalog/ProductTileRow.h"
 #include "Classes/Common/BaseViewController.h"
 #include "Database/CatalogEntities.h"
 #include "Database/RecordList.h"
@@ -14,6 +15,7 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DataAccessManager;
 
@@ -38,6 +40,8 @@ public:
     ~DetailViewController() override;
 
     RecordList<vantorel_product_Entity> productArray;
+    // What each tile of productArray draws, in the same order.
+    const std::vector<ProductTileRow>& tileRows() const { return tileRows_; }
     int sortType = 0;
     std::string tagTitle;
     int selectTag = 0;
@@ -65,6 +69,8 @@ public:
                                      DataAccessManager& data);
     // Ascending by name (0), SKU (1) or effective price (2); any other index leaves the order.
     static void sortProducts(RecordList<vantorel_product_Entity>& products, int sortIndex, DataAccessManager& data);
+    static void sortTileRows(std::vector<ProductTileRow>& rows, int sortIndex, DataAccessManager& data);
+    // Makes the tiles' rows for productArray and sorts both.
     void sorteProductArryBy(int sortIndex);
 
     // ---- Notifications ----
@@ -75,7 +81,7 @@ public:
     void showAllImageCell();
 
     // ---- Tiles ----
-    int numberOfItemsInGridView(ui::GridView*) override { return int(productArray.size()); }
+    int numberOfItemsInGridView(ui::GridView*) override { return int(tileRows_.size()); }
     std::shared_ptr<ui::GridViewCell> cellForItemAtIndex(ui::GridView*, int index) override;
     gfx::Size portraitGridCellSizeForGridView(ui::GridView*) override { return {193, 212}; }
     void didSelectedImage(DetailCell* cell) override;
@@ -85,4 +91,6 @@ public:
 private:
     void setTitle(const std::string& title) override;
     void popToGrid();
+
+    std::vector<ProductTileRow> tileRows_;
 };

@@ -5,7 +5,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Order/QuoteNumberText.h"
 #include "Classes/Order/QuoteOrderEditModel.h"
-#include "Database/DataAccessManager.h"
 #include "Platform/Graphics/TextLayout.h"
 
 #include <algorithm>
@@ -86,20 +85,15 @@ std::string QuoteOrderItemsTableViewCell::sign() const {
     return quoteOrderItem_ ? PublicFunction::flagWithCurrency(quoteOrderItem_->currency) : std::string();
 }
 
-void QuoteOrderItemsTableViewCell::setQuoteOrderItem(std::shared_ptr<QuoteOrderItemEntity> item) {
+void QuoteOrderItemsTableViewCell::setQuoteOrderItem(std::shared_ptr<QuoteOrderItemEntity> item,
+                                                     const std::optional<std::string>& thumbnail) {
     quoteOrderItem_ = std::move(item);
     if (!quoteOrderItem_) return;
     const QuoteOrderItemEntity& line = *quoteOrderItem_;
     txtDiscountRat->setText(quotetext::twoDecimals(line.discontRat()));
 
-    std::optional<std::string> thumb;
-    if (line.product) {
-        if (auto data = DataAccessManager::sharedDataModel()) {
-            if (auto image = data->getImageByKeyId(line.product->product_id)) thumb = image->image_thumb_address;
-        }
-    }
     PublicFunction::ImageViewSetImg(imageImageView.get(),
-                                    PublicFunction::getLocalImage(thumb, PublicFunction::ProductImage));
+                                    PublicFunction::getLocalImage(thumbnail, PublicFunction::ProductImage));
     // The fitted picture is part of the button: taps on it reach the button.
     for (const auto& subview : imageImageView->subviews()) {
         if (subview.get() != imageImageView->titleLabel() && subview.get() != imageImageView->imageView())
@@ -169,7 +163,7 @@ void QuoteOrderItemsTableViewCell::fitDiscountPriceField() {
 }
 
 void QuoteOrderItemsTableViewCell::tapImage() {
-    if (delegate) delegate->tapImage(tag());
+    if (delegate) delegate->tapImage(this);
 }
 
 void QuoteOrderItemsTableViewCell::textFieldDidBeginEditing(ui::TextField* field) {
@@ -178,10 +172,9 @@ void QuoteOrderItemsTableViewCell::textFieldDidBeginEditing(ui::TextField* field
     if (delegate) delegate->QuoteOrderItemCellBeginEdit(this);
 }
 
-void QuoteOrderItemsTableViewCell::tell(const char* key, int tag) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text(key), this,
+void QuoteOrderItemsTableViewCell::tell(const char* key) {
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text(key), nullptr,
                                                  Language::text("OK"));
-    alert->setTag(tag);
     alert->show();
 }
 
@@ -197,16 +190,16 @@ bool QuoteOrderItemsTableViewCell::acceptEdit(KTTextField* field) {
         const bool overMax = typed > QuoteOrderEditModel::kMaxQuantity;
         const double taken = overMax ? QuoteOrderEditModel::kMaxQuantity : typed;
         if (!QuoteOrderEditModel::fits(taken, quotetext::value(txtDiscountPrice->text()))) {
-            tell("AMOUNTTOOLARGE", kAmountAlertTag);
+            tell("AMOUNTTOOLARGE");
             return false;
         }
         field->setText(PublicFunction::intFormate(static_cast<long long>(taken)));
-        if (overMax) tell("ORDEROVERMAX", kQuantityOverMaxAlertTag);
+        if (overMax) tell("ORDEROVERMAX");
     } else if (field == txtDiscountRat.get()) {
         // No upper limit: 150 charges one and a half times the list price.
         const float rate = static_cast<float>(quotetext::value(field->text()));
         if (!std::isfinite(rate) || !QuoteOrderEditModel::fits(quantity, rate * listPrice / 100)) {
-            tell("AMOUNTTOOLARGE", kAmountAlertTag);
+            tell("AMOUNTTOOLARGE");
             return false;
         }
         txtDiscountPrice->setText(quotetext::twoDecimals(rate * listPrice / 100));

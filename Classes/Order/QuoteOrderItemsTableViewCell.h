@@ -9,6 +9,7 @@
 #include "Platform/UI/TextField.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QuoteOrderItemsTableViewCell;
@@ -18,23 +19,20 @@ class QuoteOrderItemDelegate : public ui::Referable {
 public:
     virtual void QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell* /*row*/) {}
     virtual void QuoteOrderItemCellChanged(QuoteOrderItemsTableViewCell* /*row*/) {}
-    virtual void tapImage(int /*rowTag*/) {}
+    // The row's picture was tapped; the row tells which line it shows.
+    virtual void tapImage(QuoteOrderItemsTableViewCell* /*row*/) {}
 };
 
 // One line of the quote editor: thumbnail, name, SKU, attributes, list price,
 // and the quantity, rate and discounted price, each edited in place. An edit
 // is checked when it ends and written straight into the line shown, which is
 // the order's own line object.
+// It stands behind its fields' refusal alerts, which need no answer.
 class QuoteOrderItemsTableViewCell : public ui::TableViewCell,
                                      public ui::TextFieldDelegate,
                                      public ui::AlertViewDelegate {
 public:
     static constexpr const char* kReuseIdentifier = "QuoteOrderItemsTableViewCell";
-    static constexpr int kFirstRowTag = 6500;
-    // A quantity above the largest one, which the field then shows.
-    static constexpr int kQuantityOverMaxAlertTag = 997;
-    // A figure that would make the line's amount too large to keep.
-    static constexpr int kAmountAlertTag = 998;
 
     QuoteOrderItemsTableViewCell(Style style = Style::Default, const std::string& reuseIdentifier = kReuseIdentifier);
 
@@ -51,7 +49,9 @@ public:
     std::shared_ptr<ui::Label> subTotalLabel;
 
     const std::shared_ptr<QuoteOrderItemEntity>& quoteOrderItem() const { return quoteOrderItem_; }
-    void setQuoteOrderItem(std::shared_ptr<QuoteOrderItemEntity> item);
+    // Shows the line with the thumbnail its shower read for it (none: the
+    // placeholder); the row reads no store.
+    void setQuoteOrderItem(std::shared_ptr<QuoteOrderItemEntity> item, const std::optional<std::string>& thumbnail);
     // The text of the field being edited as it was when the edit began.
     std::string editingFieldOldValue;
 
@@ -78,7 +78,8 @@ private:
     // Checks the finished field and puts the dependent figure in place; false when refused.
     bool acceptEdit(KTTextField* field);
     void writeLine();
-    void tell(const char* key, int tag);
+    // Tells the person why a figure was refused or corrected; nothing to answer.
+    void tell(const char* key);
     std::string sign() const;
 
     std::shared_ptr<QuoteOrderItemEntity> quoteOrderItem_;

@@ -103,6 +103,17 @@ void QuoteOrderPDFViewController::viewDidLoad() {
     if (!bViewHasLoad()) viewAfterFirstDidLoad();
 }
 
+void QuoteOrderPDFViewController::setOrder(std::shared_ptr<QuoteOrderEntity> order,
+                                           std::shared_ptr<const QuoteLineThumbnails> thumbnails) {
+    order_ = std::move(order);
+    if (!thumbnails && order_) {
+        auto read = std::make_shared<QuoteLineThumbnails>();
+        if (auto data = DataAccessManager::sharedDataModel()) read->readMissing(*order_, *data);
+        thumbnails = std::move(read);
+    }
+    lineThumbnails_ = std::move(thumbnails);
+}
+
 void QuoteOrderPDFViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
@@ -367,7 +378,7 @@ void QuoteOrderPDFViewController::addOneOrderItemLabels(const QuoteOrderItemEnti
         const Column& c = kColumns[i];
         if (i == 1) {
             auto image = std::make_shared<ui::ImageView>(gfx::Rect(columnX(c), H + 7, c.valueWidth * u, 80));
-            placeThumbnail(image.get(), line.product ? line.product->product_id : 0);
+            placeThumbnail(image.get(), line);
             addSubviewForPdf(image);
             continue;
         }
@@ -382,14 +393,12 @@ void QuoteOrderPDFViewController::addOneOrderItemLabels(const QuoteOrderItemEnti
     H += 90;
 }
 
-void QuoteOrderPDFViewController::placeThumbnail(ui::ImageView* cell, int productId) {
+void QuoteOrderPDFViewController::placeThumbnail(ui::ImageView* cell, const QuoteOrderItemEntity& line) {
     // Lines of one product share their fitted picture: it is read and scaled once per document.
+    const int productId = line.product ? line.product->product_id : 0;
     auto known = thumbnails_.find(productId);
     if (known == thumbnails_.end()) {
-        std::optional<std::string> thumb;
-        if (auto data = DataAccessManager::sharedDataModel()) {
-            if (auto row = data->getImageByKeyId(productId)) thumb = row->image_thumb_address;
-        }
+        const std::optional<std::string> thumb = lineThumbnails_ ? lineThumbnails_->of(line) : std::nullopt;
         PublicFunction::ImageViewSetImg(cell, PublicFunction::getLocalImage(thumb, PublicFunction::ProductImage));
         auto* fitted = cell->subviews().empty() ? nullptr : dynamic_cast<ui::ImageView*>(cell->subviews().back().get());
         thumbnails_[productId] =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Common/BaseViewController.h"
+#include "Classes/Order/QuoteLineThumbnails.h"
 #include "Database/QuoteOrderEntity.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Foundation/Printing.h"
@@ -32,8 +33,9 @@ public:
     QuoteOrderPDFViewController() = default;
 
     const std::shared_ptr<QuoteOrderEntity>& order() const { return order_; }
-    // Set before the view loads.
-    void setOrder(std::shared_ptr<QuoteOrderEntity> order) { order_ = std::move(order); }
+    // Set before the view loads, with the thumbnails of its lines as the editor
+    // read them; without them they are read here, once, for the document.
+    void setOrder(std::shared_ptr<QuoteOrderEntity> order, std::shared_ptr<const QuoteLineThumbnails> thumbnails = nullptr);
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;
@@ -89,7 +91,7 @@ private:
     // The line table's header; repeated at the top of every later page.
     void addColumnHeader(bool repeated);
     // The fitted thumbnail of the product, centred in the line's image cell.
-    void placeThumbnail(ui::ImageView* cell, int productId);
+    void placeThumbnail(ui::ImageView* cell, const QuoteOrderItemEntity& line);
     void drawViewInPage(gfx::DrawingContext& context, int page) const;
     void showAlert(const std::string& title, const std::string& message);
     void mailHandedOff(fnd::MailComposer::Result result);
@@ -109,6 +111,8 @@ private:
     std::vector<std::vector<std::shared_ptr<ui::View>>> viewsPageArray_;
     std::map<std::string, std::string> customerAddress_;
     std::map<std::string, std::shared_ptr<ui::Label>> kept_;
+    std::shared_ptr<const QuoteLineThumbnails> lineThumbnails_;
+    // The fitted pictures made for this document, by product.
     std::map<int, std::pair<gfx::Image, gfx::Rect>> thumbnails_;
     gfx::Image lineImage_;
 };

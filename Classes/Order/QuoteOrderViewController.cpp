@@ -39,7 +39,7 @@ const ColumnTitle kColumnTitles[] = {{"PRODUCT", 125, 80},       {"DETAILS", 340
 
 QuoteOrderViewController::QuoteOrderViewController() {
     auto tell = [this](const char* key) {
-        return [this, key] { showAlert(Language::text(key), 0, Language::text("OK"), {}, false); };
+        return [this, key] { showAlert(Language::text(key), Language::text("OK"), {}); };
     };
     model_.onDiscountOverTotal = tell("DISCOUNTOVERTOTAL");
     model_.onAmountTooLarge = tell("AMOUNTTOOLARGE");
@@ -47,19 +47,29 @@ QuoteOrderViewController::QuoteOrderViewController() {
     model_.onCustomerDeleted = tell("CUSTOMERDELETED");
     model_.onSaveFailed = tell("FAILED");
     model_.onDemoRefused = [this] {
-        showAlert(Language::text("DEMOMODELOGIN"), kDemoAlertTag, Language::text("ISEE"),
-                  {Language::text("SIGNUPNOW")});
+        showAlert(Language::text("DEMOMODELOGIN"), Language::text("ISEE"), {Language::text("SIGNUPNOW")},
+                  [](QuoteOrderViewController&, int buttonIndex) {
+                      if (buttonIndex != 1) return;
+                      if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
+                  });
     };
     model_.onAskToUploadCustomer = [this] {
         isNeedSubmit = true;
-        showAlert(Language::text("SUBMITORDERALERT"), kSubmitLocalAlertTag, Language::text("CANCEL"),
-                  {Language::text("SUBMIT")});
+        showAlert(Language::text("SUBMITORDERALERT"), Language::text("CANCEL"), {Language::text("SUBMIT")},
+                  &QuoteOrderViewController::answerSubmitLocalCustomer);
     };
 }
 
 void QuoteOrderViewController::setQuoteOrder(std::shared_ptr<QuoteOrderEntity> order) {
     quoteOrder_ = order;
     model_.setOrder(std::move(order));
+    readLineThumbnails(false);
+}
+
+void QuoteOrderViewController::readLineThumbnails(bool afresh) {
+    if (afresh) lineThumbnails_ = std::make_shared<QuoteLineThumbnails>();
+    auto data = DataAccessManager::sharedDataModel();
+    if (quoteOrder_ && data) lineThumbnails_->readMissing(*quoteOrder_, *data);
 }
 
 QuoteOrderViewController::~QuoteOrderViewController() {
@@ -170,7 +180,6 @@ void QuoteOrderViewController::viewDidLoad() {
     txtDiscountTotal_->keyboardType = ui::TextField::KeyboardType::NumberPad;
     footerBar_->addSubview(txtDiscountTotal_);
     btnSave_ = makeButton({660, 7, 80, 34}, footerBar_.get(), &QuoteOrderViewController::btnSaveClick);
-    btnSave_->setTag(kSaveTag);
     PublicFunction::initializeToButtonHeight34(btnSave_.get());
     btnSubmit_ = makeButton({770, 7, 80, 34}, footerBar_.get(), &QuoteOrderViewController::btnSubmitClick);
     PublicFunction::initializeToButtonHeight34(btnSubmit_.get());
@@ -221,7 +230,7 @@ void QuoteOrderViewController::relabel() {
     btnAddProducts_->setTitle(Language::text("ADDPRODUCTS"));
     lblTotalTitle_->setText(titled("ORIGINALTOTAL"));
     lblDiscountTotalTitle_->setText(titled("DISCOUNTEDTOTAL"));
-    btnSave_->setTitle(Language::text(btnSave_->tag() == kEditTag ? "EDIT" : "SAVE"));
+    btnSave_->setTitle(Language::text(saveButtonEdits_ ? "EDIT" : "SAVE"));
     btnSubmit_->setTitle(Language::text("SUBMIT"));
     btnPdf_->setTitle(Language::text("VIEWINPDF"));
     txtAddress_->setText(getAddressValue());
@@ -250,6 +259,8 @@ void QuoteOrderViewController::showOrder() {
     loadByConfig();
     QuoteOrderStore::sharedQuoteOrderStore()->setDelegate(this);
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
+    // Pictures a sync brought since the order last showed are shown now.
+    readLineThumbnails(true);
     if (quoteOrder_) {
         const auto& customer = quoteOrder_->customer;
         setCustomerAddressFor(customer ? customer->customer_id : 0);
@@ -366,7 +377,7 @@ void QuoteOrderViewController::setButtonsEnable(bool enable) {
     if (!enable && state == StoredOrder && quoteOrder_ && !quoteOrder_->isInEdit) {
         btnSave_->setTitle(Language::text("EDIT"));
         btnSave_->setEnabled(true);
-        btnSave_->setTag(kEditTag);
+        saveButtonEdits_ = true;
     }
 }
 
@@ -400,8 +411,7 @@ std::shared_ptr<ui::TableViewCell> QuoteOrderViewController::cellForRowAtIndexPa
     row->selectionStyle = ui::TableViewCell::SelectionStyle::None;
     const auto& line = quoteOrder_->items[std::size_t(indexPath.row)];
     row->setDelegate(this);
-    row->setTag(indexPath.row + QuoteOrderItemsTableViewCell::kFirstRowTag);
-    row->setQuoteOrderItem(line);
+    row->setQuoteOrderItem(line, lineThumbnails_->of(*line));
     row->setReadOnly(state == UploadedOrder || !quoteOrder_->isInEdit);
     row->setCouldModifyPrice(couldModifyPrice);
     row->setIsNullPrice(line->price < 0);
@@ -414,7 +424,9 @@ std::string QuoteOrderViewController::titleForDeleteConfirmationButtonForRowAtIn
 }
 
 void QuoteOrderViewController::commitEditingStyle(ui::TableView*, EditingStyle style, ui::IndexPath indexPath) {
-    if (style == EditingStyle::Delete) askDeleteLine(indexPath.row + kDeleteLineAlertTag);
+    if (style == EditingStyle::Delete && quoteOrder_ && indexPath.row >= 0 &&
+        std::size_t(indexPath.row) < quoteOrder_->items.size())
+        askDeleteLine(quoteOrder_->items[std::size_t(indexPath.row)]);
 }
 
 void QuoteOrderViewController::setTableFrame(const gfx::Rect& frame, bool animated) {
@@ -427,10 +439,10 @@ void QuoteOrderViewController::setTableFrame(const gfx::Rect& frame, bool animat
 }
 
 void QuoteOrderViewController::QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell* row) {
-    if (row->tag() < QuoteOrderItemsTableViewCell::kFirstRowTag) return;
+    const auto index = indexOfLine(row->quoteOrderItem());
+    if (!index) return;
     setTableFrame({kTableFrame.origin.x, kTableFrame.origin.y, kTableFrame.size.width, 240}, true);
-    table_->scrollToRowAtIndexPath({0, row->tag() - QuoteOrderItemsTableViewCell::kFirstRowTag},
-                                   ui::TableView::ScrollPosition::Top, false);
+    table_->scrollToRowAtIndexPath({0, int(*index)}, ui::TableView::ScrollPosition::Top, false);
 }
 
 void QuoteOrderViewController::restoreTableFrame() {
@@ -444,32 +456,47 @@ void QuoteOrderViewController::restoreTableFrame() {
 
 void QuoteOrderViewController::QuoteOrderItemCellChanged(QuoteOrderItemsTableViewCell* row) {
     isOrderChanged = true;
-    const int index = row->tag() - QuoteOrderItemsTableViewCell::kFirstRowTag;
-    if (index >= 0 && quoteOrder_ && index < int(quoteOrder_->items.size())) {
-        if (row->quoteOrderItem() && row->quoteOrderItem()->quantity != 0) {
+    // The row edits the order's own line object in place.
+    const auto& line = row->quoteOrderItem();
+    if (indexOfLine(line)) {
+        if (line->quantity != 0) {
             restoreTableFrame();
-            auto& line = quoteOrder_->items[std::size_t(index)];
-            if (line != row->quoteOrderItem()) {
-                line->quantity = row->quoteOrderItem()->quantity;
-                line->finalPrice = row->quoteOrderItem()->finalPrice;
-            }
             model_.linesChanged();
             updateTotal();
         } else {
-            askDeleteLine(row->tag());
+            askDeleteLine(line);
         }
     }
     restoreTableFrame();
 }
 
-void QuoteOrderViewController::askDeleteLine(int rowTag) {
-    showAlert(Language::text("DELETE_PRODUCT_FROM_ORDER"), rowTag, Language::text("CANCEL"), {Language::text("OK")});
+std::optional<std::size_t>
+QuoteOrderViewController::indexOfLine(const std::shared_ptr<QuoteOrderItemEntity>& line) const {
+    if (!quoteOrder_ || !line) return std::nullopt;
+    const auto& items = quoteOrder_->items;
+    const auto found = std::find(items.begin(), items.end(), line);
+    if (found == items.end()) return std::nullopt;
+    return std::size_t(found - items.begin());
 }
 
-void QuoteOrderViewController::deleteLine(int index) {
-    if (!quoteOrder_ || index < 0 || index >= int(quoteOrder_->items.size())) return;
+void QuoteOrderViewController::askDeleteLine(const std::shared_ptr<QuoteOrderItemEntity>& line) {
+    // The alert names the line itself: rows shown meanwhile may have moved.
+    showAlert(Language::text("DELETE_PRODUCT_FROM_ORDER"), Language::text("CANCEL"), {Language::text("OK")},
+              [line](QuoteOrderViewController& editor, int buttonIndex) {
+                  if (buttonIndex == 1) {
+                      editor.deleteLine(line);
+                  } else {
+                      editor.restoreZeroQuantity(line);
+                  }
+              });
+}
+
+void QuoteOrderViewController::deleteLine(const std::shared_ptr<QuoteOrderItemEntity>& line) {
+    const auto found = indexOfLine(line);
+    if (!found) return;
+    const int index = int(*found);
     auto data = DataAccessManager::sharedDataModel();
-    if (model_.removeLine(std::size_t(index))) {
+    if (model_.removeLine(*found)) {
         table_->deleteRowsAtIndexPaths({{0, index}}, ui::TableView::RowAnimation::Fade);
         if (quoteOrder_->unsaved) {
             if (auto& badge = LoginMode::hooks().application.setBadgeValue)
@@ -487,10 +514,11 @@ void QuoteOrderViewController::deleteLine(int index) {
     setButtonsEnable(state != UploadedOrder && (state == NewOrder || quoteOrder_->isInEdit));
 }
 
-void QuoteOrderViewController::restoreZeroQuantity(int rowTag) {
-    auto* row =
-        dynamic_cast<QuoteOrderItemsTableViewCell*>(table_->cellForRowAtIndexPath({0, rowTag - kDeleteLineAlertTag}));
-    if (!row) return;
+void QuoteOrderViewController::restoreZeroQuantity(const std::shared_ptr<QuoteOrderItemEntity>& line) {
+    const auto index = indexOfLine(line);
+    if (!index) return;
+    auto* row = dynamic_cast<QuoteOrderItemsTableViewCell*>(table_->cellForRowAtIndexPath({0, int(*index)}));
+    if (!row || row->quoteOrderItem() != line) return;
     if (quotetext::withoutSeparators(row->quantityTextField->text()) != "0") return;
     row->quantityTextField->setText(row->editingFieldOldValue);
     // Runs the row's own end-of-edit rule again with the restored text.
@@ -515,7 +543,7 @@ void QuoteOrderViewController::didSelectCell(const std::shared_ptr<PersonInfo>& 
 void QuoteOrderViewController::textFieldDidBeginEditing(ui::TextField* field) {
     isOrderChanged = true;
     currentEditingField_ = field->shared_from_this();
-    if (field->tag() == kDiscountTotalTag) {
+    if (field == txtDiscountTotal_.get()) {
         field->setText(quotetext::withoutSeparators(field->text()));
         // The bar rises above the keyboard while the discounted total is typed.
         ui::View::animate(0.3, 0, ui::View::Curve::EaseOut, [&] {
@@ -528,7 +556,7 @@ void QuoteOrderViewController::textFieldDidBeginEditing(ui::TextField* field) {
 
 bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField* field, ui::TextRange range,
                                                              const std::string& replacement) {
-    if (field->tag() != kCustomerTag || !isCustomerOnShow) return true;
+    if (field != txtCustomer_.get() || !isCustomerOnShow) return true;
     // The range counts characters: the text it is applied to is UTF-8.
     const std::string text = ui::replacingCharacters(field->text(), range, replacement);
     if (!text.empty()) {
@@ -542,7 +570,7 @@ bool QuoteOrderViewController::shouldChangeCharactersInRange(ui::TextField* fiel
 
 void QuoteOrderViewController::textFieldDidEndEditing(ui::TextField* field) {
     if (!quoteOrder_) return;
-    if (field->tag() == kCustomerTag) {
+    if (field == txtCustomer_.get()) {
         if (isCustomerOnShow) {
             auto customer = model_.customerForText(field->text());
             quoteOrder_->customer->customer_id = customer->customer_id;
@@ -552,10 +580,10 @@ void QuoteOrderViewController::textFieldDidEndEditing(ui::TextField* field) {
         } else {
             quoteOrder_->customer->customer_name = field->text();
         }
-    } else if (field->tag() == kNoteTag) {
+    } else if (field == txtNote_.get()) {
         quoteOrder_->setCustomerNote(field->text());
-    } else if (field->tag() == kDiscountTotalTag) {
-        txtDiscountTotal_->setTraget(this);
+    } else if (field == txtDiscountTotal_.get()) {
+        // The refusal is told by the field's own alert, which needs no answer.
         if (txtDiscountTotal_->validate()) {
             // A refused figure gives way to the order's discounted total again.
             model_.setDiscountedTotal(quotetext::value(field->text()));
@@ -597,19 +625,23 @@ void QuoteOrderViewController::tapNewProduct() {
 
 // ---- Commands ----
 
-void QuoteOrderViewController::showAlert(const std::string& message, int tag, const std::string& cancel,
-                                         const std::vector<std::string>& others, bool withDelegate) {
-    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, withDelegate ? this : nullptr,
-                                                 cancel, others);
-    alert->setTag(tag);
+void QuoteOrderViewController::showAlert(const std::string& message, const std::string& cancel,
+                                         const std::vector<std::string>& others, AlertAnswer answer) {
+    auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), message, nullptr, cancel, others);
+    if (answer) {
+        std::weak_ptr<ui::ViewController> editor = weak_from_this();
+        alert->onClickedButton = [editor, answer = std::move(answer)](int buttonIndex) {
+            if (auto shown = editor.lock()) answer(static_cast<QuoteOrderViewController&>(*shown), buttonIndex);
+        };
+    }
     alert->show();
 }
 
 void QuoteOrderViewController::btnHistoryClick() {
     if (!endAllEditing()) return;
     if ((state == NewOrder && quoteOrder_ && quoteOrder_->hasItems()) || isOrderChanged) {
-        showAlert(Language::text("SAVECHANGES"), kSaveChangesAlertTag, Language::text("NOTSAVE"),
-                  {Language::text("SAVE")});
+        showAlert(Language::text("SAVECHANGES"), Language::text("NOTSAVE"), {Language::text("SAVE")},
+                  &QuoteOrderViewController::answerSaveChanges);
         return;
     }
     popSelf();
@@ -653,9 +685,9 @@ bool QuoteOrderViewController::fillCurrentQuoteOrder() {
 
 void QuoteOrderViewController::btnSaveClick() {
     if (!quoteOrder_) return;
-    if (btnSave_->tag() == kEditTag) {
+    if (saveButtonEdits_) {
         btnSave_->setTitle(Language::text("SAVE"));
-        btnSave_->setTag(kSaveTag);
+        saveButtonEdits_ = false;
         quoteOrder_->isInEdit = true;
         setButtonsEnable(true);
         table_->setTableFooterView(tableFooter_);
@@ -666,7 +698,7 @@ void QuoteOrderViewController::btnSaveClick() {
     if (!endAllEditing()) return;
     fillCurrentQuoteOrder();
     if (model_.save(txtCustomer_->text(), isCustomerOnShow) > 0) {
-        showAlert(Language::text("SAVEDSUCCESS"), kSavedAlertTag, Language::text("OK"), {});
+        showAlert(Language::text("SAVEDSUCCESS"), Language::text("OK"), {}, &QuoteOrderViewController::closeOrder);
         quoteOrder_->items.clear();
         table_->reloadData();
         setButtonsEnable(false);
@@ -682,7 +714,7 @@ void QuoteOrderViewController::saveAndUpload() {
     auto data = DataAccessManager::sharedDataModel();
     const int serial = data ? data->saveQuoteOrder(quoteOrder_) : 0;
     if (serial <= 0) {
-        showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
+        showAlert(Language::text("FAILED"), Language::text("OK"), {});
         return;
     }
     isOrderChanged = false;
@@ -712,7 +744,7 @@ void QuoteOrderViewController::uploadCustomerFinish(const fnd::Notification& not
     // Never send the order with a customer the server does not know.
     if (!model_.takeUploadedCustomer()) {
         MessageBox::sharedInstance().EndBlockWait();
-        showAlert(Language::text("FAILED"), 0, Language::text("OK"), {}, false);
+        showAlert(Language::text("FAILED"), Language::text("OK"), {});
         return;
     }
     saveAndUpload();
@@ -729,14 +761,19 @@ void QuoteOrderViewController::finishedUploadQuoteOrders(const std::string& stat
         clearValues();
         setButtonsEnable(false);
         table_->reloadData();
-        showAlert(Language::text("SUCCESSFULLYSUBMIT"), kUploadAlertTag, Language::text("OK"), {});
+        showAlert(Language::text("SUCCESSFULLYSUBMIT"), Language::text("OK"), {},
+                  &QuoteOrderViewController::closeOrder);
         return;
     }
     setButtonsEnable(true);
     if (message == Language::text("101")) {
-        showAlert(message, kLogoutAlertTag, Language::text("CANCEL"), {Language::text("LOGOUTSETTINGS")});
+        showAlert(message, Language::text("CANCEL"), {Language::text("LOGOUTSETTINGS")},
+                  [](QuoteOrderViewController&, int buttonIndex) {
+                      if (buttonIndex != 1) return;
+                      if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
+                  });
     } else {
-        showAlert(message, kUploadAlertTag, Language::text("OK"), {});
+        showAlert(message, Language::text("OK"), {}, &QuoteOrderViewController::closeOrder);
     }
 }
 
@@ -744,66 +781,44 @@ void QuoteOrderViewController::btnViewAsPDFClick() {
     if (!endAllEditing()) return;
     auto pdf = std::make_shared<QuoteOrderPDFViewController>();
     fillCurrentQuoteOrder();
-    pdf->setOrder(quoteOrder_);
+    pdf->setOrder(quoteOrder_, lineThumbnails_);
     if (auto* navigation = navigationController()) navigation->pushViewController(pdf, true);
 }
 
-void QuoteOrderViewController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
-    const int tag = alert->tag();
-    switch (tag) {
-    case kSavedAlertTag:
-    case kUploadAlertTag:
-        setQuoteOrder(nullptr);
-        QuoteOrderStore::sharedQuoteOrderStore()->setCurQuoteOrder(nullptr);
+void QuoteOrderViewController::closeOrder(int) {
+    setQuoteOrder(nullptr);
+    QuoteOrderStore::sharedQuoteOrderStore()->setCurQuoteOrder(nullptr);
+    popSelf();
+}
+
+void QuoteOrderViewController::answerSaveChanges(int buttonIndex) {
+    if (buttonIndex == 1) {
+        btnSaveClick();
+    } else {
         popSelf();
-        return;
-    case kSaveChangesAlertTag:
-        if (buttonIndex == 1) {
-            btnSaveClick();
-        } else {
-            popSelf();
-        }
-        return;
-    case kSubmitLocalAlertTag:
-        if (buttonIndex == 1 && quoteOrder_) {
-            MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
-            if (!CustomerDataModel::sharedInstance()->submitCustomer(quoteOrder_->customer->customer_id)) {
-                isNeedSubmit = false;
-                MessageBox::sharedInstance().EndBlockWait();
-            }
-        } else {
-            isNeedSubmit = false;
-        }
-        return;
-    case kDemoAlertTag:
-        if (buttonIndex == 1) {
-            if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
-        }
-        return;
-    case kLogoutAlertTag:
-        if (buttonIndex == 1) {
-            if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
-        }
-        return;
-    default: break;
     }
-    if (tag >= kDeleteLineAlertTag) {
-        if (buttonIndex == 1) {
-            deleteLine(tag - kDeleteLineAlertTag);
-        } else {
-            restoreZeroQuantity(tag);
-        }
+}
+
+void QuoteOrderViewController::answerSubmitLocalCustomer(int buttonIndex) {
+    if (buttonIndex != 1 || !quoteOrder_) {
+        isNeedSubmit = false;
+        return;
+    }
+    MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
+    if (!CustomerDataModel::sharedInstance()->submitCustomer(quoteOrder_->customer->customer_id)) {
+        isNeedSubmit = false;
+        MessageBox::sharedInstance().EndBlockWait();
     }
 }
 
 // ---- Product detail ----
 
-void QuoteOrderViewController::tapImage(int rowTag) {
-    const int index = rowTag - QuoteOrderItemsTableViewCell::kFirstRowTag;
-    if (!quoteOrder_ || index < 0 || index >= int(quoteOrder_->items.size())) return;
+void QuoteOrderViewController::tapImage(QuoteOrderItemsTableViewCell* row) {
+    const auto index = row ? indexOfLine(row->quoteOrderItem()) : std::nullopt;
+    if (!index) return;
     auto& show = OrderScreenHooks::shared().showProductDetail;
     if (show && navigationController())
-        show(navigationController(), quoteOrder_->items[std::size_t(index)], this, quoteOrder_->isInEdit, index);
+        show(navigationController(), quoteOrder_->items[*index], this, quoteOrder_->isInEdit, int(*index));
 }
 
 void QuoteOrderViewController::back() {

@@ -5,6 +5,7 @@
 #include "Classes/Customer/SearchResultTableView.h"
 #include "Classes/Order/DiscountPopController.h"
 #include "Classes/Catalog/ProductDetailController.h"
+#include "Classes/Order/QuoteLineThumbnails.h"
 #include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteOrderItemsTableViewCell.h"
 #include "Classes/Order/QuoteOrderStore.h"
@@ -16,6 +17,8 @@
 #include "Platform/UI/PopoverController.h"
 #include "Platform/UI/TableView.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,23 +36,14 @@ class QuoteOrderViewController : public BaseViewController,
                                  public ProductDetailDelegate,
                                  public ui::TextFieldDelegate,
                                  public ui::TableViewDataSource,
-                                 public ui::TableViewDelegate,
-                                 public ui::AlertViewDelegate {
+                                 public ui::TableViewDelegate {
 public:
     enum State { NewOrder = 0, UploadedOrder = 1, StoredOrder = 2 };
+    // Tags of the typed fields, for finding them on the screen.
     enum Tag {
         kDiscountTotalTag = 1002,
         kCustomerTag = 1003,
         kNoteTag = 1004,
-        kSavedAlertTag = 1005,
-        kUploadAlertTag = 1006,
-        kEditTag = 1007,
-        kSaveTag = 1008,
-        kSaveChangesAlertTag = 1010,
-        kSubmitLocalAlertTag = 1011,
-        kDemoAlertTag = 1012,
-        kLogoutAlertTag = 1013,
-        kDeleteLineAlertTag = 6500,
     };
 
     QuoteOrderViewController();
@@ -120,7 +114,7 @@ public:
     // QuoteOrderItemDelegate
     void QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell* row) override;
     void QuoteOrderItemCellChanged(QuoteOrderItemsTableViewCell* row) override;
-    void tapImage(int rowTag) override;
+    void tapImage(QuoteOrderItemsTableViewCell* row) override;
     // SearchResultTableDelegate
     void didSelectCell(const std::shared_ptr<PersonInfo>& person) override;
     // DiscountPopControllerDelegate
@@ -142,9 +136,6 @@ public:
     bool canEditRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return state != UploadedOrder; }
     void commitEditingStyle(ui::TableView*, EditingStyle style, ui::IndexPath indexPath) override;
     std::string titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath) override;
-    // Alerts
-    void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
-
     void uploadCustomerFinish(const fnd::Notification& notification);
 
 private:
@@ -153,25 +144,39 @@ private:
     std::shared_ptr<ui::Button> makeButton(gfx::Rect frame, ui::View* parent,
                                            void (QuoteOrderViewController::*action)());
     void showOrder();
+    // Reads the thumbnails of the order's lines for the rows and the document;
+    // afresh, or only those of products not read before.
+    void readLineThumbnails(bool afresh);
     void setCustomerAddressFor(int customerId);
     void updateSubmitEnabled();
-    void askDeleteLine(int rowTag);
-    void deleteLine(int index);
-    void restoreZeroQuantity(int rowTag);
+    // Where the line stands in the order; none once it has left it.
+    std::optional<std::size_t> indexOfLine(const std::shared_ptr<QuoteOrderItemEntity>& line) const;
+    void askDeleteLine(const std::shared_ptr<QuoteOrderItemEntity>& line);
+    void deleteLine(const std::shared_ptr<QuoteOrderItemEntity>& line);
+    void restoreZeroQuantity(const std::shared_ptr<QuoteOrderItemEntity>& line);
+    // After the order was saved or its upload answered: the editor lets go of it and closes.
+    void closeOrder(int buttonIndex);
+    void answerSaveChanges(int buttonIndex);
+    void answerSubmitLocalCustomer(int buttonIndex);
     void saveAndUpload();
     // Ends the editing of whichever field is being typed in (a line's figures
     // too); false when its value was refused or corrected with an alert.
     bool endAllEditing();
     void setTableFrame(const gfx::Rect& frame, bool animated);
     void restoreTableFrame();
-    void showAlert(const std::string& message, int tag, const std::string& cancel,
-                   const std::vector<std::string>& others, bool withDelegate = true);
+    // What the editor does with the button tapped on one of its alerts.
+    using AlertAnswer = std::function<void(QuoteOrderViewController&, int buttonIndex)>;
+    // Shows an alert with its own answer, which reaches the editor only while it lives.
+    void showAlert(const std::string& message, const std::string& cancel, const std::vector<std::string>& others,
+                   AlertAnswer answer = {});
     void relabel();
 
     std::shared_ptr<QuoteOrderEntity> quoteOrder_;
     std::map<std::string, std::string> customerAddress_;
     std::weak_ptr<ui::View> currentEditingField_;
     QuoteOrderEditModel model_;
+    // Shared with the quote document opened from the editor.
+    std::shared_ptr<QuoteLineThumbnails> lineThumbnails_ = std::make_shared<QuoteLineThumbnails>();
 
     std::shared_ptr<ui::ImageView> titleBar_, headerBg_, columnHeader_;
     std::shared_ptr<ui::ImageView> footerBar_;
@@ -189,4 +194,6 @@ private:
     std::shared_ptr<DiscountPopController> discountController_;
     std::shared_ptr<ui::PopoverController> popDiscountRat_;
     bool observing_ = false;
+    // A stored order shown read-only: the save button offers its editing.
+    bool saveButtonEdits_ = false;
 };

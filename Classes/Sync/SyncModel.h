@@ -1,19 +1,19 @@
 #pragma once
 
 #include "Classes/Network/NetworkRecDelegate.h"
+#include "Classes/Sync/SyncAcknowledgements.h"
+#include "Classes/Sync/SyncImageStages.h"
 #include "Classes/Sync/SyncModelDelegate.h"
+#include "Classes/Sync/SyncThumbnailWorker.h"
 #include "Platform/Foundation/Clock.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <unordered_set>
 #include <vector>
 
 class SyncAllTableRst;
@@ -32,6 +32,9 @@ template <typename Reply> class TablePartStore;
 // download stages, the product thumbnails, and the acknowledgements (517).
 // Everything runs on the main loop except the thumbnail thread.
 class SyncModel : public NetworkRecDelegate, public std::enable_shared_from_this<SyncModel> {
+    // The download stages' lists and figures; first, as the public names below refer into it.
+    SyncImageStages stages_;
+
 public:
     // Where one sync stands; every reply is checked against it so that nothing of
     // a broken or finished sync runs on.
@@ -60,11 +63,11 @@ public:
     double syncDeadline = 2 * 60 * 60;
 
     // ---- what the sync screen, the home tab and the settings set and read ----
-    std::vector<std::string> downloadRemotingPImgList;       // stage 1: product images, full before thumbnail
-    std::vector<std::string> downloadRemotingPImgListIcon;   // stage 3: configuration icons
-    std::vector<std::string> downloadRemotingPImgListLibimg; // stage 4: library covers
-    int imageType = 1;
-    std::optional<fnd::TimeInterval> lastTime;
+    std::vector<std::string>& downloadRemotingPImgList = stages_.productImages;     // stage 1, full before thumbnail
+    std::vector<std::string>& downloadRemotingPImgListIcon = stages_.icons;           // stage 3: configuration icons
+    std::vector<std::string>& downloadRemotingPImgListLibimg = stages_.libraryCovers; // stage 4: library covers
+    int& imageType = stages_.stage;
+    std::optional<fnd::TimeInterval>& lastTime = stages_.lastTime;
     bool isDownloading = false; // also the library tab's busy flag
     bool needUpdate = false;
     bool showUpdate = false;
@@ -111,13 +114,13 @@ public:
     bool isCatalogOnshow() const { return isCatalogOnshow_; }
     bool isCustomerOnShow() const { return isCustomerOnShow_; }
     bool isSalesLibraryOnShow() const { return isSalesLibraryOnShow_; }
-    float existFilesRatio() const { return existFilesRat_; }
+    float existFilesRatio() const { return stages_.existFilesRatio(); }
     // How many thumbnail runs have reported back to the main loop.
-    int thumbnailRunsFinished() const { return thumbnailRunsFinished_; }
+    int thumbnailRunsFinished() const { return thumbnails_->runsFinished(); }
     // Whether a thumbnail run has started and not yet reported back.
-    bool thumbnailsRunning() const { return thumbnailsRunning_; }
+    bool thumbnailsRunning() const { return thumbnails_->running(); }
     // Waits for a running thumbnail thread (tests, and the engine's end).
-    void waitForThumbnails();
+    void waitForThumbnails() { thumbnails_->wait(); }
 
     SyncModel(const SyncModel&) = delete;
     SyncModel& operator=(const SyncModel&) = delete;
@@ -126,10 +129,8 @@ private:
     SyncModel();
 
     bool isRunning() const;
-    void loadPendingImages();
     bool brokeOffAtDeadline();
     double syncStartedAt_ = 0;
-    void savePendingImages();
     void ensureDownloadFolders();
     // The user's details (264) and run-time configuration (261), sent through the
     // session, whose replies they are.
@@ -151,36 +152,23 @@ private:
 
     void fillDownloadLists();
     void startDownloadProductImage(int stage);
+    // What follows the end of a stage: the next one, at once or a moment later.
+    void stageFinished(int stage, bool nextLater);
     void startStageLater(int stage);
     void afterImageStages();
     // Thumbnails once the product images are in: stage 1 ended and no re-request
     // of a product image is outstanding (a re-request answered 404 removes the file).
     void makeThumbnailsWhenImagesAreIn();
-    void makeThumbnails();
-    void thumbnailsMade(std::uint64_t generation);
-    int remainingSeconds(double elapsed) const;
-    std::vector<std::string>& listFor(int stage);
-    float& progressFor(int stage);
 
     void acknowledge(const std::string& tableType);
-    void markSynced(const std::string& suffix);
     void finishedSync();
 
-    std::vector<std::string> retryImageArry;
-    // Pictures the server sent again, by file type: downloaded although a file of
-    // the name is there, which stays until its new version has arrived whole.
-    std::map<int, std::unordered_set<std::string>> resentImages_;
-    int productImgCount = 0;
-    int iconImgCount = 0;
-    int libImgCount = 0;
     bool isCatalogOnshow_ = false;
     bool isCustomerOnShow_ = false;
     bool isSalesLibraryOnShow_ = false;
-    float productProgress = 0;
-    float iconProgress = 0;
-    float libProgress = 0;
-    float existFilesRat_ = 0;
     int needWork = 0;
+
+    SyncAcknowledgements acknowledgements_{*this};
 
     State state_ = State::Idle;
     // Moves on with every start and every break; late work of an older sync checks it.
@@ -190,16 +178,5 @@ private:
     bool fileStored_ = false;
     bool customerStored_ = false;
 
-    // File names re-requested and not yet answered, with their file type.
-    std::map<std::string, int> pendingRetries_;
-    bool productStageEnded_ = false;
-    // The current stage has ended; queue reports until the next one begins
-    // belong to re-requests of files of the stage before.
-    bool stageEnded_ = false;
-
-    std::thread thumbnailThread_;
-    std::shared_ptr<std::atomic<bool>> thumbnailStop_;
-    bool thumbnailsRunning_ = false;
-    bool thumbnailsAgain_ = false;
-    int thumbnailRunsFinished_ = 0;
+    std::shared_ptr<SyncThumbnailWorker> thumbnails_ = std::make_shared<SyncThumbnailWorker>();
 };

@@ -218,6 +218,7 @@ void AlertView::show() { AlertQueue::shared().enqueue(std::static_pointer_cast<A
 void AlertView::tapped(int index) {
     auto keep = shared_from_this();
     if (delegate) delegate->clickedButtonAtIndex(this, index);
+    if (onClickedButton) onClickedButton(index);
     dismissWithClickedButtonIndex(index, true);
 }
 

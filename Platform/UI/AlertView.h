@@ -5,6 +5,7 @@
 #include "Platform/UI/View.h"
 #include "Platform/UI/WeakRef.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     const std::string& message() const { return message_; }
     void setMessage(const std::string& message);
     WeakRef<AlertViewDelegate> delegate; // not owned; reads null once the delegate is gone
+    // Told the index of the button tapped, after the delegate. It should hold
+    // its owner weakly: the window keeps a shown alert alive past its maker.
+    std::function<void(int buttonIndex)> onClickedButton;
 
     int addButtonWithTitle(const std::string& title);
     int numberOfButtons() const { return int(buttonTitles_.size()); }

@@ -242,6 +242,36 @@ TEST_F(CatalogTab, TheSortButtonSortsByNameSkuAndPrice) {
     }
 }
 
+// The tiles of a grid sorted by price draw the prices it was sorted by: price
+// records changed in the store since (as a sync leaves them) reach neither a
+// tile drawn again nor the order of the tiles.
+TEST_F(CatalogTab, TilesSortedByPriceDrawThePricesTheyWereSortedBy) {
+    openCatalog();
+    grid->sortproduct(2);
+    automation->runPending();
+    auto data = DataAccessManager::sharedDataModel();
+    constexpr int kTiles = 3;
+    ASSERT_GE(grid->productArray.size(), std::size_t(kTiles));
+    std::vector<std::string> sortedBy;
+    for (int i = 0; i < kTiles; ++i) {
+        auto price = data->getPriceEntityByProductId(grid->productArray[std::size_t(i)]->product_id);
+        ASSERT_NE(price, nullptr);
+        ASSERT_NE(tile(i), nullptr);
+        EXPECT_EQ(tile(i)->priceContentLabel->text(), price->strPrice()) << i;
+        sortedBy.push_back(price->strPrice());
+        // The cheapest become the dearest in the store.
+        auto changed = std::make_shared<vantorel_product_price_Entity>(*price);
+        changed->price = 100000.0 * (kTiles - i);
+        ASSERT_TRUE(data->saveToDatabasePrice(RecordList<vantorel_product_price_Entity>{changed}));
+    }
+    grid->productShowView->reloadData();
+    for (int i = 0; i < kTiles; ++i) {
+        ASSERT_NE(tile(i), nullptr);
+        EXPECT_EQ(tile(i)->priceContentLabel->text(), sortedBy[std::size_t(i)]) << i;
+    }
+    shot("catalog_sorted_by_price.png");
+}
+
 TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {
     openCatalog();
     auto product = grid->productArray.at(0);

@@ -246,7 +246,7 @@ TEST_F(QuoteEditorDemo, ALineEditedInTheProductScreenComesBackIntoTheOrder) {
 
     // The back button of a read-only order's detail screen returns without a change.
     order->isInEdit = false;
-    editor->tapImage(QuoteOrderItemsTableViewCell::kFirstRowTag);
+    editor->tapImage(row(editor, 0));
     settle();
     detail = topAs<ProductDetailController>();
     ASSERT_NE(detail, nullptr);
@@ -300,6 +300,72 @@ TEST_F(QuoteEditorDemo, ASignatureSurvivesTheViewLetGoUnderMemoryPressure) {
     ASSERT_FALSE(screen->isViewLoaded());
     screen->view();
     EXPECT_EQ(screen->signatureValue()->image().size(), (gfx::Size{600, 400}));
+}
+
+// The picture a view shows through ImageViewSetImg (its last image subview), as PNG bytes.
+std::string shownPicture(const ui::View& holder) {
+    const auto& subviews = holder.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        if (auto* image = dynamic_cast<const ui::ImageView*>(it->get()); image && !image->image().isEmpty())
+            return image->image().pngData();
+    }
+    return {};
+}
+
+// What a view of that frame shows for a stored thumbnail address.
+std::string pictureFor(gfx::Rect frame, const std::optional<std::string>& thumbnail) {
+    ui::View holder(frame);
+    PublicFunction::ImageViewSetImg(&holder, PublicFunction::getLocalImage(thumbnail, PublicFunction::ProductImage));
+    return shownPicture(holder);
+}
+
+// The rows and the document draw the thumbnail read when the editor showed the
+// order: a picture record changed in the store since (as a sync leaves it)
+// reaches neither a row drawn again nor the document opened from the editor.
+TEST_F(QuoteEditorDemo, RowsAndTheDocumentDrawTheThumbnailReadWhenTheOrderShowed) {
+    std::shared_ptr<vantorel_product_Entity> product;
+    std::shared_ptr<vantorel_image_Entity> image;
+    const gfx::Rect rowPicture(5, 10, 156, 80);
+    for (const auto& candidate : pricedProducts(50)) {
+        image = data->getImageByKeyId(candidate->product_id);
+        if (image && pictureFor(rowPicture, image->image_thumb_address) != pictureFor(rowPicture, std::nullopt)) {
+            product = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(product, nullptr) << "a priced product with a picture of its own";
+    addToOrder(product, 1);
+    showInNavigation(std::make_shared<QuoteOrderHistoryController>());
+    auto* editor = topAs<QuoteOrderViewController>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(row(editor, 0), nullptr);
+    const std::string drawn = shownPicture(*row(editor, 0)->imageImageView);
+    ASSERT_TRUE(drawn == pictureFor(rowPicture, image->image_thumb_address)) << "the row shows the product's picture";
+
+    auto moved = std::make_shared<vantorel_image_Entity>(*image);
+    moved->image_thumb_address = std::string("no-such-thumbnail.jpg");
+    ASSERT_TRUE(data->saveToDatabaseImage(RecordList<vantorel_image_Entity>{moved}));
+    editor->tableView()->reloadData();
+    settle();
+    ASSERT_NE(row(editor, 0), nullptr);
+    EXPECT_TRUE(shownPicture(*row(editor, 0)->imageImageView) == drawn) << "the row drew what the store holds now";
+    screenshot("quote-row-keeps-its-thumbnail");
+
+    ASSERT_TRUE(tap(editor->pdfButton()));
+    auto* pdf = topAs<QuoteOrderPDFViewController>();
+    ASSERT_NE(pdf, nullptr);
+    // The line's picture cell: 80 points high in the column after the line number.
+    const ui::ImageView* cell = nullptr;
+    for (const auto& view : pdf->contentView()->subviews()) {
+        auto* candidate = dynamic_cast<const ui::ImageView*>(view.get());
+        if (candidate && candidate->frame().size.height == 80 && !candidate->subviews().empty()) cell = candidate;
+    }
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(shownPicture(*cell) == pictureFor(cell->frame(), image->image_thumb_address))
+        << "the document drew what the store holds now";
+    pdf->containerView()->setContentOffset({0, cell->frame().origin.y - 300}, false);
+    settle();
+    screenshot("quote-document-keeps-the-thumbnail");
 }
 
 TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {

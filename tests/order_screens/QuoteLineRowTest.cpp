@@ -13,9 +13,9 @@ using ordertest::DemoOrderTest;
 struct RowListener : QuoteOrderItemDelegate {
     void QuoteOrderItemCellBeginEdit(QuoteOrderItemsTableViewCell*) override { ++begun; }
     void QuoteOrderItemCellChanged(QuoteOrderItemsTableViewCell*) override { ++changed; }
-    void tapImage(int tag) override { tapped.push_back(tag); }
+    void tapImage(QuoteOrderItemsTableViewCell* row) override { tapped.push_back(row); }
     int begun = 0, changed = 0;
-    std::vector<int> tapped;
+    std::vector<QuoteOrderItemsTableViewCell*> tapped;
 };
 
 enum Field { Quantity, Rate, Price };
@@ -53,13 +53,17 @@ protected:
         row->setFrame({0, 200, 1024, 100});
         screen->view()->addSubview(row);
         row->setDelegate(&listener);
-        row->setTag(6502);
-        row->setQuoteOrderItem(line);
+        row->setQuoteOrderItem(line, thumbnailOf(line->product->product_id));
         row->setReadOnly(false);
         row->setCouldModifyPrice(true);
         row->setIsNullPrice(listPrice < 0);
         row->fitDiscountPriceField();
         settle();
+    }
+    // The thumbnail the editor hands a row of the product.
+    std::optional<std::string> thumbnailOf(int productId) const {
+        auto image = data->getImageByKeyId(productId);
+        return image ? image->image_thumb_address : std::nullopt;
     }
     KTTextField* field(Field f) const {
         return f == Quantity ? row->quantityTextField.get()
@@ -96,7 +100,7 @@ TEST_P(QuoteLineRowEdit, TheEditedFigureAndTheOneThatDependsOnItReachTheLine) {
     // The discounted price ends ten points before the subtotal column.
     EXPECT_NEAR(row->txtDiscountPrice->frame().maxX(), row->subTotalLabel->frame().origin.x - 10, 1e-6);
     // The row shown again reads the rate from the line's own rule.
-    row->setQuoteOrderItem(line);
+    row->setQuoteOrderItem(line, thumbnailOf(line->product->product_id));
     row->setIsNullPrice(c.listPrice < 0);
     EXPECT_EQ(row->txtDiscountRat->text(), c.rateShownAgain);
 }
@@ -147,14 +151,14 @@ TEST_F(QuoteLineRowEdit, ModesSwitchTheFieldsAndAReusedRowShowsItsSignsAgain) {
     EXPECT_EQ(row->priceLabel->text(), "-");
     EXPECT_EQ(row->lblPercentFlag->text(), "");
     EXPECT_FALSE(row->txtDiscountPrice->isEnabled());
-    row->setQuoteOrderItem(line);
+    row->setQuoteOrderItem(line, thumbnailOf(line->product->product_id));
     row->setIsNullPrice(false);
     EXPECT_EQ(row->lblPercentFlag->text(), "%");
     EXPECT_EQ(row->lblDiscountCurrency->text(), "$");
     EXPECT_EQ(row->txtDiscountPrice->textAlignment(), gfx::TextAlignment::Right);
 
     ASSERT_TRUE(tap(row->imageImageView.get()));
-    EXPECT_EQ(listener.tapped, std::vector<int>{6502});
+    EXPECT_EQ(listener.tapped, std::vector<QuoteOrderItemsTableViewCell*>{row.get()});
 }
 
 } // namespace

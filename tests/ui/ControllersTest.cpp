@@ -213,6 +213,8 @@ TEST_F(Controllers, AlertsShowInTurnAndReportTheTappedButton) {
     first->setTag(1);
     auto second = std::make_shared<AlertView>("Second", "Two", &watcher, "", std::vector<std::string>{"A", "B", "C"});
     second->setTag(2);
+    std::vector<int> told; // an alert's own callback hears its buttons too
+    second->onClickedButton = [&](int index) { told.push_back(index); };
     first->show();
     second->show();
     first.reset(); // the window keeps what it shows
@@ -232,6 +234,7 @@ TEST_F(Controllers, AlertsShowInTurnAndReportTheTappedButton) {
     EXPECT_TRUE(second->isVisible());
     tap(window, centerOf(second->buttonAtIndex(2)));
     EXPECT_EQ(watcher.clicks.back(), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(told, std::vector<int>{2});
     EXPECT_EQ(AlertView::currentAlert(), nullptr);
     EXPECT_EQ(window.subviews().size(), 0u);
 }

@@ -1,0 +1,28 @@
+#include "Classes/Catalog/ProductTileRow.h"
+
+#include "Database/DataAccessManager.h"
+
+double ProductTileRow::effectivePrice() const {
+    if (!price_) return 0;
+    return price_->discount_flag ? price_->discount_price : price_->price;
+}
+
+void ProductTileRow::readPrice(DataAccessManager& data) {
+    if (priceRead_ || !product) return;
+    price_ = data.getPriceEntityByProductId(product->product_id);
+    priceRead_ = true;
+}
+
+void ProductTileRow::readAll(DataAccessManager& data) {
+    readPrice(data);
+    if (thumbnailRead_ || !product) return;
+    if (auto image = data.getImageByKeyId(product->product_id)) thumbnail_ = image->image_thumb_address;
+    thumbnailRead_ = true;
+}
+
+std::vector<ProductTileRow> ProductTileRow::rowsFor(const RecordList<vantorel_product_Entity>& products) {
+    std::vector<ProductTileRow> rows;
+    rows.reserve(products.size());
+    for (const auto& product : products) rows.emplace_back(product);
+    return rows;
+}
