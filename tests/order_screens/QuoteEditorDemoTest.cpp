@@ -335,8 +335,7 @@ TEST_F(QuoteEditorDemo, RowsAndTheDocumentDrawTheThumbnailReadWhenTheOrderShowed
     }
     ASSERT_NE(product, nullptr) << "a priced product with a picture of its own";
     addToOrder(product, 1);
-    showInNavigation(std::make_shared<QuoteOrderHistoryController>());
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(row(editor, 0), nullptr);
     const std::string drawn = shownPicture(*row(editor, 0)->imageImageView);
