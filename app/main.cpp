@@ -19,8 +19,12 @@ int main() {
     registerCatalogScreen();
     CustomerViewController::registerWithShell();
     VantorelAppDelegate app;
-    app.didFinishLaunchingWithOptions();
     host::SdlHost window(*app.window);
+    // The display connection is made while the login screen's picture and fonts
+    // load on other threads; the screen is then made and drawn.
+    prepareFirstScreen();
+    if (!window.openWindow()) return 1;
+    app.didFinishLaunchingWithOptions();
     if (!window.open()) return 1;
     fnd::Log("the window is open; closing it ends the program");
     window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };

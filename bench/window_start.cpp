@@ -66,8 +66,10 @@ int runProgram() {
     registerCatalogScreen();
     CustomerViewController::registerWithShell();
     VantorelAppDelegate app;
-    app.didFinishLaunchingWithOptions();
     host::SdlHost window(*app.window);
+    prepareFirstScreen();
+    if (!window.openWindow()) return 1;
+    app.didFinishLaunchingWithOptions();
     if (!window.open()) return 1;
     const double frameAt = monotonicSeconds();
     window.runFor(0.5); // the login screen settles: its fades and first timers
@@ -197,7 +199,9 @@ double median(std::vector<double> v) {
 }
 double best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-// Each iteration starts the program and the minimal window once each, in turn.
+// Each iteration starts the program and the minimal window once each, in turn:
+// on a loaded machine the best and the median of many such pairs say more than
+// any one start.
 void BM_StartUpToFirstFrameAndLoginMemory(benchmark::State& state) {
     static Display display;
     if (!display.ready()) {
@@ -210,7 +214,7 @@ void BM_StartUpToFirstFrameAndLoginMemory(benchmark::State& state) {
     setenv("VANTOREL_HOME", home.c_str(), 1);
     runChild("--program");
     runChild("--minimal");
-    std::vector<double> program, minimal, ratios, memory;
+    std::vector<double> program, minimal, memory;
     for (auto _ : state) {
         Run a = runChild("--program");
         Run b = runChild("--minimal");
@@ -221,21 +225,21 @@ void BM_StartUpToFirstFrameAndLoginMemory(benchmark::State& state) {
         state.SetIterationTime(a.startUp);
         program.push_back(a.startUp * 1000);
         minimal.push_back(b.startUp * 1000);
-        ratios.push_back(a.startUp / b.startUp);
         memory.push_back(a.rss);
     }
     state.counters["start_best_ms"] = best(program);
     state.counters["start_median_ms"] = median(program);
     state.counters["minimal_best_ms"] = best(minimal);
     state.counters["minimal_median_ms"] = median(minimal);
-    state.counters["ratio_best"] = best(ratios);
-    state.counters["ratio_median"] = median(ratios);
+    // The program's best against the minimal window's best, and median against median.
+    state.counters["ratio_best"] = best(program) / best(minimal);
+    state.counters["ratio_median"] = median(program) / median(minimal);
     state.counters["ratio_goal"] = kStartUpGoal;
     state.counters["login_rss_best_MB"] = best(memory);
     state.counters["login_rss_median_MB"] = median(memory);
     state.counters["rss_goal_MB"] = kMemoryGoalMB;
 }
-BENCHMARK(BM_StartUpToFirstFrameAndLoginMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StartUpToFirstFrameAndLoginMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -7,16 +7,23 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/ImagePreload.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Window.h"
 
 namespace {
 constexpr double kKeyboardDuration = 0.3;
+constexpr const char* kBackgroundName = "bg-welcome.png";
+} // namespace
+
+void WeclomeViewController::preloadBackground() {
+    gfx::preloadImageFile(SkinManager::skinImagePathFromImageName(std::string(kBackgroundName)));
 }
 
 WeclomeViewController::WeclomeViewController() = default;
 
 WeclomeViewController::~WeclomeViewController() {
+    fnd::RunLoop::main().cancelAll(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (demoUnpacker_.joinable()) demoUnpacker_.join();
     if (auto session = LoginMode::existingInstance(); session && session->delegate == this) session->delegate = nullptr;
@@ -27,7 +34,7 @@ void WeclomeViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::blackColor());
     homeBg = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 1024, 748});
-    homeBg->setImage(SkinManager::skinFromImageName(std::string("bg-welcome.png")));
+    homeBg->setImage(SkinManager::skinFromImageName(std::string(kBackgroundName)));
     homeBg->setUserInteractionEnabled(true);
     view()->addSubview(homeBg);
     loginCheckBox = std::make_shared<LoginCheckBox>(gfx::Rect{0, 0, 1024, 740});
@@ -36,7 +43,9 @@ void WeclomeViewController::viewDidLoad() {
 
     auto session = LoginMode::sharedInstance();
     session->delegate = this;
-    session->checkAppVersion(true);
+    // The first request starts the transport (TLS set-up, its worker thread): it
+    // goes on the main loop's next turn, after the screen is drawn.
+    fnd::RunLoop::main().performAfter(0, [] { LoginMode::sharedInstance()->checkAppVersion(true); }, this);
 
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.addObserver(this, ui::KeyboardWillShowNotification,

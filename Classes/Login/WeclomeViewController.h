@@ -21,6 +21,9 @@ public:
     static constexpr double kKeyboardLift = -120;
 
     static std::shared_ptr<WeclomeViewController> make() { return std::make_shared<WeclomeViewController>(); }
+    // The background is the largest picture of the first frame: start-up has it
+    // decoded on another thread while the window opens.
+    static void preloadBackground();
     WeclomeViewController();
     ~WeclomeViewController() override;
 

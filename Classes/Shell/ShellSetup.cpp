@@ -10,6 +10,7 @@
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Sync/SyncViewController.h"
+#include "Platform/Graphics/PangoContext.h"
 
 namespace {
 
@@ -43,4 +44,9 @@ void registerScreens() {
         return std::static_pointer_cast<ui::ViewController>(screen);
     };
     registerOrderScreens();
+}
+
+void prepareFirstScreen() {
+    gfx::prepareThreadFonts();
+    WeclomeViewController::preloadBackground();
 }

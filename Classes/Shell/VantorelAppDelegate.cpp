@@ -134,7 +134,9 @@ bool VantorelAppDelegate::didFinishLaunchingWithOptions() {
     fnd::NotificationCenter::defaultCenter().addObserver(
         this, fnd::Reachability::ChangedNotification, [this](const fnd::Notification& n) { reachabilityChanged(n); });
     hostReach = fnd::Reachability::reachabilityWithHostName(ShellSettings::probeHost());
-    hostReach->startNotifier();
+    // Starting the notifier loads GIO's network modules on its thread: that waits
+    // for the main loop's first turn, after the login screen's first frame.
+    fnd::RunLoop::main().performAfter(0, [this] { hostReach->startNotifier(); }, this);
 
     fnd::setUncaughtExceptionHandler(&VantorelAppDelegate::handleUncaughtException);
 

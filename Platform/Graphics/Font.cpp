@@ -5,7 +5,9 @@
 #include <pango/pangocairo.h>
 
 #include <cctype>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace gfx {
 
@@ -60,7 +62,17 @@ struct DescriptionDeleter {
 };
 
 // Ascent (positive) and descent (positive) of one laid-out line, in points.
+// Screens ask for them at every layout and text draw, and the answer for a font
+// never changes: each thread keeps what its context measured.
 void lineMetrics(const Font& font, double& ascent, double& descent) {
+    using Key = std::tuple<std::string, double, bool, bool>;
+    thread_local std::map<Key, std::pair<double, double>> measured;
+    Key key{font.familyName(), font.pointSize(), font.isBold(), font.isItalic()};
+    if (auto known = measured.find(key); known != measured.end()) {
+        ascent = known->second.first;
+        descent = known->second.second;
+        return;
+    }
     std::unique_ptr<PangoLayout, PangoLayoutDeleter> layout(pango_layout_new(threadPangoContext()));
     std::unique_ptr<PangoFontDescription, DescriptionDeleter> desc(font.newPangoDescription());
     pango_layout_set_font_description(layout.get(), desc.get());
@@ -69,6 +81,7 @@ void lineMetrics(const Font& font, double& ascent, double& descent) {
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     ascent = pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
     descent = logical.height / double(PANGO_SCALE) - ascent;
+    measured.emplace(std::move(key), std::pair{ascent, descent});
 }
 
 } // namespace
@@ -93,6 +106,8 @@ PangoContext* threadPangoContext() {
     }
     return holder.context;
 }
+
+void prepareThreadFonts() { threadPangoContext(); }
 
 Font Font::fontWithName(const std::string& name, double pointSize) {
     std::string plain = withoutSpaces(name);

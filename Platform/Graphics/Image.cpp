@@ -1,6 +1,7 @@
 #include "Platform/Graphics/Image.h"
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/ImagePreload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <mutex>
 
 #include <cairo.h>
 // libjpeg needs FILE declared before it.
@@ -295,10 +298,51 @@ Size imageSizeFromFile(const std::string& path) {
     return {w / scale, h / scale};
 }
 
-Image Image::imageWithContentsOfFile(const std::string& path) {
+namespace {
+
+struct Preload {
+    std::mutex mutex;
+    std::string path;
+    std::future<Image> picture; // an unused one is waited for at exit
+};
+
+Preload& preload() {
+    static Preload p;
+    return p;
+}
+
+Image decodeFile(const std::string& path) {
     std::string bytes;
     if (!fnd::FileManager::readFile(path, bytes)) return {};
-    return imageWithData(bytes, imageScaleForPath(path));
+    return Image::imageWithData(bytes, imageScaleForPath(path));
+}
+
+} // namespace
+
+void preloadImageFile(const std::string& path) {
+    if (path.empty()) return;
+    Preload& p = preload();
+    std::future<Image> started = std::async(std::launch::async, decodeFile, path);
+    std::future<Image> replaced;
+    {
+        std::lock_guard lock(p.mutex);
+        replaced = std::move(p.picture);
+        p.path = path;
+        p.picture = std::move(started);
+    }
+}
+
+Image Image::imageWithContentsOfFile(const std::string& path) {
+    Preload& p = preload();
+    std::future<Image> preloaded;
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.picture.valid() && p.path == path) {
+            preloaded = std::move(p.picture);
+            p.path.clear();
+        }
+    }
+    return preloaded.valid() ? preloaded.get() : decodeFile(path);
 }
 
 Image Image::imageWithData(const std::string& bytes, double scale) {

@@ -9,4 +9,9 @@ namespace gfx {
 // and on every surface it is later drawn on. Owned by the thread.
 PangoContext* threadPangoContext();
 
+// Makes the calling thread's context now: its font map reads the installed
+// fonts' configuration on a thread of its own, so that the first text this
+// thread lays out waits only for what is left of that.
+void prepareThreadFonts();
+
 } // namespace gfx

@@ -84,6 +84,15 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::open() {
+    if (drawnOnce_ && window_) return true;
+    if (!openWindow()) return false;
+    drawnOnce_ = true;
+    root_.addDirtyRect(root_.bounds()); // a new picture starts blank
+    draw();
+    return true;
+}
+
+bool SdlHost::openWindow() {
     if (window_) return true;
     // Our frames are drawn by cairo in memory: the window's own framebuffer
     // (shared memory on X) takes them as they are. Left to itself SDL would
@@ -130,8 +139,6 @@ bool SdlHost::open() {
     } else {
         wakeEvent_ = 0;
     }
-    root_.addDirtyRect(root_.bounds()); // a new picture starts blank
-    draw();
     return true;
 }
 

@@ -26,8 +26,13 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Opens the window; false (with a logged reason) when there is no display.
+    // Opens the window and draws the tree into it; false (with a logged reason)
+    // when there is no display.
     bool open();
+    // Only makes the window on the display, without drawing: the display
+    // connection is set up while the first screen is being made; open() then
+    // draws it.
+    bool openWindow();
     bool isOpen() const { return window_ != nullptr && !quit_; }
 
     // One turn: handles the pending events, runs the main loop's due work and
@@ -71,6 +76,7 @@ private:
     ui::View* textInputView_ = nullptr;
     gfx::Rect textInputRect_;
     bool quit_ = false;
+    bool drawnOnce_ = false;
     // Waking from the main loop's other threads: one queued event at a time.
     std::uint32_t wakeEvent_ = 0;
     std::atomic<bool> wakeQueued_{false};

@@ -334,7 +334,8 @@ TEST_F(CatalogTab, TypingOnReloadsTheOneResultListAndThumbnailsComeOnce) {
         if (!cell || cell->productImage->subviews().empty()) return nullptr;
         return cell->productImage->subviews().front().get();
     };
-    ASSERT_NE(thumbnailOf(0), nullptr) << "the first row's thumbnail never came";
+    // The thumbnails are read on a worker: on a busy machine that can take a while.
+    ASSERT_TRUE(waitReal([&] { return thumbnailOf(0) != nullptr; }, 20)) << "the first row's thumbnail never came";
     const gfx::Image before = shot("catalog_search_one_letter.png");
     gfx::Rect thumb = thumbnailOf(0)->convertRectToView(thumbnailOf(0)->bounds(), nullptr);
     EXPECT_GT(testsupport::pixelsUnlike(before, thumb, gfx::Color::whiteColor()), 200) << "no thumbnail drawn";

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/Image.h"
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/ImagePreload.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/TestHome.h"
 
@@ -194,6 +195,42 @@ TEST_F(ImageTest, WritingReplacesTheFileWhole) {
         EXPECT_TRUE(name == "thumb.png" || name.find("thumb") == std::string::npos) << name;
     EXPECT_FALSE(Image().writePNG(path("nothing.png")));
     EXPECT_FALSE(fnd::FileManager::fileExists(path("nothing.png")));
+}
+
+// A picture decoded ahead is the one the next load of its path takes; every
+// other load reads its file as it is then.
+TEST_F(ImageTest, APreloadedPictureGoesToTheNextLoadOfItsPathOnly) {
+    auto saveFilled = [this](const std::string& name, Color colour) {
+        return Image::blank({16, 8}, 1, colour).writePNG(path(name));
+    };
+    auto colourOf = [this](const std::string& name) {
+        Image image = Image::imageWithContentsOfFile(path(name));
+        return image ? std::optional<Color>(image.pixelAt(3, 3)) : std::nullopt;
+    };
+    ASSERT_TRUE(saveFilled("background.png", Color::redColor()));
+    ASSERT_TRUE(saveFilled("other.png", Color::greenColor()));
+
+    preloadImageFile(path("background.png"));
+    EXPECT_EQ(colourOf("other.png"), Color::greenColor()); // another path decodes its own file
+    ASSERT_TRUE(saveFilled("other.png", Color::blueColor()));
+    EXPECT_EQ(colourOf("other.png"), Color::blueColor());
+    EXPECT_EQ(colourOf("background.png"), Color::redColor());
+    EXPECT_EQ(Image::imageWithContentsOfFile(path("background.png")).size(), (Size{16, 8}));
+
+    // Taken once: a later load sees the file's new picture.
+    ASSERT_TRUE(saveFilled("background.png", Color::blueColor()));
+    EXPECT_EQ(colourOf("background.png"), Color::blueColor());
+
+    // A second preload replaces the first; a file that is not there preloads nothing.
+    preloadImageFile(path("other.png"));
+    preloadImageFile(path("background.png"));
+    ASSERT_TRUE(saveFilled("other.png", Color::greenColor()));
+    EXPECT_EQ(colourOf("other.png"), Color::greenColor());
+    EXPECT_EQ(colourOf("background.png"), Color::blueColor());
+    preloadImageFile(path("missing.png"));
+    EXPECT_EQ(colourOf("missing.png"), std::nullopt);
+    ASSERT_TRUE(saveFilled("missing.png", Color::redColor()));
+    EXPECT_EQ(colourOf("missing.png"), Color::redColor());
 }
 
 TEST_F(ImageTest, CroppingTakesThePixelsInsideTheRect) {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace gfx;
 
 namespace {
@@ -88,6 +91,39 @@ TEST(FontTest, SizesAreInPoints) {
     Size one = sizeWithFont("Hello", font);
     EXPECT_EQ(one.height, std::ceil(font.lineHeight() - 1e-6));
     EXPECT_EQ(sizeWithFont("", font), (Size{0, 0}));
+}
+
+// Metrics are kept per thread once measured: a font asked again, on this thread
+// or after others of other sizes, families and weights, answers what a thread
+// that never measured anything finds for it.
+TEST(FontTest, KeptMetricsAreEachFontsOwn) {
+    const std::vector<Font> fonts = {
+        Font::systemFontOfSize(12), Font::systemFontOfSize(24),       Font::boldSystemFontOfSize(24),
+        Font::fontWithName("Courier", 24), Font::fontWithName("Verdana-Italic", 24), Font::fontWithName("Times", 9),
+    };
+    struct Metrics {
+        double ascender, descender, lineHeight;
+    };
+    auto measure = [&fonts] {
+        std::vector<Metrics> all;
+        for (int round = 0; round < 2; ++round) {
+            for (const Font& font : fonts) all.push_back({font.ascender(), font.descender(), font.lineHeight()});
+        }
+        return all;
+    };
+    std::vector<Metrics> here = measure();
+    std::vector<Metrics> fresh;
+    std::thread([&] { fresh = measure(); }).join();
+    ASSERT_EQ(here.size(), fresh.size());
+    for (size_t i = 0; i < here.size(); ++i) {
+        SCOPED_TRACE(fonts[i % fonts.size()].fontName() + " " + std::to_string(fonts[i % fonts.size()].pointSize()));
+        EXPECT_DOUBLE_EQ(here[i].ascender, fresh[i].ascender);
+        EXPECT_DOUBLE_EQ(here[i].descender, fresh[i].descender);
+        EXPECT_DOUBLE_EQ(here[i].lineHeight, fresh[i].lineHeight);
+        EXPECT_DOUBLE_EQ(here[i].lineHeight, here[i % fonts.size()].lineHeight);
+    }
+    EXPECT_NEAR(here[1].lineHeight, 2 * here[0].lineHeight, 0.5);
+    EXPECT_NE(here[1].lineHeight, here[3].lineHeight); // the mono face is taller than the sans
 }
 
 TEST(TextLayoutTest, WhatIsDrawnLiesWithinWhatIsMeasured) {

@@ -315,13 +315,6 @@ TEST_F(LibraryTab, EveryViewerLeavesTheLibraryAsItFoundIt) {
         EXPECT_EQ(tabs()->view()->frame(), tabsFrame) << viewer;
         EXPECT_TRUE(testsupport::samePicture(before, after, 20)) << viewer;
     };
-    auto waitReal = [&](const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < int(seconds * 20) && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            automation->runPending();
-        }
-        return done();
-    };
 
     LibraryDetailCell* video = tileOf("VEDIO");
     ASSERT_NE(video, nullptr);
@@ -420,13 +413,6 @@ TEST_F(LibraryTab, TheVideoHasPauseSeekAndVolumeControls) {
     auto player = grid()->opener.videoviewcontroller;
     ASSERT_NE(player, nullptr);
     auto* video = player->moviePlayer.get();
-    auto waitReal = [&](const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < int(seconds * 40) && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            automation->runPending();
-        }
-        return done();
-    };
     ASSERT_TRUE(waitReal([&] { return video->framesShown() >= 3 && video->duration() > 0; }, 10)) << video->error();
     const gfx::Rect playerFrame = video->convertRectToView(video->bounds(), nullptr);
     for (ui::View* control :

@@ -142,14 +142,6 @@ protected:
         SaleslibraryModel::freeInstance();
         ShellTest::TearDown();
     }
-    // Waits in real time (the office suite and the desktop work outside the loop).
-    bool waitReal(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < int(seconds * 20) && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            automation->runPending();
-        }
-        return done();
-    }
     std::unique_ptr<LibraryFileOpener> opener = std::make_unique<LibraryFileOpener>();
 };
 

@@ -6,6 +6,7 @@
 #include "Classes/Login/LoginItem.h"
 #include "Classes/Login/WeclomeViewController.h"
 #include "Classes/Shell/HomeViewController.h"
+#include "Platform/Host/Headless.h"
 #include "Platform/Host/SdlHost.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
@@ -95,6 +96,41 @@ TEST_F(Program, SwitchingTheLanguageRelabelsTheVisibleScreensAtOnce) {
     automation->runPending();
     EXPECT_NE(automation->viewWithText(Language::text("LOGINBUT")), nullptr);
     EXPECT_NE(Language::text("LOGINBUT"), "Log In");
+}
+
+// The program's start: the window is made while the login screen's picture and
+// fonts load, the screen is made, and the first frame shows it whole. What waits
+// for the loop's first turn (the probe of the network) still comes.
+TEST_F(Program, StartsInARealWindowWithTheWholeLoginScreenAsItsFirstFrame) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
+    automation.reset();
+    app.reset();
+    app = std::make_unique<VantorelAppDelegate>();
+    host::SdlHost sdl(*app->window, "Vantorel");
+    prepareFirstScreen();
+    ASSERT_TRUE(sdl.openWindow());
+    ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+    automation = std::make_unique<host::Automation>(*app->window);
+    std::vector<std::string> seen;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    for (const char* name : {"netconnect", "netUnconnect"}) {
+        center.addObserver(&seen, name, [&seen, name](const fnd::Notification&) { seen.push_back(name); });
+    }
+    ASSERT_TRUE(sdl.open());
+    gfx::Image first = sdl.readScreen();
+    const std::string path = home + "/window-first-frame.png";
+    ASSERT_TRUE(first.writePNG(path));
+    testsupport::keepScreenshot(path);
+    ASSERT_TRUE(onLoginScreen());
+    ASSERT_EQ(first.pixelWidth(), 1024);
+    EXPECT_LT(pixelsChanged(first, host::renderWindow(*app->window), {0, 0, 1024, 768}, 3), 20);
+    EXPECT_GT(pixelsUnlike(first, {0, 0, 1024, 768}, gfx::Color::blackColor()), 500000);
+
+    for (int turn = 0; turn < 400 && seen.empty(); ++turn) sdl.runFor(0.05);
+    EXPECT_EQ(seen, std::vector<std::string>{"netconnect"});
+    center.removeObserver(&seen);
 }
 
 // The same road in a real SDL window on the X display.

@@ -26,8 +26,11 @@
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/TestHome.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,15 @@ protected:
         session->delegate = nullptr;
         ASSERT_EQ(session->loginType, LoginMode::Demo);
         automation->runPending();
+    }
+
+    // Waits in real time for what is done outside the loop (workers, other programs).
+    bool waitReal(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < int(seconds * 20) && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            automation->runPending();
+        }
+        return done();
     }
 
     UITabBarControllerExt* tabs() const { return app->tabBarController.get(); }
