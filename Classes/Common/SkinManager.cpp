@@ -5,10 +5,16 @@
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Graphics/PictureLoader.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Window.h"
 #include "Platform/Foundation/Text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace fm = fnd::FileManager;
@@ -25,11 +31,10 @@ std::string skinFolderOf(const std::string& clientFolder) {
     return clientFolder.empty() ? std::string() : fm::appendingPathComponent(clientFolder, SkinManager::kSkinFolder);
 }
 
-// Skin pictures come from the server and screens decode them on the main
-// thread as they are built: one whose header claims more than any screen's
-// picture needs (twice the window each way, at scale 2) is not used, so no
-// skin can hold a screen up decoding. Headers that cannot be read are left to
-// the decoder, which refuses them at once.
+// Skin pictures come from the server: one whose header claims more than any
+// screen's picture needs (twice the window each way, at scale 2) is not used, so
+// no skin can take more memory than a screen's pictures need. Headers that
+// cannot be read are left to the decoder, which refuses them at once.
 bool fitsAScreen(const std::string& path) {
     const gfx::Size points = gfx::imageSizeFromFile(path);
     const double scale = gfx::imageScaleForPath(path);
@@ -64,6 +69,36 @@ std::string resourceImage(const std::string& name) {
         if (!twice.empty()) return twice;
     }
     return fnd::AppPaths::resourcePath(base, type);
+}
+
+// Bumped whenever the skin folder is replaced: pictures of the skin before
+// that are not put in place any more.
+std::atomic<std::uint64_t> skinGeneration{0};
+
+// The windows draw a picture again whose pixels changed in place. An image view
+// keeps what it shows scaled to its size and makes that again only for a new
+// image: each one showing the picture is handed it anew.
+void redrawPicture(const gfx::Image& picture) {
+    const std::function<void(ui::View&)> renew = [&](ui::View& view) {
+        if (auto* shown = dynamic_cast<ui::ImageView*>(&view)) {
+            if (shown->image().cairoSurface() == picture.cairoSurface()) shown->setImage(gfx::Image(shown->image()));
+            if (shown->highlightedImage().cairoSurface() == picture.cairoSurface())
+                shown->setHighlightedImage(gfx::Image(shown->highlightedImage()));
+        }
+        for (const auto& child : view.subviews()) renew(*child);
+    };
+    for (ui::Window* window : ui::Application::shared().windows()) {
+        renew(*window);
+        window->addDirtyRect(window->bounds());
+    }
+}
+
+// A skin picture decodes on a worker, the screen going on meanwhile: the image
+// has the picture's size at once and shows `meanwhile` until the pixels arrive.
+gfx::Image skinPictureLater(const std::string& path, const gfx::Image& meanwhile) {
+    const std::uint64_t generation = skinGeneration.load();
+    return gfx::PictureLoader::imageOfFileLater(
+        path, meanwhile, [generation] { return skinGeneration.load() == generation; }, redrawPicture);
 }
 
 } // namespace
@@ -105,13 +140,17 @@ std::string SkinManager::getLogoPathWithClientId(const std::optional<std::string
 }
 
 gfx::Image SkinManager::skinFromImageName(const std::optional<std::string>& name) {
-    std::string path = skinImagePathFromImageName(name);
-    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+    if (!name || name->empty()) return {};
+    // The application's own picture of the name is shown until the skin's arrives.
+    const std::string resource = resourceImage(*name);
+    gfx::Image own = resource.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(resource);
+    const std::string skin = skinFileIn(skinFolderOf(DataAccessManager::clientFolderPath()), *name);
+    return skin.empty() ? own : skinPictureLater(skin, own);
 }
 
 gfx::Image SkinManager::getLogoWithClientId(const std::optional<std::string>& clientId) {
     std::string path = getLogoPathWithClientId(clientId);
-    return path.empty() ? gfx::Image() : gfx::Image::imageWithContentsOfFile(path);
+    return path.empty() ? gfx::Image() : skinPictureLater(path, gfx::Image());
 }
 
 std::optional<double> SkinManager::mainScreenScale() {
@@ -156,6 +195,7 @@ bool SkinManager::initializeSkinImage() {
     // The archive comes from the server: it may fill the skin folder and nothing
     // else of the client folder (never the database).
     if (!ZipArchive::unpack(archive, clientFolder, {kSkinFolder}, ZipArchive::kSkinLimits)) return false;
+    ++skinGeneration;
     fm::removeItem(archive);
     return true;
 }
@@ -175,6 +215,7 @@ bool SkinManager::installSkinArchive() {
     if (installed) {
         const std::string skin = skinFolderOf(clientFolder);
         fm::removeItem(skin);
+        ++skinGeneration;
         installed = fm::moveItem(unpacked, skin);
     }
     fm::removeItem(staging);

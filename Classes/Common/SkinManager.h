@@ -21,9 +21,13 @@ public:
 
     static SkinManager& sharedInstance();
 
-    // The image of skinImagePathFromImageName(); empty when there is none.
+    // The image of skinImagePathFromImageName(); empty when there is none. A
+    // skin picture is decoded on a worker: the image has its size at once and
+    // shows the resource image of the name until its pixels are drawn into it
+    // on the main loop (every window then draws again).
     static gfx::Image skinFromImageName(const std::optional<std::string>& name);
-    // The image of getLogoPathWithClientId(); empty when there is none.
+    // The image of getLogoPathWithClientId(), decoded likewise (nothing shows
+    // meanwhile); empty when there is none.
     static gfx::Image getLogoWithClientId(const std::optional<std::string>& clientId);
     // The skin image of the name (its "@2x.png" form first on a scale-2 screen),
     // else the resource image of that name (its @2x form first likewise).

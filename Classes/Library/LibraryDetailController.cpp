@@ -316,7 +316,7 @@ void LibraryDetailController::didSelectedDeleteButton(const std::shared_ptr<vant
         if (data->getLibraryFavoriteByFavoriteId(file->id)) data->deleteLibraryFavoriteByFavoriteId(file->id);
     }
     // A download under way or paused goes with the document, and so does its partial file.
-    library->cancelDownloadFile(file->file_name);
+    library->documentDeleted(file->file_name, PublicFunction::getFileType(file->type));
     // The previous version and its record go too, so the document does not come
     // back as on disk at the next start.
     if (auto record = data->getLibFileUpdateByFileID(file->id)) {

@@ -141,6 +141,15 @@ void SaleslibraryModel::cancelDownloadFile(const std::optional<std::string>& fil
     removePartial(*fileName);
 }
 
+void SaleslibraryModel::documentDeleted(const std::optional<std::string>& fileName, std::int32_t imgType) {
+    cancelDownloadFile(fileName);
+    if (!fileName) return;
+    // Where the transport keeps it for this client, whether or not this session asked for it.
+    const std::string partial =
+        HttpNetworkCtrl::temporaryPathFor(LoginMode::sharedInstance()->clientID, imgType, *fileName);
+    if (!partial.empty()) fnd::HttpTransfer::removePartial(partial);
+}
+
 void SaleslibraryModel::removePartial(const std::string& fileName) {
     auto found = partials_.find(fileName);
     if (found == partials_.end()) return;

@@ -57,6 +57,9 @@ public:
     bool isExists(int fileId) const { return existsFiles_.count(fileId) != 0; }
     void pauseDownloadFile(const std::optional<std::string>& fileName);
     void cancelDownloadFile(const std::optional<std::string>& fileName);
+    // A document deleted: its download under way or paused is cancelled, and the
+    // part received of it goes with its record, also a part an earlier run left.
+    void documentDeleted(const std::optional<std::string>& fileName, std::int32_t imgType);
     float getDownloadPercentage(const std::string& fileName) const;
     void removeExistsFiles(int fileId) { existsFiles_.erase(fileId); }
     void downloadFileFinish(const std::string& fileName);

@@ -312,7 +312,8 @@ private:
         }
         const bool download = !t.destinationPath.empty();
         if (t.acceptCompressed && !download) {
-            // Inflated here, not by curl: each step of it is measured against the reply's bounds.
+            // Inflated here, not by curl: once whole, into room made once for it, and
+            // measured against the reply's bounds.
             curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
             curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
         }
@@ -489,11 +490,6 @@ private:
             std::fclose(t.file_);
             t.file_ = nullptr;
         }
-        if (t.inflater_) {
-            inflateEnd(static_cast<z_stream*>(t.inflater_));
-            delete static_cast<z_stream*>(t.inflater_);
-            t.inflater_ = nullptr;
-        }
     }
 
     static HttpFailure failureOf(CURLcode result) {
@@ -532,6 +528,8 @@ private:
         if (sent > t.sentBytes_) t.sentBytes_ = static_cast<std::int64_t>(sent);
         releaseHandle(t);
         const bool download = !t.destinationPath.empty();
+        // A compressed reply is inflated once it is whole.
+        if (!download && result == CURLE_OK && !t.cancelRequested_) t.inflateReply();
 
         HttpFailure failure = failureOf(result);
         if (t.cancelRequested_) failure = HttpFailure::Cancelled;
@@ -643,70 +641,138 @@ std::shared_ptr<HttpTransfer> HttpTransfer::copy() const {
 bool HttpTransfer::takeReplyBytes(const char* data, std::size_t bytes) {
     wireBytes_ += static_cast<std::int64_t>(bytes);
     receivedBytes_ += static_cast<std::int64_t>(bytes);
-    if (!inflater_ && !plainReply_) {
+    if (!compressedReply_ && !plainReply_) {
         const std::string encoding = lowercase(headerOf(responseHeaders_, "content-encoding"));
-        if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
-            auto* stream = new z_stream{};
-            // 32: a gzip or a zlib header, whichever the reply has.
-            if (inflateInit2(stream, 15 + 32) != Z_OK) {
-                delete stream;
-                writeFailed_ = true;
-                return false;
-            }
-            inflater_ = stream;
-        } else {
-            plainReply_ = true;
-        }
+        compressedReply_ = encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
+        plainReply_ = !compressedReply_;
     }
-    if (!inflater_) {
-        if (!fitsReply(bytes)) {
+    if (compressedReply_) {
+        // Kept as it came: inflated as it arrives, the body would grow by doubling
+        // and hold up to three times its size while it grows. What it inflates to
+        // is known once it is whole, and takes its room then, once; the pieces go
+        // as they are inflated, so that the two are never held whole together.
+        if (wireBytes_ > maxReplyBytes) {
             tooLarge_ = true;
             return false;
         }
-        responseBody_.append(data, bytes);
+        constexpr std::size_t kWirePiece = std::size_t{1} << 20;
+        if (wireBody_.empty() || wireBody_.back().size() >= kWirePiece) {
+            wireBody_.emplace_back();
+            wireBody_.back().reserve(kWirePiece);
+        }
+        wireBody_.back().append(data, bytes);
         return true;
     }
-    auto* stream = static_cast<z_stream*>(inflater_);
-    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    stream->avail_in = static_cast<uInt>(bytes);
-    char out[64 * 1024];
-    while (stream->avail_in > 0) {
-        stream->next_out = reinterpret_cast<Bytef*>(out);
-        stream->avail_out = sizeof out;
-        const int result = inflate(stream, Z_NO_FLUSH);
-        const std::size_t produced = sizeof out - stream->avail_out;
-        if (produced > 0) {
-            if (!fitsReply(produced)) {
-                tooLarge_ = true;
-                return false;
-            }
-            responseBody_.append(out, produced);
-        }
-        if (result == Z_STREAM_END) break; // anything after the stream is not part of the reply
-        if (result != Z_OK && result != Z_BUF_ERROR) {
-            writeFailed_ = true; // not the gzip it says it is
-            return false;
-        }
-        if (result == Z_BUF_ERROR && produced == 0) break;
+    if (!fitsReply(bytes)) {
+        tooLarge_ = true;
+        return false;
     }
+    responseBody_.append(data, bytes);
     return true;
 }
 
-bool HttpTransfer::fitsReply(std::size_t bytes) {
-    const auto total = static_cast<std::int64_t>(responseBody_.size() + bytes);
+bool HttpTransfer::withinBounds(std::int64_t total) const {
     if (total > maxReplyBytes) return false;
     // Past a megabyte, a reply may grow only so many times what came over the wire:
     // a small body that inflates without end is refused long before it is whole.
     constexpr std::int64_t kRatioFloor = std::int64_t{1} << 20;
-    if (maxInflation > 0 && total > kRatioFloor &&
-        static_cast<double>(total) > maxInflation * static_cast<double>(std::max<std::int64_t>(wireBytes_, 1)))
-        return false;
+    return !(maxInflation > 0 && total > kRatioFloor &&
+             static_cast<double>(total) > maxInflation * static_cast<double>(std::max<std::int64_t>(wireBytes_, 1)));
+}
+
+bool HttpTransfer::fitsReply(std::size_t bytes) {
+    if (!withinBounds(static_cast<std::int64_t>(responseBody_.size() + bytes))) return false;
     if (responseBody_.empty() && bytes > 0) {
         // A body that comes as it is, of an announced length, takes its room once:
         // grown by doubling, it would hold up to three times its size while it grows.
         const std::int64_t length = contentLength_.load();
         if (length > 0 && headerOf(responseHeaders_, "content-encoding").empty())
             responseBody_.reserve(static_cast<std::size_t>(std::min(length, maxReplyBytes)));
+    }
+    return true;
+}
+
+std::int64_t HttpTransfer::inflateWire(std::vector<std::string>& wire, std::string* into, bool dropRead) {
+    z_stream stream{};
+    // 32: a gzip or a zlib header, whichever the reply has.
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        writeFailed_ = true;
+        return -1;
+    }
+    std::size_t next = 0; // the piece to feed next
+    std::int64_t total = 0;
+    char out[64 * 1024];
+    bool failed = false;
+    for (;;) {
+        if (stream.avail_in == 0) {
+            if (dropRead && next > 0) std::string().swap(wire[next - 1]); // inflated: no longer needed
+            if (next < wire.size()) {
+                stream.next_in = reinterpret_cast<Bytef*>(wire[next].data());
+                stream.avail_in = static_cast<uInt>(wire[next].size());
+                ++next;
+            }
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out);
+        stream.avail_out = sizeof out;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = sizeof out - stream.avail_out;
+        total += static_cast<std::int64_t>(produced);
+        if (!withinBounds(total)) {
+            tooLarge_ = true;
+            failed = true;
+            break;
+        }
+        if (into && produced > 0) into->append(out, produced);
+        if (result == Z_STREAM_END) break; // anything after the stream is not part of the reply
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            writeFailed_ = true; // not the gzip it says it is
+            failed = true;
+            break;
+        }
+        if (result == Z_BUF_ERROR && produced == 0 && stream.avail_in == 0 && next >= wire.size()) break; // cut short
+    }
+    inflateEnd(&stream);
+    if (dropRead) wire.clear();
+    return failed ? -1 : total;
+}
+
+bool HttpTransfer::inflateReply() {
+    if (!compressedReply_) return true;
+    std::vector<std::string> wire;
+    wire.swap(wireBody_);
+    // The first and the last bytes of the reply as it came, across its pieces.
+    auto edge = [&](bool last, std::size_t count) {
+        std::string bytes;
+        if (last) {
+            for (auto piece = wire.rbegin(); piece != wire.rend() && bytes.size() < count; ++piece)
+                bytes.insert(0, piece->substr(piece->size() - std::min(piece->size(), count - bytes.size())));
+        } else {
+            for (auto piece = wire.begin(); piece != wire.end() && bytes.size() < count; ++piece)
+                bytes += piece->substr(0, count - bytes.size());
+        }
+        return bytes;
+    };
+    // A gzip stream ends with its inflated size (modulo 4 GB); a size within the
+    // bounds makes the room at once. Any other (a zlib stream, a size that does
+    // not hold) is counted by inflating once without keeping anything, which also
+    // refuses a reply beyond a bound before any room is taken for it.
+    std::int64_t size = -1;
+    const std::string head = edge(false, 2);
+    const std::string tail = edge(true, 4);
+    if (wireBytes_ >= 18 && head == "\x1f\x8b" && tail.size() == 4) {
+        const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+        const std::int64_t stated =
+            std::int64_t{t[0]} | std::int64_t{t[1]} << 8 | std::int64_t{t[2]} << 16 | std::int64_t{t[3]} << 24;
+        if (withinBounds(stated)) size = stated;
+    }
+    if (size < 0) size = inflateWire(wire, nullptr, false);
+    if (size < 0) return false;
+    responseBody_.clear();
+    responseBody_.reserve(static_cast<std::size_t>(size));
+    // A stated size that was short of the truth still inflates whole, growing as it must.
+    if (inflateWire(wire, &responseBody_, true) < 0) {
+        std::string().swap(responseBody_);
+        return false;
     }
     return true;
 }

@@ -126,8 +126,19 @@ private:
 
     // Whether a message's reply may take `bytes` more (worker side).
     bool fitsReply(std::size_t bytes);
-    // Takes bytes of a message's reply as they came, inflating a compressed one.
+    // Whether a reply inflating to `total` bytes stays within both bounds.
+    bool withinBounds(std::int64_t total) const;
+    // Takes bytes of a message's reply as they came; a compressed one is kept as
+    // it came until it is whole (inflateReply).
     bool takeReplyBytes(const char* data, std::size_t bytes);
+    // Inflates a whole compressed reply into the reply body, in room made once
+    // for its inflated size; false, with tooLarge_ or writeFailed_ set, when it
+    // cannot (worker side, once the transfer ended).
+    bool inflateReply();
+    // Inflates the compressed reply whole: into `into` when given, else only
+    // counting; with dropRead each piece of it goes once inflated. Answers the
+    // inflated size, or -1 (tooLarge_ or writeFailed_ set).
+    std::int64_t inflateWire(std::vector<std::string>& wire, std::string* into, bool dropRead);
 
     // Worker-side state.
     enum class State { Waiting, Running, Done };
@@ -147,8 +158,9 @@ private:
     bool rangeMismatch_ = false;
     bool tooLarge_ = false;
     bool tooSlow_ = false;
-    void* inflater_ = nullptr; // a z_stream while a compressed reply comes in
+    bool compressedReply_ = false; // a gzip or deflate reply, kept in wireBody_ until whole
     bool plainReply_ = false;
+    std::vector<std::string> wireBody_; // a compressed reply as it came, in pieces of about a megabyte
     double speedWindowStart_ = 0;
     std::int64_t speedWindowBytes_ = 0;
     std::int64_t wholeLength_ = -1; // of a download: the length of the whole file, -1 unknown

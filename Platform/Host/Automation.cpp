@@ -1,5 +1,7 @@
 #include "Platform/Host/Automation.h"
 
+#include "Platform/Graphics/PictureLoader.h"
+
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Host/Headless.h"
@@ -73,6 +75,10 @@ gfx::Point Automation::centerOf(const ui::View* view) const {
 
 void Automation::settle() {
     fnd::RunLoop::main().runPending();
+    // Pictures decoded on a worker reach the window through the main loop: what
+    // a person sees once they have arrived.
+    while (gfx::PictureLoader::waitUntilDecoded() && fnd::RunLoop::main().runPending() > 0) {
+    }
     window_.layoutIfNeeded();
 }
 

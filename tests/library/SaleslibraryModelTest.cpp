@@ -1,9 +1,11 @@
 #include "Classes/Common/PublicFunction.h"
+#include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/SaleslibraryModel.h"
 #include "Classes/Network/DownloadRst.h"
 #include "Classes/Network/HttpNetworkCtrl.h"
 #include "Platform/Foundation/HttpClient.h"
 #include "Classes/Network/RequestInfoBase.h"
+#include "Platform/UI/Window.h"
 
 #include "tests/session/SessionFixture.h"
 
@@ -154,6 +156,47 @@ TEST_F(SaleslibraryModelTest, APartialFileGoesWhenItsDownloadIsCancelledOrAtLogo
         backend.clearFaults();
         backend.clearRequests();
     }
+}
+
+// Deleted in my files, a document takes the part received of its new version
+// with it, with its record: the part of a download paused now, and the part a
+// download of an earlier run left (one that ended without a logout).
+TEST_F(SaleslibraryModelTest, APartialFileGoesWithItsDeletedDocument) {
+    const std::string partial = HttpNetworkCtrl::temporaryPathFor("ACME", 5, "old.pdf");
+    const std::string record = fnd::HttpTransfer::partialRecordPath(partial);
+    auto window = std::make_shared<ui::Window>();
+    auto grid = std::make_shared<LibraryDetailController>();
+    grid->libraryTab = 1;
+    window->setRootViewController(grid);
+    window->makeKeyAndVisible();
+    auto old = std::make_shared<vantorel_library_files_Entity>();
+    old->id = 2;
+    old->file_name = std::string("old.pdf");
+    old->title = std::string("old.pdf");
+    old->type = std::string("PDF");
+    ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/files/library/pdf/old.pdf", testbackend::samplePdf(300000)));
+    for (bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused now" : "left by an earlier run");
+        fm::createDirectory(fm::deletingLastPathComponent(partial), true);
+        ASSERT_TRUE(fm::writeFileAtomically(partial, testbackend::samplePdf(300000).substr(0, 100000)));
+        ASSERT_TRUE(fm::writeFileAtomically(record, "300000\n\n\n"));
+        auto manager = SaleslibraryModel::sharedInstance();
+        if (paused) {
+            backend.injectFault(Fault::of(Fault::Delay, 769, -1).wait(3));
+            manager->downloadLibraryFile(2, std::string("old.pdf"));
+            ASSERT_TRUE(waitFor([&] { return !backend.requestsFor(769).empty(); }));
+            manager->pauseDownloadFile(std::string("old.pdf"));
+            ASSERT_TRUE(fm::fileExists(partial));
+        }
+        grid->didSelectedDeleteButton(old);
+        EXPECT_FALSE(fm::fileExists(partial));
+        EXPECT_FALSE(fm::fileExists(record));
+        EXPECT_FALSE(manager->isInPauseList(std::string("old.pdf")));
+        backend.clearFaults();
+        backend.clearRequests();
+    }
+    grid.reset();
+    window.reset();
 }
 
 TEST_F(SaleslibraryModelTest, PausingResumingAndCancellingMoveTheNameBetweenTheLists) {

@@ -312,6 +312,37 @@ TEST_F(WelcomeScreen, ATileTappedWhileTheKeyringWaitsLeavesTheWindowAnswering) {
     EXPECT_EQ(backend.requestsFor(258)[0].parameters.value("accountId", ""), "rep");
 }
 
+// A skin picture (a remembered client's logo, as large as a skin's may be) is
+// decoded off the main loop: the window answers before the picture is in, its
+// tile in place; the logo's pixels are drawn once they arrive.
+TEST_F(WelcomeScreen, ASkinPictureDecodesWhileTheWindowAnswersAndIsDrawnOnceItArrives) {
+    pretendDemoUnpacked();
+    rememberLogin("rep", "ACME", true);
+    fnd::SecureStore::waitUntilIdle();
+    const gfx::Color magenta = gfx::Color::rgb255(200, 30, 160);
+    const std::string logo = fnd::AppPaths::documents() + "/acme/SkinImages/homelogo.png";
+    fm::createDirectory(fm::deletingLastPathComponent(logo), true);
+    ASSERT_TRUE(gfx::Image::blank({2048, 1536}, 1, magenta).writePNG(logo));
+    auto logoShown = [&](const gfx::Image& shot) {
+        if (tiles().size() != 3u) return false;
+        const gfx::Point middle = automation->centerOf(tile(2)->logoView());
+        return pixelsUnlike(shot, {middle.x - 5, middle.y - 5, 10, 10}, magenta) == 0;
+    };
+    // Queued before the screen is built: it runs at the loop's first turn after.
+    bool answered = false, tileThen = false, logoThen = true;
+    fnd::RunLoop::main().post([&] {
+        answered = true;
+        tileThen = tiles().size() == 3u;
+        logoThen = logoShown(automation->screenshot());
+    });
+    showWelcome();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(tileThen);
+    EXPECT_FALSE(logoThen) << "the logo was decoded before the window could answer";
+    ASSERT_TRUE(driveUntil([&] { return logoShown(automation->screenshot()); }));
+    EXPECT_TRUE(logoShown(screenshot("login-skinned-logo")));
+}
+
 TEST_F(WelcomeScreen, ARefusedLoginShowsItsMessageAndUnselectsTheTiles) {
     pretendDemoUnpacked();
     showWelcome();

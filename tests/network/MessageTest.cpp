@@ -3,7 +3,10 @@
 #include "tests/network/LoopbackFixture.h"
 
 #include "Classes/Common/Language.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/UserDefaults.h"
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -282,7 +285,10 @@ namespace {
 // its size on the wire: a large body and a small one that inflates without end
 // are refused long before they are whole, and not asked for again.
 TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
+    // Megabytes made by the test back end under the sanitizers can take longer
+    // than a message's time-out on a busy machine; the bounds are what is tested.
     constexpr double kLargeReplyWait = 60;
+    transport->messageTimeout = kLargeReplyWait;
     Recorder recorder;
     ASSERT_TRUE(roundTrip(loginProbe(), recorder));
     struct Case {
@@ -328,6 +334,44 @@ TEST_F(MessageTest, AReplyBeyondItsBoundOrItsRatioIsRefusedOnce) {
     transport->maxReplyInflation = 200;
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, "200");
+}
+
+// A compressed reply is read whole however it is compressed, whatever its last
+// bytes (where a single gzip stream states its size) say: a second stream after
+// the first, or bytes after it, are not part of the reply.
+TEST_F(MessageTest, ACompressedReplyIsReadWholeWhateverItsLastBytesState) {
+    constexpr double kLargeReplyWait = 60; // megabytes through the back end of a busy machine
+    std::string padding;
+    for (unsigned i = 0; padding.size() < (3u << 20); ++i) padding += std::to_string(i * 2654435761u) + " ";
+    const std::string text = R"({"content":")" + padding + R"(","results":[{"status":"200","detail":""}]})";
+    std::string zlib(compressBound(static_cast<uLong>(text.size())), '\0');
+    uLongf zlibSize = static_cast<uLongf>(zlib.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlib.data()), &zlibSize, reinterpret_cast<const Bytef*>(text.data()),
+                        static_cast<uLong>(text.size()), 6),
+              Z_OK);
+    zlib.resize(zlibSize);
+    const std::string gz = testbackend::gzip(text);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"gzip", "reply.gz", gz},
+        {"deflate", "reply.deflate", zlib},
+        {"a second stream stating a short size", "two.gz", gz + testbackend::gzip("x")},
+        {"bytes after it stating a size past the bound", "tail.gz", gz + std::string("\0\0\0\xF0", 4)},
+    };
+    Recorder recorder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = fixtures + "/" + c.file;
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, c.bytes));
+        backend.injectFault(Fault::of(Fault::FileReply, 264).replyingWith(path));
+        auto reply = roundTrip(userInfoProbe(), recorder, kLargeReplyWait);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, "200");
+        EXPECT_TRUE(backend.requestsFor(264).back().replyGzipped);
+    }
 }
 
 TEST_F(MessageTest, ATrickledReplyEndsAtTheLowSpeedLimit) {

@@ -301,6 +301,7 @@ struct TestBackend::Impl {
                 res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
                 noteReply(index, 200, false);
                 return;
+            case Fault::FileReply: replyWithFile(req, res, index, fault->replyFile); return;
             default: break;
             }
         }
@@ -602,6 +603,35 @@ struct TestBackend::Impl {
     }
 
     // Sends the body a few bytes at a time with pauses between: never idle, never done.
+    // A reply far larger than anything kept in memory: read from its file as it is sent.
+    void replyWithFile(const httplib::Request& req, httplib::Response& res, int index, const std::string& path) {
+        const std::string extension = fs::path(path).extension().string();
+        const std::string encoding = extension == ".gz" ? "gzip" : extension == ".deflate" ? "deflate" : "";
+        const bool gzipped = !encoding.empty();
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
+        if (error || !*file ||
+            (gzipped && req.get_header_value("Accept-Encoding").find(encoding) == std::string::npos)) {
+            res.status = 500;
+            res.set_content("no such reply", "text/plain");
+            noteReply(index, 500, false);
+            return;
+        }
+        if (gzipped) res.set_header("Content-Encoding", encoding);
+        res.status = 200;
+        noteReply(index, 200, gzipped);
+        res.set_content_provider(static_cast<size_t>(size), kJsonType,
+                                 [this, file](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     if (stopAsked()) return false;
+                                     char chunk[256 * 1024];
+                                     file->seekg(static_cast<std::streamoff>(offset));
+                                     file->read(chunk, static_cast<std::streamsize>(std::min(length, sizeof chunk)));
+                                     const auto n = file->gcount();
+                                     return n > 0 && sink.write(chunk, static_cast<size_t>(n));
+                                 });
+    }
+
     void trickle(httplib::Response& res, std::shared_ptr<std::string> body, const Fault& fault,
                  const char* contentType) {
         const std::size_t step = std::max<std::size_t>(1, fault.truncateAt);

@@ -64,6 +64,8 @@ struct Fault {
         IgnoreIfRange, // a download continues a Range from the file as it is now, whatever If-Range says
         NoValidators,  // a download is sent without ETag or Last-Modified
         Padded,      // a message's reply carries a member of truncateAt spaces (gzipped, it shrinks a thousand times)
+        FileReply,   // a message answers 200 with the bytes of replyFile, read as they are sent; a name
+                     // ending in ".gz" (".deflate") is sent as gzip (deflate), to a client that accepts it
     };
     Kind kind = Delay;
     int command = 0;      // the command it applies to (769 downloads); 0: every request
@@ -72,6 +74,7 @@ struct Fault {
     double delaySeconds = 0;
     std::string status; // for Status
     std::size_t truncateAt = 0;
+    std::string replyFile; // for FileReply
 
     static Fault of(Kind kind, int command = 0, int times = 1) {
         Fault fault;
@@ -94,6 +97,10 @@ struct Fault {
     }
     Fault& cutAt(std::size_t bytes) {
         truncateAt = bytes;
+        return *this;
+    }
+    Fault& replyingWith(std::string path) {
+        replyFile = std::move(path);
         return *this;
     }
 };
