@@ -47,6 +47,18 @@ int CategoryModel::getParentCategoryId(int categoryId) {
     return parent;
 }
 
+std::map<int, std::vector<int>> CategoryModel::getPublishedChildIdsByParent() {
+    std::map<int, std::vector<int>> children;
+    auto db = database();
+    if (!db) return children;
+    auto rows = db->executeQuery("select category_parent_id, category_id from vantorel_category "
+                                 "where category_publish = 1 and category_id > 0 and category_parent_id is not null");
+    while (rows.next()) {
+        children[static_cast<int>(rows.longForColumnIndex(0))].push_back(static_cast<int>(rows.longForColumnIndex(1)));
+    }
+    return children;
+}
+
 int CategoryModel::getCategoryCountUnderCategoryid(int parentId) {
     auto db = database();
     if (!db) return 0;

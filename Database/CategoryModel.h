@@ -4,6 +4,9 @@
 #include "CatalogEntities.h"
 #include "RecordList.h"
 
+#include <map>
+#include <vector>
+
 // Owns the category table.
 class CategoryModel : public BaseDataModel {
 public:
@@ -13,6 +16,8 @@ public:
     std::shared_ptr<vantorel_category_Entity> getCategoryWithCategoryid(int categoryId);
     // Whatever the publish flag; 0 when there is none.
     int getParentCategoryId(int categoryId);
+    // The ids of the published children (category_id > 0) of every parent, in one read.
+    std::map<int, std::vector<int>> getPublishedChildIdsByParent();
     // Published rows under the parent (category 0 included).
     int getCategoryCountUnderCategoryid(int parentId);
     bool saveToDatabaseCategory(const OptionalRecordList<vantorel_category_Entity>& categories);

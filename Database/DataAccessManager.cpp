@@ -1,14 +1,12 @@
 #include "DataAccessManager.h"
 
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 
 namespace {
-std::shared_ptr<DataAccessManager>& instance() {
-    static std::shared_ptr<DataAccessManager> manager;
-    return manager;
-}
+ServiceSlot<DataAccessManager>& slot() { return ServiceSlot<DataAccessManager>::current(); }
 
 DataAccessManager::ContextSource& contextSource() {
     static DataAccessManager::ContextSource source;
@@ -25,33 +23,32 @@ ClientContext currentContext() {
 void DataAccessManager::setContextSource(ContextSource source) { contextSource() = std::move(source); }
 
 std::shared_ptr<DataAccessManager> DataAccessManager::sharedDataModel() {
-    auto& slot = instance();
-    if (!slot) return openDataModel(currentContext());
-    return slot;
+    if (auto open = slot().existing()) return open;
+    return openDataModel(currentContext());
 }
 
 std::shared_ptr<DataAccessManager> DataAccessManager::openDataModel(const ClientContext& context) {
-    auto& slot = instance();
-    if (slot) releaseDataModel();
-    slot.reset(new DataAccessManager(context));
-    slot->open();
-    return slot;
+    if (slot().existing()) releaseDataModel();
+    std::shared_ptr<DataAccessManager> manager(new DataAccessManager(context));
+    slot().replace(manager);
+    manager->open();
+    return manager;
 }
 
 void DataAccessManager::releaseDataModel() {
-    instance().reset();
+    slot().reset();
     SharedDatabase::releaseDataBase();
 }
 
 void DataAccessManager::sessionChanged() {
-    auto& slot = instance();
-    if (!slot) return;
+    auto open = slot().existing();
+    if (!open) return;
     ClientContext now = currentContext();
-    if (now.clientFolder != slot->context_->clientFolder) {
+    if (now.clientFolder != open->context_->clientFolder) {
         releaseDataModel();
         return;
     }
-    *slot->context_ = std::move(now);
+    *open->context_ = std::move(now);
 }
 
 std::string DataAccessManager::clientFolderPath() { return currentContext().clientFolder; }
@@ -89,13 +86,14 @@ void DataAccessManager::open() {
         return;
     }
     db->setShouldCacheStatements(true);
-    productmodel = std::make_shared<ProductModel>(context_);
+    auto linkCounts = std::make_shared<CategoryLinkCounts>();
+    productmodel = std::make_shared<ProductModel>(context_, linkCounts);
     dataModelList.push_back(productmodel);
     imagemodel = std::make_shared<ImageModel>();
     dataModelList.push_back(imagemodel);
     categorymodel = std::make_shared<CategoryModel>();
     dataModelList.push_back(categorymodel);
-    pacmodel = std::make_shared<productAndcategoryXrefModel>();
+    pacmodel = std::make_shared<productAndcategoryXrefModel>(linkCounts);
     dataModelList.push_back(pacmodel);
     iconmodel = std::make_shared<IconModel>();
     dataModelList.push_back(iconmodel);
@@ -245,6 +243,11 @@ std::optional<std::string> DataAccessManager::getFullImagePathByTitle(const std:
 }
 
 // ---- CategoryModel (categorymodel) ----
+
+std::map<int, std::vector<int>> DataAccessManager::getPublishedChildIdsByParent() {
+    if (!categorymodel) return {};
+    return categorymodel->getPublishedChildIdsByParent();
+}
 
 RecordList<vantorel_category_Entity> DataAccessManager::getCategoryWithParentCategoryid(int parentId) {
     if (!categorymodel) return {};

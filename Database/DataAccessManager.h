@@ -121,6 +121,7 @@ public:
 
     // ---- CategoryModel (categorymodel) ----
     RecordList<vantorel_category_Entity> getCategoryWithParentCategoryid(int parentId);
+    std::map<int, std::vector<int>> getPublishedChildIdsByParent();
     // Without models too, a record with category_id 0.
     std::shared_ptr<vantorel_category_Entity> getCategoryWithCategoryid(int categoryId);
     int getParentCategoryId(int categoryId);

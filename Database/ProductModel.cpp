@@ -3,8 +3,6 @@
 #include "RecordReaders.h"
 #include "Platform/Foundation/Log.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -70,47 +68,9 @@ RecordList<vantorel_product_Entity> ProductModel::getProductsByCategory_id(int c
 }
 
 std::map<int, int> ProductModel::getProductLinkCountsByCategory() {
-    std::map<int, int> counts;
     auto db = database();
-    if (!db || !db->isOpen()) return counts;
-    // Every write of this connection moves its change count, every commit of
-    // another connection the data version: while neither moved, the last
-    // counts hold.
-    std::int64_t version = -1;
-    {
-        auto rows = db->executeQuery("pragma data_version");
-        if (rows.next()) version = rows.longForColumnIndex(0);
-    }
-    const std::int64_t changes = sqlite3_total_changes64(db->handle());
-    if (linkCounts_.connection == db.get() && linkCounts_.changes == changes && linkCounts_.version == version &&
-        version >= 0) {
-        return linkCounts_.counts;
-    }
-    // Two plain reads matched here: the published ids come in key order, and
-    // each link is looked up among them. Left to SQLite, the join (or the
-    // "in" list) costs a B-tree step for every link and another to group them.
-    std::vector<std::int64_t> published;
-    auto ids = db->executeQuery("select product_id from vantorel_product where product_publish = 1 "
-                                "order by product_id");
-    while (ids.next()) published.push_back(ids.longForColumnIndex(0));
-    if (published.empty()) {
-        linkCounts_ = {db.get(), changes, version, counts};
-        return counts;
-    }
-    std::unordered_map<std::int64_t, int> byCategory;
-    int withoutCategory = 0;
-    auto links = db->executeQuery("select category_id is null, category_id, product_id "
-                                  "from vantorel_product_category_xref where product_id is not null");
-    while (links.next()) {
-        if (!std::binary_search(published.begin(), published.end(), links.longForColumnIndex(2))) continue;
-        if (links.longForColumnIndex(0)) ++withoutCategory;
-        else ++byCategory[links.longForColumnIndex(1)];
-    }
-    for (const auto& [category, count] : byCategory) counts[static_cast<int>(category)] = count;
-    // Links without a category read as category 0 unless real ones of 0 are there.
-    if (withoutCategory > 0) counts.emplace(0, withoutCategory);
-    linkCounts_ = {db.get(), changes, version, counts};
-    return counts;
+    if (!db || !db->isOpen() || !linkCounts_) return {};
+    return linkCounts_->counts(*db);
 }
 
 std::shared_ptr<vantorel_product_Entity> ProductModel::getProductByProductId(int productId) {
@@ -218,7 +178,11 @@ std::optional<HeldParents> ProductModel::productsHoldingAttributes() {
 bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_product_Entity>& products,
                                          HeldParents* held) {
     if (!products) return false;
-    return saveBatch([&](SharedDatabase& db) {
+    auto db = database();
+    if (!db || !db->isOpen()) return false;
+    std::optional<CategoryLinkCounts::Batch> counted;
+    if (linkCounts_) counted.emplace(*linkCounts_, *db);
+    const bool stored = saveBatch([&](SharedDatabase& db) {
         BatchStatement insert(
             db, "INSERT or REPLACE INTO vantorel_product(product_id,product_sku,product_name,product_s_desc,"
                 "product_l_desc,product_publish,product_ordering,product_stock,product_sale,product_buy,"
@@ -231,6 +195,7 @@ bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_produ
                              p->product_tags})) {
                 return false;
             }
+            if (counted) counted->productStored(p->product_id, p->product_publish == 1);
             // The attribute batch of the same sync follows and replaces them.
             if ((!held || held->take(p->product_id)) && !clearAttributes.run({p->product_id})) {
                 return false;
@@ -238,6 +203,8 @@ bool ProductModel::saveToDatabaseProduct(const OptionalRecordList<vantorel_produ
         }
         return true;
     });
+    if (counted) counted->finish(stored);
+    return stored;
 }
 
 bool ProductModel::saveToDatabaseProductAttribute(

@@ -2,6 +2,7 @@
 
 #include "AttributeCellEntities.h"
 #include "BaseDataModel.h"
+#include "CategoryLinkCounts.h"
 #include "ClientContext.h"
 #include "CatalogEntities.h"
 #include "HeldParents.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +18,9 @@
 // Owns the product, product attribute, product attribute field, tag and tag-link tables.
 class ProductModel : public BaseDataModel, private ClientScopedModel {
 public:
-    using ClientScopedModel::ClientScopedModel;
+    // The link counts are shared with the link table's model, whose batches move them.
+    ProductModel(std::shared_ptr<const ClientContext> client, std::shared_ptr<CategoryLinkCounts> linkCounts)
+        : ClientScopedModel(std::move(client)), linkCounts_(std::move(linkCounts)) {}
 
     // Published products (product_publish 1), in table order.
     RecordList<vantorel_product_Entity> getAllProducts();
@@ -24,8 +28,10 @@ public:
     // ones (linked to 0), 0 gives nothing.
     RecordList<vantorel_product_Entity> getProductsByCategory_id(int categoryId);
     // Category id to the number of its links to published products (each link
-    // counts), in one pass; category 0 holds the uncategorised ones.
+    // counts); category 0 holds the uncategorised ones. Read once, then kept
+    // through this program's own product and link batches.
     std::map<int, int> getProductLinkCountsByCategory();
+    const std::shared_ptr<CategoryLinkCounts>& linkCounts() const { return linkCounts_; }
     std::shared_ptr<vantorel_product_Entity> getProductByProductId(int productId);
     // Whatever its publish flag (quote orders keep hidden products).
     std::shared_ptr<vantorel_product_Entity> getAllProductByProductId(int productId);
@@ -58,14 +64,8 @@ public:
     MigrationResult updateVersion() override;
 
 private:
-    // The last counts by category, with the state of the database they were
-    // counted in: the panel asks again on every refresh and drill-down.
-    struct LinkCounts {
-        const void* connection = nullptr;
-        std::int64_t changes = -1, version = -1;
-        std::map<int, int> counts;
-    };
-    LinkCounts linkCounts_;
+    // The panel asks on every refresh and drill-down.
+    std::shared_ptr<CategoryLinkCounts> linkCounts_;
     RecordList<vantorel_product_Entity> readProducts(const std::string& sql, const SqlValues& values = {});
     RecordList<vantorel_tag_entity> readTags(const std::string& sql, const SqlValues& values,
                                              const std::vector<int>* publishedIds);

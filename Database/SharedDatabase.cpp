@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace {
@@ -228,7 +229,28 @@ bool SharedDatabase::open() {
     // The undo records of each batch's savepoint stay in memory: spilled, each one
     // makes and removes a temporary file, which costs more than its batch.
     sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    static std::atomic<std::uint64_t> openings{0};
+    openingSerial_ = ++openings;
+    sqlite3_rollback_hook(db_, &SharedDatabase::rolledBack, this);
+    if (!watchedWrites_.empty()) sqlite3_update_hook(db_, &SharedDatabase::rowWritten, this);
     return true;
+}
+
+void SharedDatabase::rolledBack(void* self) { ++static_cast<SharedDatabase*>(self)->rollbacks_; }
+
+void SharedDatabase::rowWritten(void* self, int, const char*, const char* table, long long) {
+    for (auto& [name, count] : static_cast<SharedDatabase*>(self)->watchedWrites_) {
+        if (name == table) ++count;
+    }
+}
+
+std::uint64_t SharedDatabase::rowWritesTo(const std::string& table) {
+    for (const auto& [name, count] : watchedWrites_) {
+        if (name == table) return count;
+    }
+    if (watchedWrites_.empty() && db_) sqlite3_update_hook(db_, &SharedDatabase::rowWritten, this);
+    watchedWrites_.emplace_back(table, 0);
+    return 0;
 }
 
 void SharedDatabase::close() {
@@ -385,6 +407,7 @@ bool Transaction::commit() {
     if (joined_) return true;
     if (nested_) {
         if (db_.executeStatements("RELEASE vantorel_batch")) return true;
+        ++db_.rollbacks_;
         db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
         return false;
     }
@@ -398,8 +421,12 @@ void Transaction::rollback() {
     finished_ = true;
     // A joined batch leaves what it stored to the owner, who takes back the whole.
     if (joined_) return;
-    if (nested_) db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
-    else db_.rollback();
+    if (nested_) {
+        ++db_.rollbacks_;
+        db_.executeStatements("ROLLBACK TO vantorel_batch; RELEASE vantorel_batch");
+    } else {
+        db_.rollback();
+    }
 }
 
 JoinedBatches::JoinedBatches(SharedDatabase& db) : db_(db), was_(db.batchesJoinTransaction_) {

@@ -161,9 +161,22 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // How often a transaction or a batch's savepoint was taken back on this
+    // connection: what a cache of the data kept through the writes it saw must
+    // then read again.
+    std::uint64_t rollbackCount() const { return rollbacks_; }
+    // Different for every opening of every connection in the process.
+    std::uint64_t openingSerial() const { return openingSerial_; }
+    // The rows inserted, updated or deleted in the table through this connection
+    // since it was first asked about (the first call answers 0). A table emptied
+    // by a DELETE without WHERE is not seen.
+    std::uint64_t rowWritesTo(const std::string& table);
+
 private:
     friend class BatchStatement;
     friend class Transaction;
+    static void rowWritten(void* self, int operation, const char* database, const char* table, long long rowid);
+    static void rolledBack(void* self);
     friend class JoinedBatches;
     // The statement for the SQL, from the cache or newly prepared, marked in use and unbound.
     std::shared_ptr<PreparedStatement> statementFor(const std::string& sql);
@@ -178,6 +191,10 @@ private:
     std::vector<std::weak_ptr<PreparedStatement>> loose_;
     // Batches inside the open transaction make no savepoints (JoinedBatches).
     bool batchesJoinTransaction_ = false;
+    std::uint64_t rollbacks_ = 0;
+    std::uint64_t openingSerial_ = 0;
+    // The tables whose row writes are counted, with their counts; a few only.
+    std::vector<std::pair<std::string, std::uint64_t>> watchedWrites_;
 };
 
 // One value of one row of a batch, bound where it lies: a text is viewed, never

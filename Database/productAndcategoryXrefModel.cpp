@@ -11,7 +11,11 @@ std::optional<HeldParents> productAndcategoryXrefModel::productsHoldingLinks() {
 bool productAndcategoryXrefModel::saveToDatabasePxrefC(
     const OptionalRecordList<vantorel_product_category_xref_Entity>& links, HeldParents* held) {
     if (!links) return false;
-    return saveBatch([&](SharedDatabase& db) {
+    auto db = database();
+    if (!db || !db->isOpen()) return false;
+    std::optional<CategoryLinkCounts::Batch> counted;
+    if (linkCounts_) counted.emplace(*linkCounts_, *db);
+    const bool stored = saveBatch([&](SharedDatabase& db) {
         std::unordered_set<int> cleared;
         BatchStatement clear(db, "DELETE FROM vantorel_product_category_xref WHERE product_id = ?");
         BatchStatement insert(
@@ -22,10 +26,14 @@ bool productAndcategoryXrefModel::saveToDatabasePxrefC(
             if (first && !clear.run({link->product_id})) {
                 return false;
             }
+            if (first && counted) counted->linksCleared(link->product_id);
             if (!insert.run({link->category_id, link->product_id})) {
                 return false;
             }
+            if (counted) counted->linkStored(link->product_id, link->category_id);
         }
         return true;
     });
+    if (counted) counted->finish(stored);
+    return stored;
 }

@@ -1,7 +1,5 @@
 // The desktop program: the application in a 1024 by 768 window, at the login
 // screen, until the window is closed.
-#include "Classes/Catalog/CatalogViewController.h"
-#include "Classes/Customer/CustomerViewController.h"
 #include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -16,9 +14,7 @@ int main() {
         return 1;
     }
     registerScreens();
-    registerCatalogScreen();
-    CustomerViewController::registerWithShell();
-    VantorelAppDelegate app;
+    VantorelAppDelegate app(programScreens());
     host::SdlHost window(*app.window);
     // The display connection is made while the login screen's picture and fonts
     // load on other threads; the screen is then made and drawn.

@@ -2,10 +2,12 @@
 // result list built, the same keystroke typed into the real catalogue screen
 // until its frame is drawn (the first one after opening too), one scroll step
 // of the product grid with its tiles drawn, and grouping and counting the
-// category tree. Each reports its 99th percentile, beside its goal where it has one.
+// category tree, alone and until the panel draws the counts after a change.
+// Each reports its 99th percentile and mean, beside its goal where it has one.
 #include "Classes/Catalog/CatalogViewController.h"
 #include "Classes/Catalog/DetailViewController.h"
 #include "Classes/Catalog/MasterViewController.h"
+#include "Classes/Catalog/ProductBigCatalog.h"
 #include "Classes/Catalog/ProductSearchIndex.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Login/LoginMode.h"
@@ -83,7 +85,7 @@ std::shared_ptr<DataAccessManager> catalogue() {
     return data;
 }
 
-// Times each iteration and reports the 99th percentile in milliseconds.
+// Times each iteration and reports the 99th percentile and the mean in milliseconds.
 class Percentile {
 public:
     void begin() { start_ = std::chrono::steady_clock::now(); }
@@ -97,6 +99,14 @@ public:
         state.counters["max_ms"] = times_.back();
         state.counters["best_ms"] = times_.front();
         state.counters["median_ms"] = times_[times_.size() / 2];
+        double sum = 0;
+        for (double t : times_) sum += t;
+        state.counters["mean_ms"] = sum / double(times_.size());
+    }
+    double median() {
+        if (times_.empty()) return 0;
+        std::sort(times_.begin(), times_.end());
+        return times_[times_.size() / 2];
     }
 
 private:
@@ -249,6 +259,9 @@ void BM_CategoryTreeCounts(benchmark::State& state) {
     auto data = catalogue();
     const bool changed = state.range(0) == 1;
     auto product = data->getAllProducts().front();
+    // Counted once before, as the panel did when it opened.
+    auto opened = data->getCategoryWithParentCategoryid(0);
+    MasterViewController::calculateProductNumber(opened, *data);
     Percentile p99;
     for (auto _ : state) {
         if (changed) {
@@ -265,6 +278,54 @@ void BM_CategoryTreeCounts(benchmark::State& state) {
     state.counters["goal_ms"] = kFrameMs;
 }
 BENCHMARK(BM_CategoryTreeCounts)->ArgName("after_a_change")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What the person waits for after the catalogue changed (a sync stored a product,
+// here one product hidden and shown again in turn): the panel's tree counted,
+// reloaded and drawn, as its refresh, drill-down and back do, until the frame
+// shows the new "ALL" count. Timed on the main thread from the change stored;
+// the store itself is reported beside it (store_median_ms). The refresh's
+// reading of every product for the tag lists and the search is not the tree's.
+void BM_CategoryTreeDrawnAfterAChange(benchmark::State& state) {
+    auto data = catalogue();
+    ui::Window window;
+    auto panel = std::make_shared<MasterViewController>();
+    window.addSubview(panel->viewPtr());
+    gfx::Image target = gfx::Image::blank(window.bounds().size);
+    auto frame = [&] {
+        window.layoutIfNeeded();
+        fnd::RunLoop::main().runPending();
+        window.layoutIfNeeded();
+        window.drawChanges(target);
+    };
+    frame();
+    auto product = data->getProductByProductId(1);
+    const int shownAll = kProducts;
+    Percentile waited, stored;
+    int wrong = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        product->product_publish = product->product_publish == 1 ? 0 : 1;
+        const int expected = product->product_publish == 1 ? shownAll : shownAll - 1;
+        state.ResumeTiming();
+        stored.begin();
+        data->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product});
+        stored.end();
+        waited.begin();
+        panel->totalProductsNumber = MasterViewController::calculateProductNumber(panel->dataArray, *data);
+        panel->myTable->reloadData();
+        frame();
+        waited.end();
+        state.PauseTiming();
+        auto* all = dynamic_cast<ProductBigCatalog*>(panel->myTable->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
+        if (!all || all->lbcount->text() != "(" + std::to_string(expected) + ")") ++wrong;
+        state.ResumeTiming();
+    }
+    waited.report(state);
+    state.counters["wrong_counts"] = wrong;
+    state.counters["goal_ms"] = kFrameMs;
+    state.counters["store_median_ms"] = stored.median();
+}
+BENCHMARK(BM_CategoryTreeDrawnAfterAChange)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The customer tab over a large client: grouping 20,000 customers with Chinese
 // and Latin names by name, contact and state, and one search keystroke over them
 // (the 99th percentile of the keystrokes of typed prefixes, in milliseconds).
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Customer/CustomerInfoList.h"
 
 #include <benchmark/benchmark.h>

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "bench/ChildProcess.h"
 #include "tools/test_backend/TestBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -251,12 +252,6 @@ const std::string& bombReply() {
 
 // ---- The parent: the back end, the children, the figures ----
 
-std::string selfPath() {
-    std::vector<char> buffer(4096);
-    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
-}
-
 struct Run {
     bool answered = false;
     std::string status;
@@ -283,31 +278,12 @@ Run runChild(const std::string& replyFile) {
     auto& backend = server().backend;
     backend.clearFaults();
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::FileReply, 513).replyingWith(replyFile));
-    int out[2];
-    if (pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string self = selfPath();
     const std::string port = std::to_string(backend.port());
     const std::string home = benchRoot() + "/home";
-    const char* argv[] = {self.c_str(), "--reply-child", port.c_str(), home.c_str(), nullptr};
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     Run run;
-    if (failed != 0) {
-        close(out[0]);
-        return run;
-    }
-    std::string text;
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
-    close(out[0]);
-    waitpid(pid, nullptr, 0);
+    const auto said = benchchild::runSelf({"--reply-child", port, home});
+    if (!said) return run;
+    const std::string& text = *said;
     run.said = text;
     int answered = 0;
     char status[32] = {};

@@ -51,9 +51,18 @@ void demoFoldersInPlace() {
     }
 }
 
+// The shell's own screens: the catalogue and customer tabs stay plain.
+ShellScreens shellScreens() {
+    ShellScreens screens = programScreens();
+    screens.catalog = nullptr;
+    screens.customer = nullptr;
+    return screens;
+}
+
 void BM_ColdStartToFirstLoginFrame(benchmark::State& state) {
     ::setenv("VANTOREL_SECURE_STORE", "file", 1);
     registerScreens();
+    const ShellScreens screens = shellScreens();
     for (auto _ : state) {
         state.PauseTiming();
         std::string home = freshHome("start");
@@ -61,7 +70,7 @@ void BM_ColdStartToFirstLoginFrame(benchmark::State& state) {
         forgetEverything();
         state.ResumeTiming();
         {
-            VantorelAppDelegate app;
+            VantorelAppDelegate app(screens);
             app.didFinishLaunchingWithOptions();
             gfx::Image frame = host::renderWindow(*app.window);
             benchmark::DoNotOptimize(frame);
@@ -82,16 +91,17 @@ void redraw(benchmark::State& state, bool home) {
     else demoFoldersInPlace();
     registerScreens();
     {
-        VantorelAppDelegate app;
+        VantorelAppDelegate app(shellScreens());
         app.didFinishLaunchingWithOptions();
         if (home) {
             struct Screen : LoginModelDelegate {
                 void loginSuccess() override { LoginMode::hooks().application.showMainController(); }
-            } screen;
+            };
+            auto screen = std::make_shared<Screen>();
             auto session = LoginMode::sharedInstance();
-            session->delegate = &screen;
+            session->delegate = screen;
             session->loginWithDemo("quenlar_");
-            session->delegate = nullptr;
+            session->delegate.reset();
         }
         fnd::RunLoop::main().runFor(0.3);
         gfx::Image target = host::renderWindow(*app.window);

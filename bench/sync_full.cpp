@@ -413,24 +413,24 @@ void BM_FullSync(benchmark::State& state) {
             fnd::UserDefaults::standard().removeObjectForKey(std::string("ACME-") + suffix);
         LoginMode::sharedInstance()->loginType = LoginMode::None;
         auto engine = SyncModel::sharedInstance();
-        Finish screen;
-        engine->delegate = &screen;
+        auto screen = std::make_shared<Finish>();
+        engine->delegate = screen;
         std::size_t base = startPeak();
         std::size_t mainBase = startMainPeak();
         state.ResumeTiming();
 
         engine->startSync();
         auto& loop = fnd::RunLoop::main();
-        bool done = loop.runUntil([&] { return screen.done; }, 300);
+        bool done = loop.runUntil([&] { return screen->done; }, 300);
 
         state.PauseTiming();
         peakRatio = std::max(peakRatio, static_cast<double>(peakBytes.load() - base) / static_cast<double>(largest));
         mainPeakRatio = std::max(mainPeakRatio,
                                  static_cast<double>(mainPeakBytes.load() - mainBase) / static_cast<double>(largest));
-        engine->delegate = nullptr;
+        engine->delegate.reset();
         engine->waitForThumbnails();
         state.ResumeTiming();
-        if (!done || screen.broken) {
+        if (!done || screen->broken) {
             state.SkipWithError("the sync did not complete");
             break;
         }

@@ -4,8 +4,7 @@
 // text the same way, and the program's resident memory at the login screen.
 // Both are started as new processes of this program in turn, so that a drift
 // of the machine's speed moves both alike.
-#include "Classes/Catalog/CatalogViewController.h"
-#include "Classes/Customer/CustomerViewController.h"
+#include "bench/ChildProcess.h"
 #include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -63,9 +62,7 @@ void report(double frameAt, double rss) {
 int runProgram() {
     if (!fnd::AppPaths::ensureFolders()) return 1;
     registerScreens();
-    registerCatalogScreen();
-    CustomerViewController::registerWithShell();
-    VantorelAppDelegate app;
+    VantorelAppDelegate app(programScreens());
     host::SdlHost window(*app.window);
     prepareFirstScreen();
     if (!window.openWindow()) return 1;
@@ -114,12 +111,6 @@ int runMinimalWindow() {
     _exit(0);
 }
 
-std::string selfPath() {
-    std::vector<char> buffer(4096);
-    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return n > 0 ? std::string(buffer.data(), size_t(n)) : std::string();
-}
-
 struct Run {
     double startUp = -1; // seconds from the start to the first frame
     double rss = 0;      // MB once settled
@@ -127,30 +118,11 @@ struct Run {
 
 // Starts this program as one of the children and reads what it reports.
 Run runChild(const char* role) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string self = selfPath();
-    const char* argv[] = {self.c_str(), role, nullptr};
-    pid_t pid = -1;
     const double started = monotonicSeconds();
-    int failed = posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
+    const auto said = benchchild::runSelf({role});
     Run run;
-    if (failed != 0) {
-        close(out[0]);
-        return run;
-    }
-    std::string text;
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, size_t(n));
-    close(out[0]);
-    waitpid(pid, nullptr, 0);
+    if (!said) return run;
+    const std::string& text = *said;
     double frameAt = 0, rss = 0;
     auto at = text.find("frame ");
     if (at != std::string::npos && std::sscanf(text.c_str() + at, "frame %lf rss %lf", &frameAt, &rss) == 2) {

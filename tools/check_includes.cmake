@@ -18,7 +18,12 @@ set(below_vantorel_common ${below_vantorel_ui} vantorel_common_base vantorel_dat
 set(below_vantorel_network ${below_vantorel_common} vantorel_network)
 set(below_vantorel_login ${below_vantorel_network} vantorel_login)
 set(below_vantorel_sync ${below_vantorel_login} vantorel_sync)
-set(below_vantorel_screens ${below_vantorel_sync} vantorel_screens)
+set(below_vantorel_catalog ${below_vantorel_sync} vantorel_catalog)
+set(below_vantorel_customer ${below_vantorel_sync} vantorel_customer)
+set(below_vantorel_order ${below_vantorel_sync} vantorel_order)
+set(below_vantorel_library ${below_vantorel_sync} vantorel_library)
+set(below_vantorel_shell ${below_vantorel_sync} vantorel_catalog vantorel_customer vantorel_order vantorel_library
+    vantorel_shell)
 if(NOT DEFINED below_${LAYER})
   message(FATAL_ERROR "check_includes: unknown layer ${LAYER}")
 endif()
@@ -28,8 +33,8 @@ set(folder_owners
   "Platform/Foundation/=vantorel_foundation" "Platform/Graphics/=vantorel_graphics" "Platform/UI/=vantorel_ui"
   "Platform/Host/=vantorel_host" "Database/=vantorel_database" "Classes/Common/=vantorel_common"
   "Classes/Network/=vantorel_network" "Classes/Login/=vantorel_login" "Classes/Sync/=vantorel_sync"
-  "Classes/Catalog/=vantorel_screens" "Classes/Customer/=vantorel_screens" "Classes/Order/=vantorel_screens"
-  "Classes/Library/=vantorel_screens" "Classes/Shell/=vantorel_screens")
+  "Classes/Catalog/=vantorel_catalog" "Classes/Customer/=vantorel_customer" "Classes/Order/=vantorel_order"
+  "Classes/Library/=vantorel_library" "Classes/Shell/=vantorel_shell")
 
 string(REPLACE "|" ";" FILES "${FILES}")
 string(REPLACE "|" ";" COMMON_FILES "${COMMON_FILES}")

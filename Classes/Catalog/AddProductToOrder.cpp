@@ -3,7 +3,7 @@
 #include "Classes/Catalog/ProductAttributeView.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/UIToast.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/RunLoop.h"
 

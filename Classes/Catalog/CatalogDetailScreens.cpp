@@ -1,7 +1,6 @@
 #include "Classes/Catalog/CatalogDetailScreens.h"
 
 #include "Classes/Catalog/CatalogScreens.h"
-#include "Classes/Catalog/InventoryViewController.h"
 #include "Classes/Catalog/ProductCompareController.h"
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Catalog/ProductTileGridController.h"
@@ -39,5 +38,4 @@ void registerCatalogDetailScreens() {
         if (auto* detail = dynamic_cast<ProductDetailController*>(screen)) detail->refreshToggles();
     };
     screens.clearFavoriteToggle = screens.clearCompareToggle;
-    InventoryViewController::registerTab();
 }

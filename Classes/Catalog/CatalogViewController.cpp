@@ -7,13 +7,12 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
-#include "Classes/Shell/ShellScreens.h"
-#include "Classes/Shell/UITabBarControllerExt.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TabBarController.h"
 
 #include <algorithm>
 
@@ -42,10 +41,6 @@ double titleWidth(const ui::Label& label, double within) {
 }
 
 } // namespace
-
-void registerCatalogScreen() {
-    ShellScreens::shared().catalog = [] { return std::make_shared<CatalogViewController>(); };
-}
 
 CatalogViewController::CatalogViewController() {
     // Observed from the start: a product opened from another tab's screen opens here even
@@ -158,7 +153,7 @@ void CatalogViewController::buildTopBar() {
 void CatalogViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     isMasterViewHiddened = false;
-    if (auto* tabs = dynamic_cast<UITabBarControllerExt*>(tabBarController())) tabs->catalogDelegate = this;
+    if (auto* host = tabHost.get()) host->setCatalogDelegate(this);
     searchProductArray.clear();
     detailViewController = std::make_shared<DetailViewController>();
     masterViewController = std::make_shared<MasterViewController>();
@@ -223,8 +218,7 @@ bool CatalogViewController::isScreenOfAnotherTab(const void* poster) const {
 }
 
 void CatalogViewController::openFromAnotherTab(const cn::CatalogLayout& layout) {
-    if (auto* tabs = dynamic_cast<UITabBarControllerExt*>(tabBarController()))
-        tabs->selectTab(UITabBarControllerExt::kCatalogTab);
+    if (auto* host = tabHost.get()) host->selectCatalogTab();
     view();
     setCatalogLayOut(layout);
 }
@@ -254,9 +248,7 @@ void CatalogViewController::viewWillDisappear(bool animated) {
 }
 
 void CatalogViewController::moveTabButtons(bool withoutPanel) {
-    if (auto* tabs = dynamic_cast<UITabBarControllerExt*>(tabBarController())) {
-        if (tabs->isViewLoaded() && tabs->backgroundImage) tabs->itemsMove(withoutPanel);
-    }
+    if (auto* host = tabHost.get()) host->moveTabButtons(withoutPanel);
 }
 
 void CatalogViewController::addCatologView() {

@@ -2,13 +2,13 @@
 
 #include "Classes/Catalog/CatalogNotifications.h"
 #include "Classes/Catalog/CatalogScreens.h"
+#include "Classes/Catalog/CatalogTabDelegate.h"
 #include "Classes/Catalog/DetailViewController.h"
 #include "Classes/Catalog/MasterViewController.h"
 #include "Classes/Catalog/ProductSearchIndex.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/BaseViewController.h"
-#include "Classes/Shell/OrderingController.h"
-#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Common/OrderingController.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -53,6 +53,8 @@ public:
     RecordList<vantorel_product_Entity> searchProductArray;
     // Where the stacks lie when no main tab controller holds the container (a bare window).
     ui::View* hostView = nullptr;
+    // The main tabs this screen lies in, set by their builder.
+    ui::WeakRef<CatalogTabHost> tabHost;
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;
@@ -112,6 +114,3 @@ private:
     // A frame given in screen points, in the coordinates of the tab view.
     gfx::Rect onTabView(gfx::Rect screenFrame);
 };
-
-// Fills the shell's catalogue tab with this screen (one line of the program's set-up).
-void registerCatalogScreen();

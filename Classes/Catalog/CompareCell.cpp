@@ -3,7 +3,7 @@
 #include "Classes/Catalog/CatalogMessages.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
 
 #include <algorithm>

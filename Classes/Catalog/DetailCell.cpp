@@ -3,7 +3,7 @@
 #include "Classes/Catalog/ImageLoadQueueManager.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/GestureRecognizer.h"
 

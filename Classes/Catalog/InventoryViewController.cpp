@@ -2,7 +2,6 @@
 
 #include "Classes/Catalog/ImageLoadQueueManager.h"
 #include "Classes/Common/Language.h"
-#include "Classes/Shell/ShellScreens.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Database/DataAccessManager.h"
@@ -41,10 +40,6 @@ InventoryViewController::~InventoryViewController() = default;
 std::shared_ptr<ui::ViewController> InventoryViewController::makeTabRoot() {
     // The main tabs put it into the tab's navigation controller.
     return std::make_shared<InventoryViewController>();
-}
-
-void InventoryViewController::registerTab() {
-    ShellScreens::shared().inventory = &InventoryViewController::makeTabRoot;
 }
 
 void InventoryViewController::loadData() {

@@ -44,8 +44,6 @@ public:
 
     // The tab root as the shell makes it; the main tabs put it into the tab's navigation controller.
     static std::shared_ptr<ui::ViewController> makeTabRoot();
-    // Makes the shell build the inventory tab with makeTabRoot (one call at start-up).
-    static void registerTab();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

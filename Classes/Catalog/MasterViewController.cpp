@@ -12,6 +12,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace cn = CatalogNotifications;
 
@@ -142,28 +143,24 @@ void MasterViewController::viewWillAppear(bool animated) {
 
 namespace {
 
-// One computation of the counts: the grouped link counts and each category's
-// children, each read once.
+// One computation of the counts: the grouped link counts and the tree, each
+// read once.
 struct TreeCounts {
-    explicit TreeCounts(DataAccessManager& d) : data(d), links(d.getProductLinkCountsByCategory()) {}
-    DataAccessManager& data;
+    explicit TreeCounts(DataAccessManager& d)
+        : links(d.getProductLinkCountsByCategory()), children(d.getPublishedChildIdsByParent()) {}
     std::map<int, int> links;
-    std::map<int, RecordList<vantorel_category_Entity>> children;
+    std::map<int, std::vector<int>> children;
 
-    const RecordList<vantorel_category_Entity>& childrenOf(int id) {
-        auto found = children.find(id);
-        if (found == children.end()) found = children.emplace(id, data.getCategoryWithParentCategoryid(id)).first;
-        return found->second;
-    }
     int linksOf(int id) const {
         auto found = links.find(id == -1 ? 0 : id);
         return found == links.end() ? 0 : found->second;
     }
     // A leaf counts its links; a category with children the links of the leaves below it.
-    int count(int id) {
-        if (id == -1 || childrenOf(id).empty()) return linksOf(id);
+    int count(int id) const {
+        auto below = children.find(id);
+        if (id == -1 || below == children.end()) return linksOf(id);
         int sum = 0;
-        for (const auto& child : childrenOf(id)) sum += count(child->category_id);
+        for (int child : below->second) sum += count(child);
         return sum;
     }
 };
@@ -198,8 +195,9 @@ void MasterViewController::addUncategorized() {
 }
 
 std::shared_ptr<ui::TableViewCell> MasterViewController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath ip) {
-    auto cell = std::make_shared<ProductBigCatalog>("Cell");
-    (void)table;
+    // Rows come from the pool: a new row loads its three images.
+    auto cell = std::dynamic_pointer_cast<ProductBigCatalog>(table->dequeueReusableCellWithIdentifier("Cell"));
+    if (!cell) cell = std::make_shared<ProductBigCatalog>("Cell");
     if (ip.row == 0) {
         cell->setIsFirstLine(true);
         cell->setCount(totalProductsNumber);

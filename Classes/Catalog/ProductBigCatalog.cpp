@@ -35,4 +35,13 @@ void ProductBigCatalog::setIsFirstLine(bool first) {
     lbcount->setFont(gfx::Font::boldSystemFontOfSize(16));
 }
 
+void ProductBigCatalog::prepareForReuse() {
+    ui::TableViewCell::prepareForReuse();
+    lbTitle->setText("");
+    lbTitle->setFont(gfx::Font::systemFontOfSize(16));
+    lbcount->setText("");
+    lbcount->setFont(gfx::Font::systemFontOfSize(16));
+    imgicon->setHidden(true);
+}
+
 void ProductBigCatalog::setCount(int count) { lbcount->setText("(" + std::to_string(count) + ")"); }

@@ -20,4 +20,6 @@ public:
     void setIsFirstLine(bool first);
     void setCount(int count);
     void setArrowShown(bool shown) { imgicon->setHidden(!shown); }
+    // A row taken from the pool shows a plain row again (its images stay loaded).
+    void prepareForReuse() override;
 };

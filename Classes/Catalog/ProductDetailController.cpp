@@ -8,7 +8,7 @@
 #include "Classes/Common/NumericInputValidator.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/NavigationController.h"
@@ -155,11 +155,15 @@ void ProductDetailController::viewDidLoad() {
     view()->addSubview(addToOrderBtn);
     manyImagesView->setDelegate(this);
 
-    if (!bViewHasLoad()) {
+    const bool firstLoad = !bViewHasLoad();
+    if (firstLoad) {
         viewAfterFirstDidLoad();
         imgIndex_ = 0;
         currentIndex_ = -1;
         view()->setFrame({0, 0, 1024, 638});
+    }
+    // A quote line's product is the only one: no swipes walk away from it.
+    if (firstLoad && !quoteLine_) {
         auto right =
             std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer&) { slipToRight(nullptr); });
         right->direction = ui::SwipeGestureRecognizer::Right;
@@ -171,6 +175,31 @@ void ProductDetailController::viewDidLoad() {
         swipeGestureRecognizers = {right, left};
     }
     addValues();
+    if (quoteLine_) applyQuoteLine();
+}
+
+void ProductDetailController::showQuoteLine(std::shared_ptr<QuoteOrderItemEntity> line, bool inEdit, int index) {
+    quoteLine_ = std::move(line);
+    if (!quoteLine_) return;
+    setProductEntity(quoteLine_->product);
+    if (quoteLine_->product) setProductID(quoteLine_->product->product_id);
+    if (inEdit) {
+        setIsInEdit(true);
+        setItemIndex(index);
+    }
+}
+
+void ProductDetailController::applyQuoteLine() {
+    tapToLeftProduct->setHidden(true);
+    tapToRightProduct->setHidden(true);
+    attributeView->setAttributeValues(quoteLine_->attributesArray());
+    countTextField->setText(std::to_string(quoteLine_->quantity));
+    if (isInEdit_) return;
+    for (ui::View* v : {static_cast<ui::View*>(countTextField.get()), static_cast<ui::View*>(deleteBtn.get()),
+                        static_cast<ui::View*>(addBtn.get()), static_cast<ui::View*>(addToOrderBtn.get())}) {
+        v->setHidden(true);
+    }
+    attributeView->setReadOnly(true);
 }
 
 void ProductDetailController::addValues() {

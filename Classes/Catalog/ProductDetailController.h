@@ -11,6 +11,7 @@
 #include "Classes/Common/KTTextField.h"
 #include "Database/CatalogEntities.h"
 #include "Database/LibraryEntities.h"
+#include "Database/QuoteOrderItemEntity.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -64,6 +65,12 @@ public:
     bool isInEdit() const { return isInEdit_; }
     void setItemIndex(int index) { itemIndex_ = index; }
     int itemIndex() const { return itemIndex_; }
+    // The product of a quote line, as the quote editor opens it: with the line's
+    // attributes and quantity, editable only while its order is in edit (the
+    // line's index then goes to the delegate), and no walking to other products.
+    // Set before the screen is shown.
+    void showQuoteLine(std::shared_ptr<QuoteOrderItemEntity> line, bool inEdit, int index);
+    bool isQuoteLine() const { return quoteLine_ != nullptr; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -146,6 +153,7 @@ private:
     void readRelated();
     void setToggleStates();
     void applyOrderingVisibility();
+    void applyQuoteLine();
     void moveTo(int newTag, bool fromPager);
     void showHighlightBox(int index);
     bool checkQuantity(long long n);
@@ -154,6 +162,7 @@ private:
     std::shared_ptr<ProductDescView> makeDescription(gfx::Rect frame);
 
     bool isInEdit_ = false;
+    std::shared_ptr<QuoteOrderItemEntity> quoteLine_;
     int itemIndex_ = 0;
     int imgIndex_ = 0;
     int currentIndex_ = -1;

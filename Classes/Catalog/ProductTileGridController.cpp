@@ -4,7 +4,7 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"
 

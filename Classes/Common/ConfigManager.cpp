@@ -2,15 +2,12 @@
 
 #include "Classes/Common/SessionIdentity.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <cstdlib>
 
 namespace {
-std::shared_ptr<ConfigManager>& instance() {
-    static std::shared_ptr<ConfigManager> manager;
-    return manager;
-}
 
 const char* const kShortcutKey = "MOD_SHORTCUT_SHOW";
 
@@ -21,12 +18,11 @@ std::optional<std::string> descOfRow(const char* cfgType) {
 } // namespace
 
 std::shared_ptr<ConfigManager> ConfigManager::sharedInstance() {
-    auto& slot = instance();
-    if (!slot) slot.reset(new ConfigManager());
-    return slot;
+    return ServiceSlot<ConfigManager>::current().get(
+        [] { return std::shared_ptr<ConfigManager>(new ConfigManager()); });
 }
 
-void ConfigManager::freeInstance() { instance().reset(); }
+void ConfigManager::freeInstance() { ServiceSlot<ConfigManager>::current().reset(); }
 
 void ConfigManager::syncConfigData(const std::optional<ConfigEntityList>& rows) {
     if (!rows) return;

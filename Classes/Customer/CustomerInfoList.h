@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 
 #include <atomic>
 #include <memory>

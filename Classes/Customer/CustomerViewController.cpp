@@ -6,9 +6,7 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Customer/CustomerWriter.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Order/QuoteOrderStore.h"
-#include "Classes/Shell/ShellScreens.h"
-#include "Classes/Sync/SyncModel.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -29,18 +27,6 @@ std::string trimmed(const std::string& text) {
 }
 
 } // namespace
-
-std::function<std::shared_ptr<ui::ViewController>()> CustomerViewController::factory() {
-    return [] {
-        // Both live for one login: the customers a sync stored reach the cache at once.
-        SyncModel::sharedInstance()->reloadCustomerData = [] {
-            CustomerDataModel::sharedInstance()->reloadCustomerData();
-        };
-        return std::make_shared<CustomerViewController>();
-    };
-}
-
-void CustomerViewController::registerWithShell() { ShellScreens::shared().customer = factory(); }
 
 CustomerViewController::~CustomerViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);

@@ -3,7 +3,7 @@
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Customer/CustomerInfoView.h"
 #include "Classes/Customer/CustomerListView.h"
-#include "Classes/Customer/SearchResultTableView.h"
+#include "Classes/Common/SearchResultTableView.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/PopoverController.h"
 
@@ -24,11 +24,6 @@ public:
     static constexpr int kDemoAlertTag = 1001;
     static constexpr int kDeleteAlertTag = 1002;
     static constexpr int kDeleteRefusedAlertTag = 1003;
-
-    // Makes the tab root of each login; the sync engine's customer reload goes to the cache.
-    static std::function<std::shared_ptr<ui::ViewController>()> factory();
-    // Puts the customer tab into the shell's table of screens (tab 2); one call at start-up.
-    static void registerWithShell();
 
     ~CustomerViewController() override;
     void viewDidLoad() override;

@@ -267,7 +267,7 @@ LibraryFileOpener::Outcome LibraryDetailController::selectDownloadedFile(const s
 void LibraryDetailController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
     LibraryScreenActions::answerAlert(
         alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
-        [this](const auto& file) { selectedFileToDownload(file); }, opener);
+        [this](const auto& file) { selectedFileToDownload(file); }, opener, openSignUpPage);
 }
 
 // ---- edit mode and delete ----

@@ -6,7 +6,7 @@
 #include "Classes/Library/LibraryFileLists.h"
 #include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Shell/OrderingController.h"
+#include "Classes/Common/OrderingController.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/GridView.h"
 #include "Platform/UI/SearchBar.h"
@@ -66,7 +66,10 @@ public:
     std::unique_ptr<OrderingController> orderController;
     std::shared_ptr<ui::TapGestureRecognizer> tapGesture;
     std::shared_ptr<FileDescriptionViewController> descriptionSheet;
-    LibraryFileOpener opener;
+    // Opens over the root screen of the window this screen lies in.
+    // Opens the service's sign-up page from the demo alert; handed in by the screen's builder.
+    std::function<void()> openSignUpPage;
+    LibraryFileOpener opener{[this] { return isViewLoaded() ? view()->window() : nullptr; }};
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;

@@ -6,7 +6,6 @@
 #include "Classes/Library/ReaderDocument.h"
 #include "Classes/Library/TableFileViewController.h"
 #include "Classes/Library/VideoViewController.h"
-#include "Classes/Shell/VantorelAppDelegate.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -18,12 +17,6 @@
 #include <algorithm>
 
 namespace {
-ui::NavigationController* rootNavigation() {
-    auto* app = VantorelAppDelegate::sharedAppDelegate();
-    if (!app || !app->window) return nullptr;
-    return dynamic_cast<ui::NavigationController*>(app->window->rootViewController());
-}
-
 std::string lowerExtension(const std::string& path) {
     std::string name = fnd::FileManager::lastPathComponent(path);
     auto dot = name.rfind('.');
@@ -33,7 +26,7 @@ std::string lowerExtension(const std::string& path) {
 }
 } // namespace
 
-LibraryFileOpener::LibraryFileOpener() {
+LibraryFileOpener::LibraryFileOpener(std::function<ui::Window*()> window) : window_(std::move(window)) {
     fnd::NotificationCenter::defaultCenter().addObserver(this, VideoViewController::kStopNotification,
                                                          [this](const fnd::Notification&) { stopViewVideo(); });
 }
@@ -41,6 +34,15 @@ LibraryFileOpener::LibraryFileOpener() {
 LibraryFileOpener::~LibraryFileOpener() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     stopViewVideo();
+}
+
+ui::ViewController* LibraryFileOpener::rootScreen() const {
+    ui::Window* window = window_ ? window_() : nullptr;
+    return window ? window->rootViewController() : nullptr;
+}
+
+ui::NavigationController* LibraryFileOpener::rootNavigation() const {
+    return dynamic_cast<ui::NavigationController*>(rootScreen());
 }
 
 LibraryFileOpener::PdfReaderHook& LibraryFileOpener::pdfReader() {
@@ -69,9 +71,7 @@ LibraryFileOpener::Outcome LibraryFileOpener::selectDownloadedFile(const std::op
         stopViewVideo();
         videoviewcontroller = std::make_shared<VideoViewController>();
         videoviewcontroller->createWithFilename(title, path);
-        auto* app = VantorelAppDelegate::sharedAppDelegate();
-        if (app && app->window && app->window->rootViewController())
-            app->window->rootViewController()->view()->addSubview(videoviewcontroller->viewPtr());
+        if (auto* root = rootScreen()) root->view()->addSubview(videoviewcontroller->viewPtr());
         return Outcome::Video;
     }
     if (code == PublicFunction::PdfFile) {

@@ -5,6 +5,11 @@
 #include <optional>
 #include <string>
 
+namespace ui {
+class NavigationController;
+class ViewController;
+class Window;
+}
 class ReaderDocument;
 class VideoViewController;
 class PPTLoadingViewController;
@@ -17,7 +22,9 @@ class TableFileViewController;
 // application for it. Keeps the viewers it opened last.
 class LibraryFileOpener {
 public:
-    LibraryFileOpener();
+    // The viewers open over the root screen of the window it names: the window of
+    // the screen that owns the opener.
+    explicit LibraryFileOpener(std::function<ui::Window*()> window = {});
     ~LibraryFileOpener();
     LibraryFileOpener(const LibraryFileOpener&) = delete;
     LibraryFileOpener& operator=(const LibraryFileOpener&) = delete;
@@ -45,4 +52,9 @@ public:
     static void showAlert(const std::string& messageKey);
     // The message of a file the desktop would run as a program, which is not handed over.
     static constexpr const char* kRunnableFileKey = "FILEWOULDRUNPROGRAM";
+
+private:
+    ui::ViewController* rootScreen() const;
+    ui::NavigationController* rootNavigation() const;
+    std::function<ui::Window*()> window_;
 };

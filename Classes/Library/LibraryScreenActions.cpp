@@ -4,7 +4,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/LibraryDetailCell.h"
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/NetBaseRst.h"
 #include "Classes/Network/RequestInfoBase.h"
 #include "Database/DataAccessManager.h"
@@ -59,9 +58,9 @@ void showUpdateChoice(ui::AlertViewDelegate* delegate, int index) {
 
 void answerAlert(int tag, int buttonIndex, int demoTag, const LibraryFileList& files,
                  const std::function<void(const std::shared_ptr<vantorel_library_files_Entity>&)>& download,
-                 LibraryFileOpener& opener) {
+                 LibraryFileOpener& opener, const std::function<void()>& openSignUpPage) {
     if (tag == demoTag) {
-        if (buttonIndex == 1) ScreenHooks::openSignUpPage();
+        if (buttonIndex == 1 && openSignUpPage) openSignUpPage();
         return;
     }
     if (tag < 0 || std::size_t(tag) >= files.size()) return;

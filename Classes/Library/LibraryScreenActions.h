@@ -28,7 +28,7 @@ void showUpdateChoice(ui::AlertViewDelegate* delegate, int index);
 // the update choice: "UPDATE" downloads, "CANCEL" opens the previous version.
 void answerAlert(int tag, int buttonIndex, int demoTag, const LibraryFileList& files,
                  const std::function<void(const std::shared_ptr<vantorel_library_files_Entity>&)>& download,
-                 LibraryFileOpener& opener);
+                 LibraryFileOpener& opener, const std::function<void()>& openSignUpPage);
 // The description sheet over the presenter, in its frame.
 std::shared_ptr<FileDescriptionViewController>
 presentDescription(ui::ViewController* presenter, const std::shared_ptr<vantorel_library_files_Entity>& file,

@@ -131,7 +131,7 @@ void ProductRelatedFileController::selectFileToUpdateWithIndex(int index) {
 void ProductRelatedFileController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
     LibraryScreenActions::answerAlert(
         alert->tag(), buttonIndex, kDemoAlertTag, libfilesArray,
-        [this](const auto& file) { selectedFileToDownload(file); }, opener);
+        [this](const auto& file) { selectedFileToDownload(file); }, opener, openSignUpPage);
 }
 
 void ProductRelatedFileController::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {

@@ -47,7 +47,10 @@ public:
     std::shared_ptr<ui::Button> closeButton;
     std::shared_ptr<ui::GridView> libraryFileScrollView;
     std::shared_ptr<FileDescriptionViewController> descriptionSheet;
-    LibraryFileOpener opener;
+    // Opens over the root screen of the window this screen lies in.
+    // Opens the service's sign-up page from the demo alert; handed in by the screen's builder.
+    std::function<void()> openSignUpPage;
+    LibraryFileOpener opener{[this] { return isViewLoaded() ? view()->window() : nullptr; }};
 
     void viewDidLoad() override;
     void updateLanguage(BaseViewController* sender) override;

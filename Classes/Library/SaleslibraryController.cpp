@@ -2,7 +2,6 @@
 
 #include "Classes/Common/Language.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <utility>
@@ -10,11 +9,6 @@
 SaleslibraryController::~SaleslibraryController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     removeLibraryView();
-}
-
-UITabBarControllerExt* SaleslibraryController::mainController() const {
-    auto* app = VantorelAppDelegate::sharedAppDelegate();
-    return app ? app->tabBarController.get() : nullptr;
 }
 
 void SaleslibraryController::viewDidLoad() {
@@ -37,11 +31,12 @@ void SaleslibraryController::viewDidLoad() {
 
 void SaleslibraryController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
-    if (auto* tabs = mainController()) tabs->libraryDelegate = this;
+    if (auto* host = tabHost.get()) host->setLibraryDelegate(this);
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(true);
     catalogController = std::make_shared<LibraryCatalogController>();
     masterController = std::make_shared<ui::NavigationController>(catalogController);
     auto grid = std::make_shared<LibraryDetailController>();
+    grid->openSignUpPage = openSignUpPage;
     grid->libraryTab = 0;
     grid->masterHide = isMasterViewHidden;
     detailController = std::make_shared<ui::NavigationController>(grid);
@@ -57,8 +52,9 @@ void SaleslibraryController::viewAfterFirstDidLoad() {
 }
 
 void SaleslibraryController::addLibraryView() {
-    auto* tabs = mainController();
-    if (!tabs || tabs->selectedIndex() != UITabBarControllerExt::kLibraryTab || !masterController) return;
+    auto* host = tabHost.get();
+    if (!host || !host->isLibraryTabSelected() || !masterController) return;
+    ui::View* tabsView = host->tabsView();
     removeLibraryView();
     ui::View* pane = masterController->view();
     ui::View* grids = detailController->view();
@@ -66,12 +62,12 @@ void SaleslibraryController::addLibraryView() {
     grids->setTag(kDetailViewTag);
     // The tab controller's view begins below the status bar; the panes are laid
     // out for the whole screen, so they start under it.
-    const double top = -UITabBarControllerExt::kStatusBarHeight;
+    const double top = -LibraryTabHost::kStatusBarHeight;
     pane->setFrame(isMasterViewHidden ? gfx::Rect{-244, top, 244, 768} : gfx::Rect{0, top, 244, 768});
     grids->setFrame({0, 64 + top, 1024, 638});
     // The pane lies above the grid.
-    tabs->view()->addSubview(detailController->viewPtr());
-    tabs->view()->addSubview(masterController->viewPtr());
+    tabsView->addSubview(detailController->viewPtr());
+    tabsView->addSubview(masterController->viewPtr());
     // Laid straight on the tab controller's view, the two hear of their appearance from here.
     detailController->beginAppearance(true, false);
     detailController->endAppearance(true);
@@ -80,11 +76,12 @@ void SaleslibraryController::addLibraryView() {
 }
 
 void SaleslibraryController::removeLibraryView() {
-    auto* tabs = mainController();
-    if (!tabs || !tabs->isViewLoaded()) return;
+    auto* host = tabHost.get();
+    ui::View* tabsView = host ? host->loadedTabsView() : nullptr;
+    if (!tabsView) return;
     for (auto [tag, pane] :
          {std::pair{kMasterViewTag, masterController.get()}, std::pair{kDetailViewTag, detailController.get()}}) {
-        for (const auto& sub : tabs->view()->subviews()) {
+        for (const auto& sub : tabsView->subviews()) {
             if (sub->tag() == tag) {
                 sub->removeFromSuperview();
                 // Told of leaving as of appearing, so that the next placing is an
@@ -142,7 +139,7 @@ void SaleslibraryController::slide(bool hide) {
         }
         for (auto& grid : detailViewsArray)
             if (grid->isViewLoaded()) grid->layoutForMasterHidden(hide);
-        if (auto* tabs = mainController()) tabs->itemsMove(hide);
+        if (auto* host = tabHost.get()) host->moveTabButtons(hide);
     });
     isMasterViewHidden = hide;
 }
@@ -152,6 +149,7 @@ void SaleslibraryController::BrowserTabViewDidSelecedAtIndex(BrowserTabView*, in
     if (index == 1) {
         if (detailViewsArray.size() < 2) {
             auto grid = std::make_shared<LibraryDetailController>();
+            grid->openSignUpPage = openSignUpPage;
             grid->libraryTab = 1;
             grid->masterHide = isMasterViewHidden;
             detailViewsArray.push_back(grid);
@@ -165,7 +163,7 @@ void SaleslibraryController::BrowserTabViewDidSelecedAtIndex(BrowserTabView*, in
 
 void SaleslibraryController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    if (auto* tabs = mainController()) tabs->itemsMove(isMasterViewHidden);
+    if (auto* host = tabHost.get()) host->moveTabButtons(isMasterViewHidden);
 }
 
 void SaleslibraryController::updateLanguage(BaseViewController* sender) {

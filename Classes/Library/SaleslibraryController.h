@@ -4,7 +4,7 @@
 #include "Classes/Library/BrowserTabView.h"
 #include "Classes/Library/LibraryCatalogController.h"
 #include "Classes/Library/LibraryDetailController.h"
-#include "Classes/Shell/UITabBarControllerExt.h"
+#include "Classes/Library/LibraryTabDelegate.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationController.h"
@@ -30,6 +30,10 @@ public:
     std::vector<std::shared_ptr<LibraryDetailController>> detailViewsArray;
     bool isMasterViewHidden = false;
     int tabIndex = 0;
+    // The main tabs this screen lies in, set by their builder.
+    ui::WeakRef<LibraryTabHost> tabHost;
+    // Opens the service's sign-up page; handed on to the file grids.
+    std::function<void()> openSignUpPage;
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;
@@ -49,5 +53,4 @@ public:
 
 private:
     void slide(bool hide);
-    UITabBarControllerExt* mainController() const;
 };

@@ -10,6 +10,7 @@
 #include "Classes/Network/RequestDownloadFinish.h"
 #include "Classes/Network/RequestInfoBase.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Classes/Network/HttpNetworkCtrl.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/HttpClient.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-std::mutex gManagerLock;
-std::shared_ptr<SaleslibraryModel> gManager;
-
 bool fileExists(const std::optional<std::string>& name, const std::optional<std::string>& typeWord) {
     if (!name || name->empty()) return false;
     const std::string path = PublicFunction::filePathWithName(*name, PublicFunction::getFileType(typeWord));
@@ -32,30 +30,23 @@ bool fileExists(const std::optional<std::string>& name, const std::optional<std:
 } // namespace
 
 std::shared_ptr<SaleslibraryModel> SaleslibraryModel::sharedInstance() {
-    std::lock_guard<std::mutex> guard(gManagerLock);
-    if (!gManager) gManager = std::make_shared<SaleslibraryModel>();
-    return gManager;
+    return ServiceSlot<SaleslibraryModel>::current().get([] { return std::make_shared<SaleslibraryModel>(); });
 }
 
 std::shared_ptr<SaleslibraryModel> SaleslibraryModel::existingInstance() {
-    std::lock_guard<std::mutex> guard(gManagerLock);
-    return gManager;
+    return ServiceSlot<SaleslibraryModel>::current().existing();
 }
 
-void SaleslibraryModel::freeInstance() {
-    std::shared_ptr<SaleslibraryModel> dropped;
-    {
-        std::lock_guard<std::mutex> guard(gManagerLock);
-        dropped.swap(gManager);
-    }
-    if (!dropped) return;
-    dropped->cancelAllUncompleteFiles();
-    // Paused or cut, a part left behind would wait for a session that may never
-    // come back to it, and could be continued from another version.
-    for (const auto& [name, path] : dropped->partials_) fnd::HttpTransfer::removePartial(path);
-}
+void SaleslibraryModel::freeInstance() { ServiceSlot<SaleslibraryModel>::current().reset(); }
 
 SaleslibraryModel::SaleslibraryModel() { loadExistsFiles(); }
+
+SaleslibraryModel::~SaleslibraryModel() {
+    cancelAllUncompleteFiles();
+    // Paused or cut, a part left behind would wait for a session that may never
+    // come back to it, and could be continued from another version.
+    for (const auto& [name, path] : partials_) fnd::HttpTransfer::removePartial(path);
+}
 
 void SaleslibraryModel::loadExistsFiles() {
     auto data = DataAccessManager::sharedDataModel();

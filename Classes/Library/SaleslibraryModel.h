@@ -32,10 +32,12 @@ public:
     static std::shared_ptr<SaleslibraryModel> sharedInstance();
     // The manager when one exists; none after a logout dropped it.
     static std::shared_ptr<SaleslibraryModel> existingInstance();
-    // Cancels every transfer still listed and drops the manager (at logout).
+    // Drops the manager of the current login.
     static void freeInstance();
 
     SaleslibraryModel();
+    // Cancels every transfer still listed and removes the parts they left.
+    ~SaleslibraryModel() override;
 
     // The library files whose current version, or whose previous version named
     // by an update record, is on the device.
@@ -64,6 +66,9 @@ public:
     void removeExistsFiles(int fileId) { existsFiles_.erase(fileId); }
     void downloadFileFinish(const std::string& fileName);
     void cancelAllUncompleteFiles();
+    // The program closes without a logout: what paused or cut downloads received
+    // stays, with its record, for a later run to continue; a logout removes it.
+    void keepPartialFiles() { partials_.clear(); }
 
     std::int32_t ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) override;
     void ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>& info) override;

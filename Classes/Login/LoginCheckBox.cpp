@@ -4,7 +4,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/RememberedLogins.h"
-#include "Classes/Login/ScreenHooks.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/TableViewCell.h"
@@ -311,12 +310,12 @@ void LoginCheckBox::linkLabelTouche(LinkLabel*, int touchesWtihTag) {
     if (touchesWtihTag != kForgotPasswordTag) return;
     loginItemList->stopSharking();
     std::string address = PublicFunction::forgetPassWordUrl();
-    if (!address.empty() && ScreenHooks::shared().openURL) ScreenHooks::shared().openURL(address);
+    if (!address.empty() && hooks.openURL) hooks.openURL(address);
 }
 
 void LoginCheckBox::openSignUpPage() {
     loginItemList->stopSharking();
-    ScreenHooks::openSignUpPage();
+    hooks.openSignUpPage();
 }
 
 // ---- fields and completion ----

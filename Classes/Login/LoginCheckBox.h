@@ -3,6 +3,7 @@
 #include "Classes/Common/LinkLabel.h"
 #include "Classes/Login/AutoInputTextField.h"
 #include "Classes/Login/LoginItemList.h"
+#include "Classes/Login/ScreenHooks.h"
 #include "Database/LoginInfo.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
@@ -47,6 +48,8 @@ public:
     ~LoginCheckBox() override;
 
     ui::WeakRef<LoginDelegate> delegate;
+    // What the form's links open, handed on by its screen.
+    ScreenHooks hooks;
 
     // Ends editing of the active field.
     void resignTextFirstResponder();

@@ -17,6 +17,7 @@
 #include "Classes/Network/RequestSyncDataFinish.h"
 #include "Classes/Network/SessionValues.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
@@ -31,11 +32,6 @@
 namespace fm = fnd::FileManager;
 
 namespace {
-std::mutex instanceMutex;
-std::shared_ptr<LoginMode>& instance() {
-    static std::shared_ptr<LoginMode> session;
-    return session;
-}
 struct MadeLoginMode : LoginMode {};
 
 const char* const kAppVersionSuffix = "App_version";
@@ -51,31 +47,23 @@ std::string replyMessage(const NetBaseRst& reply) { return reply.message.value_o
 } // namespace
 
 std::shared_ptr<LoginMode> LoginMode::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    auto& slot = instance();
-    if (!slot) {
-        slot = std::make_shared<MadeLoginMode>();
-        SessionIdentity::setCurrent(slot);
+    return ServiceSlot<LoginMode>::current().get([] {
         // The data store opens for the client of whatever session is current then.
         static std::once_flag installed;
         std::call_once(installed,
                        [] { DataAccessManager::setContextSource([] { return sharedInstance()->clientContext(); }); });
-    }
-    return slot;
+        auto session = std::make_shared<MadeLoginMode>();
+        SessionIdentity::setCurrent(session);
+        return session;
+    });
 }
 
-std::shared_ptr<LoginMode> LoginMode::existingInstance() {
-    std::lock_guard lock(instanceMutex);
-    return instance();
-}
+std::shared_ptr<LoginMode> LoginMode::existingInstance() { return ServiceSlot<LoginMode>::current().existing(); }
 
 void LoginMode::freeInstance() {
-    std::shared_ptr<LoginMode> dropped;
-    {
-        std::lock_guard lock(instanceMutex);
-        dropped = std::move(instance());
-        instance().reset();
-    }
+    ServiceSlot<LoginMode>::current().reset();
+    // Whoever still holds the dropped session, the helpers below no longer read it.
+    SessionIdentity::setCurrent(nullptr);
 }
 
 std::string LoginMode::applicationVersion() const {
@@ -144,20 +132,20 @@ void LoginMode::endWait() {
 }
 
 void LoginMode::tellSuccess() {
-    if (delegate) delegate->loginSuccess();
+    if (auto screen = delegate.lock()) screen->loginSuccess();
 }
 
 void LoginMode::tellError(const std::string& message) {
-    if (delegate) delegate->loginErroWithMessage(message);
+    if (auto screen = delegate.lock()) screen->loginErroWithMessage(message);
 }
 
 void LoginMode::tellChangeButState() {
-    if (delegate) delegate->changeLoginButState();
+    if (auto screen = delegate.lock()) screen->changeLoginButState();
 }
 
 void LoginMode::tellNotice(const std::string& message) {
-    if (delegate) {
-        delegate->loginErroWithMessage(message);
+    if (auto screen = delegate.lock()) {
+        screen->loginErroWithMessage(message);
         return;
     }
     std::string title = Language::text("NOTIFICATION");
@@ -202,10 +190,10 @@ bool LoginMode::loginWithDemo(const std::string& demoClientId) {
     if (skins.needInitializeDemo() && !fnd::AppPaths::resourcePath("DEMO_Zh", "zip").empty()) skins.initializeDemoZip();
     auto config = ConfigManager::sharedInstance();
     config->setModelDescArray(ConfigManager::flagsFromDesc(config->queryConfig()->desc));
-    if (delegate) {
+    if (!delegate.expired()) {
         loginType = Demo;
         tellSuccess();
-        delegate = nullptr;
+        delegate.reset();
     }
     return true;
 }
@@ -297,13 +285,13 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
         return;
     }
 
-    if (delegate) {
+    if (!delegate.expired()) {
         loginType = None;
         tellChangeButState();
         DataAccessManager::releaseDataModel();
         endWait();
         tellError(replyMessage(*reply));
-        delegate = nullptr;
+        delegate.reset();
         return;
     }
 
@@ -354,10 +342,10 @@ void LoginMode::offlineLogin() {
     refreshLastLogininfo();
     tellError(Language::text("USINGOFFLINE"));
     if (!applyStoredModuleFlags(true)) return;
-    if (delegate) {
+    if (!delegate.expired()) {
         loginType = Offline;
         tellSuccess();
-        delegate = nullptr;
+        delegate.reset();
     }
 }
 
@@ -425,7 +413,7 @@ void LoginMode::configRespond(const std::shared_ptr<ConfigRst>& reply) {
         return;
     }
     if (!applyStoredModuleFlags(true)) return;
-    if (delegate) {
+    if (!delegate.expired()) {
         tellSuccess();
     } else {
         endWait();
@@ -441,11 +429,11 @@ void LoginMode::skinDownloadRespond(const std::shared_ptr<DownloadRst>& reply) {
     } else {
         SkinManager::sharedInstance().initializeSkinImage();
     }
-    if (!delegate) endWait();
+    if (delegate.expired()) endWait();
     // A client without a stored configuration is told so rather than left waiting.
     if (!applyStoredModuleFlags(false)) return;
     tellSuccess();
-    delegate = nullptr;
+    delegate.reset();
 }
 
 void LoginMode::userinfoRespond(const std::shared_ptr<GetUserinfoRst>& reply) {

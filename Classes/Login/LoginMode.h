@@ -54,7 +54,7 @@ public:
     bool needUpdate = false;
     bool needUpdateSkin = false;
     bool checkLocalVersion = false;
-    LoginModelDelegate* delegate = nullptr; // not owned; cleared after each outcome
+    std::weak_ptr<LoginModelDelegate> delegate; // never called once gone; cleared after each outcome
 
     // The current login as a new record; the session id is not part of it.
     std::shared_ptr<LoginInfo> loginInfo() const;

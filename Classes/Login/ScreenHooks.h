@@ -4,7 +4,8 @@
 #include <string>
 
 // What the login and sync screens ask of the application shell beyond the
-// session's hooks. The shell fills them once at start-up; an empty one is skipped.
+// session's hooks, handed to each by the shell when it builds it; an empty one
+// is skipped.
 struct ScreenHooks {
     // Opens a web page in the desktop's browser.
     std::function<void(const std::string& address)> openURL;
@@ -14,7 +15,6 @@ struct ScreenHooks {
     std::function<void()> startSyncIconAnimation;
     std::function<void()> stopSyncIconAnimation;
 
-    static ScreenHooks& shared();
     // The service's sign-up page, in the interface language, through openURL.
-    static void openSignUpPage();
+    void openSignUpPage() const;
 };

@@ -20,13 +20,12 @@ void WeclomeViewController::preloadBackground() {
     gfx::preloadImageFile(SkinManager::skinImagePathFromImageName(std::string(kBackgroundName)));
 }
 
-WeclomeViewController::WeclomeViewController() = default;
+WeclomeViewController::WeclomeViewController(ScreenHooks hooks) : hooks(std::move(hooks)) {}
 
 WeclomeViewController::~WeclomeViewController() {
     fnd::RunLoop::main().cancelAll(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (demoUnpacker_.joinable()) demoUnpacker_.join();
-    if (auto session = LoginMode::existingInstance(); session && session->delegate == this) session->delegate = nullptr;
     if (loginCheckBox) loginCheckBox->delegate = nullptr;
 }
 
@@ -39,10 +38,11 @@ void WeclomeViewController::viewDidLoad() {
     view()->addSubview(homeBg);
     loginCheckBox = std::make_shared<LoginCheckBox>(gfx::Rect{0, 0, 1024, 740});
     loginCheckBox->delegate = this;
+    loginCheckBox->hooks = hooks;
     homeBg->addSubview(loginCheckBox);
 
     auto session = LoginMode::sharedInstance();
-    session->delegate = this;
+    session->delegate = std::static_pointer_cast<WeclomeViewController>(shared_from_this());
     // The first request starts the transport (TLS set-up, its worker thread): it
     // goes on the main loop's next turn, after the screen is drawn.
     fnd::RunLoop::main().performAfter(0, [] { LoginMode::sharedInstance()->checkAppVersion(true); }, this);
@@ -96,7 +96,7 @@ void WeclomeViewController::updateLanguage(BaseViewController*) {
 void WeclomeViewController::login(const LoginInfo& info, bool isFromInput, bool isAutoLogin) {
     MessageBox::sharedInstance().BeginBlockWait(Language::text("LOGINWAITING"), kLoginWaitTimeout);
     auto session = LoginMode::sharedInstance();
-    session->delegate = this;
+    session->delegate = std::static_pointer_cast<WeclomeViewController>(shared_from_this());
     session->login(info, isFromInput, isAutoLogin);
 }
 
@@ -104,7 +104,7 @@ void WeclomeViewController::login(const std::string& demoClientId) {
     // The demo login opens the unpacked data: an unpacking that outlived its wait box ends first.
     if (demoUnpacker_.joinable()) demoUnpacker_.join();
     auto session = LoginMode::sharedInstance();
-    session->delegate = this;
+    session->delegate = std::static_pointer_cast<WeclomeViewController>(shared_from_this());
     session->loginWithDemo(demoClientId);
 }
 

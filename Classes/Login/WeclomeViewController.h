@@ -6,6 +6,7 @@
 #include "Platform/UI/ImageView.h"
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <thread>
 
@@ -20,15 +21,19 @@ public:
     static constexpr double kDemoWaitTimeout = 10;
     static constexpr double kKeyboardLift = -120;
 
-    static std::shared_ptr<WeclomeViewController> make() { return std::make_shared<WeclomeViewController>(); }
+    static std::shared_ptr<WeclomeViewController> make(ScreenHooks hooks = {}) {
+        return std::make_shared<WeclomeViewController>(std::move(hooks));
+    }
     // The background is the largest picture of the first frame: start-up has it
     // decoded on another thread while the window opens.
     static void preloadBackground();
-    WeclomeViewController();
+    explicit WeclomeViewController(ScreenHooks hooks = {});
     ~WeclomeViewController() override;
 
     std::shared_ptr<ui::ImageView> homeBg;
     std::shared_ptr<LoginCheckBox> loginCheckBox;
+    // What the screen asks of the shell; its form gets them too.
+    ScreenHooks hooks;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

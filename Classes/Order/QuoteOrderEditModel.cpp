@@ -1,6 +1,6 @@
 #include "Classes/Order/QuoteOrderEditModel.h"
 
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
 #include "Database/DataAccessManager.h"
 

@@ -5,9 +5,8 @@
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Order/OrderScreenHooks.h"
 #include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteOrderViewController.h"
 #include "Platform/UI/NavigationController.h"
@@ -226,6 +225,7 @@ std::shared_ptr<ui::TableViewCell> QuoteOrderHistoryController::cellForRowAtInde
 
 void QuoteOrderHistoryController::pushEditor(int state, std::shared_ptr<QuoteOrderEntity> order, bool changed) {
     auto editor = std::make_shared<QuoteOrderViewController>();
+    editor->links = links;
     editor->setState(state);
     editor->setQuoteOrder(std::move(order));
     editor->setIsOrderChanged(changed);
@@ -331,7 +331,7 @@ void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView* alert, int
         return;
     case kDemoAlertTag:
         if (buttonIndex == 1) {
-            if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
+            if (links.openSignUpPage) links.openSignUpPage();
         }
         return;
     case kLogoutAlertTag:

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Classes/Common/BaseViewController.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
+#include "Classes/Order/OrderScreenLinks.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
@@ -58,8 +59,11 @@ public:
     static constexpr int kDemoAlertTag = 1002;
     static constexpr int kLogoutAlertTag = 1003;
 
-    QuoteOrderHistoryController() = default;
+    explicit QuoteOrderHistoryController(OrderScreenLinks links = {}) : links(std::move(links)) {}
     ~QuoteOrderHistoryController() override;
+
+    // What the order screens open of other screens; each editor opened here gets them too.
+    OrderScreenLinks links;
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;

@@ -6,7 +6,7 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Order/PDFRenderer.h"
 #include "Classes/Order/PainterViewController.h"
 #include "Database/DataAccessManager.h"

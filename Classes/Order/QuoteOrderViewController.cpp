@@ -7,8 +7,8 @@
 #include "Classes/Common/NumericInputValidator.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Order/OrderScreenHooks.h"
 #include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteNumberText.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
@@ -48,9 +48,9 @@ QuoteOrderViewController::QuoteOrderViewController() {
     model_.onSaveFailed = tell("FAILED");
     model_.onDemoRefused = [this] {
         showAlert(Language::text("DEMOMODELOGIN"), Language::text("ISEE"), {Language::text("SIGNUPNOW")},
-                  [](QuoteOrderViewController&, int buttonIndex) {
+                  [](QuoteOrderViewController& self, int buttonIndex) {
                       if (buttonIndex != 1) return;
-                      if (auto& open = OrderScreenHooks::shared().openSignUpPage) open();
+                      if (self.links.openSignUpPage) self.links.openSignUpPage();
                   });
     };
     model_.onAskToUploadCustomer = [this] {
@@ -296,6 +296,7 @@ void QuoteOrderViewController::viewDidAppear(bool animated) {
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     if ((state == UploadedOrder || state == StoredOrder) && store->addQuoteOrder()) {
         auto editor = std::make_shared<QuoteOrderViewController>();
+        editor->links = links;
         editor->setState(NewOrder);
         editor->setQuoteOrder(store->createNewQuoteOrder());
         editor->setIsOrderChanged(true);
@@ -620,7 +621,7 @@ void QuoteOrderViewController::discountRatChanged(double rate) {
 }
 
 void QuoteOrderViewController::tapNewProduct() {
-    if (auto& select = OrderScreenHooks::shared().selectTab) select(1);
+    if (links.selectCatalogTab) links.selectCatalogTab();
 }
 
 // ---- Commands ----
@@ -816,15 +817,33 @@ void QuoteOrderViewController::answerSubmitLocalCustomer(int buttonIndex) {
 void QuoteOrderViewController::tapImage(QuoteOrderItemsTableViewCell* row) {
     const auto index = row ? indexOfLine(row->quoteOrderItem()) : std::nullopt;
     if (!index) return;
-    auto& show = OrderScreenHooks::shared().showProductDetail;
-    if (show && navigationController())
-        show(navigationController(), quoteOrder_->items[*index], this, quoteOrder_->isInEdit, int(*index));
+    auto* navigation = navigationController();
+    if (!links.quoteLineScreen || !navigation) return;
+    const auto& line = quoteOrder_->items[*index];
+    if (!line || !line->product) return;
+    auto screen = links.quoteLineScreen(line, this, quoteOrder_->isInEdit, int(*index));
+    if (!screen) return;
+    auto backButton = std::make_shared<ui::Button>(gfx::Rect(0, 0, 78, 34));
+    PublicFunction::initializeToBackButtonHeight34(backButton.get());
+    backButton->setTitle(Language::text("BACK"));
+    std::weak_ptr<ui::ViewController> owner = weak_from_this();
+    backButton->addTarget(ui::Control::Event::TouchUpInside, [owner](ui::Control&) {
+        if (auto self = std::dynamic_pointer_cast<QuoteOrderViewController>(owner.lock())) self->btnBackClick();
+    });
+    auto item = std::make_shared<ui::BarButtonItem>();
+    item->customView = backButton;
+    screen->navigationItem().leftBarButtonItem = item;
+    lineScreen_ = screen;
+    navigation->pushViewController(screen, true);
+    navigation->setNavigationBarHidden(false);
+    navigation->navigationBar()->setBackgroundImage(SkinManager::skinFromImageName(std::string("topbar-bg.png")));
+    navigation->updateNavigationBar();
 }
 
 void QuoteOrderViewController::back() {
     auto* navigation = navigationController();
-    if (navigation && navigation->viewControllers().size() >= 2 &&
-        dynamic_cast<ProductDetailController*>(navigation->topViewController()))
+    auto screen = lineScreen_.lock();
+    if (navigation && screen && navigation->viewControllers().size() >= 2 && navigation->topViewController() == screen.get())
         navigation->popViewControllerAnimated(true);
 }
 

@@ -2,13 +2,13 @@
 
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Common/KTTextField.h"
-#include "Classes/Customer/SearchResultTableView.h"
+#include "Classes/Common/SearchResultTableView.h"
 #include "Classes/Order/DiscountPopController.h"
-#include "Classes/Catalog/ProductDetailController.h"
+#include "Classes/Order/OrderScreenLinks.h"
 #include "Classes/Order/QuoteLineThumbnails.h"
 #include "Classes/Order/QuoteOrderEditModel.h"
 #include "Classes/Order/QuoteOrderItemsTableViewCell.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
@@ -33,7 +33,7 @@ class QuoteOrderViewController : public BaseViewController,
                                  public QuoteOrderItemDelegate,
                                  public SearchResultTableDelegate,
                                  public DiscountPopControllerDelegate,
-                                 public ProductDetailDelegate,
+                                 public QuoteLineEditor,
                                  public ui::TextFieldDelegate,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate {
@@ -48,6 +48,9 @@ public:
 
     QuoteOrderViewController();
     ~QuoteOrderViewController() override;
+
+    // What this screen opens of other screens, handed on by the history that opens it.
+    OrderScreenLinks links;
 
     int state = NewOrder;
     void setState(int value) { state = value; }
@@ -119,9 +122,10 @@ public:
     void didSelectCell(const std::shared_ptr<PersonInfo>& person) override;
     // DiscountPopControllerDelegate
     void discountRatChanged(double rate) override;
-    // ProductDetailDelegate
+    // QuoteLineEditor
     void saveOrderItem(const std::shared_ptr<vantorel_product_Entity>& product, int index) override;
-    void back() override;
+    // Leaves the product screen of a line.
+    void back();
     void btnBackClick() { back(); }
     // Text fields
     void textFieldDidBeginEditing(ui::TextField* field) override;
@@ -190,6 +194,8 @@ private:
     std::shared_ptr<ui::View> tableFooter_;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<SearchResultTableView> tableResult_;
+    // The product screen of a line now shown over this one.
+    std::weak_ptr<ui::ViewController> lineScreen_;
     std::shared_ptr<ui::PopoverController> popResult_;
     std::shared_ptr<DiscountPopController> discountController_;
     std::shared_ptr<ui::PopoverController> popDiscountRat_;

@@ -7,7 +7,7 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Shell/AboutViewController.h"
-#include "Classes/Login/ScreenHooks.h"
+#include "Classes/Shell/ShellSetup.h"
 #include "Classes/Shell/VantorelAppDelegate.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -335,7 +335,7 @@ void SettingsViewController::clickedButtonAtIndex(ui::AlertView* alert, int butt
         break;
     case kFullSyncAlert: startFullSync(); break;
     case kCmsAlert: fnd::openURL(managementPageAddress()); break;
-    case kDemoAlert: ScreenHooks::openSignUpPage(); break;
+    case kDemoAlert: screenHooks(nullptr).openSignUpPage(); break;
     default: break;
     }
 }

@@ -34,8 +34,8 @@ constexpr std::array<TabLook, 8> kTabs{{
 }};
 
 // A tab root from its factory, or a plain white screen until that subsystem stands.
-std::shared_ptr<ui::ViewController> makeRoot(const ShellScreens::Factory& factory) {
-    std::shared_ptr<ui::ViewController> root = factory ? factory() : nullptr;
+std::shared_ptr<ui::ViewController> makeRoot(const ShellScreens::TabFactory& factory, UITabBarControllerExt& tabs) {
+    std::shared_ptr<ui::ViewController> root = factory ? factory(tabs) : nullptr;
     if (!root) root = std::make_shared<ui::ViewController>();
     return root;
 }
@@ -52,16 +52,15 @@ constexpr double kMovedLogoY = 705 - UITabBarControllerExt::kStatusBarHeight;
 
 } // namespace
 
-UITabBarControllerExt::UITabBarControllerExt() {
-    auto& screens = ShellScreens::shared();
+UITabBarControllerExt::UITabBarControllerExt(const ShellScreens& screens) {
     setViewControllers({
-        makeRoot(screens.home),
-        inNavigation(makeRoot(screens.catalog), true),
-        inNavigation(makeRoot(screens.customer), false),
-        inNavigation(makeRoot(screens.inventory), false),
-        inNavigation(makeRoot(screens.library), false),
-        inNavigation(makeRoot(screens.orders), false),
-        inNavigation(makeRoot(screens.sync), true),
+        makeRoot(screens.home, *this),
+        inNavigation(makeRoot(screens.catalog, *this), true),
+        inNavigation(makeRoot(screens.customer, *this), false),
+        inNavigation(makeRoot(screens.inventory, *this), false),
+        inNavigation(makeRoot(screens.library, *this), false),
+        inNavigation(makeRoot(screens.orders, *this), false),
+        inNavigation(makeRoot(screens.sync, *this), true),
     });
 }
 
@@ -186,6 +185,10 @@ void UITabBarControllerExt::itemsMove(bool withoutPanel) {
         ++shown;
     }
     btnLogo->setFrame({logoX, kMovedLogoY, 225, 51});
+}
+
+void UITabBarControllerExt::moveTabButtons(bool withoutPanel) {
+    if (isViewLoaded() && backgroundImage) itemsMove(withoutPanel);
 }
 
 void UITabBarControllerExt::selectTab(int index) {

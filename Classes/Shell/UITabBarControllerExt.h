@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Classes/Catalog/CatalogTabDelegate.h"
 #include "Classes/Common/ConfigurableTabRoot.h"
 #include "Classes/Common/LanguageManager.h"
+#include "Classes/Library/LibraryTabDelegate.h"
 #include "Classes/Shell/LoginPopController.h"
 #include "Classes/Shell/SettingsViewController.h"
+#include "Classes/Shell/ShellScreens.h"
 #include "Classes/Shell/TabBarItemButton.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -15,21 +18,6 @@
 #include <string>
 #include <vector>
 
-// What the catalogue screen answers when its tab is selected or left: its panels
-// lie on the main controller's view, above the tab content.
-class CatalogTabDelegate : public ui::Referable {
-public:
-    virtual void addCatologView() {}
-    virtual void removeCalogView() {}
-};
-
-// The same for the sales library.
-class LibraryTabDelegate : public ui::Referable {
-public:
-    virtual void addLibraryView() {}
-    virtual void removeLibraryView() {}
-};
-
 // The main controller after login: seven tab roots (home, catalogue, customers,
 // inventory, sales library, orders, sync) under a bar of its own along the foot
 // of the screen, with the client's logo, one button per shown module and the
@@ -38,11 +26,14 @@ class UITabBarControllerExt : public ui::TabBarController,
                               public LanguageManagerDelegate,
                               public SettingsViewControllerDelegate,
                               public LoginPopControllerDelegate,
-                              public ui::PopoverControllerDelegate {
+                              public ui::PopoverControllerDelegate,
+                              public CatalogTabHost,
+                              public LibraryTabHost {
 public:
     enum Tab { kHomeTab = 0, kCatalogTab, kCustomerTab, kInventoryTab, kLibraryTab, kOrderTab, kSyncTab, kSettingsTag };
 
-    UITabBarControllerExt();
+    // The tab roots come from the screens' factories, each handed these tabs.
+    explicit UITabBarControllerExt(const ShellScreens& screens = {});
     ~UITabBarControllerExt() override;
 
     std::shared_ptr<TabBarItemButton> homeBtn, catalogBtn, customerBtn, inventoryBtn, salesLibraryBtn, quoteOrderBtn,
@@ -61,6 +52,14 @@ public:
     void viewDidAppear(bool animated) override;
 
     void selectTab(int index);
+    // What the catalogue and the sales library ask of the tabs they lie in.
+    void setCatalogDelegate(CatalogTabDelegate* screen) override { catalogDelegate = screen; }
+    void selectCatalogTab() override { selectTab(kCatalogTab); }
+    void moveTabButtons(bool withoutPanel) override;
+    void setLibraryDelegate(LibraryTabDelegate* screen) override { libraryDelegate = screen; }
+    bool isLibraryTabSelected() const override { return selectedIndex() == kLibraryTab; }
+    ui::View* tabsView() override { return view(); }
+    ui::View* loadedTabsView() override { return isViewLoaded() ? view() : nullptr; }
     void returnPerselectTab();
     void setBadgeValue(const std::string& text, int tabBarItemTag, bool animated);
     void startSyncIconAnimation();
@@ -82,7 +81,7 @@ public:
 
     // The bar lies at the foot of the screen, 66 high; this view begins below the
     // status bar, so the bar's top lies at 702 - 20 here.
-    static constexpr double kStatusBarHeight = 20;
+    static constexpr double kStatusBarHeight = LibraryTabHost::kStatusBarHeight;
     static constexpr double kBarTop = 702 - kStatusBarHeight;
     static constexpr double kBarHeight = 66;
 

@@ -1,21 +1,17 @@
 #include "Classes/Shell/VantorelAppDelegate.h"
 
-#include "Classes/Common/ConfigManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
 #include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Library/ReaderViewController.h"
-#include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Order/QuoteOrderStore.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Login/RememberedLogins.h"
-#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestCheckVersion.h"
-#include "Classes/Shell/ShellScreens.h"
+#include "Classes/Library/SaleslibraryModel.h"
+#include "Classes/Shell/LoginServices.h"
 #include "Classes/Shell/ShellSettings.h"
 #include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Shell/VantorelNavigationController.h"
@@ -89,17 +85,24 @@ private:
 
 } // namespace
 
-VantorelAppDelegate::VantorelAppDelegate() : window(std::make_shared<ui::Window>()) { running = this; }
+VantorelAppDelegate::VantorelAppDelegate(ShellScreens screens)
+    : screens(std::move(screens)), window(std::make_shared<ui::Window>()) {
+    running = this;
+    loginServices_ = std::make_unique<LoginServices>();
+}
 
 VantorelAppDelegate::~VantorelAppDelegate() {
     fnd::RunLoop::main().cancelAll(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (hostReach) hostReach->stopNotifier();
+    // The login in progress ends with the program, as at a logout, except for
+    // what downloads received: a later run continues those.
+    if (auto downloads = SaleslibraryModel::existingInstance()) downloads->keepPartialFiles();
+    loginServices_.reset();
     auto& hooks = LoginMode::hooks();
     hooks.application = {};
     hooks.waitBox = {};
     hooks.alert = {};
-    ScreenHooks::shared() = ScreenHooks{};
     LibraryFileOpener::pdfReader() = {};
     NetworkModel::sharedInstance()->setLockHandler({});
     if (running == this) running = nullptr;
@@ -168,17 +171,6 @@ void VantorelAppDelegate::fillHooks() {
     hooks.waitBox.waitMsgBoxtag = [] { return MessageBox::sharedInstance().waitMsgBoxtag(); };
     hooks.alert.show = &AnswerToFunction::show;
 
-    auto& screens = ScreenHooks::shared();
-    screens.openURL = [](const std::string& address) { fnd::openURL(address); };
-    screens.setBadgeValue = [this](const std::string& text, int tag, bool animated) {
-        if (tabBarController) tabBarController->setBadgeValue(text, tag, animated);
-    };
-    screens.startSyncIconAnimation = [this] {
-        if (tabBarController) tabBarController->startSyncIconAnimation();
-    };
-    screens.stopSyncIconAnimation = [this] {
-        if (tabBarController) tabBarController->stopSyncIconAnimation();
-    };
     // Library PDFs open in the reader on the root navigation controller.
     LibraryFileOpener::pdfReader() = [this](const std::shared_ptr<ReaderDocument>& document,
                                             const std::optional<std::string>& title) {
@@ -195,7 +187,7 @@ void VantorelAppDelegate::fillHooks() {
 }
 
 std::shared_ptr<ui::ViewController> VantorelAppDelegate::makeLoginScreen() const {
-    auto& factory = ShellScreens::shared().loginScreen;
+    const auto& factory = screens.loginScreen;
     if (factory) {
         if (auto screen = factory()) return screen;
     }
@@ -228,7 +220,7 @@ bool VantorelAppDelegate::loginScreenIsRoot() const {
 void VantorelAppDelegate::showMainController() {
     auto* root = window->rootViewController();
     if (root && dynamic_cast<VantorelNavigationController*>(root)) return;
-    auto tabs = std::make_shared<UITabBarControllerExt>();
+    auto tabs = std::make_shared<UITabBarControllerExt>(screens);
     auto navigation = std::make_shared<VantorelNavigationController>(tabs);
     tabBarController = tabs;
     window->setRootViewController(navigation);
@@ -242,16 +234,11 @@ void VantorelAppDelegate::showSyncController() {
 
 void VantorelAppDelegate::showLoginPage() {
     fnd::RunLoop::main().cancelAll(this);
-    LoginMode::freeInstance();
-    SaleslibraryModel::freeInstance(); // cancels its unfinished downloads first
-    NetworkModel::sharedInstance()->cancelAllRequests();
-    SyncModel::freeInstance();
-    DataAccessManager::releaseDataModel();
-    ConfigManager::freeInstance();
+    // The login ends with everything it made; the next one starts from nothing.
+    loginServices_.reset();
+    loginServices_ = std::make_unique<LoginServices>();
     // The next session starts the library's grid in its default layout.
     isFileDisPlayTwoColumn = false;
-    QuoteOrderStore::freeInstance();
-    CustomerDataModel::freeInstance();
     LanguageManager::sharedInstance().removeAllLanugageNotification();
     // The tab controller stays referenced until the next login replaces it.
     window->setRootViewController(makeLoginScreen());

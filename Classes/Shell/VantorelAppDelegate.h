@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Shell/ShellScreens.h"
 #include "Platform/Foundation/CrashHandler.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
@@ -11,15 +12,18 @@
 #include <string>
 
 class CheckAppVersionRst;
+class LoginServices;
 class UITabBarControllerExt;
 
 // The application's delegate: owns the one window and decides what it shows (the
 // login screen or the main tabs), runs the start-up, turns reachability into
 // "netconnect" and "netUnconnect", logs out, handles the server's lock statuses,
-// offers updates after a version check and reports a crash. One per run.
+// offers updates after a version check and reports a crash. It owns what the
+// login in progress makes (LoginServices); a logout destroys that and starts
+// the next login from nothing. One per run.
 class VantorelAppDelegate : private ui::AlertViewDelegate {
 public:
-    VantorelAppDelegate();
+    explicit VantorelAppDelegate(ShellScreens screens = {});
     ~VantorelAppDelegate() override;
     VantorelAppDelegate(const VantorelAppDelegate&) = delete;
     VantorelAppDelegate& operator=(const VantorelAppDelegate&) = delete;
@@ -27,6 +31,8 @@ public:
     // The delegate of the running application; null before it is made.
     static VantorelAppDelegate* sharedAppDelegate();
 
+    // What the window shows: made by these at start-up and at each login.
+    ShellScreens screens;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<UITabBarControllerExt> tabBarController; // kept after logout until the next login
     std::unique_ptr<fnd::Reachability> hostReach;
@@ -71,4 +77,6 @@ private:
     void openUpdatePage();
     std::shared_ptr<ui::ViewController> makeLoginScreen() const;
     void showPlainAlert(const std::string& message);
+
+    std::unique_ptr<LoginServices> loginServices_;
 };

@@ -17,6 +17,7 @@
 #include "Classes/Sync/SyncReloadFlag.h"
 #include "Classes/Sync/SyncTableStore.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -29,12 +30,6 @@
 #include <unordered_set>
 
 namespace {
-
-std::mutex instanceMutex;
-std::shared_ptr<SyncModel>& instance() {
-    static std::shared_ptr<SyncModel> engine;
-    return engine;
-}
 
 constexpr const char* kNetUnconnect = "netUnconnect";
 constexpr const char* kDownloadFolders[] = {"ProductImages", "CatalogImages", "ConfigImages", "LibraryImages",
@@ -52,26 +47,13 @@ std::string localPath(const std::optional<std::string>& name, int fileType) {
 
 // ---- lifetime ----
 
-std::shared_ptr<SyncModel> SyncModel::existingInstance() {
-    std::lock_guard lock(instanceMutex);
-    return instance();
-}
+std::shared_ptr<SyncModel> SyncModel::existingInstance() { return ServiceSlot<SyncModel>::current().existing(); }
 
 std::shared_ptr<SyncModel> SyncModel::sharedInstance() {
-    std::lock_guard lock(instanceMutex);
-    auto& slot = instance();
-    if (!slot) slot = std::shared_ptr<SyncModel>(new SyncModel());
-    return slot;
+    return ServiceSlot<SyncModel>::current().get([] { return std::shared_ptr<SyncModel>(new SyncModel()); });
 }
 
-void SyncModel::freeInstance() {
-    std::shared_ptr<SyncModel> dropped;
-    {
-        std::lock_guard lock(instanceMutex);
-        dropped = std::move(instance());
-        instance().reset();
-    }
-}
+void SyncModel::freeInstance() { ServiceSlot<SyncModel>::current().reset(); }
 
 SyncModel::SyncModel() {
     // The grid shows the fresh thumbnails on its next reload.
@@ -138,7 +120,7 @@ void SyncModel::startSync() {
 }
 
 void SyncModel::startSyncData() {
-    if (delegate) delegate->startSyncData();
+    if (auto screen = delegate.lock()) screen->startSyncData();
 }
 
 void SyncModel::askSessionForDetails() {
@@ -393,7 +375,7 @@ void SyncModel::customerTablesRespond(const SyncCustomerTableRst& reply) {
         setSyncReloadFlag("Needreloadcustomer");
         if (reloadCustomerData) reloadCustomerData();
     }
-    if (delegate) delegate->getCustomerFinished();
+    if (auto screen = delegate.lock()) screen->getCustomerFinished();
     acknowledge("product");
 }
 
@@ -404,7 +386,7 @@ void SyncModel::fillDownloadLists() { stages_.fillLists(*DataAccessManager::shar
 void SyncModel::startDownloadProductImage(int stage) {
     if (state_ != State::Images) return;
     if (!stages_.begin(stage)) {
-        if (delegate) delegate->downloadimageFinished(stage);
+        if (auto screen = delegate.lock()) screen->downloadimageFinished(stage);
         stageFinished(stage, false);
         return;
     }
@@ -453,7 +435,7 @@ void SyncModel::setProgress(float x) {
     auto progress = stages_.progressed(x, fnd::Clock::current());
     if (!progress) return;
     if (progress->ended) stageFinished(progress->stage, true);
-    if (delegate) delegate->setProgress(progress->shown, progress->stage, progress->remaining);
+    if (auto screen = delegate.lock()) screen->setProgress(progress->shown, progress->stage, progress->remaining);
 }
 
 int SyncModel::remainingSeconds(double elapsed, std::array<std::size_t, 3> lengths, std::array<float, 3> progress) {
@@ -498,7 +480,7 @@ void SyncModel::finishedSync() {
     showUpdate = false;
     fnd::UserDefaults::standard().setString(clientKey("lastsync"),
                                             DateText::stringFromTime(fnd::Clock::current(), "HH:mm MM/dd/yy"));
-    if (delegate) delegate->finishedSync();
+    if (auto screen = delegate.lock()) screen->finishedSync();
 }
 
 void SyncModel::breakSync(const std::string& text) {
@@ -506,7 +488,7 @@ void SyncModel::breakSync(const std::string& text) {
     ++generation_;
     fnd::RunLoop::main().cancelAll(this);
     thumbnails_->stop();
-    if (delegate) delegate->breakSync(text);
+    if (auto screen = delegate.lock()) screen->breakSync(text);
     // An upload that waits meanwhile is told, or it would stay under way for good.
     NetworkModel::sharedInstance()->cancelAllRequests(this);
 }

@@ -72,7 +72,7 @@ public:
     bool needUpdate = false;
     bool showUpdate = false;
     bool isSyncAllData = false;
-    SyncModelDelegate* delegate = nullptr; // not owned; the screen clears it when it goes
+    std::weak_ptr<SyncModelDelegate> delegate; // the sync screen; a screen that went is never called
     std::vector<int> needUpdateProductIDs;
     // The customer cache's reloadCustomerData, run after a customer reply with rows.
     std::function<void()> reloadCustomerData;

@@ -6,7 +6,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -27,10 +26,10 @@ std::string percentText(const char* pattern, double percent) {
 
 } // namespace
 
-SyncViewController::SyncViewController(UploadUnderWay uploadUnderWay) : uploadUnderWay_(std::move(uploadUnderWay)) {}
+SyncViewController::SyncViewController(UploadUnderWay uploadUnderWay, ScreenHooks hooks)
+    : uploadUnderWay_(std::move(uploadUnderWay)), hooks_(std::move(hooks)) {}
 
 SyncViewController::~SyncViewController() {
-    if (auto engine = SyncModel::existingInstance(); engine && engine->delegate == this) engine->delegate = nullptr;
     for (auto& shown : alerts_) {
         if (auto alert = shown.lock()) alert->delegate = nullptr;
     }
@@ -69,7 +68,7 @@ void SyncViewController::viewAfterFirstDidLoad() {
     indicatorView->setHidden(false);
     loadByConfig();
     getsyncdate();
-    SyncModel::sharedInstance()->delegate = this;
+    SyncModel::sharedInstance()->delegate = std::static_pointer_cast<SyncViewController>(shared_from_this());
 }
 
 void SyncViewController::viewWillAppear(bool animated) {
@@ -150,8 +149,8 @@ void SyncViewController::startIndictorView() {
     resourceUpdateView_->resetProgress();
     resourceUpdateView_->syncInfoProduc->setLbprogressTxt(Language::text("CHECKING"));
     indicatorView->startAnimating();
-    if (PublicFunction::getDeviceVersion() >= 5 && ScreenHooks::shared().startSyncIconAnimation) {
-        ScreenHooks::shared().startSyncIconAnimation();
+    if (PublicFunction::getDeviceVersion() >= 5 && hooks_.startSyncIconAnimation) {
+        hooks_.startSyncIconAnimation();
     }
 }
 
@@ -159,7 +158,7 @@ void SyncViewController::stopIndicatorView() {
     auto engine = SyncModel::sharedInstance();
     engine->resetDownloadProgress();
     indicatorView->stopAnimating();
-    if (ScreenHooks::shared().stopSyncIconAnimation) ScreenHooks::shared().stopSyncIconAnimation();
+    if (hooks_.stopSyncIconAnimation) hooks_.stopSyncIconAnimation();
     resourceUpdateView_->setBtnSyncEnabled(true);
     engine->isDownloading = false;
 }
@@ -212,7 +211,7 @@ void SyncViewController::getCustomerFinished() { resourceUpdateView_->syncInfoCu
 void SyncViewController::finishedSync() {
     auto engine = SyncModel::sharedInstance();
     engine->showUpdate = false;
-    if (ScreenHooks::shared().setBadgeValue) ScreenHooks::shared().setBadgeValue("", kSyncTabTag, false);
+    if (hooks_.setBadgeValue) hooks_.setBadgeValue("", kSyncTabTag, false);
     getsyncdate();
     resourceUpdateView_->syncInfoIcon->setProgress(1);
     stopIndicatorView();
@@ -272,7 +271,7 @@ void SyncViewController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIn
         }
         break;
     case kDemoAlertTag:
-        if (buttonIndex == 1) ScreenHooks::openSignUpPage();
+        if (buttonIndex == 1) hooks_.openSignUpPage();
         break;
     default: break;
     }

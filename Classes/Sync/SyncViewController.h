@@ -2,6 +2,7 @@
 
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Common/ConfigurableTabRoot.h"
+#include "Classes/Login/ScreenHooks.h"
 #include "Classes/Sync/ResourceUpdateView.h"
 #include "Classes/Sync/SyncModelDelegate.h"
 #include "Platform/UI/ActivityIndicatorView.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,11 @@ public:
     // Whether quote orders are on their way to the server: no sync starts meanwhile.
     using UploadUnderWay = std::function<bool()>;
 
-    static std::shared_ptr<SyncViewController> make(UploadUnderWay uploadUnderWay) {
-        return std::make_shared<SyncViewController>(std::move(uploadUnderWay));
+    static std::shared_ptr<SyncViewController> make(UploadUnderWay uploadUnderWay, ScreenHooks hooks = {}) {
+        return std::make_shared<SyncViewController>(std::move(uploadUnderWay), std::move(hooks));
     }
-    explicit SyncViewController(UploadUnderWay uploadUnderWay);
+    // hooks: the main tabs' badge and sync icon, and the sign-up page.
+    explicit SyncViewController(UploadUnderWay uploadUnderWay, ScreenHooks hooks = {});
     ~SyncViewController() override;
 
     std::shared_ptr<ui::ImageView> topBar;
@@ -86,6 +89,7 @@ private:
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
 
     UploadUnderWay uploadUnderWay_;
+    ScreenHooks hooks_;
     std::vector<std::weak_ptr<ui::AlertView>> alerts_; // their delegate is this screen
     bool deferredSync_ = false;
     bool deferredFullSync_ = false;

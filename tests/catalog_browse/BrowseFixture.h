@@ -26,7 +26,8 @@ protected:
         for (const auto& [id, sku, name] : rows) list.push_back(product(id, std::string(sku), std::string(name)));
         ASSERT_TRUE(m->saveToDatabaseProduct(list));
     }
-    void links(std::initializer_list<std::pair<int, int>> rows) { // category, product
+    // Stores the links (category, product), as a reply's batch or one of its parts.
+    void links(std::initializer_list<std::pair<int, int>> rows, HeldParents* held = nullptr) {
         RecordList<vantorel_product_category_xref_Entity> list;
         for (const auto& [category, productId] : rows) {
             auto x = std::make_shared<vantorel_product_category_xref_Entity>();
@@ -34,7 +35,7 @@ protected:
             x->product_id = productId;
             list.push_back(x);
         }
-        ASSERT_TRUE(m->saveToDatabasePxrefC(list));
+        ASSERT_TRUE(m->saveToDatabasePxrefC(list, held));
     }
     void price(int productId, double amount, const char* currency = "USD", double discount = -1) {
         auto row = std::make_shared<vantorel_product_price_Entity>();

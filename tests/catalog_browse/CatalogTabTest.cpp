@@ -9,7 +9,7 @@
 #include "Classes/Catalog/ProductBigCatalog.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/ActionSheet.h"
 #include "tests/support/ScreenChecks.h"
@@ -28,7 +28,7 @@ protected:
         ShellTest::SetUp();
         clock->set(double(std::time(nullptr)));
         // The main tabs are made at the login, from the screens registered by then.
-        registerCatalogScreen();
+        addCatalogTab();
         // The detail screen is built elsewhere: a plain screen stands for it here.
         CatalogScreens::shared().productDetail = [this](const ProductDetailRequest& request) {
             detailRequests.push_back(request);
@@ -154,6 +154,99 @@ TEST_F(CatalogTab, DataSyncedWhileAnotherTabShowedFillsTheGridWhenTheCatalogueSh
         automation->advance(1);
         ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES";
     }
+}
+
+// After a sync stored a new product in a category and hid another, the panel
+// the person comes back to draws the new counts, and keeps drawing them.
+TEST_F(CatalogTab, ThePanelDrawsTheNewCountsAfterASyncChangedTheCatalogue) {
+    openCatalog();
+    auto data = DataAccessManager::sharedDataModel();
+    auto db = SharedDatabase::sharedDataBase();
+    std::vector<std::string> before; // the drawn counts of the rows on screen, "ALL" first
+    while (auto* cell = categoryRow(int(before.size()))) before.push_back(cell->lbcount->text());
+    // The row on screen a category lies under, or 0.
+    auto rowOf = [&](int category) {
+        for (int parent = category; parent != 0; parent = data->getParentCategoryId(category)) category = parent;
+        for (std::size_t i = 0; i + 1 < before.size() && i < panel->dataArray.size(); ++i) {
+            if (panel->dataArray[i]->category_id == category) return int(i) + 1;
+        }
+        return 0;
+    };
+    auto linksOf = [&](int productId) {
+        auto rows = db->executeQuery("select count(*) from vantorel_product_category_xref where product_id = ?",
+                                     {productId});
+        return rows.next() ? rows.longForColumnIndex(0) : -1;
+    };
+    // A published product with one link, to a leaf, and a leaf under another row.
+    int hiddenProduct = 0, hiddenRow = 0, newLeaf = 0, newRow = 0;
+    for (const auto& [category, count] : data->getProductLinkCountsByCategory()) {
+        const int row = category > 0 && data->getCategoryWithParentCategoryid(category).empty() ? rowOf(category) : 0;
+        if (row == 0) continue;
+        if (!hiddenProduct) {
+            for (const auto& p : data->getProductsByCategory_id(category)) {
+                if (linksOf(p->product_id) != 1) continue;
+                hiddenProduct = p->product_id;
+                hiddenRow = row;
+                break;
+            }
+        } else if (row != hiddenRow && !newLeaf) {
+            newLeaf = category;
+            newRow = row;
+        }
+    }
+    ASSERT_TRUE(hiddenProduct && newLeaf) << "the demo client has two top-level rows with leaves";
+    gfx::Image pictureBefore = shot("catalog_counts_before.png");
+
+    // The sync's batches, while the home tab shows.
+    ASSERT_TRUE(automation->tap(tabs()->homeBtn->btn.get()));
+    automation->advance(1);
+    auto gone = data->getProductByProductId(hiddenProduct);
+    gone->product_publish = 0;
+    auto added = std::make_shared<vantorel_product_Entity>();
+    added->product_id = 990001;
+    added->product_sku = std::string("NEW-1");
+    added->product_name = std::string("Newly synced lamp");
+    added->product_publish = 1;
+    ASSERT_TRUE(data->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{gone, added}));
+    auto link = std::make_shared<vantorel_product_category_xref_Entity>();
+    link->category_id = newLeaf;
+    link->product_id = added->product_id;
+    ASSERT_TRUE(data->saveToDatabasePxrefC(RecordList<vantorel_product_category_xref_Entity>{link}));
+    ConfigManager::sharedInstance()->flagDic()["Needreloadcatelog"] = "YES"; // as the sync engine leaves it
+
+    std::vector<int> expected;
+    for (const auto& text : before) expected.push_back(std::stoi(text.substr(1)));
+    expected[std::size_t(hiddenRow)] -= 1;
+    expected[std::size_t(newRow)] += 1;
+    auto expectDrawn = [&](const std::string& name) {
+        gfx::Image picture = shot(name);
+        for (std::size_t row = 0; row < expected.size(); ++row) {
+            SCOPED_TRACE(row);
+            auto* cell = categoryRow(int(row));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->lbcount->text(), "(" + std::to_string(expected[row]) + ")");
+            EXPECT_TRUE(testsupport::textIsDrawn(picture, cell->lbcount.get()));
+            const gfx::Rect box = cell->lbcount->convertRectToView(cell->lbcount->bounds(), nullptr);
+            const bool same = bool(testsupport::samePicture(pictureBefore.croppedToPixels(box), picture.croppedToPixels(box)));
+            EXPECT_EQ(same, row != std::size_t(hiddenRow) && row != std::size_t(newRow));
+        }
+    };
+    ASSERT_TRUE(automation->tap(tabs()->catalogBtn->btn.get()));
+    automation->runPending();
+    expectDrawn("catalog_counts_after.png");
+
+    // Later turns of the loop, a drill-down and the way back keep the new counts.
+    automation->advance(2);
+    expectDrawn("catalog_counts_later.png");
+    const int newTop = panel->dataArray[std::size_t(newRow - 1)]->category_id;
+    if (!data->getCategoryWithParentCategoryid(newTop).empty()) {
+        ASSERT_TRUE(automation->tap(categoryRow(newRow)));
+        automation->advance(1);
+        EXPECT_EQ(categoryRow(0)->lbcount->text(), "(" + std::to_string(expected[std::size_t(newRow)]) + ")");
+        ASSERT_TRUE(automation->tap(panel->btnback.get()));
+        automation->advance(1);
+    }
+    expectDrawn("catalog_counts_back.png");
 }
 
 TEST_F(CatalogTab, TagModeListsTheTagsAndShowsATagsProducts) {

@@ -9,6 +9,7 @@
 #include "tests/catalog_browse/BrowseFixture.h"
 
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -41,21 +42,22 @@ protected:
         DetailViewController::getAllproductsEntity(category, list, *m);
         return productIds(list);
     }
-    // What the panel shows for the top categories, counted on those records: each
-    // one's count by name, the total, and the count of the uncategorised row.
+    // The panel's counts as it draws them: each top row's, the sum it shows for
+    // "All", and the uncategorised row's.
     struct PanelCounts {
-        std::map<std::string, int> byName;
+        std::map<std::string, int> rows;
         int total = 0;
         int uncategorised = 0;
     };
-    PanelCounts panelCounts(RecordList<vantorel_category_Entity>& top) {
-        PanelCounts panel;
-        panel.total = MasterViewController::calculateProductNumber(top, *m);
-        for (const auto& c : top) panel.byName[c->category_name.value_or("")] = c->category_numberOfProducts;
+    PanelCounts panelCounts() {
+        PanelCounts counted;
+        auto top = m->getCategoryWithParentCategoryid(0);
+        counted.total = MasterViewController::calculateProductNumber(top, *m);
+        for (const auto& c : top) counted.rows[c->category_name.value_or("")] = c->category_numberOfProducts;
         RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
         uncategorised[0]->category_id = -1;
-        panel.uncategorised = MasterViewController::calculateProductNumber(uncategorised, *m);
-        return panel;
+        counted.uncategorised = MasterViewController::calculateProductNumber(uncategorised, *m);
+        return counted;
     }
 };
 
@@ -113,12 +115,11 @@ TEST_F(ListRules, NameSortingIsPlainCaseSensitiveTextOrder) {
 }
 
 TEST_F(ListRules, ThePanelCountsLeavesOnlyAndEachLinkOfALeaf) {
-    auto top = m->getCategoryWithParentCategoryid(0);
-    const PanelCounts panel = panelCounts(top);
+    const PanelCounts counted = panelCounts();
     // Tools: Hand 3 links (10 twice, 11), Drills 1, Saws 2; Garden: only Hoses; Empty 0.
-    EXPECT_EQ(panel.byName, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
-    EXPECT_EQ(panel.total, 7);
-    EXPECT_EQ(panel.uncategorised, 1);
+    EXPECT_EQ(counted.rows, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(counted.total, 7);
+    EXPECT_EQ(counted.uncategorised, 1);
 }
 
 // Links count only for products shown: hidden, deleted and unknown products
@@ -126,18 +127,83 @@ TEST_F(ListRules, ThePanelCountsLeavesOnlyAndEachLinkOfALeaf) {
 TEST_F(ListRules, ThePanelCountsOnlyLinksOfPublishedProducts) {
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(17, "H-1", "Hidden", 0), product(18, "G-1", "Gone", -1)}));
     links({{2, 17}, {4, 18}, {5, 99}, {0, 17}, {7, 18}});
-    auto top = m->getCategoryWithParentCategoryid(0);
-    PanelCounts panel = panelCounts(top);
-    EXPECT_EQ(panel.byName, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
-    EXPECT_EQ(panel.total, 7);
-    EXPECT_EQ(panel.uncategorised, 1);
+    const PanelCounts counted = panelCounts();
+    EXPECT_EQ(counted.rows, (std::map<std::string, int>{{"Tools", 6}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(counted.total, 7);
+    EXPECT_EQ(counted.uncategorised, 1);
 
     // Counted again after a change: the hidden product is shown now.
     ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(17, "H-1", "Hidden", 1)}));
-    panel = panelCounts(top);
-    EXPECT_EQ(panel.total, 8);
-    EXPECT_EQ(panel.byName, (std::map<std::string, int>{{"Tools", 7}, {"Garden", 1}, {"Empty", 0}}));
-    EXPECT_EQ(panel.uncategorised, 2);
+    const PanelCounts again = panelCounts();
+    EXPECT_EQ(again.total, 8);
+    EXPECT_EQ(again.rows, (std::map<std::string, int>{{"Tools", 7}, {"Garden", 1}, {"Empty", 0}}));
+    EXPECT_EQ(again.uncategorised, 2);
+}
+
+// The counts are kept through the program's own product and link batches and
+// read again after any other change; after every step they are what a count
+// read afresh from the tables gives, and the own batches read nothing.
+TEST_F(ListRules, TheKeptCountsFollowEveryChangeAsAFreshCount) {
+    auto hidden = [&](int id, int publish = 0) {
+        ASSERT_TRUE(m->saveToDatabaseProduct(RecordList<vantorel_product_Entity>{product(id, "S", "P", publish)}));
+    };
+    const struct {
+        const char* name;
+        bool ownBatch;
+        std::function<void()> change;
+        int tools, garden, uncategorised;
+    } steps[] = {
+        {"a product hidden", true, [&] { hidden(10); }, 3, 1, 1},
+        {"and shown again", true, [&] { hidden(10, 1); }, 6, 1, 1},
+        {"a product deleted", true, [&] { hidden(12, -1); }, 5, 1, 1},
+        {"a product's links replaced", true, [&] { links({{7, 11}}); }, 4, 2, 1},
+        {"links stored before their product", true, [&] { links({{4, 20}}); }, 4, 2, 1},
+        {"the product stored after them", true, [&] { hidden(20, 1); }, 5, 2, 1},
+        {"a batch taken back with its caller's transaction", false,
+         [&] {
+             Transaction reply(*db);
+             hidden(13);
+             links({{8, 10}});
+             reply.rollback();
+         },
+         5, 2, 1},
+        {"another connection's commit", false,
+         [&] {
+             SharedDatabase other(db->databasePath());
+             ASSERT_TRUE(other.open());
+             ASSERT_TRUE(other.executeUpdate("update vantorel_product set product_publish = 0 where product_id = ?",
+                                             {14}));
+         },
+         5, 1, 1},
+        {"a write of this connection outside the batches", false,
+         [&] {
+             ASSERT_TRUE(db->executeUpdate("update vantorel_product set product_publish = 0 where product_id = ?",
+                                           {11}));
+         },
+         5, 0, 1},
+        {"a reply stored in parts in one transaction", true,
+         [&] {
+             auto held = productAndcategoryXrefModel::productsHoldingLinks();
+             ASSERT_TRUE(held);
+             Transaction reply(*db);
+             links({{5, 16}}, &*held); // 16 leaves the uncategorised
+             links({{2, 16}}, &*held); // and keeps both links of the reply
+             ASSERT_TRUE(reply.commit());
+         },
+         7, 0, 0},
+    };
+    auto counted = m->productmodel->linkCounts();
+    ASSERT_EQ(m->getProductLinkCountsByCategory(), CategoryLinkCounts().counts(*db));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int readsBefore = counted->fullReads();
+        step.change();
+        EXPECT_EQ(m->getProductLinkCountsByCategory(), CategoryLinkCounts().counts(*db));
+        const PanelCounts panel = panelCounts();
+        EXPECT_EQ(panel.rows, (std::map<std::string, int>{{"Tools", step.tools}, {"Garden", step.garden}, {"Empty", 0}}));
+        EXPECT_EQ(panel.uncategorised, step.uncategorised);
+        EXPECT_EQ(counted->fullReads() - readsBefore, step.ownBatch ? 0 : 1);
+    }
 }
 
 TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {

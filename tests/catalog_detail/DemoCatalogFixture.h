@@ -3,7 +3,7 @@
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Common/UIToast.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -1,5 +1,5 @@
 #include "Classes/Common/ConfigManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 
 #include "tests/orders_tables/OrdersTablesFixture.h"
 

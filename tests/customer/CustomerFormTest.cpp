@@ -6,7 +6,7 @@
 #include "tests/customer/CustomerScreenFixture.h"
 
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UI/GestureRecognizer.h"

@@ -1,7 +1,7 @@
 // The rows of the customer list and of the search results.
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Customer/CustomerTable.h"
-#include "Classes/Customer/SearchResultTableView.h"
+#include "Classes/Common/SearchResultTableView.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "tests/support/TestHome.h"
 

@@ -4,7 +4,7 @@
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Customer/CustomerViewController.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/Automation.h"
 #include "Database/DataAccessManager.h"

@@ -2,7 +2,8 @@
 // SUBMIT: its rows and its quote orders take the server's ids.
 #include "tests/customer/CustomerScreenFixture.h"
 
-#include "Classes/Shell/ShellScreens.h"
+#include "Classes/Shell/ShellSetup.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "Classes/Sync/SyncModel.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "tests/session/SessionFixture.h"
@@ -30,10 +31,10 @@ protected:
             answers.push_back(std::any_cast<bool>(n.userInfo));
         });
         // The tab as the shell makes it.
-        CustomerViewController::registerWithShell();
         window = std::make_unique<ui::Window>();
         window->makeKeyAndVisible();
-        tab = std::dynamic_pointer_cast<CustomerViewController>(ShellScreens::shared().customer());
+        auto tabs = std::make_shared<UITabBarControllerExt>();
+        tab = std::dynamic_pointer_cast<CustomerViewController>(programScreens().customer(*tabs));
         ASSERT_TRUE(tab);
         window->setRootViewController(tab);
         automation = std::make_unique<host::Automation>(*window);
@@ -41,7 +42,6 @@ protected:
     }
     void TearDown() override {
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
-        ShellScreens::shared().customer = nullptr;
         close();
         SyncModel::freeInstance();
         SessionTest::TearDown();

@@ -1,6 +1,6 @@
 #include "Classes/Common/Language.h"
-#include "Classes/Customer/CustomerDataModel.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/CustomerDataModel.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Window.h"
 

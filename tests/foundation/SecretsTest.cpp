@@ -54,8 +54,11 @@ TEST_F(SecretsTest, TheSecretServiceKeepsSecretsApart) {
     EXPECT_FALSE(anyFileHolds(home, "pw-a2"));
 }
 
-// A headless machine has no Secret Service: no secret is kept, none written.
+// A headless machine has no session bus and so no Secret Service: no secret is
+// kept, none written. (A named bus would not do: GIO keeps the one an earlier
+// test of this process reached.)
 TEST_F(SecretsTest, WithoutASecretServiceNoSecretIsWrittenAnywhere) {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     // What an earlier version left in the clear goes at once.
     const std::string legacy = home + "/Library/Keychains/secrets.json";
     ASSERT_TRUE(fnd::FileManager::createDirectory(fnd::FileManager::deletingLastPathComponent(legacy), true));

@@ -142,7 +142,9 @@ protected:
         SaleslibraryModel::freeInstance();
         ShellTest::TearDown();
     }
-    std::unique_ptr<LibraryFileOpener> opener = std::make_unique<LibraryFileOpener>();
+    // Opens over the application's window, as the library's screens do.
+    std::unique_ptr<LibraryFileOpener> opener =
+        std::make_unique<LibraryFileOpener>([this] { return app ? app->window.get() : nullptr; });
 };
 
 TEST_F(LibraryViewers, ASlideDeckOpensAsPagesAndIsMailed) {

@@ -11,7 +11,7 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/ProductRelatedFileController.h"
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         // The main tabs are made at the login, from the screens registered by then.
-        registerCatalogScreen();
+        addCatalogTab();
         demoLogin();
         tabs()->selectTab(UITabBarControllerExt::kCatalogTab);
         automation->advance(1);

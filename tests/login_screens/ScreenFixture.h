@@ -35,7 +35,6 @@ protected:
         LoginMode::hooks().waitBox = WaitBoxHooks{};
         LoginMode::hooks().application.showMainController = [this] { ++mainControllersShown; };
         LoginMode::hooks().application.showLoginPage = [this] { ++loginPagesAsked; };
-        auto& hooks = ScreenHooks::shared();
         hooks = ScreenHooks{};
         hooks.openURL = [this](const std::string& address) { openedURLs.push_back(address); };
         hooks.setBadgeValue = [this](const std::string& text, int tag, bool) {
@@ -49,7 +48,6 @@ protected:
     void stopScreens() {
         dismissAlerts();
         closeWindow();
-        ScreenHooks::shared() = ScreenHooks{};
         LanguageManager::sharedInstance().removeAllLanugageNotification();
         LanguageManager::resetSharedInstance();
         Language::resetLanguageCache();
@@ -76,6 +74,8 @@ protected:
 
     int mainControllersShown = 0;
     int loginPagesAsked = 0;
+    // What the screens are handed of the shell: recorders.
+    ScreenHooks hooks;
     std::vector<std::string> openedURLs;
     std::vector<std::string> badges;
     std::vector<std::string> iconEvents;

@@ -4,7 +4,7 @@
 #include "Classes/Common/DateText.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/ServerInfo.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Sync/SyncViewController.h"
 
 namespace screentest {
@@ -22,7 +22,7 @@ protected:
         SyncTest::TearDown();
     }
     void showSync() {
-        screen = SyncViewController::make([] { return QuoteOrderStore::sharedQuoteOrderStore()->submitting(); });
+        screen = SyncViewController::make([] { return QuoteOrderStore::sharedQuoteOrderStore()->submitting(); }, hooks);
         show(screen);
     }
     ResourceUpdateView* panel() const { return screen->resourceUpdateView_.get(); }

@@ -21,7 +21,7 @@ using nlohmann::json;
 class WelcomeScreen : public ScreenTest {
 protected:
     void showWelcome() {
-        screen = WeclomeViewController::make();
+        screen = WeclomeViewController::make(hooks);
         show(screen);
     }
     LoginCheckBox* form() const { return screen->loginCheckBox.get(); }
@@ -77,7 +77,7 @@ TEST_F(WelcomeScreen, ADemoTileOpensTheDemoClientWithoutAServer) {
     EXPECT_EQ(session->loginType, LoginMode::Demo);
     EXPECT_EQ(session->clientID, "brastim_");
     EXPECT_EQ(loginRequests(), 0);
-    EXPECT_EQ(session->delegate, nullptr);
+    EXPECT_EQ(session->delegate.lock(), nullptr);
 }
 
 TEST_F(WelcomeScreen, TheMainTabsMayTakeTheWindowFromWithinTheTap) {

@@ -7,10 +7,11 @@
 #include "Classes/Common/Language.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
-#include "Classes/Order/OrderScreenHooks.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Order/OrderScreenLinks.h"
+#include "Classes/Shell/ShellSetup.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Database/DataAccessManager.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
@@ -46,10 +47,9 @@ protected:
             badges.push_back(std::to_string(tag) + ":" + value);
         };
         LoginMode::hooks().application.showLoginPage = [this] { ++loginPagesShown; };
-        auto& hooks = OrderScreenHooks::shared();
-        hooks = OrderScreenHooks{};
-        hooks.selectTab = [this](int index) { selectedTabs.push_back(index); };
-        hooks.openSignUpPage = [this] { ++signUpPagesOpened; };
+        links = OrderScreenLinks{};
+        links.selectCatalogTab = [this] { selectedTabs.push_back(1); };
+        links.openSignUpPage = [this] { ++signUpPagesOpened; };
         openWindow(homeFolder);
     }
 
@@ -57,7 +57,6 @@ protected:
         dismissAlerts();
         navigation.reset();
         closeWindow();
-        OrderScreenHooks::shared() = OrderScreenHooks{};
         LoginMode::hooks() = SessionHooks{};
         QuoteOrderStore::freeInstance();
         CustomerDataModel::freeInstance();
@@ -110,6 +109,11 @@ protected:
 
     std::shared_ptr<ui::NavigationController> navigation;
     std::vector<std::string> badges;
+    // The catalogue's product screen for a quote line, as the shell hands it in.
+    void useProductScreens() { links.quoteLineScreen = orderScreenLinks(nullptr).quoteLineScreen; }
+
+    // What the order screens are handed: recorders, and the product screen when asked for.
+    OrderScreenLinks links;
     std::vector<int> selectedTabs;
     int signUpPagesOpened = 0;
     int loginPagesShown = 0;

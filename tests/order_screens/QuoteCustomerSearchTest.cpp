@@ -3,7 +3,7 @@
 // time or entered at once through the input method, finds that customer.
 #include "Classes/Order/QuoteOrderHistoryController.h"
 #include "Classes/Order/QuoteOrderViewController.h"
-#include "Classes/Customer/SearchResultTableView.h"
+#include "Classes/Common/SearchResultTableView.h"
 #include "Platform/UI/TextEditing.h"
 #include "tests/order_screens/OrderScreensFixture.h"
 
@@ -24,7 +24,7 @@ protected:
             ASSERT_TRUE(QuoteOrderStore::sharedQuoteOrderStore()->addToOrder(product));
             break;
         }
-        showInNavigation(std::make_shared<QuoteOrderHistoryController>());
+        showInNavigation(std::make_shared<QuoteOrderHistoryController>(links));
         editor = dynamic_cast<QuoteOrderViewController*>(navigation->topViewController());
         ASSERT_NE(editor, nullptr);
     }

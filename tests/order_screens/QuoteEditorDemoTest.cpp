@@ -4,7 +4,6 @@
 // submitting is refused in the demo; the order is deleted at the end.
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Order/OrderScreens.h"
 #include "Classes/Order/PainterViewController.h"
 #include "Classes/Order/QuoteOrderHistoryController.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
@@ -45,7 +44,7 @@ protected:
     // The orders tab's history shown with an order pending: it opens that order
     // in a new editor at once, which it answers.
     QuoteOrderViewController* openPendingOrder() {
-        history = std::make_shared<QuoteOrderHistoryController>();
+        history = std::make_shared<QuoteOrderHistoryController>(links);
         showInNavigation(history);
         return topAs<QuoteOrderViewController>();
     }
@@ -211,7 +210,7 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
 // A line's product opens in the catalogue's detail screen; a changed quantity
 // comes back into the line, and the same attributes and SKU as another line merge.
 TEST_F(QuoteEditorDemo, ALineEditedInTheProductScreenComesBackIntoTheOrder) {
-    registerOrderScreens();
+    useProductScreens();
     auto products = pricedProducts(2);
     for (const auto& product : products) addToOrder(product, 2);
     auto* editor = openPendingOrder();
@@ -417,20 +416,20 @@ TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
 } // namespace
 
 // The editor in a real SDL window shows what the headless rendering shows.
-#include "Classes/Order/OrderScreens.h"
-#include "Classes/Shell/ShellScreens.h"
+#include "Classes/Shell/ShellSetup.h"
+#include "Classes/Shell/UITabBarControllerExt.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
 
 TEST_F(QuoteEditorDemo, TheOrdersTabRootIsTheHistoryAndTheEditorRunsInARealWindow) {
-    registerOrderScreens();
-    ASSERT_TRUE(ShellScreens::shared().orders);
-    EXPECT_TRUE(OrderScreenHooks::shared().showProductDetail);
-    auto root = ShellScreens::shared().orders();
-    ASSERT_NE(dynamic_cast<QuoteOrderHistoryController*>(root.get()), nullptr);
-    ShellScreens::shared().orders = nullptr;
+    auto tabs = std::make_shared<UITabBarControllerExt>();
+    auto root = programScreens().orders(*tabs);
+    auto* history = dynamic_cast<QuoteOrderHistoryController*>(root.get());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->links.selectCatalogTab);
+    EXPECT_TRUE(history->links.quoteLineScreen);
 
     testsupport::VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "no X display and no Xvfb";

@@ -5,7 +5,6 @@
 // totals that add up; the table and the history rows stay readable.
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Order/OrderScreens.h"
 #include "Classes/Order/QuoteOrderHistoryController.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
 #include "Classes/Order/QuoteOrderViewController.h"
@@ -42,7 +41,7 @@ protected:
 
     // The history, then the stored order opened and switched to edit mode.
     QuoteOrderViewController* editStoredOrder() {
-        history = std::make_shared<QuoteOrderHistoryController>();
+        history = std::make_shared<QuoteOrderHistoryController>(links);
         showInNavigation(history);
         EXPECT_EQ(history->selectOrders().size(), 1u);
         if (!tap(history->historyOrderTable()->cellForRowAtIndexPath({0, 0}))) return nullptr;
@@ -122,7 +121,7 @@ TEST_F(QuoteEditorFigures, AFigureStillBeingTypedIntoALineIsTakenBySaveAndPdf) {
 // Another tab chosen while a line's figure is being typed: the figure reaches the order.
 TEST_F(QuoteEditorFigures, AFigureBeingTypedReachesTheOrderWhenAnotherTabIsChosen) {
     storeOrder({1});
-    history = std::make_shared<QuoteOrderHistoryController>();
+    history = std::make_shared<QuoteOrderHistoryController>(links);
     auto orders = std::make_shared<ui::NavigationController>(history);
     auto tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({orders, std::make_shared<ui::ViewController>()});
@@ -261,7 +260,7 @@ TEST_F(QuoteEditorFigures, TheDiscountPopoverRateAndTheOverTotalBoundary) {
 
 // A line changed in the product screen: the discounted total follows the order's rate.
 TEST_F(QuoteEditorFigures, ALineChangedInTheProductScreenRecomputesTheDiscountedTotal) {
-    registerOrderScreens();
+    useProductScreens();
     storeOrder({1, 1});
     auto* editor = editStoredOrder();
     ASSERT_NE(editor, nullptr);
@@ -334,7 +333,7 @@ TEST_F(QuoteEditorFigures, AfterEditingALineTheTableShowsItsFirstLineAgain) {
 // A swiped history row shows its delete button where its submit button was, never over it.
 TEST_F(QuoteEditorFigures, TheHistoryDeleteButtonDoesNotCoverTheSubmitButton) {
     storeOrder({1});
-    history = std::make_shared<QuoteOrderHistoryController>();
+    history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     auto* cell =
         dynamic_cast<QuoteOrderHistoryTableViewCell*>(history->historyOrderTable()->cellForRowAtIndexPath({0, 0}));
@@ -384,7 +383,7 @@ TEST_F(QuoteEditorFigures, AQuoteOfAHiddenCustomerShowsItsAddress) {
                 CustomerDataModel::sharedInstance()->customerSearch(withAddress->name).front()->pid !=
                     withAddress->pid);
 
-    history = std::make_shared<QuoteOrderHistoryController>();
+    history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     ASSERT_TRUE(tap(history->historyOrderTable()->cellForRowAtIndexPath({0, 0})));
     auto* editor = topAs<QuoteOrderViewController>();

@@ -75,7 +75,7 @@ protected:
     // Submit All in the history as a person does it: the question, Submit, then
     // the success alert, which stays up.
     void submitAllFromHistory(std::shared_ptr<QuoteOrderHistoryController>& history) {
-        history = std::make_shared<QuoteOrderHistoryController>();
+        history = std::make_shared<QuoteOrderHistoryController>(links);
         showInNavigation(history);
         ASSERT_TRUE(tap(history->btnSubmitAll()));
         EXPECT_EQ(alertMessage(), Language::text("SUBMITALLORDERALERT"));
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(QuoteSubmitBackend, TheEditorUploadsTheLocalCustomerFirstThenTheOrderWithItsServerId) {
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     ASSERT_EQ(history->selectOrders().size(), 2u);
     const int row = rowOf(history.get(), localOrder);
@@ -168,7 +168,7 @@ TEST_F(QuoteSubmitBackend, SubmitAllAsksThenUploadsTheLocalCustomersAndEveryOrde
 
 TEST_F(QuoteSubmitBackend, ARefusedUploadIsToldAndTheOrderStaysUnsubmitted) {
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Status, 518).answering("500"));
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     const int row = rowOf(history.get(), knownOrder);
     auto* cell =
@@ -187,7 +187,7 @@ TEST_F(QuoteSubmitBackend, ARefusedUploadIsToldAndTheOrderStaysUnsubmitted) {
 // A quantity typed into a line of a stored order and left by tapping SUBMIT
 // (no Return) is the one the server receives and the one stored.
 TEST_F(QuoteSubmitBackend, AQuantityStillBeingTypedIsTheOneSubmitted) {
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     ASSERT_TRUE(tap(history->historyOrderTable()->cellForRowAtIndexPath({0, rowOf(history.get(), knownOrder)})));
     auto* editor = topAs<QuoteOrderViewController>();
@@ -234,7 +234,7 @@ TEST_F(QuoteSubmitBackend, SubmitAllUploadsAHiddenLocalCustomerFirst) {
 TEST_F(QuoteSubmitBackend, TheOrderOfADeletedLocalCustomerTellsWhatBlocksIt) {
     ASSERT_TRUE(data->deleteCustomerTableWithID(-1));
     CustomerDataModel::sharedInstance()->reloadCustomerData();
-    auto history = std::make_shared<QuoteOrderHistoryController>();
+    auto history = std::make_shared<QuoteOrderHistoryController>(links);
     showInNavigation(history);
     const int row = rowOf(history.get(), localOrder);
     ASSERT_GE(row, 0);

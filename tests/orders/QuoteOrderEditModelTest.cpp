@@ -4,7 +4,7 @@
 // through its own callback.
 #include "Classes/Order/QuoteOrderEditModel.h"
 
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "tests/orders_tables/OrdersTablesFixture.h"
 
 #include <gtest/gtest.h>

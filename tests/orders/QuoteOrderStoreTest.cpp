@@ -1,4 +1,4 @@
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 
 #include "tests/orders_tables/OrdersTablesFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Foundation/Log.h"
 
 #include "tests/session/SessionFixture.h"

@@ -17,9 +17,9 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         if (HasFatalFailure()) return;
-        DelegateRecorder online;
+        auto online = std::make_shared<DelegateRecorder>();
         loginOnlineToSuccess(online);
-        ASSERT_EQ(online.events, std::vector<std::string>{"success"});
+        ASSERT_EQ(online->events, std::vector<std::string>{"success"});
         logout();
         fnd::UserDefaults::standard().removeObjectForKey(RememberedLogins::kListKey);
         backend.stop();
@@ -28,23 +28,23 @@ protected:
         waitBox.clear();
     }
 
-    void loginOffline(DelegateRecorder& recorder, const LoginInfo& info) {
+    void loginOffline(const std::shared_ptr<DelegateRecorder>& recorder, const LoginInfo& info) {
         auto session = LoginMode::sharedInstance();
-        session->delegate = &recorder;
+        session->delegate = recorder;
         session->login(info, true, false);
-        ASSERT_TRUE(driveUntil([&] { return recorder.events.size() >= 2; }));
+        ASSERT_TRUE(driveUntil([&] { return recorder->events.size() >= 2; }));
         fnd::RunLoop::main().runFor(0.1);
     }
 };
 
 TEST_F(OfflineLogin, TheRightPasswordOpensAnOfflineSession) {
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     loginOffline(recorder, typedLogin("secret"));
     auto session = LoginMode::sharedInstance();
-    EXPECT_EQ(recorder.events,
+    EXPECT_EQ(recorder->events,
               (std::vector<std::string>{"buttons", "error:" + Language::text("USINGOFFLINE"), "success"}));
     EXPECT_EQ(session->loginType, LoginMode::Offline);
-    EXPECT_EQ(session->delegate, nullptr);
+    EXPECT_EQ(session->delegate.lock(), nullptr);
     EXPECT_EQ(session->email, "rep@example.com");
     EXPECT_EQ(session->companyName, "Acme Trading");
     EXPECT_EQ(waitBox, std::vector<std::string>{"end"});
@@ -76,13 +76,13 @@ TEST_F(OfflineLogin, RefusedChecksTellTheTextOfTheirAnswer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         logout();
-        DelegateRecorder recorder;
+        auto recorder = std::make_shared<DelegateRecorder>();
         loginOffline(recorder, c.info);
         auto session = LoginMode::sharedInstance();
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"buttons", "error:" + c.expected}));
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"buttons", "error:" + c.expected}));
         EXPECT_EQ(session->loginType, LoginMode::None);
-        EXPECT_EQ(session->delegate, &recorder);
-        session->delegate = nullptr;
+        EXPECT_EQ(session->delegate.lock(), recorder);
+        session->delegate.reset();
     }
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_FALSE(logMentions("secret"));
@@ -91,17 +91,17 @@ TEST_F(OfflineLogin, RefusedChecksTellTheTextOfTheirAnswer) {
 }
 
 TEST_F(OfflineLogin, ClientIdTypedInAnotherCaseFindsTheStoredClient) {
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     loginOffline(recorder, typedLogin("secret", "acme"));
-    EXPECT_TRUE(recorder.has("success"));
+    EXPECT_TRUE(recorder->has("success"));
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Offline);
 }
 
 TEST_F(OfflineLogin, ClientIdTypedInAnotherCaseKeepsOneRememberedLoginAndOneSecret) {
     RememberedLogins::refresh("rep", "ACME", "dev-1", "secret", true);
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     loginOffline(recorder, typedLogin("secret", "acme"));
-    ASSERT_TRUE(recorder.has("success"));
+    ASSERT_TRUE(recorder->has("success"));
     auto list = RememberedLogins::entries();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].value(RememberedLogins::kClientID, ""), "ACME");
@@ -128,19 +128,19 @@ TEST_F(DemoLogin, OpensTheDemoClientWithoutAnyRequest) {
     ASSERT_TRUE(DataAccessManager::sharedDataModel()->syncConfigData(rows));
     logout();
 
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     ASSERT_TRUE(session->loginWithDemo("quenlar_"));
     fnd::RunLoop::main().runFor(0.3);
 
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"success"});
     EXPECT_EQ(session->loginType, LoginMode::Demo);
     EXPECT_EQ(session->acountID, "DEMO");
     EXPECT_EQ(session->clientID, "quenlar_");
     EXPECT_EQ(session->deviceID, "quenlar_");
     EXPECT_EQ(session->companyName, "Demo Company");
-    EXPECT_EQ(session->delegate, nullptr);
+    EXPECT_EQ(session->delegate.lock(), nullptr);
     EXPECT_FALSE(ConfigManager::sharedInstance()->isOnShow(ConfigManager::Customer));
     EXPECT_TRUE(ConfigManager::sharedInstance()->isOnShow(ConfigManager::Inventory));
     EXPECT_TRUE(backend.requests().empty());
@@ -155,20 +155,20 @@ TEST_F(DemoLogin, OpensTheDemoClientWithoutAnyRequest) {
 }
 
 TEST_F(DemoLogin, UnpacksTheBuiltInDemoWhenAFolderIsMissing) {
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     ASSERT_TRUE(session->loginWithDemo("brastim_"));
     fnd::RunLoop::main().runFor(0.3);
 
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"success"});
     EXPECT_TRUE(fnd::FileManager::isDirectory(fnd::AppPaths::documents() + "/quenlar_"));
     EXPECT_TRUE(fnd::FileManager::fileExists(fnd::AppPaths::documents() + "/brastim_/vantorel_lite.sqlite"));
     for (int module = 0; module <= 7; ++module)
         EXPECT_TRUE(ConfigManager::sharedInstance()->isOnShow(module)) << module;
     EXPECT_FALSE(DataAccessManager::sharedDataModel()->getAllProducts().empty());
     EXPECT_TRUE(backend.requests().empty());
-    session->delegate = nullptr;
+    session->delegate.reset();
 }
 
 TEST_F(DemoLogin, RefusesAnyOtherClientId) {

@@ -28,9 +28,9 @@ using OnlineLogin = SessionTest;
 
 TEST_F(OnlineLogin, NewClientIsRecordedConfiguredAfterOneAndAHalfSecondsAndGetsItsSkin) {
     serveSkin();
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     session->login(typedLogin(), true, true);
 
     ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
@@ -64,11 +64,11 @@ TEST_F(OnlineLogin, NewClientIsRecordedConfiguredAfterOneAndAHalfSecondsAndGetsI
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_TRUE(backend.requestsFor(260).empty());
     advance(0.1);
-    ASSERT_TRUE(waitFor([&] { return recorder.has("success"); }));
+    ASSERT_TRUE(waitFor([&] { return recorder->has("success"); }));
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(517).size() == 1; }));
 
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
-    EXPECT_EQ(session->delegate, nullptr);
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"success"});
+    EXPECT_EQ(session->delegate.lock(), nullptr);
     EXPECT_FALSE(session->needUpdateSkin);
     EXPECT_EQ(commands(), (std::vector<int>{258, 260, 769, 517}));
     EXPECT_EQ(backend.requestsFor(517)[0].parameters.value("tableType", ""), "skin");
@@ -91,6 +91,21 @@ TEST_F(OnlineLogin, NewClientIsRecordedConfiguredAfterOneAndAHalfSecondsAndGetsI
     EXPECT_FALSE(logMentions(RequestLogin::passwordDigest("secret")));
 }
 
+TEST_F(OnlineLogin, AScreenGoneBeforeTheLoginEndsIsNotToldAndTheWaitBoxCloses) {
+    serveSkin();
+    auto gone = std::make_shared<DelegateRecorder>();
+    auto session = LoginMode::sharedInstance();
+    session->delegate = gone;
+    session->login(typedLogin(), true, true);
+    ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
+    gone.reset();
+    advance(1.5);
+    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(517).size() == 1; }));
+    waitFor([&] { return idle(); }, 5);
+    ASSERT_FALSE(waitBox.empty());
+    EXPECT_EQ(waitBox.back(), "end");
+}
+
 TEST_F(OnlineLogin, FullResyncClearsTheClientAndAsksForTheConfigurationAfterThreeSeconds) {
     serveSkin();
     // A client seen before: data on disk, its sync flags, a remembered entry.
@@ -105,9 +120,9 @@ TEST_F(OnlineLogin, FullResyncClearsTheClientAndAsksForTheConfigurationAfterThre
     }
     RememberedLogins::refresh("rep", "ACME", "dev-1", "secret", false);
 
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     session->login(typedLogin(), false, false);
     ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
 
@@ -126,28 +141,28 @@ TEST_F(OnlineLogin, FullResyncClearsTheClientAndAsksForTheConfigurationAfterThre
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_TRUE(backend.requestsFor(260).empty());
     advance(0.1);
-    ASSERT_TRUE(waitFor([&] { return recorder.has("success"); }));
+    ASSERT_TRUE(waitFor([&] { return recorder->has("success"); }));
     EXPECT_EQ(backend.requestsFor(260).size(), 1u);
 }
 
 TEST_F(OnlineLogin, SameVersionKeepsTheSkinAndCompletesFromTheStoredConfiguration) {
-    DelegateRecorder first;
+    auto first = std::make_shared<DelegateRecorder>();
     serveSkin();
     loginOnlineToSuccess(first);
-    ASSERT_EQ(first.events, std::vector<std::string>{"success"});
+    ASSERT_EQ(first->events, std::vector<std::string>{"success"});
     ASSERT_TRUE(fm::isDirectory(clientFolder() + "/SkinImages"));
     logout();
     backend.clearRequests();
 
-    DelegateRecorder again;
+    auto again = std::make_shared<DelegateRecorder>();
     loginOnlineToSuccess(again);
-    EXPECT_EQ(again.events, std::vector<std::string>{"success"});
+    EXPECT_EQ(again->events, std::vector<std::string>{"success"});
     EXPECT_EQ(commands(), (std::vector<int>{258, 260}));
     EXPECT_TRUE(fm::isDirectory(clientFolder() + "/SkinImages"));
 }
 
 TEST_F(OnlineLogin, ANewVersionDeletesTheSkinSoItIsDownloadedAgain) {
-    DelegateRecorder first;
+    auto first = std::make_shared<DelegateRecorder>();
     serveSkin();
     loginOnlineToSuccess(first);
     logout();
@@ -155,18 +170,18 @@ TEST_F(OnlineLogin, ANewVersionDeletesTheSkinSoItIsDownloadedAgain) {
     LoginMode::hooks().application.currentVersion = [] { return std::string("9.9.9"); };
     backend.clearRequests();
 
-    DelegateRecorder again;
+    auto again = std::make_shared<DelegateRecorder>();
     loginOnlineToSuccess(again);
-    EXPECT_EQ(again.events, std::vector<std::string>{"success"});
+    EXPECT_EQ(again->events, std::vector<std::string>{"success"});
     EXPECT_EQ(commands(), (std::vector<int>{258, 260, 769, 517}));
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("ACME-App_version"), "9.9.9");
 }
 
 TEST_F(OnlineLogin, AFailedSkinDownloadIsNotAcknowledgedAndTheLoginCompletes) {
     // No archive on the server: the download answers 404.
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     loginOnlineToSuccess(recorder);
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"success"});
     // The transport tries a single download again on its own; none is acknowledged.
     auto seen = commands();
     ASSERT_GE(seen.size(), 3u);
@@ -184,9 +199,9 @@ TEST_F(OnlineLogin, ASkinArchiveThatInstallsNothingIsNotAcknowledged) {
         } else {
             ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/files/SkinImages.zip", served));
         }
-        DelegateRecorder recorder;
+        auto recorder = std::make_shared<DelegateRecorder>();
         loginOnlineToSuccess(recorder);
-        EXPECT_EQ(recorder.events, std::vector<std::string>{"success"});
+        EXPECT_EQ(recorder->events, std::vector<std::string>{"success"});
         EXPECT_EQ(backend.requestsFor(769).size(), 1u);
         EXPECT_TRUE(backend.requestsFor(517).empty());
         EXPECT_FALSE(fm::isDirectory(clientFolder() + "/SkinImages"));
@@ -196,14 +211,14 @@ TEST_F(OnlineLogin, ASkinArchiveThatInstallsNothingIsNotAcknowledged) {
 }
 
 TEST_F(OnlineLogin, RefusedLoginClearsTheSessionAndTellsTheReplysMessage) {
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     session->login(typedLogin("wrong"), true, false);
-    ASSERT_TRUE(waitFor([&] { return recorder.events.size() >= 2; }));
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"buttons", "error:" + Language::text("201")}));
+    ASSERT_TRUE(waitFor([&] { return recorder->events.size() >= 2; }));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"buttons", "error:" + Language::text("201")}));
     EXPECT_EQ(session->loginType, LoginMode::None);
-    EXPECT_EQ(session->delegate, nullptr);
+    EXPECT_EQ(session->delegate.lock(), nullptr);
     EXPECT_EQ(waitBox, std::vector<std::string>{"end"});
     EXPECT_TRUE(RememberedLogins::entries().empty());
     EXPECT_FALSE(logMentions("wrong"));
@@ -215,38 +230,39 @@ TEST_F(OnlineLogin, AScreenThatLogsOutFromItsCallbackEndsTheSessionSafely) {
             DelegateRecorder::loginErroWithMessage(message);
             LoginMode::freeInstance();
         }
-    } recorder;
-    LoginMode::sharedInstance()->delegate = &recorder;
+    };
+    auto recorder = std::make_shared<LoggingOut>();
+    LoginMode::sharedInstance()->delegate = recorder;
     LoginMode::sharedInstance()->login(typedLogin("wrong"), true, false);
-    ASSERT_TRUE(waitFor([&] { return recorder.events.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return recorder->events.size() >= 2; }));
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::None);
-    EXPECT_EQ(LoginMode::sharedInstance()->delegate, nullptr);
+    EXPECT_EQ(LoginMode::sharedInstance()->delegate.lock(), nullptr);
 }
 
 TEST_F(OnlineLogin, RefusedConfigurationKeepsTheSessionOnlineAndTellsTheMessage) {
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Status, 260).answering("208"));
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     loginOnlineToSuccess(recorder);
     auto session = LoginMode::sharedInstance();
-    ASSERT_EQ(recorder.events.size(), 1u);
-    EXPECT_EQ(recorder.events[0].rfind("error:", 0), 0u);
+    ASSERT_EQ(recorder->events.size(), 1u);
+    EXPECT_EQ(recorder->events[0].rfind("error:", 0), 0u);
     EXPECT_EQ(session->loginType, LoginMode::Online);
-    EXPECT_EQ(session->delegate, &recorder);
+    EXPECT_EQ(session->delegate.lock(), recorder);
     EXPECT_EQ(waitBox.back(), "end");
     EXPECT_EQ(commands(), (std::vector<int>{258, 260}));
 }
 
 TEST_F(OnlineLogin, LockStatusOfTheLoginGoesToTheLockHandlerNotToTheScreen) {
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Status, 258).answering("114"));
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     session->login(typedLogin(), true, false);
     ASSERT_TRUE(waitFor([&] { return !lockStatuses.empty(); }));
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_EQ(lockStatuses, std::vector<std::string>{"114"});
-    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_TRUE(recorder->events.empty());
     EXPECT_NE(session->loginType, LoginMode::Online);
 }
 
@@ -271,16 +287,16 @@ TEST_F(OnlineLogin, AClientIdFromTheServerThatIsNoPlainNameReachesNoFolder) {
     const std::string documents = fnd::AppPaths::documents();
     fm::createDirectory(documents + "/keep", true);
 
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     session->login(typedLogin(), true, false);
     ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
     advance(3.0);
-    ASSERT_TRUE(waitFor([&] { return !recorder.events.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
 
     EXPECT_EQ(session->clientID, "../../evil");
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"error:" + Language::text("CONFIGRATIONINFOERROR")});
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"error:" + Language::text("CONFIGRATIONINFOERROR")});
     EXPECT_TRUE(backend.requestsFor(769).empty());
     EXPECT_TRUE(fm::isDirectory(documents + "/keep"));
     EXPECT_FALSE(fm::fileExists(fm::deletingLastPathComponent(home) + "/evil"));
@@ -305,9 +321,9 @@ TEST_F(OnlineLogin, FullResyncKeepsTheUnsentOrdersAndTheLocalCustomers) {
     auto login = nlohmann::json::parse(fileText(fixtures + "/ACME/login.json"));
     login["syncAll"] = "1";
     ASSERT_TRUE(fm::writeFileAtomically(fixtures + "/ACME/login.json", login.dump()));
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     session = LoginMode::sharedInstance();
-    session->delegate = &recorder;
+    session->delegate = recorder;
     session->login(typedLogin(), true, false);
     ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
 
@@ -355,7 +371,7 @@ protected:
             "INSERT INTO vantorel_quote_order_item VALUES ('7-a', 7, 'SKU-1', 2);"));
     }
 
-    void loginAskingForTheResync(DelegateRecorder* recorder) {
+    void loginAskingForTheResync(const std::shared_ptr<DelegateRecorder>& recorder) {
         logout();
         auto session = LoginMode::sharedInstance();
         session->delegate = recorder;
@@ -370,26 +386,26 @@ TEST_F(FullResync, StopsWithoutRemovingAnythingWhenTheUnsentWorkCannotBeCopied) 
     // Application Support cannot hold the copy.
     ASSERT_TRUE(fm::removeItem(fnd::AppPaths::applicationSupport()));
     ASSERT_TRUE(fm::writeFileAtomically(fnd::AppPaths::applicationSupport(), "not a folder"));
-    DelegateRecorder recorder;
-    loginAskingForTheResync(&recorder);
+    auto recorder = std::make_shared<DelegateRecorder>();
+    loginAskingForTheResync(recorder);
 
-    EXPECT_TRUE(recorder.has("error:" + Language::text("FULLSYNCSTOPPED"))) << testing::PrintToString(recorder.events);
+    EXPECT_TRUE(recorder->has("error:" + Language::text("FULLSYNCSTOPPED"))) << testing::PrintToString(recorder->events);
     DataAccessManager::sharedDataModel();
     EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_quote_order WHERE order_id = 7"), 1);
     EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer WHERE customer_id = 5"), 1);
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("ACME-ProductSynced"), "synced");
     // The login goes on as without a resync.
     advance(3);
-    ASSERT_TRUE(waitFor([&] { return recorder.has("success"); }));
+    ASSERT_TRUE(waitFor([&] { return recorder->has("success"); }));
 }
 
 TEST_F(FullResync, AFailedRestoreIsToldAndTheCopyOfTheOldDatabaseIsKept) {
     keepWorkTheFreshTableRefuses();
-    DelegateRecorder recorder;
-    loginAskingForTheResync(&recorder);
+    auto recorder = std::make_shared<DelegateRecorder>();
+    loginAskingForTheResync(recorder);
 
-    EXPECT_TRUE(recorder.has("error:" + Language::text("UNSENTWORKNOTRESTORED")))
-        << testing::PrintToString(recorder.events);
+    EXPECT_TRUE(recorder->has("error:" + Language::text("UNSENTWORKNOTRESTORED")))
+        << testing::PrintToString(recorder->events);
     DataAccessManager::sharedDataModel();
     EXPECT_EQ(countOf("SELECT count(*) FROM vantorel_customer"), 0);
     EXPECT_FALSE(fnd::UserDefaults::standard().hasKey("ACME-ProductSynced"));
@@ -401,7 +417,7 @@ TEST_F(FullResync, AFailedRestoreIsToldAndTheCopyOfTheOldDatabaseIsKept) {
     EXPECT_EQ(rows.intForColumn("n"), 1);
     rows.close();
     advance(3);
-    ASSERT_TRUE(waitFor([&] { return recorder.has("success"); }));
+    ASSERT_TRUE(waitFor([&] { return recorder->has("success"); }));
 }
 
 TEST_F(FullResync, AFailedRestoreDuringASilentLoginIsToldInAnAlert) {

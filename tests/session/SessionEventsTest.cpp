@@ -18,9 +18,9 @@ protected:
         SessionTest::SetUp();
         if (HasFatalFailure()) return;
         serveSkin();
-        DelegateRecorder recorder;
+        auto recorder = std::make_shared<DelegateRecorder>();
         loginOnlineToSuccess(recorder);
-        ASSERT_EQ(recorder.events, std::vector<std::string>{"success"});
+        ASSERT_EQ(recorder->events, std::vector<std::string>{"success"});
         backend.clearRequests();
         // The login screen closed its wait box on success.
         waitBox.clear();

@@ -154,22 +154,22 @@ protected:
     }
 
     // A whole online login from the form, up to the delegate's success.
-    void loginOnlineToSuccess(DelegateRecorder& recorder, const std::string& password = "secret") {
+    void loginOnlineToSuccess(const std::shared_ptr<DelegateRecorder>& recorder, const std::string& password = "secret") {
         auto session = LoginMode::sharedInstance();
-        session->delegate = &recorder;
+        session->delegate = recorder;
         session->login(typedLogin(password), true, true);
         ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
         advance(1.5);
-        ASSERT_TRUE(waitFor([&] { return !recorder.events.empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !recorder->events.empty(); }));
         // The skin's acknowledgement may still be on its way.
         waitFor([&] { return idle(); }, 5);
     }
 
     // An online login done, its screen gone: where tests of the logged-in screens start.
     std::shared_ptr<DataAccessManager> loggedInOnline() {
-        DelegateRecorder recorder;
+        auto recorder = std::make_shared<DelegateRecorder>();
         loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate = nullptr;
+        LoginMode::sharedInstance()->delegate.reset();
         return DataAccessManager::sharedDataModel();
     }
 

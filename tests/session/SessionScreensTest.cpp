@@ -41,15 +41,15 @@ TEST_F(SessionScreens, TheSetUpShowsTheSharedWaitBoxAndARefusedSilentLoginAsksBy
     // The login screen's own wait box, changed by the session rather than replaced.
     MessageBox::sharedInstance().BeginBlockWait(Language::text("LOGINWAITING"), 300);
     const int screenBox = MessageBox::sharedInstance().waitMsgBoxtag();
-    DelegateRecorder recorder;
-    session->delegate = &recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
+    session->delegate = recorder;
     session->login(typedLogin(), true, false);
     ASSERT_TRUE(waitFor([&] { return session->loginType == LoginMode::Online; }));
     fnd::RunLoop::main().runPending();
     EXPECT_EQ(MessageBox::sharedInstance().waitMsgBoxtag(), screenBox);
     EXPECT_EQ(waitText(), Language::text("SYNUSERCONFIG"));
     advance(1.5);
-    ASSERT_TRUE(waitFor([&] { return recorder.has("success"); }));
+    ASSERT_TRUE(waitFor([&] { return recorder->has("success"); }));
     MessageBox::sharedInstance().EndBlockWait(); // the screen's part on success
     fnd::RunLoop::main().runPending();
     ASSERT_EQ(ui::AlertView::currentAlert(), nullptr);
@@ -81,7 +81,7 @@ TEST_F(SessionScreens, TheSetUpShowsTheSharedWaitBoxAndARefusedSilentLoginAsksBy
 
 TEST_F(SessionScreens, AnAlertLeftOpenOutlivesItsSessionHarmlessly) {
     serveSkin();
-    DelegateRecorder recorder;
+    auto recorder = std::make_shared<DelegateRecorder>();
     loginOnlineToSuccess(recorder);
     MessageBox::sharedInstance().EndBlockWait();
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Status, 258).answering("202"));

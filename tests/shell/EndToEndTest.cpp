@@ -107,7 +107,7 @@ TEST_F(Program, StartsInARealWindowWithTheWholeLoginScreenAsItsFirstFrame) {
     if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess();
     automation.reset();
     app.reset();
-    app = std::make_unique<VantorelAppDelegate>();
+    app = std::make_unique<VantorelAppDelegate>(screens);
     host::SdlHost sdl(*app->window, "Vantorel");
     prepareFirstScreen();
     ASSERT_TRUE(sdl.openWindow());

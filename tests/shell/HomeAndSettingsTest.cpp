@@ -4,7 +4,7 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Classes/Shell/AboutViewController.h"
 #include "Classes/Shell/HomeViewController.h"
-#include "Classes/Shell/OrderingController.h"
+#include "Classes/Common/OrderingController.h"
 #include "Classes/Shell/SettingsViewController.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/UI/NavigationController.h"

@@ -26,7 +26,7 @@ class InventoryTab : public ShellTest {
 protected:
     void prepare() override {
         clock->set(double(std::time(nullptr)));
-        registerCatalogScreen();
+        addCatalogTab();
     }
     ui::NavigationController* tabNavigation(int index) const {
         return dynamic_cast<ui::NavigationController*>(tabs()->viewControllers().at(std::size_t(index)).get());

@@ -12,10 +12,10 @@
 #include "Classes/Catalog/ImageLoadQueueManager.h"
 #include "Classes/Customer/CustomerInfoView.h"
 #include "Classes/Customer/CustomerViewController.h"
-#include "Classes/Customer/SearchResultTableView.h"
+#include "Classes/Common/SearchResultTableView.h"
 #include "Classes/Shell/HomeViewController.h"
 #include "Classes/Order/QuoteOrderHistoryController.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Order/QuoteOrderViewController.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Host/SdlHost.h"
@@ -41,8 +41,8 @@ class RepresentativeDayBackend : public BackendShell {
 protected:
     // The screens the program itself registers besides the shell's.
     void prepare() override {
-        registerCatalogScreen();
-        CustomerViewController::registerWithShell();
+        addCatalogTab();
+        addCustomerTab();
     }
 
     // What the window shows now, kept as a test picture: the headless window's

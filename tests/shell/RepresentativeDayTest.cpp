@@ -19,10 +19,10 @@
 #include "Classes/Catalog/ProductDetailImageController.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Customer/CustomerInfoView.h"
 #include "Classes/Customer/CustomerViewController.h"
-#include "Classes/Customer/SearchResultTableView.h"
+#include "Classes/Common/SearchResultTableView.h"
 #include "Classes/Library/LibraryDetailCell.h"
 #include "Classes/Library/LibraryDetailController.h"
 #include "Classes/Library/ReaderMainToolbar.h"
@@ -37,7 +37,7 @@
 #include "Classes/Order/PainterViewController.h"
 #include "Classes/Order/QuoteOrderHistoryController.h"
 #include "Classes/Order/QuoteOrderPDFViewController.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Order/QuoteOrderViewController.h"
 #include "Platform/Foundation/MailComposer.h"
 #include "Platform/Graphics/PdfDocument.h"
@@ -130,8 +130,8 @@ protected:
         // Discount windows count from the day the demo archive was built: read them today.
         clock->set(double(std::time(nullptr)));
         // The screens the program registers besides the shell's.
-        registerCatalogScreen();
-        CustomerViewController::registerWithShell();
+        addCatalogTab();
+        addCustomerTab();
     }
     void TearDown() override {
         SaleslibraryModel::freeInstance();

@@ -8,7 +8,9 @@
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
 #include "Classes/Common/SkinManager.h"
+#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/LoginMode.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Classes/Shell/ShellSettings.h"
 #include "Classes/Shell/ShellSetup.h"
@@ -52,16 +54,23 @@ protected:
             opened.push_back(address);
             return true;
         });
-        savedScreens = ShellScreens::shared();
         registerScreens();
         prepare();
-        app = std::make_unique<VantorelAppDelegate>();
+        app = std::make_unique<VantorelAppDelegate>(screens);
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         automation = std::make_unique<host::Automation>(*app->window);
         automation->runPending();
     }
     // What a test sets up before the application starts.
     virtual void prepare() {}
+    // The catalogue's and the customers' tabs, left plain unless a test adds them
+    // (before the login that makes the main tabs).
+    void addCatalogTab() { addTab(&ShellScreens::catalog); }
+    void addCustomerTab() { addTab(&ShellScreens::customer); }
+    void addTab(ShellScreens::TabFactory ShellScreens::*tab) {
+        screens.*tab = programScreens().*tab;
+        if (app) app->screens.*tab = screens.*tab;
+    }
     void shutDown() {
         MessageBox::sharedInstance().EndBlockWait();
         while (auto* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(-1, false);
@@ -69,8 +78,10 @@ protected:
         app.reset();
         LanguageManager::sharedInstance().removeAllLanugageNotification();
         SyncModel::freeInstance();
+        // The next test's login starts from its own configuration, not this one's order store.
+        QuoteOrderStore::freeInstance();
+        CustomerDataModel::freeInstance();
         ConfigManager::freeInstance();
-        ShellScreens::shared() = savedScreens;
         fnd::setOpenUrlHandler({});
         fnd::NotificationCenter::defaultCenter().removeAllObservers();
     }
@@ -79,11 +90,12 @@ protected:
     void demoLogin(const std::string& client = "quenlar_") {
         struct Screen : LoginModelDelegate {
             void loginSuccess() override { LoginMode::hooks().application.showMainController(); }
-        } screen;
+        };
+        auto screen = std::make_shared<Screen>();
         auto session = LoginMode::sharedInstance();
-        session->delegate = &screen;
+        session->delegate = screen;
         ASSERT_TRUE(session->loginWithDemo(client));
-        session->delegate = nullptr;
+        session->delegate.reset();
         ASSERT_EQ(session->loginType, LoginMode::Demo);
         automation->runPending();
     }
@@ -116,7 +128,13 @@ protected:
     std::unique_ptr<VantorelAppDelegate> app;
     std::unique_ptr<host::Automation> automation;
     std::vector<std::string> opened;
-    ShellScreens savedScreens;
+    // The screens the application is launched with.
+    ShellScreens screens = [] {
+        ShellScreens shown = programScreens();
+        shown.catalog = nullptr;
+        shown.customer = nullptr;
+        return shown;
+    }();
 };
 
 class ShellTest : public testsupport::TestHome, public ShellHarness {

@@ -64,8 +64,11 @@ void TestHome::SetUp() {
         if (c == '/') c = '_';
     }
     // Tests never touch the keyring of the person running them: without the
-    // tests' own Secret Service (useTestSecretService) there is none.
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // tests' own Secret Service (useTestSecretService) there is none. The bus
+    // named is one that refuses at once: with none named, D-Bus would start a
+    // bus of its own through the X display, and programs that start together on
+    // a new display can wait on that for ever.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-tests-have-no-session-bus", 1);
     home = makeScratchFolder(hint);
     fnd::AppPaths::setHome(home);
     fnd::AppPaths::ensureFolders();
@@ -136,13 +139,14 @@ bool logIntoDemoClient(const std::string& clientId) {
     struct LoginScreen : LoginModelDelegate {
         void loginSuccess() override { succeeded = true; }
         bool succeeded = false;
-    } screen;
+    };
+    auto screen = std::make_shared<LoginScreen>();
     auto session = LoginMode::sharedInstance();
-    session->delegate = &screen;
+    session->delegate = screen;
     const bool answered = session->loginWithDemo(clientId);
     fnd::RunLoop::main().runFor(0.1);
-    session->delegate = nullptr;
-    return answered && screen.succeeded;
+    session->delegate.reset();
+    return answered && screen->succeeded;
 }
 
 } // namespace testsupport

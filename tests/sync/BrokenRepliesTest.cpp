@@ -19,7 +19,7 @@ protected:
 
 TEST_F(BrokenRepliesTest, ContentOfTheWrongTypeTouchesNoTableAndAcknowledgesNothing) {
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     settle();
     const std::vector<std::string> tables = {"vantorel_product",     "vantorel_product_tag",
                                              "vantorel_product_related_tag", "vantorel_library_files",
@@ -46,11 +46,11 @@ TEST_F(BrokenRepliesTest, ContentOfTheWrongTypeTouchesNoTableAndAcknowledgesNoth
         const std::string original = readText(path);
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, c.content));
         backend.clearRequests();
-        screen = Screen{};
+        *screen = Screen{};
         ASSERT_TRUE(runSync());
         settle();
-        EXPECT_EQ(screen.finished, 0);
-        EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("115")});
+        EXPECT_EQ(screen->finished, 0);
+        EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("115")});
         for (const auto& table : tables) EXPECT_EQ(rows(table), before[table]) << table;
         EXPECT_TRUE(backend.requestsFor(517).empty());
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, original));

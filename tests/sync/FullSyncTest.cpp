@@ -40,9 +40,9 @@ std::string repaintServerPicture(const std::string& fixtures, const std::string&
 
 TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder) {
     ASSERT_TRUE(runSync());
-    ASSERT_TRUE(screen.breaks.empty()) << screen.breaks.front();
-    EXPECT_EQ(screen.finished, 1);
-    EXPECT_EQ(screen.customersStored, 1);
+    ASSERT_TRUE(screen->breaks.empty()) << screen->breaks.front();
+    EXPECT_EQ(screen->finished, 1);
+    EXPECT_EQ(screen->customersStored, 1);
 
     // Tables: every row of the fixture's replies is stored.
     const std::vector<std::pair<std::string, int>> expected = {
@@ -117,12 +117,12 @@ TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder
     EXPECT_EQ(LoginMode::sharedInstance()->loginType, LoginMode::Online);
 
     // Progress: within 0..1 for the stages that downloaded; icons had nothing to fetch.
-    ASSERT_FALSE(screen.reports.empty());
-    for (const auto& report : screen.reports) {
+    ASSERT_FALSE(screen->reports.empty());
+    for (const auto& report : screen->reports) {
         EXPECT_GE(report.progress, 0.0f);
         EXPECT_LE(report.progress, 1.0f);
     }
-    EXPECT_EQ(screen.emptyStages, std::vector<int>{3});
+    EXPECT_EQ(screen->emptyStages, std::vector<int>{3});
     EXPECT_TRUE(engine->isDownloading);
     engine->resetDownloadProgress();
     EXPECT_FALSE(engine->isDownloading);
@@ -131,13 +131,13 @@ TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder
 
 TEST_F(SyncTest, NextSyncAsksForChangesOnlyAndAFullSyncForEverything) {
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     engine->resetDownloadProgress();
 
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
-    EXPECT_EQ(screen.finished, 1);
+    EXPECT_EQ(screen->finished, 1);
     // Online now: no login first.
     EXPECT_EQ(tableCommands(), (std::vector<int>{513, 515, 516, 517, 517, 517}));
     for (int command : {513, 515, 516})
@@ -145,7 +145,7 @@ TEST_F(SyncTest, NextSyncAsksForChangesOnlyAndAFullSyncForEverything) {
     engine->resetDownloadProgress();
 
     backend.clearRequests();
-    screen = Screen{};
+    *screen = Screen{};
     engine->isSyncAllData = true;
     ASSERT_TRUE(runSync());
     for (int command : {513, 515, 516})
@@ -176,9 +176,9 @@ TEST_F(SyncTest, ModuleFlagsChooseTheFirstRequestAndTheChainStillRunsWhole) {
         defaults.setInteger("ImagePort", backend.port());
         showModules(c.flags);
         backend.clearRequests();
-        screen = Screen{};
+        *screen = Screen{};
         ASSERT_TRUE(runSync());
-        EXPECT_EQ(screen.finished, 1);
+        EXPECT_EQ(screen->finished, 1);
         EXPECT_EQ(tableCommands(), c.commands);
         // Only a part whose tables this sync stored is marked.
         EXPECT_EQ(key("FileSynced").has_value(),
@@ -201,7 +201,7 @@ TEST_F(SyncTest, ServerImageNamesThatAreNotPlainAreSkipped) {
                                           {"imageOrdering", 2}});
     });
     ASSERT_TRUE(runSync());
-    EXPECT_EQ(screen.finished, 1);
+    EXPECT_EQ(screen->finished, 1);
     EXPECT_EQ(rows("vantorel_image"), 4);
     EXPECT_TRUE(fnd::FileManager::fileExists(outside));
     for (const auto& request : backend.requestsFor(769)) {
@@ -219,15 +219,15 @@ TEST_F(SyncTest, AnIncrementalLibrarySyncRecordsTheNewVersionOfAHeldFile) {
         });
     };
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     engine->resetDownloadProgress();
 
     // The user holds the first document only; the server renames both.
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(clientFile("Pdf", "doc1.pdf"), "old copy"));
     editFiles("doc1-v2.pdf", "doc2-v2.pdf");
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     auto data = DataAccessManager::sharedDataModel();
     EXPECT_EQ(data->getAllLibFileUpdateIDs(), std::vector<int>{1});
     auto update = data->getLibFileUpdateByFileID(1);
@@ -241,9 +241,9 @@ TEST_F(SyncTest, AnIncrementalLibrarySyncRecordsTheNewVersionOfAHeldFile) {
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(clientFile("Pdf", "doc1-v2.pdf"), "held"));
     editFiles("doc1-v3.pdf", "doc2-v3.pdf");
     engine->isSyncAllData = true;
-    screen = Screen{};
+    *screen = Screen{};
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     EXPECT_TRUE(data->getAllLibFileUpdateIDs().empty());
 }
 
@@ -281,7 +281,7 @@ TEST_F(SyncTest, TheSyncsLoginLeavesOutEmptySessionTexts) {
     EXPECT_FALSE(login.parameters.contains("deviceId")) << login.body;
     EXPECT_EQ(login.parameters.value("accountId", ""), "rep");
     EXPECT_EQ(login.parameters.value("clientId", ""), "ACME");
-    drive([&] { return screen.ended(); });
+    drive([&] { return screen->ended(); });
 }
 
 // A picture sent anew that failed on every try is asked for on every later sync
@@ -300,12 +300,12 @@ TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
     ASSERT_NE(kept, fresh);
 
     // A new login's engine; the next table reply carries no image rows.
-    engine->delegate = nullptr;
+    engine->delegate.reset();
     engine->waitForThumbnails();
     engine.reset();
     SyncModel::freeInstance();
     engine = SyncModel::sharedInstance();
-    engine->delegate = &screen;
+    engine->delegate = screen;
     LoginMode::sharedInstance()->loginType = LoginMode::None;
     editProducts([](nlohmann::json& tables) {
         for (auto& product : tables[0]) product["images"] = nlohmann::json::array();
@@ -318,4 +318,16 @@ TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
     // Once in, it is not asked for again.
     ASSERT_TRUE(syncAgain());
     EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 0u);
+}
+
+TEST_F(SyncTest, AScreenGoneBeforeTheSyncEndsIsNotToldAndTheSyncEndsAllTheSame) {
+    auto gone = std::make_shared<Screen>();
+    engine->delegate = gone;
+    engine->startSync();
+    ASSERT_TRUE(drive([&] { return !gone->reports.empty(); }));
+    gone.reset();
+    ASSERT_TRUE(drive([&] { return engine->state() == SyncModel::State::Completed; }));
+    settle();
+    EXPECT_TRUE(key("ProductSynced"));
+    EXPECT_TRUE(key("CustomerSynced"));
 }

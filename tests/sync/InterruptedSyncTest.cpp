@@ -2,8 +2,8 @@
 
 #include "Classes/Common/Language.h"
 #include "Classes/Common/MessageBox.h"
-#include "Classes/Customer/CustomerDataModel.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/CustomerDataModel.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <sqlite3.h>
@@ -56,7 +56,7 @@ protected:
         EXPECT_FALSE(key("FileSynced"));
         EXPECT_FALSE(key("CustomerSynced"));
         EXPECT_FALSE(key("lastsync"));
-        EXPECT_EQ(screen.finished, 0);
+        EXPECT_EQ(screen->finished, 0);
     }
 
     // Nothing reached the back end after the request that failed (and its re-send).
@@ -87,14 +87,14 @@ TEST_F(InterruptedSyncTest, DroppedConnectionOrLockStatusLeavesStoredBatchesWhol
         SCOPED_TRACE(c.name);
         backend.injectFault(c.fault);
         engine->startSync();
-        ASSERT_TRUE(drive([&] { return screen.ended() || !lockStatuses.empty(); }));
+        ASSERT_TRUE(drive([&] { return screen->ended() || !lockStatuses.empty(); }));
         settle();
         if (c.locked) {
             EXPECT_EQ(lockStatuses, std::vector<std::string>{"207"});
-            EXPECT_TRUE(screen.breaks.empty());
+            EXPECT_TRUE(screen->breaks.empty());
         } else {
             EXPECT_TRUE(lockStatuses.empty());
-            EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("999")});
+            EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("999")});
         }
         expectStored(c.stored);
         expectNothingAfter(c.fault.command);
@@ -109,10 +109,10 @@ TEST_F(InterruptedSyncTest, DroppedConnectionOrLockStatusLeavesStoredBatchesWhol
         backend.clearFaults();
         backend.clearRequests();
         lockStatuses.clear();
-        screen = Screen{};
+        *screen = Screen{};
         showModules("1,1,1,1,1,1,1");
         engine = SyncModel::sharedInstance();
-        engine->delegate = &screen;
+        engine->delegate = screen;
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(InterruptedSyncTest, NetworkLossDuringTheImagesBreaksWithNetworkPoor) {
     ASSERT_TRUE(
         drive([&] { return engine->state() == SyncModel::State::Images && !backend.requestsFor(769).empty(); }));
     fnd::NotificationCenter::defaultCenter().post("netUnconnect");
-    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("NETWORKPOOR")});
+    EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("NETWORKPOOR")});
     settle();
     EXPECT_TRUE(backend.requestsFor(516).empty());
     EXPECT_TRUE(backend.requestsFor(517).empty());
@@ -143,14 +143,14 @@ TEST_F(InterruptedSyncTest, NetworkLossDuringTheImagesBreaksWithNetworkPoor) {
 
 TEST_F(InterruptedSyncTest, ABreakCancelsTheDelayedStartOfTheNextStage) {
     // The network goes just as the product images are in: the icon stage is due 0.1 s later.
-    screen.onProgress = [](float progress, int stage) {
+    screen->onProgress = [](float progress, int stage) {
         if (stage == 1 && progress >= 1.0f) fnd::NotificationCenter::defaultCenter().post("netUnconnect");
     };
     engine->startSync();
-    ASSERT_TRUE(drive([&] { return screen.ended(); }));
-    ASSERT_EQ(screen.breaks, std::vector<std::string>{Language::text("NETWORKPOOR")});
+    ASSERT_TRUE(drive([&] { return screen->ended(); }));
+    ASSERT_EQ(screen->breaks, std::vector<std::string>{Language::text("NETWORKPOOR")});
     settle();
-    EXPECT_TRUE(screen.emptyStages.empty());
+    EXPECT_TRUE(screen->emptyStages.empty());
     EXPECT_EQ(engine->imageType, 1);
     for (const auto& request : backend.requestsFor(769))
         EXPECT_EQ(request.path.find("cover_image"), std::string::npos) << request.path;
@@ -177,10 +177,10 @@ TEST_F(InterruptedSyncTest, ABatchThatFailsToStoreBreaksTheSyncAndMarksNothing) 
         {
             DatabaseLock lock(DataAccessManager::dataFilePath());
             ASSERT_TRUE(lock.locked());
-            ASSERT_TRUE(drive([&] { return screen.ended(); }));
+            ASSERT_TRUE(drive([&] { return screen->ended(); }));
         }
         settle();
-        EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("FAILED")});
+        EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("FAILED")});
         expectStored(c.stored);
         expectNothingAfter(c.lockAt);
 
@@ -191,10 +191,10 @@ TEST_F(InterruptedSyncTest, ABatchThatFailsToStoreBreaksTheSyncAndMarksNothing) 
         LoginMode::sharedInstance()->loginType = LoginMode::None;
         backend.clearFaults();
         backend.clearRequests();
-        screen = Screen{};
+        *screen = Screen{};
         showModules("1,1,1,1,1,1,1");
         engine = SyncModel::sharedInstance();
-        engine->delegate = &screen;
+        engine->delegate = screen;
     }
 }
 
@@ -209,8 +209,8 @@ TEST_F(InterruptedSyncTest, ATableThatRefusesItsRowsKeepsItsOldRowsAndLeavesTheP
 
     ASSERT_TRUE(runSync());
     settle();
-    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("FAILED")});
-    EXPECT_EQ(screen.finished, 0);
+    EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("FAILED")});
+    EXPECT_EQ(screen->finished, 0);
     DataAccessManager::sharedDataModel();
     auto tags = SharedDatabase::sharedDataBase()->executeQuery("SELECT tag_id, tag_name FROM vantorel_product_tag");
     ASSERT_TRUE(tags.next());
@@ -231,10 +231,10 @@ TEST_F(InterruptedSyncTest, ASyncStillUnderWayAtItsDeadlineBreaksOff) {
     engine->startSync();
     ASSERT_TRUE(drive([&] { return !backend.requestsFor(513).empty(); }));
     advance(61); // the table reply comes after the deadline
-    ASSERT_TRUE(drive([&] { return screen.ended(); }));
-    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("997")});
+    ASSERT_TRUE(drive([&] { return screen->ended(); }));
+    EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("997")});
     settle();
-    EXPECT_EQ(screen.finished, 0);
+    EXPECT_EQ(screen->finished, 0);
     EXPECT_TRUE(backend.requestsFor(515).empty());
     EXPECT_TRUE(backend.requestsFor(517).empty());
     EXPECT_FALSE(key("ProductSynced"));
@@ -263,8 +263,8 @@ TEST_F(InterruptedSyncTest, ABreakEndsTheUploadsThatWaitWithAFailure) {
     ASSERT_TRUE(store->submitting());
     ASSERT_TRUE(customers->isUploading());
     engine->startSync();
-    ASSERT_TRUE(drive([&] { return screen.ended(); }));
-    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("999")});
+    ASSERT_TRUE(drive([&] { return screen->ended(); }));
+    EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("999")});
 
     EXPECT_FALSE(store->submitting());
     EXPECT_EQ(store->currentQuoteOrderId(), -1);

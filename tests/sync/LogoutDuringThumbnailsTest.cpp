@@ -20,7 +20,7 @@ TEST_F(SyncTest, ALogoutWhileThumbnailsAreMadeLeavesTheWorkerOnThePathsItWasGive
         }
     });
     engine->startSync();
-    ASSERT_TRUE(drive([&] { return engine->thumbnailsRunning() || screen.ended(); }));
+    ASSERT_TRUE(drive([&] { return engine->thumbnailsRunning() || screen->ended(); }));
     ASSERT_TRUE(engine->thumbnailsRunning());
 
     const std::string images = DataAccessManager::clientFolderPath() + "/ProductImages/";

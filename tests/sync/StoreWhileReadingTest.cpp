@@ -67,7 +67,7 @@ protected:
 
     // A second sync of the same client, from the start.
     void again() {
-        screen = synctest::Screen{};
+        *screen = synctest::Screen{};
         backend.clearRequests();
         LoginMode::sharedInstance()->loginType = LoginMode::None;
     }
@@ -77,7 +77,7 @@ TEST_F(StoreWhileReadingTest, AReplyBrokenOffOrRefusedAfterStoredPartsLeavesTheT
     manyProducts();
     ASSERT_TRUE(runSync());
     settle();
-    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    ASSERT_EQ(screen->finished, 1) << (screen->breaks.empty() ? "" : screen->breaks[0]);
     const auto before = productCounts();
     ASSERT_EQ(before[0], kProducts);
     ASSERT_EQ(before[2], kLinks);
@@ -111,7 +111,7 @@ TEST_F(StoreWhileReadingTest, AReplyBrokenOffOrRefusedAfterStoredPartsLeavesTheT
         backend.injectFault(c.fault);
         ASSERT_TRUE(runSync());
         settle();
-        EXPECT_EQ(screen.breaks, std::vector<std::string>{c.message});
+        EXPECT_EQ(screen->breaks, std::vector<std::string>{c.message});
         EXPECT_EQ(productCounts(), before);
         EXPECT_EQ(text("SELECT product_name FROM vantorel_product WHERE product_id = 2000"), "Product 2000");
         EXPECT_EQ(backend.requestsFor(515).size(), 0u);
@@ -126,7 +126,7 @@ TEST_F(StoreWhileReadingTest, AReplyTheFastReadingLeavesToTheParserLateIsStoredO
     });
     ASSERT_TRUE(runSync());
     settle();
-    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    ASSERT_EQ(screen->finished, 1) << (screen->breaks.empty() ? "" : screen->breaks[0]);
     EXPECT_EQ(productCounts(), (std::vector<int>{kProducts, kProducts, kLinks, kProducts, kProducts, 3}));
 }
 
@@ -134,7 +134,7 @@ TEST_F(StoreWhileReadingTest, ARepeatedSyncReplacesTheDependentRowsOfTheProducts
     manyProducts();
     ASSERT_TRUE(runSync());
     settle();
-    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    ASSERT_EQ(screen->finished, 1) << (screen->breaks.empty() ? "" : screen->breaks[0]);
 
     // Product 10 gets another attribute and one link; product 20 comes twice, in
     // different parts, each time with an attribute and a link of its own; product
@@ -160,7 +160,7 @@ TEST_F(StoreWhileReadingTest, ARepeatedSyncReplacesTheDependentRowsOfTheProducts
     again();
     ASSERT_TRUE(runSync());
     settle();
-    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    ASSERT_EQ(screen->finished, 1) << (screen->breaks.empty() ? "" : screen->breaks[0]);
     DataAccessManager::sharedDataModel();
     EXPECT_EQ(text("SELECT group_concat(attribute_id) FROM vantorel_product_attribute WHERE product_id = 10"), "7");
     EXPECT_EQ(text("SELECT group_concat(category_id) FROM vantorel_product_category_xref WHERE product_id = 10"), "2");
@@ -186,7 +186,7 @@ TEST_F(StoreWhileReadingTest, ATableThatRefusesRowsOfALatePartKeepsTheBatchesBef
         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     ASSERT_TRUE(runSync());
     settle();
-    EXPECT_EQ(screen.breaks, std::vector<std::string>{Language::text("FAILED")});
+    EXPECT_EQ(screen->breaks, std::vector<std::string>{Language::text("FAILED")});
     EXPECT_EQ(productCounts(), (std::vector<int>{kProducts, kProducts, kLinks, 0, 0, 0}));
     EXPECT_FALSE(key("ProductSynced"));
 }
@@ -202,7 +202,7 @@ TEST_F(StoreWhileReadingTest, TheTablesStoredWholeKeepTheRecordsReadIntoEarlierP
     });
     ASSERT_TRUE(runSync());
     settle();
-    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    ASSERT_EQ(screen->finished, 1) << (screen->breaks.empty() ? "" : screen->breaks[0]);
     EXPECT_EQ(rows("vantorel_product_related_tag"), kTagLinks);
     EXPECT_EQ(rows("vantorel_product"), kProducts);
 }
@@ -232,7 +232,7 @@ TEST_F(StoreWhileReadingTest, CustomersStoredInEarlierPartsCountForTheReloadOfTh
     ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"] = "NO";
     ASSERT_TRUE(runSync());
     settle();
-    ASSERT_EQ(screen.finished, 1) << (screen.breaks.empty() ? "" : screen.breaks[0]);
+    ASSERT_EQ(screen->finished, 1) << (screen->breaks.empty() ? "" : screen->breaks[0]);
     EXPECT_EQ(rows("vantorel_customer"), kCustomers);
     EXPECT_EQ(ConfigManager::sharedInstance()->flagDic()["Needreloadcustomer"], "YES");
 }

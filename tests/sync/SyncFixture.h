@@ -68,12 +68,12 @@ protected:
             }
         });
         engine = SyncModel::sharedInstance();
-        engine->delegate = &screen;
+        engine->delegate = screen;
     }
 
     void TearDown() override {
         if (engine) {
-            engine->delegate = nullptr;
+            engine->delegate.reset();
             engine->waitForThumbnails();
         }
         engine.reset();
@@ -115,14 +115,14 @@ protected:
 
     bool runSync() {
         engine->startSync();
-        return drive([&] { return screen.ended(); });
+        return drive([&] { return screen->ended(); });
     }
 
     // One more sync seen afresh: the back end's log and the screen's record
     // start empty, and what the sync left under way settles afterwards.
     bool syncAgain() {
         backend.clearRequests();
-        screen = Screen{};
+        *screen = Screen{};
         if (!runSync()) return false;
         settle();
         return true;
@@ -160,7 +160,7 @@ protected:
         return DataAccessManager::clientFolderPath() + "/" + folder + "/" + name;
     }
 
-    Screen screen;
+    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
     std::shared_ptr<SyncModel> engine;
 };
 

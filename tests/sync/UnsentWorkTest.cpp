@@ -93,7 +93,7 @@ protected:
 
 TEST_F(UnsentWorkTest, AFullResyncKeepsTheUnsentOrdersAndLocalCustomers) {
     ASSERT_TRUE(runSync());
-    ASSERT_EQ(screen.finished, 1);
+    ASSERT_EQ(screen->finished, 1);
     engine->resetDownloadProgress();
     addLocalWork();
 
@@ -113,10 +113,10 @@ TEST_F(UnsentWorkTest, AFullResyncKeepsTheUnsentOrdersAndLocalCustomers) {
 
     // The resync brings the server's data back beside it.
     showModules("1,1,1,1,1,1,1");
-    screen = Screen{};
+    *screen = Screen{};
     backend.clearRequests();
     ASSERT_TRUE(runSync());
-    EXPECT_EQ(screen.finished, 1);
+    EXPECT_EQ(screen->finished, 1);
     EXPECT_EQ(backend.requestsFor(513).at(0).parameters.value("isFull", ""), "true");
     expectLocalWorkIntact(false);
     EXPECT_EQ(rows("vantorel_product"), 3);

@@ -3,6 +3,7 @@
 #include "Classes/Network/NetworkRecDelegate.h"
 #include "Classes/Network/RequestUploadCustomer.h"
 #include "Database/CustomerModel.h"
+#include "Database/CustomerPerson.h"
 #include "Platform/UI/AlertView.h"
 
 #include <map>
@@ -10,28 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// One customer as the lists and searches pass it around. A copy shares its
-// lists with the source.
-class PersonInfo {
-public:
-    int pid = 0; // negative for a customer made on the device and not uploaded
-    std::string name;
-    std::string customer_info_id;
-    CustomerAttributeCellList attribute;
-    CustomerAddressList address;
-    CustomerContactList contact;
-    double discount = 0;
-    bool hidden = false;
-};
-
-// One contact of a customer, as the contact search and grouping show it.
-class ContactMode {
-public:
-    std::optional<std::string> fristName;
-    std::optional<std::string> lastName;
-    std::shared_ptr<PersonInfo> personInfo;
-};
 
 // Posted when a customer upload ended; its userInfo is a bool, true when the
 // server took the customers ("200"). Not posted for a locked account.

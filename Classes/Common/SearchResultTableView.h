@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Database/CustomerPerson.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/WeakRef.h"

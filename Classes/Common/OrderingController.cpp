@@ -1,4 +1,4 @@
-#include "Classes/Shell/OrderingController.h"
+#include "Classes/Common/OrderingController.h"
 
 #include "Classes/Common/Language.h"
 #include "Classes/Common/PublicFunction.h"

@@ -1,4 +1,4 @@
-#include "Classes/Customer/CustomerDataModel.h"
+#include "Classes/Login/CustomerDataModel.h"
 
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
@@ -6,10 +6,11 @@
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Network/NetworkModel.h"
 #include "Classes/Network/RequestUploadCustomer.h"
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 #include "Classes/Common/PublicFunction.h"
 #include "Database/DataAccessManager.h"
 #include "Database/SharedDatabase.h"
+#include "Database/ServiceSlot.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Text.h"
@@ -21,9 +22,6 @@
 #include <mutex>
 
 namespace {
-
-std::mutex gCacheLock;
-std::shared_ptr<CustomerDataModel> gCache;
 
 // A lower-cased search text, found in the lower-cased copies of the fields.
 class Needle {
@@ -48,19 +46,14 @@ void addLowered(std::vector<std::string>& out, const std::optional<std::string>&
 } // namespace
 
 std::shared_ptr<CustomerDataModel> CustomerDataModel::sharedInstance() {
-    std::lock_guard<std::mutex> guard(gCacheLock);
-    if (!gCache) {
-        gCache = std::make_shared<CustomerDataModel>();
-        gCache->reloadCustomerData();
-    }
-    return gCache;
+    return ServiceSlot<CustomerDataModel>::current().get([] {
+        auto cache = std::make_shared<CustomerDataModel>();
+        cache->reloadCustomerData();
+        return cache;
+    });
 }
 
-void CustomerDataModel::freeInstance() {
-    std::shared_ptr<CustomerDataModel> dropped;
-    std::lock_guard<std::mutex> guard(gCacheLock);
-    dropped.swap(gCache);
-}
+void CustomerDataModel::freeInstance() { ServiceSlot<CustomerDataModel>::current().reset(); }
 
 void CustomerDataModel::reloadCustomerData() {
     const bool showAll = ConfigManager::sharedInstance()->isShowAllCustomer();

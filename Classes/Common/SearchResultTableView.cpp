@@ -1,4 +1,4 @@
-#include "Classes/Customer/SearchResultTableView.h"
+#include "Classes/Common/SearchResultTableView.h"
 
 void SearchResultTableView::loadView() {
     auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 263, 200}, ui::TableView::Style::Plain);

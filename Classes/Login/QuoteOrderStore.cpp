@@ -1,4 +1,4 @@
-#include "Classes/Order/QuoteOrderStore.h"
+#include "Classes/Login/QuoteOrderStore.h"
 
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
@@ -8,35 +8,26 @@
 #include "Classes/Network/RequestLogin.h"
 #include "Classes/Network/RequestUploadQuoteOrder.h"
 #include "Database/DataAccessManager.h"
+#include "Database/ServiceSlot.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace {
 
-std::mutex gStoreLock;
-std::shared_ptr<QuoteOrderStore> gStore;
-
 bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
 
 } // namespace
 
 std::shared_ptr<QuoteOrderStore> QuoteOrderStore::sharedQuoteOrderStore() {
-    std::lock_guard<std::mutex> guard(gStoreLock);
-    if (!gStore) {
-        gStore = std::make_shared<QuoteOrderStore>();
-        gStore->loadByConfig();
-    }
-    return gStore;
+    return ServiceSlot<QuoteOrderStore>::current().get([] {
+        auto store = std::make_shared<QuoteOrderStore>();
+        store->loadByConfig();
+        return store;
+    });
 }
 
-void QuoteOrderStore::freeInstance() {
-    std::shared_ptr<QuoteOrderStore> dropped;
-    {
-        std::lock_guard<std::mutex> guard(gStoreLock);
-        dropped.swap(gStore);
-    }
-}
+void QuoteOrderStore::freeInstance() { ServiceSlot<QuoteOrderStore>::current().reset(); }
 
 QuoteOrderStore::QuoteOrderStore() = default;
 

@@ -1,6 +1,0 @@
-#include "Classes/Shell/ShellScreens.h"
-
-ShellScreens& ShellScreens::shared() {
-    static ShellScreens screens;
-    return screens;
-}
