@@ -129,7 +129,4 @@ ShellScreens programScreens() {
     return screens;
 }
 
-void prepareFirstScreen() {
-    gfx::prepareThreadFonts();
-    WeclomeViewController::preloadBackground();
-}
+void prepareFirstScreen() { WeclomeViewController::prepareFirstFrame(); }
