@@ -22,11 +22,16 @@ constexpr double kPageControlY = 720;
 constexpr double kGlowDuration = 0.25;
 constexpr double kStripMargin = 40; // taps higher than this above the strip end delete mode
 
+gfx::Font fieldFont() { return gfx::Font::systemFontOfSize(18); }
+gfx::Font linkFont() { return gfx::Font::fontWithName("Helvetica-Bold", 16); }
+gfx::Font loginButtonFont() { return gfx::Font::boldSystemFontOfSize(20); }
+gfx::Font trialButtonFont() { return gfx::Font::boldSystemFontOfSize(16); }
+
 // Every login field looks the same: black system font 18, a clear button while
 // editing, no correction or capitals.
 template <class Field> std::shared_ptr<Field> makeField(gfx::Rect frame, ui::TextField::ReturnKeyType returnKey) {
     auto field = std::make_shared<Field>(frame);
-    field->setFont(gfx::Font::systemFontOfSize(18));
+    field->setFont(fieldFont());
     field->setTextColor(gfx::Color::blackColor());
     field->setClearButtonMode(ui::TextField::ViewMode::WhileEditing);
     field->autocorrection = false;
@@ -64,6 +69,10 @@ bool isBackground(ui::View* touched, ui::View* form) {
 }
 
 } // namespace
+
+std::vector<gfx::Font> LoginCheckBox::fonts() {
+    return {fieldFont(), linkFont(), loginButtonFont(), trialButtonFont()};
+}
 
 LoginCheckBox::LoginCheckBox(gfx::Rect frame) : ui::View(frame) {
     buildControls();
@@ -113,7 +122,7 @@ void LoginCheckBox::buildControls() {
     btnAutologin->setImage(SkinManager::resourceImageNamed("checkbox-on.png"),
                            ui::Control::Selected | ui::Control::Highlighted);
     btnAutologin->setTitleColor(gfx::Color::whiteColor());
-    btnAutologin->titleLabel()->setFont(gfx::Font::fontWithName("Helvetica-Bold", 16));
+    btnAutologin->titleLabel()->setFont(linkFont());
     // The box at the left edge, its title right after it.
     btnAutologin->setContentHorizontalAlignment(ui::Button::ContentHorizontalAlignment::Left);
     btnAutologin->setTitleEdgeInsets({0, 4, 0, 0});
@@ -125,7 +134,7 @@ void LoginCheckBox::buildControls() {
 
     forgotPasswordLink = std::make_shared<LinkLabel>(gfx::Rect{525, 427, 150, 35});
     forgotPasswordLink->setTextAlignment(gfx::TextAlignment::Right);
-    forgotPasswordLink->setFont(gfx::Font::fontWithName("Helvetica-Bold", 16));
+    forgotPasswordLink->setFont(linkFont());
     forgotPasswordLink->setTextColor(gfx::Color::whiteColor());
     forgotPasswordLink->setHighlightedTextColor(gfx::Color::blueColor());
     forgotPasswordLink->setNumberOfLines(1);
@@ -134,13 +143,13 @@ void LoginCheckBox::buildControls() {
     addSubview(forgotPasswordLink);
 
     loginBut = std::make_shared<ui::Button>(gfx::Rect{340, 475, 338, 36});
-    loginBut->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(20));
+    loginBut->titleLabel()->setFont(loginButtonFont());
     loginBut->setBackgroundImage(SkinManager::resourceImageNamed("btn-login.png"));
     loginBut->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { loginButClick(); });
     addSubview(loginBut);
 
     btnFreeTrial = std::make_shared<ui::Button>(gfx::Rect{559, 530, 116, 35});
-    btnFreeTrial->titleLabel()->setFont(gfx::Font::boldSystemFontOfSize(16));
+    btnFreeTrial->titleLabel()->setFont(trialButtonFont());
     btnFreeTrial->setBackgroundImage(SkinManager::resourceImageNamed("free_trial.png"));
     // The arrow of the image takes the right 25 points.
     btnFreeTrial->setContentEdgeInsets({0, 5, 0, 25});

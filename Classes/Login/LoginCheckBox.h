@@ -47,6 +47,9 @@ public:
     explicit LoginCheckBox(gfx::Rect frame = {0, 0, 1024, 740});
     ~LoginCheckBox() override;
 
+    // The fonts of the form's texts.
+    static std::vector<gfx::Font> fonts();
+
     ui::WeakRef<LoginDelegate> delegate;
     // What the form's links open, handed on by its screen.
     ScreenHooks hooks;

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/ImagePreload.h"
+#include "Platform/Graphics/PangoContext.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Window.h"
 
@@ -16,7 +17,8 @@ constexpr double kKeyboardDuration = 0.3;
 constexpr const char* kBackgroundName = "bg-welcome.png";
 } // namespace
 
-void WeclomeViewController::preloadBackground() {
+void WeclomeViewController::prepareFirstFrame() {
+    gfx::prepareThreadFonts(LoginCheckBox::fonts());
     gfx::preloadImageFile(SkinManager::skinImagePathFromImageName(std::string(kBackgroundName)));
 }
 

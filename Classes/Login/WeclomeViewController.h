@@ -24,9 +24,10 @@ public:
     static std::shared_ptr<WeclomeViewController> make(ScreenHooks hooks = {}) {
         return std::make_shared<WeclomeViewController>(std::move(hooks));
     }
-    // The background is the largest picture of the first frame: start-up has it
-    // decoded on another thread while the window opens.
-    static void preloadBackground();
+    // The background and the form's fonts are what the first frame waits for
+    // longest: start-up has them loaded on other threads while the window opens.
+    // Called on the thread that draws.
+    static void prepareFirstFrame();
     explicit WeclomeViewController(ScreenHooks hooks = {});
     ~WeclomeViewController() override;
 

@@ -149,7 +149,4 @@ ShellScreens programScreens() {
     return screens;
 }
 
-void prepareFirstScreen() {
-    gfx::prepareThreadFonts();
-    WeclomeViewController::preloadBackground();
-}
+void prepareFirstScreen() { WeclomeViewController::prepareFirstFrame(); }

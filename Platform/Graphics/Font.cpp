@@ -5,6 +5,9 @@
 #include <pango/pangocairo.h>
 
 #include <cctype>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -61,53 +64,118 @@ struct DescriptionDeleter {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
 
-// Ascent (positive) and descent (positive) of one laid-out line, in points.
-// Screens ask for them at every layout and text draw, and the answer for a font
-// never changes: each thread keeps what its context measured.
-void lineMetrics(const Font& font, double& ascent, double& descent) {
-    using Key = std::tuple<std::string, double, bool, bool>;
-    thread_local std::map<Key, std::pair<double, double>> measured;
-    Key key{font.familyName(), font.pointSize(), font.isBold(), font.isItalic()};
-    if (auto known = measured.find(key); known != measured.end()) {
-        ascent = known->second.first;
-        descent = known->second.second;
-        return;
-    }
-    std::unique_ptr<PangoLayout, PangoLayoutDeleter> layout(pango_layout_new(threadPangoContext()));
+using MetricsKey = std::tuple<std::string, double, bool, bool>;
+using Metrics = std::map<MetricsKey, std::pair<double, double>>;
+
+MetricsKey metricsKey(const Font& font) {
+    return {font.familyName(), font.pointSize(), font.isBold(), font.isItalic()};
+}
+
+PangoContext* newContext(PangoFontMap* map) {
+    PangoContext* context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+// Lays out one line in the font: the first time a context meets a font, this
+// loads it (the font configuration, the matching faces and their fallbacks).
+std::pair<double, double> measure(PangoContext* context, const Font& font) {
+    std::unique_ptr<PangoLayout, PangoLayoutDeleter> layout(pango_layout_new(context));
     std::unique_ptr<PangoFontDescription, DescriptionDeleter> desc(font.newPangoDescription());
     pango_layout_set_font_description(layout.get(), desc.get());
     pango_layout_set_text(layout.get(), "Ag", -1);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
-    ascent = pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
-    descent = logical.height / double(PANGO_SCALE) - ascent;
-    measured.emplace(std::move(key), std::pair{ascent, descent});
+    const double ascent = pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
+    return {ascent, logical.height / double(PANGO_SCALE) - ascent};
+}
+
+// What a thread's context measured: screens ask for a font's line metrics at
+// every layout and text draw, and the answer for a font never changes.
+thread_local Metrics measuredMetrics;
+
+struct ThreadContext {
+    PangoContext* context = nullptr;
+    ~ThreadContext() {
+        if (context) g_object_unref(context);
+    }
+};
+thread_local ThreadContext threadContext;
+
+// Fonts loaded on a worker for one thread, which takes them with its first text.
+struct ObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct PreparedFonts {
+    std::unique_ptr<PangoContext, ObjectDeleter> context;
+    Metrics metrics;
+};
+struct Preparation {
+    std::mutex mutex;
+    std::thread::id forThread;
+    std::future<PreparedFonts> fonts;
+};
+Preparation& preparation() {
+    static Preparation p;
+    return p;
+}
+
+// Ascent (positive) and descent (positive) of one laid-out line, in points.
+void lineMetrics(const Font& font, double& ascent, double& descent) {
+    PangoContext* context = threadPangoContext();
+    auto key = metricsKey(font);
+    auto known = measuredMetrics.find(key);
+    if (known == measuredMetrics.end()) known = measuredMetrics.emplace(std::move(key), measure(context, font)).first;
+    ascent = known->second.first;
+    descent = known->second.second;
 }
 
 } // namespace
 
 PangoContext* threadPangoContext() {
-    struct Holder {
-        PangoContext* context = nullptr;
-        ~Holder() {
-            if (context) g_object_unref(context);
-        }
-    };
-    thread_local Holder holder;
-    if (!holder.context) {
-        holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(holder.context, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(holder.context, FALSE);
+    if (threadContext.context) return threadContext.context;
+    std::future<PreparedFonts> prepared;
+    {
+        Preparation& p = preparation();
+        std::lock_guard lock(p.mutex);
+        if (p.fonts.valid() && p.forThread == std::this_thread::get_id()) prepared = std::move(p.fonts);
     }
-    return holder.context;
+    if (prepared.valid()) {
+        PreparedFonts fonts = prepared.get();
+        threadContext.context = fonts.context.release();
+        measuredMetrics.merge(fonts.metrics);
+        // Whoever asks this thread for its default font map gets the same fonts.
+        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(threadContext.context)));
+    } else {
+        threadContext.context = newContext(pango_cairo_font_map_get_default());
+    }
+    return threadContext.context;
 }
 
-void prepareThreadFonts() { threadPangoContext(); }
+void prepareThreadFonts(std::vector<Font> fonts) {
+    if (threadContext.context) return;
+    Preparation& p = preparation();
+    std::lock_guard lock(p.mutex);
+    if (p.fonts.valid()) return;
+    p.forThread = std::this_thread::get_id();
+    p.fonts = std::async(std::launch::async, [fonts = std::move(fonts)] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PreparedFonts prepared;
+        prepared.context.reset(newContext(map));
+        g_object_unref(map); // the context holds it
+        for (const Font& font : fonts)
+            prepared.metrics.emplace(metricsKey(font), measure(prepared.context.get(), font));
+        // Nothing of the worker keeps the context: the thread it was made for
+        // is the only one to use it from here on.
+        return prepared;
+    });
+}
 
 Font Font::fontWithName(const std::string& name, double pointSize) {
     std::string plain = withoutSpaces(name);

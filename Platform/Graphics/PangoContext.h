@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 typedef struct _PangoContext PangoContext;
 
 namespace gfx {
@@ -9,9 +11,12 @@ namespace gfx {
 // and on every surface it is later drawn on. Owned by the thread.
 PangoContext* threadPangoContext();
 
-// Makes the calling thread's context now: its font map reads the installed
-// fonts' configuration on a thread of its own, so that the first text this
-// thread lays out waits only for what is left of that.
-void prepareThreadFonts();
+class Font;
+
+// Starts making the calling thread's context on a worker, with these fonts
+// loaded into it, while the thread goes on (opening the window, say). The
+// thread's first text then takes that context, waiting only for what is left
+// of the loading. Does nothing once the thread has a context.
+void prepareThreadFonts(std::vector<Font> fonts);
 
 } // namespace gfx

@@ -126,6 +126,51 @@ TEST(FontTest, KeptMetricsAreEachFontsOwn) {
     EXPECT_NE(here[1].lineHeight, here[3].lineHeight); // the mono face is taller than the sans
 }
 
+// A thread whose fonts were loaded for it on a worker (as the first screen's
+// are while the window opens) measures, lays out and draws exactly as a thread
+// that loaded them itself, for the prepared fonts and for others; its default
+// font map is the one its text is laid out with.
+TEST(FontTest, FontsPreparedOnAWorkerMeasureAndDrawAsTheThreadsOwn) {
+    const std::vector<Font> prepared = {Font::systemFontOfSize(18), Font::boldSystemFontOfSize(20)};
+    const std::vector<Font> all = {prepared[0], prepared[1], Font::fontWithName("Times", 11)};
+    struct Seen {
+        std::vector<double> metrics;
+        std::vector<Size> sizes;
+        std::vector<Rect> inks;
+        bool defaultMapIsTheContexts = false;
+    };
+    auto look = [&all] {
+        Seen seen;
+        for (const Font& font : all) {
+            seen.metrics.insert(seen.metrics.end(), {font.ascender(), font.descender(), font.lineHeight()});
+            TextLayout layout(kParagraph, {font}, {300, 0});
+            seen.sizes.push_back(layout.size());
+            seen.inks.push_back(inkOfDrawnText(layout));
+        }
+        seen.defaultMapIsTheContexts =
+            pango_context_get_font_map(threadPangoContext()) == pango_cairo_font_map_get_default();
+        return seen;
+    };
+    Seen own, handed;
+    std::thread([&] { own = look(); }).join();
+    std::thread([&] {
+        prepareThreadFonts(prepared);
+        handed = look();
+    }).join();
+    EXPECT_EQ(handed.metrics, own.metrics);
+    ASSERT_EQ(handed.sizes.size(), own.sizes.size());
+    for (size_t i = 0; i < own.sizes.size(); ++i) {
+        SCOPED_TRACE(all[i].fontName());
+        EXPECT_EQ(handed.sizes[i].width, own.sizes[i].width);
+        EXPECT_EQ(handed.sizes[i].height, own.sizes[i].height);
+        EXPECT_EQ(handed.inks[i].x(), own.inks[i].x());
+        EXPECT_EQ(handed.inks[i].width(), own.inks[i].width());
+        EXPECT_EQ(handed.inks[i].height(), own.inks[i].height());
+    }
+    EXPECT_TRUE(own.defaultMapIsTheContexts);
+    EXPECT_TRUE(handed.defaultMapIsTheContexts);
+}
+
 TEST(TextLayoutTest, WhatIsDrawnLiesWithinWhatIsMeasured) {
     struct Case {
         const char* name;
