@@ -132,11 +132,11 @@ void BM_SearchAsYouType(benchmark::State& state) {
         const std::string text = typed.substr(0, keystroke % typed.size() + 1);
         ++keystroke;
         p99.begin();
-        list->searchProductArray = index->search(text);
+        list->setSearchProductArray(index->search(text));
         list->tableView()->reloadData();
         list->tableView()->layoutIfNeeded();
         p99.end();
-        benchmark::DoNotOptimize(list->searchProductArray.size());
+        benchmark::DoNotOptimize(list->searchProductArray().size());
     }
     p99.report(state);
 }

@@ -485,7 +485,7 @@ void CatalogViewController::searchFor(const std::string& text) {
     // While the results show, each keystroke reloads the same list in place:
     // a new popover per key would lay out, fade in and draw it all again.
     if (serchController && searchResults && serchController->isPopoverVisible()) {
-        searchResults->searchProductArray = searchProductArray;
+        searchResults->setSearchProductArray(searchProductArray);
         searchResults->tableView()->setContentOffset({0, 0});
         searchResults->tableView()->reloadData();
         return;
@@ -496,7 +496,7 @@ void CatalogViewController::searchFor(const std::string& text) {
     }
     auto results = std::make_shared<UISearchController>();
     results->delegate = this;
-    results->searchProductArray = searchProductArray;
+    results->setSearchProductArray(searchProductArray);
     results->contentSizeForViewInPopover = {320, 480};
     serchController = std::make_shared<ui::PopoverController>(results);
     serchController->delegate = this;

@@ -4,7 +4,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Common/SkinManager.h"
 #include "Classes/Login/QuoteOrderStore.h"
-#include "Database/DataAccessManager.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -53,12 +52,20 @@ CompareCell::CompareCell(gfx::Rect frame) : ui::View(frame) {
     addSubview(shortDesTextView);
 }
 
-void CompareCell::setProductId(int productId) {
-    productId_ = productId;
-    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(productId);
-    priceLabel->setHidden(price->isHidden());
-    priceLabel->setText(price->strPrice());
-    setDiscountprice(price->discount_flag ? std::optional<std::string>(price->strDiscountPrice()) : std::nullopt);
+void CompareCell::setRow(const ProductTileRow& row) {
+    productId_ = row.productId();
+    PublicFunction::ImageViewSetImg(productImageView.get(),
+                                    PublicFunction::getLocalImage(row.thumbnail(), PublicFunction::ProductImage));
+    if (const auto& product = row.product) {
+        SKULabel->setText(product->product_sku.value_or(""));
+        productNameLabel->setText(product->product_name.value_or(""));
+        shortDesTextView->setText(product->product_s_desc.value_or(""));
+    }
+    const auto& price = row.price();
+    priceLabel->setHidden(price && price->isHidden());
+    priceLabel->setText(price ? price->strPrice() : "");
+    setDiscountprice(price && price->discount_flag ? std::optional<std::string>(price->strDiscountPrice())
+                                                   : std::nullopt);
 }
 
 void CompareCell::setDiscountprice(const std::optional<std::string>& text) {

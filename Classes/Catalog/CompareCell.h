@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Catalog/IconButton.h"
+#include "Classes/Catalog/ProductTileRow.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -27,8 +28,9 @@ public:
 
     explicit CompareCell(gfx::Rect frame = {0, 0, kWidth, kHeight});
 
-    // Shows the product's price.
-    void setProductId(int productId);
+    // Shows the row's picture, name, SKU, short description and price texts;
+    // reads no store. A row without a product record keeps its texts empty.
+    void setRow(const ProductTileRow& row);
     int productId() const { return productId_; }
     // The discount text; none or empty shows no discount and no strike-through.
     void setDiscountprice(const std::optional<std::string>& text);

@@ -36,6 +36,14 @@ void ProductCompareController::viewDidLoad() {
     removeAllBtn_->addTarget(ui::Control::Event::TouchUpInside, [this](ui::Control&) { removeAll(); });
     view()->addSubview(removeAllBtn_);
     setCaptions();
+    readRows();
+    getCompareShowData();
+}
+
+void ProductCompareController::setCompareProductsArray(std::vector<std::shared_ptr<vantorel_compare_Entity>> list) {
+    compareProductsArray = std::move(list);
+    if (!isViewLoaded()) return;
+    readRows();
     getCompareShowData();
 }
 
@@ -58,37 +66,36 @@ CompareCell* ProductCompareController::columnAt(int index) const {
     return index >= 0 && std::size_t(index) < columns_.size() ? columns_[std::size_t(index)].get() : nullptr;
 }
 
+void ProductCompareController::readRows() {
+    rows_.clear();
+    auto data = DataAccessManager::sharedDataModel();
+    for (const auto& record : compareProductsArray) {
+        // A product hidden by a later sync keeps its column with empty texts.
+        rows_.emplace_back(record->product_id, data ? data->getProductByProductId(record->product_id) : nullptr);
+        if (data) rows_.back().readAll(*data);
+    }
+}
+
 void ProductCompareController::getCompareShowData() {
     for (auto& column : columns_) column->removeFromSuperview();
     columns_.clear();
-    if (compareProductsArray.empty()) return;
-    auto data = DataAccessManager::sharedDataModel();
-    for (std::size_t i = 0; i < compareProductsArray.size(); ++i) {
-        const auto& record = compareProductsArray[i];
+    const std::size_t n = std::min(rows_.size(), compareProductsArray.size());
+    if (n == 0) return;
+    for (std::size_t i = 0; i < n; ++i) {
         auto column = std::make_shared<CompareCell>(gfx::Rect{kCellWidth * double(i), 0, kCellWidth, kCellHeight});
         column->compareDelegate = this;
         column->setTag(kColumnTagBase + int(i));
-        auto image = data->getImageByKeyId(record->product_id);
-        PublicFunction::ImageViewSetImg(column->productImageView.get(),
-                                        PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt,
-                                                                      PublicFunction::ProductImage));
-        // A product hidden by a later sync keeps its column with empty texts.
-        if (auto product = data->getProductByProductId(record->product_id)) {
-            column->SKULabel->setText(product->product_sku.value_or(""));
-            column->productNameLabel->setText(product->product_name.value_or(""));
-            column->shortDesTextView->setText(product->product_s_desc.value_or(""));
-        }
-        column->setProductId(record->product_id);
+        column->setRow(rows_[i]);
         column->smallCloseBtn->setTag(kColumnTagBase + int(i));
         const int index = int(i);
         column->smallCloseBtn->addTarget(ui::Control::Event::TouchUpInside,
                                          [this, index](ui::Control&) { deleteSingleCompare(index); });
-        column->devideImageView->setHidden(i + 1 == compareProductsArray.size());
+        column->devideImageView->setHidden(i + 1 == n);
         compareScrollView_->addSubview(column);
         columns_.push_back(column);
     }
     gfx::Size scroll = compareScrollView_->bounds().size;
-    compareScrollView_->setContentSize({contentWidthFor(compareProductsArray.size(), scroll.width), scroll.height});
+    compareScrollView_->setContentSize({contentWidthFor(n, scroll.width), scroll.height});
 }
 
 void ProductCompareController::deleteSingleCompare(int index) {
@@ -96,12 +103,14 @@ void ProductCompareController::deleteSingleCompare(int index) {
     DataAccessManager::sharedDataModel()->deleteSingleCompareByCompareId(
         compareProductsArray[std::size_t(index)]->product_id);
     compareProductsArray.erase(compareProductsArray.begin() + index);
+    if (std::size_t(index) < rows_.size()) rows_.erase(rows_.begin() + index);
     getCompareShowData();
     if (auto* d = compareDelegate.get()) d->changeAddCompareButtonState();
 }
 
 void ProductCompareController::removeAll() {
     compareProductsArray.clear();
+    rows_.clear();
     DataAccessManager::sharedDataModel()->deleteAllCompare();
     getCompareShowData();
     if (auto* d = compareDelegate.get()) d->changeAddCompareButtonState();

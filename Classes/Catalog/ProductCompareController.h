@@ -17,15 +17,15 @@ public:
     static constexpr double kCellWidth = 180, kCellHeight = 600;
 
     std::vector<std::shared_ptr<vantorel_compare_Entity>> compareProductsArray;
-    void setCompareProductsArray(std::vector<std::shared_ptr<vantorel_compare_Entity>> list) {
-        compareProductsArray = std::move(list);
-    }
+    // A list set while the screen shows is read and laid out anew.
+    void setCompareProductsArray(std::vector<std::shared_ptr<vantorel_compare_Entity>> list);
     ui::WeakRef<ProductCompareDelegate> compareDelegate;
 
     void viewDidLoad() override;
     void updateLanguage(BaseViewController* sender) override;
 
-    // Builds the columns from compareProductsArray.
+    // Builds the columns from the rows read for compareProductsArray when the
+    // screen showed it, kept with the list as records are removed.
     void getCompareShowData();
     void removeAll();
     void deleteSingleCompare(int index);
@@ -35,6 +35,8 @@ public:
     ui::ScrollView* compareScrollView() const { return compareScrollView_.get(); }
     ui::Button* removeAllBtn() const { return removeAllBtn_.get(); }
     CompareCell* columnAt(int index) const;
+    // What each column draws, in the list's order.
+    const std::vector<ProductTileRow>& columnRows() const { return rows_; }
     AddProductToOrder& ordering() { return ordering_; }
 
     // The content width of the columns of n products in a scroll view of that width.
@@ -42,10 +44,12 @@ public:
 
 private:
     void setCaptions();
+    void readRows();
     std::shared_ptr<ui::ScrollView> compareScrollView_;
     std::shared_ptr<ui::Label> nameLabel_, priceLabel_, SKULabel_, descriptionLabel_;
     std::shared_ptr<ui::Button> removeAllBtn_;
     std::vector<std::shared_ptr<CompareCell>> columns_;
+    std::vector<ProductTileRow> rows_;
     AddProductToOrder ordering_;
     int selectTag_ = -1;
 };

@@ -44,12 +44,12 @@ PopupProductTile::PopupProductTile(gfx::Rect frame) : ui::View(frame) {
     addSubview(devideImageView);
 }
 
-void PopupProductTile::setProductId(int productId) {
-    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(productId);
-    priceLabel->setHidden(price->isHidden());
-    priceLabel->setText(price->strPrice());
-    catalog::showDiscount(priceLabel.get(), discountLabel.get(), price->discount_flag ? price->strDiscountPrice() : "",
-                          8, true, 100);
+void PopupProductTile::setRow(const ProductTileRow& row) {
+    const auto& price = row.price();
+    priceLabel->setHidden(price && price->isHidden());
+    priceLabel->setText(price ? price->strPrice() : "");
+    catalog::showDiscount(priceLabel.get(), discountLabel.get(),
+                          price && price->discount_flag ? price->strDiscountPrice() : "", 8, true, 100);
 }
 
 gfx::Rect ProductTileGridController::tileFrame(int index, double firstX, double gridWidth) {
@@ -69,6 +69,7 @@ void ProductTileGridController::viewDidLoad() {
     lblTittle_->setText(Language::text(titleKey()));
     grid_ = std::make_shared<ui::ScrollView>(gridFrame());
     view()->addSubview(grid_);
+    readRows();
     layOutGrid();
 }
 
@@ -81,25 +82,36 @@ PopupProductTile* ProductTileGridController::tileAt(int index) const {
     return index >= 0 && std::size_t(index) < tiles_.size() ? tiles_[std::size_t(index)].get() : nullptr;
 }
 
+void ProductTileGridController::readRows() {
+    rows_.clear();
+    auto data = DataAccessManager::sharedDataModel();
+    for (std::size_t i = 0; i < recordCount(); ++i) {
+        rows_.push_back(rowAt(i));
+        if (data) rows_.back().readAll(*data);
+    }
+}
+
+void ProductTileGridController::removeRow(std::size_t index) {
+    if (index < rows_.size()) rows_.erase(rows_.begin() + std::ptrdiff_t(index));
+}
+
 void ProductTileGridController::layOutGrid() {
     for (auto& tile : tiles_) tile->removeFromSuperview();
     tiles_.clear();
-    const std::size_t n = recordCount();
+    const std::size_t n = std::min(rows_.size(), recordCount());
     if (n < 1) return;
-    auto data = DataAccessManager::sharedDataModel();
     const double width = grid_->bounds().width();
     for (std::size_t i = 0; i < n; ++i) {
         const int index = int(i);
+        const ProductTileRow& row = rows_[i];
         auto tile = std::make_shared<PopupProductTile>(tileFrame(index, firstTileX(), width));
         tile->setTag(tagBase() + index);
-        auto image = data->getImageByKeyId(productIdAt(i));
-        gfx::Image picture = PublicFunction::getLocalImage(image ? image->image_thumb_address : std::nullopt,
-                                                           PublicFunction::ProductImage);
+        gfx::Image picture = PublicFunction::getLocalImage(row.thumbnail(), PublicFunction::ProductImage);
         if (fitsImage()) PublicFunction::ImageViewSetImg(tile->productImageView.get(), picture);
         else tile->productImageView->setImage(picture);
         tile->nameLabel->setText(nameAt(i).value_or(""));
         tile->skuLabel->setText(skuAt(i).value_or(""));
-        tile->setProductId(productIdAt(i));
+        tile->setRow(row);
         decorateTile(*tile, index);
         tile->devideImageView->setHidden(index % kPerRow == kPerRow - 1);
         // Tiles are wider than their place in the row: the divider stands where the next one begins.
@@ -171,12 +183,14 @@ void ProductFavoriteController::deleteSingleFavorite(int index) {
     fnd::Log("deleteSingleFavorite:%d", index);
     DataAccessManager::sharedDataModel()->deleteSingleFavoriteByFavoriteId(favArray[std::size_t(index)]->product_id);
     favArray.erase(favArray.begin() + index);
+    removeRow(std::size_t(index));
     layOutGrid();
     if (auto* d = favDelegate.get()) d->changeAddFavoriteButtonState();
 }
 
 void ProductFavoriteController::removeAllFavorites() {
     favArray.clear();
+    rows_.clear();
     DataAccessManager::sharedDataModel()->deleteAllFavorites();
     layOutGrid();
     if (auto* d = favDelegate.get()) d->changeAddFavoriteButtonState();

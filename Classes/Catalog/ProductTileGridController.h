@@ -2,6 +2,7 @@
 
 #include "Classes/Catalog/AddProductToOrder.h"
 #include "Classes/Catalog/PopBaseController.h"
+#include "Classes/Catalog/ProductTileRow.h"
 #include "Database/CatalogEntities.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -16,7 +17,8 @@
 class PopupProductTile : public ui::View {
 public:
     explicit PopupProductTile(gfx::Rect frame);
-    void setProductId(int productId);
+    // Shows the row's price texts; reads no store.
+    void setRow(const ProductTileRow& row);
 
     std::shared_ptr<ui::Button> imageButton;
     std::shared_ptr<ui::ImageView> productImageView;
@@ -35,13 +37,15 @@ public:
     void viewDidLoad() override;
     void updateLanguage(BaseViewController* sender) override;
 
-    // Lays the grid out from the list.
+    // Lays the grid out from the rows read for the list.
     void layOutGrid();
     void didSelectedImage(int index);
     void addToOrder(int index);
 
     ui::ScrollView* gridView() const { return grid_.get(); }
     PopupProductTile* tileAt(int index) const;
+    // What each tile draws, in the list's order.
+    const std::vector<ProductTileRow>& tileRows() const { return rows_; }
     AddProductToOrder& ordering() { return ordering_; }
 
     // Where tile i lies, and the grid's content height, for a grid of a width and height.
@@ -59,14 +63,21 @@ protected:
     virtual std::size_t recordCount() const = 0;
     // The product record i stands for; none when the catalogue no longer shows it.
     virtual std::shared_ptr<vantorel_product_Entity> productAt(std::size_t index) const = 0;
-    virtual int productIdAt(std::size_t index) const = 0;
     virtual const std::optional<std::string>& nameAt(std::size_t index) const = 0;
     virtual const std::optional<std::string>& skuAt(std::size_t index) const = 0;
+    // The row of record i, nothing read yet.
+    virtual ProductTileRow rowAt(std::size_t index) const = 0;
     // Extra parts of a tile (the favourites' delete button).
     virtual void decorateTile(PopupProductTile&, int /*index*/) {}
 
+    // Reads the rows of the list once, as the screen shows it.
+    void readRows();
+    // Drops the row of a record taken out of the list.
+    void removeRow(std::size_t index);
+
     std::shared_ptr<ui::ScrollView> grid_;
     std::vector<std::shared_ptr<PopupProductTile>> tiles_;
+    std::vector<ProductTileRow> rows_;
     AddProductToOrder ordering_;
     int selectTag_ = -1;
 };
@@ -91,9 +102,10 @@ protected:
     bool fitsImage() const override { return false; }
     std::size_t recordCount() const override { return favArray.size(); }
     std::shared_ptr<vantorel_product_Entity> productAt(std::size_t index) const override;
-    int productIdAt(std::size_t index) const override { return favArray[index]->product_id; }
     const std::optional<std::string>& nameAt(std::size_t index) const override { return favArray[index]->product_name; }
     const std::optional<std::string>& skuAt(std::size_t index) const override { return favArray[index]->product_sku; }
+    // The tile shows the favourite's own name and SKU: no product record is needed to draw it.
+    ProductTileRow rowAt(std::size_t index) const override { return ProductTileRow(favArray[index]->product_id, nullptr); }
     void decorateTile(PopupProductTile& tile, int index) override;
 
 private:

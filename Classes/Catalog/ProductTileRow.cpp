@@ -8,15 +8,15 @@ double ProductTileRow::effectivePrice() const {
 }
 
 void ProductTileRow::readPrice(DataAccessManager& data) {
-    if (priceRead_ || !product) return;
-    price_ = data.getPriceEntityByProductId(product->product_id);
+    if (priceRead_ || !known_) return;
+    price_ = data.getPriceEntityByProductId(productId_);
     priceRead_ = true;
 }
 
 void ProductTileRow::readAll(DataAccessManager& data) {
     readPrice(data);
-    if (thumbnailRead_ || !product) return;
-    if (auto image = data.getImageByKeyId(product->product_id)) thumbnail_ = image->image_thumb_address;
+    if (thumbnailRead_ || !known_) return;
+    if (auto image = data.getImageByKeyId(productId_)) thumbnail_ = image->image_thumb_address;
     thumbnailRead_ = true;
 }
 

@@ -16,11 +16,11 @@ protected:
     bool fitsImage() const override { return true; }
     std::size_t recordCount() const override { return relatedArray.size(); }
     std::shared_ptr<vantorel_product_Entity> productAt(std::size_t index) const override { return relatedArray[index]; }
-    int productIdAt(std::size_t index) const override { return relatedArray[index]->product_id; }
     const std::optional<std::string>& nameAt(std::size_t index) const override {
         return relatedArray[index]->product_name;
     }
     const std::optional<std::string>& skuAt(std::size_t index) const override {
         return relatedArray[index]->product_sku;
     }
+    ProductTileRow rowAt(std::size_t index) const override { return ProductTileRow(relatedArray[index]); }
 };

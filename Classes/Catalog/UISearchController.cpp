@@ -25,10 +25,12 @@ SearchProductCell::SearchProductCell(const std::string& reuseIdentifier)
     accessoryType = AccessoryType::DisclosureIndicator;
 }
 
-void SearchProductCell::setProductId(int id) {
-    productId = id;
-    auto price = DataAccessManager::sharedDataModel()->getPriceEntityByProductId(id);
-    productPrice->setText(price ? price->strPrice() : "");
+void SearchProductCell::setRow(const ProductTileRow& row) {
+    productId = row.productId();
+    showThumbnail(row.thumbnail());
+    productName->setText(row.product ? row.product->product_name.value_or("") : "");
+    productSKU->setText(row.product ? row.product->product_sku.value_or("") : "");
+    productPrice->setText(row.price() ? row.price()->strPrice() : "");
 }
 
 // The thumbnail is read and fitted once, off the main thread, and kept with
@@ -65,12 +67,17 @@ void UISearchController::viewDidLoad() {
     tableView()->rowHeight = kRowHeight; // one height for all rows: no question per row over thousands of hits
 }
 
+void UISearchController::setSearchProductArray(RecordList<vantorel_product_Entity> products) {
+    searchProductArray_ = std::move(products);
+    rows_ = ProductTileRow::rowsFor(searchProductArray_);
+}
+
 int UISearchController::numberOfRowsInSection(ui::TableView*, int) {
-    return searchProductArray.empty() ? 1 : int(searchProductArray.size());
+    return rows_.empty() ? 1 : int(rows_.size());
 }
 
 std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath ip) {
-    if (searchProductArray.empty()) {
+    if (rows_.empty()) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, "Cell");
         cell->textLabel()->setText(Language::text("NORESULT"));
         cell->detailTextLabel()->setText("");
@@ -78,20 +85,16 @@ std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui:
     }
     auto cell = std::dynamic_pointer_cast<SearchProductCell>(table->dequeueReusableCellWithIdentifier("Cell"));
     if (!cell) cell = std::make_shared<SearchProductCell>("Cell");
-    const auto& product = searchProductArray.at(std::size_t(ip.row));
-    auto data = DataAccessManager::sharedDataModel();
-    auto image = data->getImageByKeyId(product->product_id);
-    cell->showThumbnail(image ? image->image_thumb_address : std::nullopt);
-    cell->productName->setText(product->product_name.value_or(""));
-    cell->productSKU->setText(product->product_sku.value_or(""));
-    cell->setProductId(product->product_id);
+    ProductTileRow& row = rows_.at(std::size_t(ip.row));
+    if (auto data = DataAccessManager::sharedDataModel()) row.readAll(*data);
+    cell->setRow(row);
     return cell;
 }
 
 void UISearchController::didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath ip) {
     auto keep = shared_from_this(); // the delegate closes the popover that holds this list
-    if (!searchProductArray.empty() && ip.row < int(searchProductArray.size())) {
-        if (auto* d = delegate.get()) d->didselectSearchResult(searchProductArray[std::size_t(ip.row)], ip.row);
+    if (ip.row >= 0 && ip.row < int(searchProductArray_.size())) {
+        if (auto* d = delegate.get()) d->didselectSearchResult(searchProductArray_[std::size_t(ip.row)], ip.row);
     }
     table->deselectRowAtIndexPath(ip, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Catalog/ProductTileRow.h"
 #include "Database/CatalogEntities.h"
 #include "Database/RecordList.h"
 #include "Platform/UI/ImageView.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A row of the search results (82 points high): thumbnail, name, price and SKU.
 class SearchProductCell : public ui::TableViewCell {
@@ -19,8 +21,8 @@ public:
     std::shared_ptr<ui::ImageView> productImage;
     std::shared_ptr<ui::Label> productName, productPrice, productSKU;
     int productId = 0;
-    // Stores the id and shows the price record's price text.
-    void setProductId(int id);
+    // Shows the row's product, price text and thumbnail; reads no store.
+    void setRow(const ProductTileRow& row);
     // Shows the product-image file of that name (the placeholder without one).
     void showThumbnail(const std::optional<std::string>& name);
 };
@@ -35,11 +37,21 @@ class UISearchController : public ui::TableViewController {
 public:
     static constexpr double kRowHeight = 82;
 
-    RecordList<vantorel_product_Entity> searchProductArray;
     ui::WeakRef<UISearchControllerDelegate> delegate;
+
+    // The products listed. A list set anew gets rows of its own, each read from
+    // the store when its row first shows and kept while the list stays.
+    void setSearchProductArray(RecordList<vantorel_product_Entity> products);
+    const RecordList<vantorel_product_Entity>& searchProductArray() const { return searchProductArray_; }
+    // What each result row draws, in the list's order.
+    const std::vector<ProductTileRow>& resultRows() const { return rows_; }
 
     int numberOfRowsInSection(ui::TableView*, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
     void viewDidLoad() override;
     void didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
+
+private:
+    RecordList<vantorel_product_Entity> searchProductArray_;
+    std::vector<ProductTileRow> rows_;
 };

@@ -13,6 +13,7 @@
 #include "Platform/Host/SdlHost.h"
 #include "Platform/UI/ActionSheet.h"
 #include "tests/support/ScreenChecks.h"
+#include "tests/support/StoreChanges.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -308,7 +309,7 @@ TEST_F(CatalogTab, ASearchHitOpenedInTagModeGetsTheCurrentTagTag) {
     ASSERT_EQ(detailRequests.size(), 1u);
     EXPECT_EQ(detailRequests[0].currentTag, std::optional<std::string>(Language::text("TAG")));
     EXPECT_EQ(detailRequests[0].tagNames,
-              DataAccessManager::sharedDataModel()->getAllTagsByProductID(results->searchProductArray[0]->product_id));
+              DataAccessManager::sharedDataModel()->getAllTagsByProductID(results->searchProductArray()[0]->product_id));
 }
 
 TEST_F(CatalogTab, TheSortButtonSortsByNameSkuAndPrice) {
@@ -376,7 +377,7 @@ TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {
     EXPECT_EQ(catalog->serchController->popoverContentSize(), (gfx::Size{320, 480}));
     auto* results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
     ASSERT_NE(results, nullptr);
-    ASSERT_FALSE(results->searchProductArray.empty());
+    ASSERT_FALSE(results->searchProductArray().empty());
     shot("catalog_search.png");
 
     auto* row = results->tableView()->cellForRowAtIndexPath({0, 0});
@@ -384,7 +385,7 @@ TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {
     automation->advance(1);
     ASSERT_EQ(detailRequests.size(), 1u);
     EXPECT_EQ(detailRequests[0].tag, 0);
-    EXPECT_EQ(detailRequests[0].productCount, int(results->searchProductArray.size()));
+    EXPECT_EQ(detailRequests[0].productCount, int(results->searchProductArray().size()));
     EXPECT_TRUE(catalog->searchBar->isHidden());
     EXPECT_FALSE(catalog->btnBack->isHidden());
     ASSERT_TRUE(automation->tap(catalog->btnBack.get()));
@@ -405,7 +406,7 @@ TEST_F(CatalogTab, SearchAsYouTypeListsHitsAndOpensOne) {
     ASSERT_TRUE(catalog->serchController && catalog->serchController->isPopoverVisible());
     results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(results->searchProductArray.size(), DataAccessManager::sharedDataModel()->getAllProducts().size());
+    EXPECT_EQ(results->searchProductArray().size(), DataAccessManager::sharedDataModel()->getAllProducts().size());
 }
 
 // Typing on while the results show reloads the one list in its popover; the
@@ -420,7 +421,7 @@ TEST_F(CatalogTab, TypingOnReloadsTheOneResultListAndThumbnailsComeOnce) {
     auto* popover = catalog->serchController.get();
     auto* results = dynamic_cast<UISearchController*>(popover->contentViewController());
     ASSERT_NE(results, nullptr);
-    const std::size_t broad = results->searchProductArray.size();
+    const std::size_t broad = results->searchProductArray().size();
     ASSERT_GT(broad, 1u);
     auto thumbnailOf = [&](int row) -> ui::View* {
         auto* cell = dynamic_cast<SearchProductCell*>(results->tableView()->cellForRowAtIndexPath({0, row}));
@@ -438,9 +439,9 @@ TEST_F(CatalogTab, TypingOnReloadsTheOneResultListAndThumbnailsComeOnce) {
     EXPECT_EQ(catalog->serchController.get(), popover) << "a new popover for a keystroke";
     EXPECT_EQ(popover->contentViewController(), results);
     EXPECT_TRUE(popover->isPopoverVisible());
-    EXPECT_EQ(results->searchProductArray.size(), catalog->searchProductArray.size());
-    EXPECT_LT(results->searchProductArray.size(), broad);
-    EXPECT_EQ(results->tableView()->numberOfRowsInSection(0), int(results->searchProductArray.size()));
+    EXPECT_EQ(results->searchProductArray().size(), catalog->searchProductArray.size());
+    EXPECT_LT(results->searchProductArray().size(), broad);
+    EXPECT_EQ(results->tableView()->numberOfRowsInSection(0), int(results->searchProductArray().size()));
     EXPECT_EQ(results->tableView()->contentOffset().y, 0);
     shot("catalog_search_three_letters.png");
 
@@ -449,8 +450,70 @@ TEST_F(CatalogTab, TypingOnReloadsTheOneResultListAndThumbnailsComeOnce) {
     catalog->searchBar->setText(name.substr(0, 1));
     catalog->textDidChange(catalog->searchBar.get(), name.substr(0, 1));
     results->tableView()->layoutIfNeeded();
-    EXPECT_EQ(results->searchProductArray.size(), broad);
+    EXPECT_EQ(results->searchProductArray().size(), broad);
     EXPECT_NE(thumbnailOf(0), nullptr) << "a kept thumbnail was read again";
+    catalog->serchController->dismissPopoverAnimated(false);
+}
+
+// The result rows draw the prices and pictures read for the list they belong
+// to: records a sync changed since reach no row scrolled away and back.
+TEST_F(CatalogTab, SearchResultRowsKeepThePricesAndPicturesTheirListShowedWith) {
+    openCatalog();
+    auto data = DataAccessManager::sharedDataModel();
+    ASSERT_TRUE(automation->type(catalog->searchBar->textField(), "QL-"));
+    automation->advance(0.5);
+    ASSERT_TRUE(catalog->serchController && catalog->serchController->isPopoverVisible());
+    auto* results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
+    ASSERT_NE(results, nullptr);
+    ui::TableView* table = results->tableView();
+    constexpr int kRows = 4;
+    ASSERT_GT(results->searchProductArray().size(), std::size_t(3 * kRows)) << "a list longer than its popover";
+    auto row = [&](int i) { return dynamic_cast<SearchProductCell*>(table->cellForRowAtIndexPath({0, i})); };
+    auto thumbnailsShown = [&] {
+        for (int i = 0; i < kRows; ++i)
+            if (!row(i) || row(i)->productImage->subviews().empty()) return false;
+        return true;
+    };
+    // The thumbnails are read on a worker: on a busy machine that can take a while.
+    ASSERT_TRUE(waitReal(thumbnailsShown, 20)) << "the first rows' thumbnails never came";
+    std::vector<std::string> listed;
+    gfx::Rect rows;
+    int changed = 0;
+    for (int i = 0; i < kRows; ++i) {
+        listed.push_back(row(i)->productPrice->text());
+        gfx::Rect r = row(i)->convertRectToView(row(i)->bounds(), nullptr);
+        // Picture, name, price and SKU; not the disclosure mark at the right.
+        r = {r.x(), r.y(), 280, r.height()};
+        rows = i == 0 ? r : rows.unionWith(r);
+        if (testsupport::changePriceAndPicture(*data, row(i)->productId)) ++changed;
+    }
+    ASSERT_GE(changed, kRows - 1) << "rows whose price and picture the store can change";
+    const gfx::Image before = shot("catalog_search_listed.png");
+
+    // To the last row and back, as a finger does.
+    const gfx::Point middle = automation->centerOf(table);
+    const gfx::Point top{middle.x, middle.y - 150}, bottom{middle.x, middle.y + 150};
+    const double end = table->contentSize().height - table->bounds().height();
+    for (int i = 0; i < 60 && table->contentOffset().y < end; ++i) {
+        automation->drag(bottom, top);
+        automation->advance(1);
+    }
+    ASSERT_DOUBLE_EQ(table->contentOffset().y, end);
+    ASSERT_EQ(row(0), nullptr) << "the first rows left the popover";
+    for (int i = 0; i < 60 && table->contentOffset().y > 0; ++i) {
+        automation->drag(top, bottom);
+        automation->advance(1);
+    }
+    ASSERT_DOUBLE_EQ(table->contentOffset().y, 0);
+    ASSERT_TRUE(waitReal(thumbnailsShown, 20)) << "the first rows' thumbnails never came back";
+    ImageLoadQueueManager::sharedInstance().waitForReads();
+    automation->advance(2);
+    const gfx::Image after = shot("catalog_search_scrolled_back.png");
+    for (int i = 0; i < kRows; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row(i)->productPrice->text(), listed[std::size_t(i)]);
+    }
+    EXPECT_EQ(testsupport::pixelsChanged(before, after, rows), 0) << "the rows look as they did";
     catalog->serchController->dismissPopoverAnimated(false);
 }
 

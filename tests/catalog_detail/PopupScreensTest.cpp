@@ -2,6 +2,7 @@
 // on the demo client, driven through the window.
 #include "DemoCatalogFixture.h"
 #include "tests/support/ScreenChecks.h"
+#include "tests/support/StoreChanges.h"
 
 #include "Classes/Catalog/AddToOrderController.h"
 #include "Classes/Catalog/CatalogNotifications.h"
@@ -249,6 +250,41 @@ TEST_F(Popups, CompareColumnsRemoveOpenAndAddToTheOrder) {
     EXPECT_EQ(heard[0].products[1]->product_id, 1004);
 }
 
+// The columns draw the prices and pictures read when the screen showed its
+// list: records a sync changed since reach no column built again after a removal.
+TEST_F(Popups, CompareColumnsKeepThePricesAndPicturesTheirListShowedWith) {
+    const std::vector<int> ids = testsupport::productsWithPriceAndPicture(*data, 3);
+    ASSERT_EQ(ids.size(), 3u);
+    for (int id : ids) {
+        auto p = data->getProductByProductId(id);
+        ASSERT_TRUE(data->saveToDatabaseCompare(id, p->product_sku, p->product_name));
+    }
+    auto compare = std::make_shared<ProductCompareController>();
+    compare->setCompareProductsArray(data->getCompares());
+    present(compare);
+    std::vector<std::string> listed;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(compare->columnAt(i), nullptr);
+        listed.push_back(compare->columnAt(i)->priceLabel->text());
+    }
+    const gfx::Image before = shoot("compare_listed");
+    for (const auto& record : compare->compareProductsArray)
+        ASSERT_TRUE(testsupport::changePriceAndPicture(*data, record->product_id));
+
+    ASSERT_NE(compare->columnAt(2), nullptr);
+    ASSERT_TRUE(automation->tap(compare->columnAt(2)->smallCloseBtn.get()));
+    ASSERT_EQ(compare->compareProductsArray.size(), 2u);
+    const gfx::Image after = shoot("compare_after_removal");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(compare->columnAt(i), nullptr);
+        EXPECT_EQ(compare->columnAt(i)->priceLabel->text(), listed[std::size_t(i)]);
+        EXPECT_TRUE(testsupport::textIsDrawn(after, compare->columnAt(i)->priceLabel.get()));
+    }
+    // The first two columns look as they did, up to the divider the last one loses.
+    EXPECT_EQ(testsupport::pixelsChanged(before, after, {260, 55, 355, 600}), 0);
+}
+
 TEST_F(Popups, FavouritesGridFiveARowWithDeleteAndRemoveAll) {
     auto all = data->getAllProducts();
     for (std::size_t i = 0; i < 6; ++i) {
@@ -288,6 +324,44 @@ TEST_F(Popups, FavouritesGridFiveARowWithDeleteAndRemoveAll) {
     EXPECT_EQ(favourites->tileAt(0), nullptr);
     EXPECT_EQ(told.times, 2);
     EXPECT_EQ(closer.closes, 0) << "the screen stays open, empty";
+}
+
+// The tiles draw the prices and pictures read when the screen showed its list:
+// records a sync changed since reach no tile laid out again after a removal.
+TEST_F(Popups, FavouriteTilesKeepThePricesAndPicturesTheirListShowedWith) {
+    const std::vector<int> ids = testsupport::productsWithPriceAndPicture(*data, 6);
+    ASSERT_EQ(ids.size(), 6u);
+    for (int id : ids) {
+        auto p = data->getProductByProductId(id);
+        ASSERT_TRUE(data->saveToDatabaseFavorite(id, p->product_sku, p->product_name));
+    }
+    auto favourites = std::make_shared<ProductFavoriteController>();
+    favourites->favArray = data->getFavorites();
+    present(favourites);
+    std::vector<std::string> listed;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(favourites->tileAt(i), nullptr);
+        listed.push_back(favourites->tileAt(i)->priceLabel->text());
+    }
+    const gfx::Image before = shoot("favourites_listed");
+    for (const auto& favourite : favourites->favArray)
+        ASSERT_TRUE(testsupport::changePriceAndPicture(*data, favourite->product_id));
+
+    ui::View* remove = nullptr;
+    for (const auto& v : favourites->tileAt(5)->subviews())
+        if (v->tag() == 3005 && dynamic_cast<ui::Button*>(v.get())) remove = v.get();
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(automation->tap(remove));
+    ASSERT_EQ(favourites->favArray.size(), 5u);
+    const gfx::Image after = shoot("favourites_after_removal");
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(favourites->tileAt(i), nullptr);
+        EXPECT_EQ(favourites->tileAt(i)->priceLabel->text(), listed[std::size_t(i)]);
+        EXPECT_TRUE(testsupport::textIsDrawn(after, favourites->tileAt(i)->priceLabel.get()));
+    }
+    // The first row of tiles, pictures and prices, looks as it did.
+    EXPECT_EQ(testsupport::pixelsChanged(before, after, {15, 55, 1009, 215}), 0);
 }
 
 TEST_F(Popups, RelatedProductsOpenAboveTheDetailAndCloseBackToIt) {

@@ -296,7 +296,7 @@ void RepresentativeDay::browseTheCatalogue() {
     ASSERT_TRUE(catalog->serchController && catalog->serchController->isPopoverVisible());
     auto* results = dynamic_cast<UISearchController*>(catalog->serchController->contentViewController());
     ASSERT_NE(results, nullptr);
-    ASSERT_FALSE(results->searchProductArray.empty());
+    ASSERT_FALSE(results->searchProductArray().empty());
     gfx::Image searched = step("04-search");
     EXPECT_TRUE(imagesDiffer(browsed, searched));
     ASSERT_TRUE(tap(results->tableView()->cellForRowAtIndexPath({0, 0}), 1));
