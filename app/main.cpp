@@ -16,6 +16,8 @@ int main() {
     registerScreens();
     VantorelAppDelegate app(programScreens());
     host::SdlHost window(*app.window);
+    // SDL starts while this is the only thread (see SdlHost::start).
+    if (!window.start()) return 1;
     // The display connection is made while the login screen's picture and fonts
     // load on other threads; the screen is then made and drawn.
     prepareFirstScreen();

@@ -64,6 +64,7 @@ int runProgram() {
     registerScreens();
     VantorelAppDelegate app(programScreens());
     host::SdlHost window(*app.window);
+    if (!window.start()) return 1;
     prepareFirstScreen();
     if (!window.openWindow()) return 1;
     app.didFinishLaunchingWithOptions();

@@ -35,8 +35,6 @@ public:
     ui::ScrollView* compareScrollView() const { return compareScrollView_.get(); }
     ui::Button* removeAllBtn() const { return removeAllBtn_.get(); }
     CompareCell* columnAt(int index) const;
-    // What each column draws, in the list's order.
-    const std::vector<ProductTileRow>& columnRows() const { return rows_; }
     AddProductToOrder& ordering() { return ordering_; }
 
     // The content width of the columns of n products in a scroll view of that width.

@@ -44,8 +44,6 @@ public:
 
     ui::ScrollView* gridView() const { return grid_.get(); }
     PopupProductTile* tileAt(int index) const;
-    // What each tile draws, in the list's order.
-    const std::vector<ProductTileRow>& tileRows() const { return rows_; }
     AddProductToOrder& ordering() { return ordering_; }
 
     // Where tile i lies, and the grid's content height, for a grid of a width and height.

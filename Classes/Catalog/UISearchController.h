@@ -43,8 +43,6 @@ public:
     // the store when its row first shows and kept while the list stays.
     void setSearchProductArray(RecordList<vantorel_product_Entity> products);
     const RecordList<vantorel_product_Entity>& searchProductArray() const { return searchProductArray_; }
-    // What each result row draws, in the list's order.
-    const std::vector<ProductTileRow>& resultRows() const { return rows_; }
 
     int numberOfRowsInSection(ui::TableView*, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;

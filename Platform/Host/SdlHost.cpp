@@ -81,6 +81,17 @@ SdlHost::~SdlHost() {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    if (started_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+bool SdlHost::start() {
+    if (started_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        fnd::Log("SdlHost: SDL does not start: %s", SDL_GetError());
+        return false;
+    }
+    started_ = true;
+    return true;
 }
 
 bool SdlHost::open() {

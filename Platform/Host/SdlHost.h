@@ -26,6 +26,14 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
+    // Starts SDL itself, without the display; false (with a logged reason) when
+    // it cannot. SDL connects to the session bus as it starts, and where none is
+    // named D-Bus forks a launcher for one. The forked child has only the
+    // calling thread: a lock another thread held then (the allocator's, under the
+    // sanitizers) is never let go in it, and the start waits on the child for
+    // ever. So a program calls this before it starts any thread of its own;
+    // openWindow() starts SDL too where this was not called.
+    bool start();
     // Opens the window and draws the tree into it; false (with a logged reason)
     // when there is no display.
     bool open();
@@ -68,6 +76,7 @@ private:
 
     ui::Window& root_;
     std::string title_;
+    bool started_ = false; // start() holds SDL's events part
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr; // the window's framebuffer, owned by SDL
     gfx::Image frame_;

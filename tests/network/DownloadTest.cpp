@@ -411,9 +411,10 @@ TEST_F(DownloadTest, AFileThatArrivesWrongIsRefusedAndTheOldOneKept) {
         const char* name;
         Fault fault;
         int type;
-        const char* status; // "999" where the connection's end already tells the cut
+        const char* status;
     } cases[] = {
-        {"a PDF cut without a length", Fault::of(Fault::CutNoLength, 769, -1).cutAt(50000), kPdf, "999"},
+        // Nothing but the file itself tells this cut: the connection ends as after a whole body.
+        {"a PDF cut without a length", Fault::of(Fault::CutNoLength, 769, -1).cutAt(50000), kPdf, "996"},
         {"an error page answered 200", Fault::of(Fault::ErrorPage200, 769, -1), kPdf, "996"},
         {"a PDF of a short length", Fault::of(Fault::ShortLength, 769, -1).cutAt(100000), kPdf, "996"},
         {"a picture of a short length", Fault::of(Fault::ShortLength, 769, -1).cutAt(40), PublicFunction::ProductImage,

@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,11 +44,75 @@ cairo_surface_t* render(const images::Entry& e, int scale) {
     return s;
 }
 
+// The rows of a premultiplied ARGB32 picture as PNG wants them: RGB when every
+// pixel is opaque, else straight (not premultiplied) RGBA.
+std::vector<unsigned char> pngRows(cairo_surface_t* s, bool& opaque) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    auto pixel = [&](int x, int y) { return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4); };
+    opaque = true;
+    for (int y = 0; y < h && opaque; ++y)
+        for (int x = 0; x < w && opaque; ++x) opaque = (pixel(x, y) >> 24) == 0xFF;
+    const int channels = opaque ? 3 : 4;
+    std::vector<unsigned char> rows(size_t(w) * size_t(h) * size_t(channels));
+    unsigned char* out = rows.data();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixel(x, y);
+            const unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            auto straight = [a](unsigned c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
+            *out++ = (unsigned char)(opaque ? r : straight(r));
+            *out++ = (unsigned char)(opaque ? g : straight(g));
+            *out++ = (unsigned char)(opaque ? b : straight(b));
+            if (!opaque) *out++ = (unsigned char)a;
+        }
+    }
+    return rows;
+}
+
+// Written unfiltered: the pictures are fills, gradients and simple shapes, which
+// compress as well or better so, and the program decodes an unfiltered picture in
+// about half the time (the login screen's background is decoded during start-up).
+bool encodePng(const std::vector<unsigned char>& rows, const int w, const int h, const bool opaque, FILE* file) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    const size_t rowBytes = size_t(w) * (opaque ? 3 : 4);
+    for (int y = 0; y < h; ++y) png_write_row(png, rows.data() + size_t(y) * rowBytes);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 bool writePng(cairo_surface_t* s, const std::filesystem::path& path) {
     // Written beside the target and renamed, so a reader never sees half a file.
     std::filesystem::path partial = path;
     partial += ".partial";
-    if (cairo_surface_write_to_png(s, partial.c_str()) != CAIRO_STATUS_SUCCESS) {
+    bool opaque = false;
+    const std::vector<unsigned char> rows = pngRows(s, opaque);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    FILE* file = std::fopen(partial.c_str(), "wb");
+    const bool written = file && encodePng(rows, w, h, opaque, file);
+    if (file && std::fclose(file) != 0) {
+        std::fprintf(stderr, "make_images: cannot write %s\n", partial.c_str());
+        return false;
+    }
+    if (!written) {
         std::fprintf(stderr, "make_images: cannot write %s\n", partial.c_str());
         return false;
     }

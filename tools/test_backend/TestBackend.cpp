@@ -566,10 +566,9 @@ struct TestBackend::Impl {
             // No length and no chunks: the end of the connection is the end of the body.
             const std::size_t cut = std::min(fault->truncateAt, body->size());
             res.set_content_provider("application/octet-stream", [body, cut](size_t offset, httplib::DataSink& sink) {
-                if (offset >= cut) {
-                    sink.done();
-                    return true;
-                }
+                // Ended by closing the connection at once, as a server that thinks
+                // itself done does: left open, the client would wait for more.
+                if (offset >= cut) return false;
                 std::size_t n = std::min<std::size_t>(cut - offset, 16 * 1024);
                 return sink.write(body->data() + offset, n);
             });
