@@ -173,20 +173,30 @@ void BM_OverviewThumbnailsOfFortyPages(benchmark::State& state) {
 }
 BENCHMARK(BM_OverviewThumbnailsOfFortyPages)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The reader pushed without a bar in a window, at the document's first page.
+struct ReaderInWindow {
+    explicit ReaderInWindow(const std::string& path) {
+        auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        navigation->setNavigationBarHidden(true);
+        window.setRootViewController(navigation);
+        auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
+        document->setPageNumber(1);
+        reader = ReaderViewController::make(document, "Forty pages");
+        navigation->pushViewController(reader, false);
+        window.layoutIfNeeded();
+        reader->showDocument();
+    }
+    ui::Window window;
+    std::shared_ptr<ReaderViewController> reader;
+};
+
 // A page turn on the main loop: the next page's view exists and is drawn; the
 // turn moves the window of three pages, makes one new page view and lays out.
 void BM_PageTurnWithNeighboursDrawn(benchmark::State& state) {
     const std::string path = writeDocument(40);
-    ui::Window window;
-    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    navigation->setNavigationBarHidden(true);
-    window.setRootViewController(navigation);
-    auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
-    document->setPageNumber(1);
-    auto reader = ReaderViewController::make(document, "Forty pages");
-    navigation->pushViewController(reader, false);
-    window.layoutIfNeeded();
-    reader->showDocument();
+    ReaderInWindow shown(path);
+    ui::Window& window = shown.window;
+    auto& reader = shown.reader;
     auto drawAll = [&] {
         for (auto& [page, content] : reader->contentViews()) {
             if (content->contentPage()) {
@@ -224,16 +234,9 @@ double best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_ele
 void BM_PageTurnUntilTilesDrawnInTheWindow(benchmark::State& state) {
     constexpr double kFrameMs = 1000.0 / 60, kShadowGoal = 1.2;
     const std::string path = writeDocument(40);
-    ui::Window window;
-    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    navigation->setNavigationBarHidden(true);
-    window.setRootViewController(navigation);
-    auto document = ReaderDocument::withDocumentFilePath(path, std::nullopt);
-    document->setPageNumber(1);
-    auto reader = ReaderViewController::make(document, "Forty pages");
-    navigation->pushViewController(reader, false);
-    window.layoutIfNeeded();
-    reader->showDocument();
+    ReaderInWindow shown(path);
+    ui::Window& window = shown.window;
+    auto& reader = shown.reader;
     gfx::Image target = gfx::Image::blank(window.bounds().size);
     auto settle = [&] {
         for (int round = 0; round < 3; ++round) {

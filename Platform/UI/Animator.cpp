@@ -53,31 +53,30 @@ void Animator::add(Track track) {
     tracks_.push_back(std::move(track));
 }
 
-void Animator::recordFrame(View* view, const gfx::Rect& from, const gfx::Rect& to) {
+Animator::Track Animator::newTrack(const View* view, Property property) const {
     Track t;
     t.view = view;
-    t.property = Property::Frame;
+    t.property = property;
     t.group = recording_.back();
+    return t;
+}
+
+void Animator::recordFrame(View* view, const gfx::Rect& from, const gfx::Rect& to) {
+    Track t = newTrack(view, Property::Frame);
     t.fromFrame = from;
     t.toFrame = to;
     add(std::move(t));
 }
 
 void Animator::recordAlpha(View* view, double from, double to) {
-    Track t;
-    t.view = view;
-    t.property = Property::Alpha;
-    t.group = recording_.back();
+    Track t = newTrack(view, Property::Alpha);
     t.fromAlpha = from;
     t.toAlpha = to;
     add(std::move(t));
 }
 
 void Animator::recordTransform(View* view, const gfx::AffineTransform& from, const gfx::AffineTransform& to) {
-    Track t;
-    t.view = view;
-    t.property = Property::Transform;
-    t.group = recording_.back();
+    Track t = newTrack(view, Property::Transform);
     t.fromTransform = from;
     t.toTransform = to;
     add(std::move(t));

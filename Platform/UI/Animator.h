@@ -53,6 +53,8 @@ private:
         double fromAlpha = 0, toAlpha = 0;
         gfx::AffineTransform fromTransform, toTransform;
     };
+    // A track of the view's property in the group being recorded.
+    Track newTrack(const View* view, Property property) const;
     void add(Track track);
     const Track* find(const View* view, Property p) const;
     double progress(const Group& g) const;

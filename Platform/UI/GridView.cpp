@@ -128,18 +128,7 @@ std::vector<int> GridView::visibleIndexes() const {
 void GridView::scrollToItemAtIndex(int index, ScrollPosition position, bool animated) {
     if (needsReload_) reloadData();
     if (index < 0 || index >= count_) return;
-    gfx::Rect r = rectForItemAtIndex(index);
-    double h = bounds().height(), y = contentOffset().y;
-    switch (position) {
-    case ScrollPosition::Top: y = r.minY(); break;
-    case ScrollPosition::Middle: y = r.midY() - h / 2; break;
-    case ScrollPosition::Bottom: y = r.maxY() - h; break;
-    case ScrollPosition::None:
-        if (r.minY() < y) y = r.minY();
-        else if (r.maxY() > y + h) y = r.maxY() - h;
-        break;
-    }
-    setContentOffset({contentOffset().x, std::clamp(y, minimumOffset().y, maximumOffset().y)}, animated);
+    scrollVerticallyTo(rectForItemAtIndex(index), position, animated);
 }
 
 void GridView::touchesBegan(const Touch& touch) { touched_ = indexForItemAtPoint(touch.locationInView(this)); }

@@ -52,7 +52,6 @@ public:
 // scrolling vertically; tiles off screen go to a pool by reuse identifier.
 class GridView : public ScrollView {
 public:
-    enum class ScrollPosition { None, Top, Middle, Bottom };
     explicit GridView(gfx::Rect frame = {});
 
     GridViewDataSource* dataSource() const { return dataSource_.get(); }

@@ -86,6 +86,20 @@ void ScrollView::scrollRectToVisible(const gfx::Rect& r, bool animated) {
     setContentOffset(clamp(o), animated);
 }
 
+void ScrollView::scrollVerticallyTo(const gfx::Rect& r, ScrollPosition position, bool animated) {
+    double h = bounds().height(), y = contentOffset().y;
+    switch (position) {
+    case ScrollPosition::Top: y = r.minY(); break;
+    case ScrollPosition::Middle: y = r.midY() - h / 2; break;
+    case ScrollPosition::Bottom: y = r.maxY() - h; break;
+    case ScrollPosition::None:
+        if (r.minY() < y) y = r.minY();
+        else if (r.maxY() > y + h) y = r.maxY() - h;
+        break;
+    }
+    setContentOffset({contentOffset().x, std::clamp(y, minimumOffset().y, maximumOffset().y)}, animated);
+}
+
 void ScrollView::scrollBy(gfx::Point delta) {
     if (!scrollEnabled) return;
     gfx::Point o = contentOffset();

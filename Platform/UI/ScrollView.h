@@ -28,6 +28,8 @@ public:
 // mouse wheel in the window), optionally in pages, optionally zoomed.
 class ScrollView : public View {
 public:
+    // Where a row or item scrolled to comes to rest; None scrolls the least that shows it.
+    enum class ScrollPosition { None, Top, Middle, Bottom };
     explicit ScrollView(gfx::Rect frame = {});
     ~ScrollView() override;
 
@@ -79,6 +81,8 @@ public:
 protected:
     // Subclasses lay out their visible content here; called on every offset change.
     virtual void contentOffsetDidChange() {}
+    // Scrolls vertically so that the rect (content coordinates) rests at the position.
+    void scrollVerticallyTo(const gfx::Rect& rect, ScrollPosition position, bool animated);
 
 private:
     void handlePan();

@@ -361,19 +361,7 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, ScrollPosition position, bo
     if (needsReload_) reloadData();
     gfx::Rect r = rectForRowAtIndexPath(ip);
     if (r.isEmpty() && r.height() <= 0) return;
-    double h = bounds().height();
-    double y = contentOffset().y;
-    switch (position) {
-    case ScrollPosition::Top: y = r.minY(); break;
-    case ScrollPosition::Middle: y = r.midY() - h / 2; break;
-    case ScrollPosition::Bottom: y = r.maxY() - h; break;
-    case ScrollPosition::None:
-        if (r.minY() < y) y = r.minY();
-        else if (r.maxY() > y + h) y = r.maxY() - h;
-        break;
-    }
-    y = std::clamp(y, minimumOffset().y, maximumOffset().y);
-    setContentOffset({contentOffset().x, y}, animated);
+    scrollVerticallyTo(r, position, animated);
 }
 
 void TableView::selectRowAtIndexPath(std::optional<IndexPath> ip, bool animated, ScrollPosition position) {

@@ -63,7 +63,6 @@ public:
 class TableView : public ScrollView {
 public:
     enum class Style { Plain, Grouped };
-    enum class ScrollPosition { None, Top, Middle, Bottom };
     enum class RowAnimation { None, Fade, Right, Left, Top, Bottom, Automatic };
     enum class SeparatorStyle { None, SingleLine };
 

@@ -199,14 +199,9 @@ TEST_F(ListRules, TheKeptCountsFollowEveryChangeAsAFreshCount) {
         const int readsBefore = counted->fullReads();
         step.change();
         EXPECT_EQ(m->getProductLinkCountsByCategory(), CategoryLinkCounts().counts(*db));
-        auto top = m->getCategoryWithParentCategoryid(0);
-        MasterViewController::calculateProductNumber(top, *m);
-        std::map<std::string, int> counts;
-        for (const auto& c : top) counts[c->category_name.value_or("")] = c->category_numberOfProducts;
-        EXPECT_EQ(counts, (std::map<std::string, int>{{"Tools", step.tools}, {"Garden", step.garden}, {"Empty", 0}}));
-        RecordList<vantorel_category_Entity> uncategorised{std::make_shared<vantorel_category_Entity>()};
-        uncategorised[0]->category_id = -1;
-        EXPECT_EQ(MasterViewController::calculateProductNumber(uncategorised, *m), step.uncategorised);
+        const PanelCounts panel = panelCounts();
+        EXPECT_EQ(panel.rows, (std::map<std::string, int>{{"Tools", step.tools}, {"Garden", step.garden}, {"Empty", 0}}));
+        EXPECT_EQ(panel.uncategorised, step.uncategorised);
         EXPECT_EQ(counted->fullReads() - readsBefore, step.ownBatch ? 0 : 1);
     }
 }

@@ -32,21 +32,8 @@ extern char** environ;
 
 namespace {
 
-class CustomerForm : public testsupport::TestHome, public customertest::CustomerScreen {
+class CustomerForm : public customertest::DemoCustomerTest {
 protected:
-    void SetUp() override {
-        TestHome::SetUp();
-        clock->set(static_cast<double>(std::time(nullptr)));
-        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        ASSERT_TRUE(testsupport::logIntoDemoClient("quenlar_"));
-        data = DataAccessManager::sharedDataModel();
-        open();
-    }
-    void TearDown() override {
-        close();
-        ConfigManager::freeInstance();
-        TestHome::TearDown();
-    }
 
     std::size_t companyGroups() const { return editor().customerInfoGroupData().customerCompanyData.size(); }
     std::size_t contactGroups() const { return editor().customerInfoGroupData().customerContactData.size(); }
@@ -98,8 +85,6 @@ protected:
         for (int i = 0; i < contacts; ++i)
             ASSERT_TRUE(tapHeaderButton(int(companyGroups() + contactGroups()) + 2, "ADDCONTACTS"));
     }
-
-    std::shared_ptr<DataAccessManager> data;
 };
 
 TEST_F(CustomerForm, EveryFieldOfANewCustomerKeepsWhatIsTypedAndTabAndReturnWalkTheForm) {

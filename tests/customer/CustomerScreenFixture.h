@@ -7,8 +7,10 @@
 #include "Classes/Login/QuoteOrderStore.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Host/Automation.h"
+#include "Database/DataAccessManager.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,23 @@ public:
     std::unique_ptr<ui::Window> window;
     std::shared_ptr<CustomerViewController> tab;
     std::unique_ptr<host::Automation> automation;
+};
+
+// The customer tab open on the demo client whose customers have Chinese names.
+class DemoCustomerTest : public testsupport::TestHome, public CustomerScreen {
+protected:
+    void SetUp() override {
+        TestHome::SetUp();
+        ASSERT_TRUE(openDemoClientToday("quenlar_"));
+        data = DataAccessManager::sharedDataModel();
+        open();
+    }
+    void TearDown() override {
+        close();
+        ConfigManager::freeInstance();
+        TestHome::TearDown();
+    }
+    std::shared_ptr<DataAccessManager> data;
 };
 
 } // namespace customertest

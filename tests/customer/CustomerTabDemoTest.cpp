@@ -39,23 +39,7 @@ int pixelsNear(const gfx::Image& image, gfx::Rect area, gfx::Color colour) {
     return n;
 }
 
-class CustomerTabDemo : public testsupport::TestHome, public customertest::CustomerScreen {
-protected:
-    void SetUp() override {
-        TestHome::SetUp();
-        clock->set(static_cast<double>(std::time(nullptr)));
-        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        ASSERT_TRUE(testsupport::logIntoDemoClient("quenlar_"));
-        data = DataAccessManager::sharedDataModel();
-        open();
-    }
-    void TearDown() override {
-        close();
-        ConfigManager::freeInstance();
-        TestHome::TearDown();
-    }
-    std::shared_ptr<DataAccessManager> data;
-};
+using CustomerTabDemo = customertest::DemoCustomerTest;
 
 TEST_F(CustomerTabDemo, GroupsTheDemoCustomersByPinyinContactAndStateAndFoldsGroups) {
     ASSERT_FALSE(list().arraypersons().empty());

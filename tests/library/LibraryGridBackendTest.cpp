@@ -21,9 +21,7 @@ class LibraryGridBackend : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        auto recorder = std::make_shared<sessiontest::DelegateRecorder>();
-        loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate.reset();
+        loggedInOnline();
         RecordList<vantorel_library_files_Entity> files;
         auto add = [&](int id, const std::string& name) {
             auto f = std::make_shared<vantorel_library_files_Entity>();

@@ -4,14 +4,10 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/PdfWriter.h"
 
+#include "tests/support/HandMadePdf.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -204,23 +200,10 @@ TEST_F(ReaderDocumentTest, AStoredPathBelowTmpIsReadBelowDocumentsAndNothingElse
     EXPECT_EQ(document->fileURL(), fnd::AppPaths::documents() + "/x.pdf");
 }
 
-// Encrypts a PDF with qpdf; false when qpdf is not installed or fails.
-bool encrypt(const std::string& in, const std::string& out, const std::string& userPassword) {
-    std::vector<std::string> args = {"qpdf", "--encrypt", userPassword, "owner-secret", "256", "--", in, out};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "qpdf", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(ReaderDocumentTest, EncryptedDocumentsOpenWithTheEmptyPasswordFirstThenTheOneGiven) {
     const std::string plain = writePdf("plain.pdf", 2);
     const std::string open = pdfFolder() + "/open.pdf", locked = pdfFolder() + "/locked.pdf";
-    if (!encrypt(plain, open, "") || !encrypt(plain, locked, "pw")) GTEST_SKIP() << "qpdf is not installed";
+    if (!testsupport::encryptPdf(plain, open, "") || !testsupport::encryptPdf(plain, locked, "pw")) GTEST_SKIP() << "qpdf is not installed";
 
     auto opened = ReaderDocument::withDocumentFilePath(open, std::nullopt);
     ASSERT_TRUE(opened);

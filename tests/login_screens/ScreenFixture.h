@@ -15,7 +15,9 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Window.h"
 #include "tests/session/SessionFixture.h"
+#include "tests/support/AlertButtons.h"
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/ScreenWindow.h"
 
 #include <memory>
 #include <string>
@@ -26,10 +28,9 @@ namespace screentest {
 namespace fm = fnd::FileManager;
 
 // The window, the automation and the shell's side of the screens' hooks.
-class ScreenHarness {
+class ScreenHarness : public testsupport::ScreenWindow {
 protected:
     void startScreens(const std::string& homeFolder) {
-        shotFolder = homeFolder;
         // The screens open the shared wait box themselves; the session uses the same one.
         LoginMode::hooks().waitBox = WaitBoxHooks{};
         LoginMode::hooks().application.showMainController = [this] { ++mainControllersShown; };
@@ -41,17 +42,12 @@ protected:
         };
         hooks.startSyncIconAnimation = [this] { iconEvents.push_back("start"); };
         hooks.stopSyncIconAnimation = [this] { iconEvents.push_back("stop"); };
-        window = std::make_unique<ui::Window>();
-        window->makeKeyAndVisible();
-        automation = std::make_unique<host::Automation>(*window);
+        openWindow(homeFolder);
     }
 
     void stopScreens() {
-        MessageBox::sharedInstance().EndBlockWait();
-        while (ui::AlertView* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(0, false);
-        fnd::RunLoop::main().runPending();
-        automation.reset();
-        window.reset();
+        dismissAlerts();
+        closeWindow();
         LanguageManager::sharedInstance().removeAllLanugageNotification();
         LanguageManager::resetSharedInstance();
         Language::resetLanguageCache();
@@ -65,14 +61,7 @@ protected:
     ui::AlertView* alert() const { return ui::AlertView::currentAlert(); }
 
     // Taps the button of the shown alert with that title.
-    bool answerAlert(const std::string& buttonTitle) {
-        ui::AlertView* shown = alert();
-        if (!shown) return false;
-        for (int i = 0; i < shown->numberOfButtons(); ++i) {
-            if (shown->buttonTitleAtIndex(i) == buttonTitle) return automation->tap(shown->buttonAtIndex(i));
-        }
-        return false;
-    }
+    bool answerAlert(const std::string& buttonTitle) { return testsupport::tapAlertButton(*automation, buttonTitle); }
 
     // The text of the open wait box, "" when none shows.
     static std::string waitText() {
@@ -83,17 +72,6 @@ protected:
         return label ? label->text() : "";
     }
 
-    // Saves what the window shows; VANTOREL_SCREENSHOTS names a folder to keep a copy in.
-    gfx::Image screenshot(const std::string& name) {
-        std::string path = shotFolder + "/" + name + ".png";
-        EXPECT_TRUE(automation->saveScreenshot(path));
-        testsupport::keepScreenshot(path);
-        return gfx::Image::imageWithContentsOfFile(path);
-    }
-
-    std::string shotFolder;
-    std::unique_ptr<ui::Window> window;
-    std::unique_ptr<host::Automation> automation;
     int mainControllersShown = 0;
     int loginPagesAsked = 0;
     // What the screens are handed of the shell: recorders.

@@ -7,21 +7,13 @@
 #include "Classes/Network/RequestGetUserinfo.h"
 #include "Classes/Network/RequestLogin.h"
 #include "tests/support/TestHome.h"
+#include "tests/messages/ReplyDecoding.h"
 
 using nlohmann::json;
+using messagetest::answer;
+using messagetest::decode;
 
 namespace {
-
-json answer(const json& content, const char* status = "200") {
-    return json{{"results", json::array({{{"status", status}}})}, {"content", content}};
-}
-
-template <typename Reply, typename Request>
-std::shared_ptr<Reply> decode(Request& request, const std::optional<json>& answer) {
-    auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecode(answer));
-    EXPECT_NE(reply, nullptr);
-    return reply;
-}
 
 class SessionReplyDecodeTest : public testsupport::TestHome {
 protected:

@@ -2,24 +2,15 @@
 #include "Classes/Network/RequestSyncCustomerTable.h"
 #include "Classes/Network/RequestSyncFileTable.h"
 #include "Classes/Network/RequestSyncIconTable.h"
+#include "tests/messages/ReplyDecoding.h"
 
 #include <gtest/gtest.h>
 
 using nlohmann::json;
+using messagetest::answer;
+using messagetest::decode;
 
 namespace {
-
-// A reply as the server sends it: the status under "results", the tables under "content".
-json answer(const json& content, const char* status = "200") {
-    return json{{"results", json::array({{{"status", status}}})}, {"content", content}};
-}
-
-template <typename Reply, typename Request>
-std::shared_ptr<Reply> decode(Request& request, const std::optional<json>& answer) {
-    auto reply = std::dynamic_pointer_cast<Reply>(request.RequestDecode(answer));
-    EXPECT_NE(reply, nullptr);
-    return reply;
-}
 
 std::size_t listsTotal(const SyncAllTableRst& r) {
     return r.productTable.size() + r.productAttributeTable.size() + r.fieldsAttributeTable.size() +

@@ -3,6 +3,7 @@
 #include "Classes/Network/RequestSyncDataFinish.h"
 #include "Classes/Network/RequestUploadCustomer.h"
 #include "Classes/Network/RequestUploadQuoteOrder.h"
+#include "tests/messages/ReplyDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,9 @@
 #include <thread>
 
 using nlohmann::json;
+using messagetest::answer;
 
 namespace {
-
-json answer(const json& content, const char* status = "200") {
-    return json{{"results", json::array({{{"status", status}}})}, {"content", content}};
-}
 
 TEST(AcknowledgementDecode, SyncFinishedNamesItsPartWhateverTheStatus) {
     RequestSyncDataFinish request;

@@ -107,10 +107,7 @@ protected:
         TestHome::TearDown();
     }
 
-    bool idle() const {
-        return transport->messageCount() == 0 && transport->batchDownloadCount() == 0 &&
-               transport->singleDownloadCount() == 0;
-    }
+    bool idle() const { return testsupport::transfersIdle(); }
 
     static bool waitFor(const std::function<bool()>& done, double seconds = 10) {
         return fnd::RunLoop::main().runUntil(done, seconds);

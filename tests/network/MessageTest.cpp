@@ -15,7 +15,19 @@ using testbackend::Fault;
 
 namespace {
 
-class MessageTest : public LoopbackTest {};
+class MessageTest : public LoopbackTest {
+protected:
+    // Sends a login whose reply goes to the recorder; its tag.
+    std::int32_t sendLogin(Recorder& recorder) {
+        auto login = loginProbe();
+        login->receiveDelegete = &recorder;
+        return model->sendRequest(login);
+    }
+    // True once the login's first attempt has ended without an answer: its re-send waits.
+    bool firstLoginAttemptEnded() {
+        return waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; });
+    }
+};
 
 TEST_F(MessageTest, TagsCarryTheCommandAndACounterThatWrapsAfter65534) {
     transport->setTagSequence(7);
@@ -84,12 +96,10 @@ TEST_F(MessageTest, SessionCookieGoesBackAndGzipRepliesDecode) {
 TEST_F(MessageTest, TimedOutMessageIsSentOnceMoreAfterThreeSecondsWithTheSameTagThenFails) {
     backend.injectFault(Fault::of(Fault::Delay, 258, 2).wait(3));
     Recorder recorder;
-    auto login = loginProbe();
-    login->receiveDelegete = &recorder;
-    std::int32_t tag = model->sendRequest(login);
+    std::int32_t tag = sendLogin(recorder);
 
     // The first attempt times out; nothing is reported, the re-send waits.
-    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
+    ASSERT_TRUE(firstLoginAttemptEnded());
     fnd::RunLoop::main().runFor(0.2);
     EXPECT_TRUE(recorder.replies.empty());
     advance(2.9);
@@ -136,10 +146,8 @@ TEST_F(MessageTest, AnUploadWhoseBodyWentOutIsNeverSentAgain) {
 TEST_F(MessageTest, ARetriedMessageThatSucceedsIsDeliveredOnce) {
     backend.injectFault(Fault::of(Fault::Drop, 258));
     Recorder recorder;
-    auto login = loginProbe();
-    login->receiveDelegete = &recorder;
-    model->sendRequest(login);
-    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
+    sendLogin(recorder);
+    ASSERT_TRUE(firstLoginAttemptEnded());
     advance(3);
     ASSERT_TRUE(waitFor([&] { return !recorder.replies.empty(); }));
     fnd::RunLoop::main().runFor(0.2);
@@ -162,9 +170,7 @@ TEST_F(MessageTest, ErrorPagesAndNonJsonBodiesDecodeTo115) {
 TEST_F(MessageTest, Status114GoesToTheLockHandlingAnd207ToTheRequester) {
     Recorder recorder;
     backend.injectFault(Fault::of(Fault::Status, 258).answering("114"));
-    auto login = loginProbe();
-    login->receiveDelegete = &recorder;
-    std::int32_t tag = model->sendRequest(login);
+    std::int32_t tag = sendLogin(recorder);
     ASSERT_TRUE(waitFor([&] { return !lockStatuses.empty(); }));
     EXPECT_EQ(lockStatuses, std::vector<std::string>{"114"});
     EXPECT_TRUE(recorder.replies.empty());
@@ -181,9 +187,7 @@ TEST_F(MessageTest, AnswersAfterCancellingEverythingReachNobody) {
     transport->messageTimeout = 10; // the delay must not end in a time-out first
     backend.injectFault(Fault::of(Fault::Delay, 258).wait(2));
     Recorder recorder;
-    auto login = loginProbe();
-    login->receiveDelegete = &recorder;
-    std::int32_t tag = model->sendRequest(login);
+    std::int32_t tag = sendLogin(recorder);
     ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1; }));
     model->cancelAllRequests();
     EXPECT_EQ(model->pendingCount(), 0u);
@@ -205,10 +209,8 @@ TEST_F(MessageTest, AnswersAfterCancellingEverythingReachNobody) {
 TEST_F(MessageTest, CancellingDuringTheRetryDelaySendsNothingMore) {
     backend.injectFault(Fault::of(Fault::Drop, 258));
     Recorder recorder;
-    auto login = loginProbe();
-    login->receiveDelegete = &recorder;
-    model->sendRequest(login);
-    ASSERT_TRUE(waitFor([&] { return backend.requestsFor(258).size() == 1 && transport->messageCount() == 0; }));
+    sendLogin(recorder);
+    ASSERT_TRUE(firstLoginAttemptEnded());
     model->cancelAllRequests();
     advance(3);
     fnd::RunLoop::main().runFor(0.3);

@@ -23,6 +23,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/support/AlertButtons.h"
 #include "tests/support/ScreenPictures.h"
+#include "tests/support/ScreenWindow.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,9 @@ namespace ordertest {
 namespace fm = fnd::FileManager;
 
 // Window, automation and the hooks' recorders; shared by the demo and the back-end tests.
-class ScreenHarness {
+class ScreenHarness : public testsupport::ScreenWindow {
 protected:
     void startScreens(const std::string& homeFolder) {
-        shotFolder = homeFolder;
         LoginMode::hooks().waitBox = WaitBoxHooks{};
         LoginMode::hooks().application.setBadgeValue = [this](const std::string& value, int tag, bool) {
             badges.push_back(std::to_string(tag) + ":" + value);
@@ -50,18 +50,13 @@ protected:
         links = OrderScreenLinks{};
         links.selectCatalogTab = [this] { selectedTabs.push_back(1); };
         links.openSignUpPage = [this] { ++signUpPagesOpened; };
-        window = std::make_unique<ui::Window>();
-        window->makeKeyAndVisible();
-        automation = std::make_unique<host::Automation>(*window);
+        openWindow(homeFolder);
     }
 
     void stopScreens() {
-        MessageBox::sharedInstance().EndBlockWait();
-        while (ui::AlertView* shown = ui::AlertView::currentAlert()) shown->dismissWithClickedButtonIndex(0, false);
-        fnd::RunLoop::main().runPending();
+        dismissAlerts();
         navigation.reset();
-        automation.reset();
-        window.reset();
+        closeWindow();
         LoginMode::hooks() = SessionHooks{};
         QuoteOrderStore::freeInstance();
         CustomerDataModel::freeInstance();
@@ -112,17 +107,6 @@ protected:
         return tapped;
     }
 
-    // Saves what the window shows; VANTOREL_SCREENSHOTS names a folder to keep a copy in.
-    gfx::Image screenshot(const std::string& name) {
-        std::string path = shotFolder + "/" + name + ".png";
-        EXPECT_TRUE(automation->saveScreenshot(path));
-        testsupport::keepScreenshot(path);
-        return gfx::Image::imageWithContentsOfFile(path);
-    }
-
-    std::string shotFolder;
-    std::unique_ptr<ui::Window> window;
-    std::unique_ptr<host::Automation> automation;
     std::shared_ptr<ui::NavigationController> navigation;
     std::vector<std::string> badges;
     // The catalogue's product screen for a quote line, as the shell hands it in.
@@ -142,10 +126,7 @@ protected:
 
     void SetUp() override {
         TestHome::SetUp();
-        // Discount windows count from the day the archive was built: read them today.
-        clock->set(static_cast<double>(std::time(nullptr)));
-        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        ASSERT_TRUE(testsupport::logIntoDemoClient(kClient));
+        ASSERT_TRUE(openDemoClientToday(kClient));
         data = DataAccessManager::sharedDataModel();
         startScreens(home);
     }

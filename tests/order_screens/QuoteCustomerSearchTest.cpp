@@ -13,9 +13,7 @@ class QuoteCustomerSearch : public testsupport::TestHome, public ordertest::Scre
 protected:
     void SetUp() override {
         TestHome::SetUp();
-        clock->set(static_cast<double>(std::time(nullptr)));
-        ASSERT_TRUE(SkinManager::sharedInstance().initializeDemoZip());
-        ASSERT_TRUE(testsupport::logIntoDemoClient("quenlar_"));
+        ASSERT_TRUE(openDemoClientToday("quenlar_"));
         startScreens(home);
         auto data = DataAccessManager::sharedDataModel();
         for (const auto& product : data->getAllProducts()) {

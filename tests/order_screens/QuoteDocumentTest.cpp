@@ -10,6 +10,7 @@
 #include "Platform/UI/Label.h"
 #include "tests/order_screens/OrderScreensFixture.h"
 #include "tests/support/DesktopServices.h"
+#include "tests/support/AlertButtons.h"
 
 #include <glib.h>
 
@@ -404,15 +405,7 @@ TEST_F(DemoOrderTest, ThePrintSheetSendsThePdfToTheChosenQueue) {
     EXPECT_EQ(alertMessage().rfind(Language::text("PRINTFAILED"), 0), 0u);
 }
 
-// Waits in real time for an alert: the mail program runs outside the loop.
-bool alertComes(host::Automation& automation, double seconds = 30) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!ui::AlertView::currentAlert() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        automation.runPending();
-    }
-    return ui::AlertView::currentAlert() != nullptr;
-}
+using testsupport::alertComes;
 
 TEST_F(DemoOrderTest, MailHandsTheQuoteAsOrderPdfWithTheCustomerInTheSubject) {
     testsupport::TestMailHandler handler;

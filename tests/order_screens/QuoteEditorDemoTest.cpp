@@ -18,6 +18,11 @@ using ordertest::DemoOrderTest;
 
 class QuoteEditorDemo : public DemoOrderTest {
 protected:
+    // The history goes before the screens do, as a test's own one would.
+    void TearDown() override {
+        history.reset();
+        DemoOrderTest::TearDown();
+    }
     QuoteOrderItemsTableViewCell* row(QuoteOrderViewController* editor, int index) {
         return dynamic_cast<QuoteOrderItemsTableViewCell*>(editor->tableView()->cellForRowAtIndexPath({0, index}));
     }
@@ -36,6 +41,14 @@ protected:
         auto found = CustomerDataModel::sharedInstance()->customerSearch(std::string("a"));
         return found.empty() ? nullptr : found.front();
     }
+    // The orders tab's history shown with an order pending: it opens that order
+    // in a new editor at once, which it answers.
+    QuoteOrderViewController* openPendingOrder() {
+        history = std::make_shared<QuoteOrderHistoryController>(links);
+        showInNavigation(history);
+        return topAs<QuoteOrderViewController>();
+    }
+    std::shared_ptr<QuoteOrderHistoryController> history;
 };
 
 TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
@@ -47,9 +60,7 @@ TEST_F(QuoteEditorDemo, AQuoteIsBuiltSavedFoundEditedSignedAndDeleted) {
     ASSERT_NE(store->addQuoteOrder(), nullptr);
 
     // The orders tab shows the pending order in a new editor at once.
-    auto history = std::make_shared<QuoteOrderHistoryController>(links);
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(store->addQuoteOrder(), nullptr);
     EXPECT_EQ(editor->state, QuoteOrderViewController::NewOrder);
@@ -202,9 +213,7 @@ TEST_F(QuoteEditorDemo, ALineEditedInTheProductScreenComesBackIntoTheOrder) {
     useProductScreens();
     auto products = pricedProducts(2);
     for (const auto& product : products) addToOrder(product, 2);
-    auto history = std::make_shared<QuoteOrderHistoryController>(links);
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     auto order = editor->quoteOrder();
 
@@ -257,9 +266,7 @@ TEST_F(QuoteEditorDemo, APickedCustomerStaysPickedWhenAnotherHasTheSameName) {
     ASSERT_TRUE(data->saveToDatabaseCustomer(CustomerList{twin}));
     CustomerDataModel::sharedInstance()->reloadCustomerData();
     addToOrder(pricedProducts(1).at(0), 1);
-    auto history = std::make_shared<QuoteOrderHistoryController>(links);
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
 
     ASSERT_TRUE(automation->tap(editor->customerField()));
@@ -327,8 +334,7 @@ TEST_F(QuoteEditorDemo, RowsAndTheDocumentDrawTheThumbnailReadWhenTheOrderShowed
     }
     ASSERT_NE(product, nullptr) << "a priced product with a picture of its own";
     addToOrder(product, 1);
-    showInNavigation(std::make_shared<QuoteOrderHistoryController>());
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(row(editor, 0), nullptr);
     const std::string drawn = shownPicture(*row(editor, 0)->imageImageView);
@@ -363,9 +369,7 @@ TEST_F(QuoteEditorDemo, RowsAndTheDocumentDrawTheThumbnailReadWhenTheOrderShowed
 TEST_F(QuoteEditorDemo, BackFromANewOrderAsksAndDiscountsOutOfRangeAreRefused) {
     auto products = pricedProducts(2);
     for (const auto& product : products) addToOrder(product, 1);
-    auto history = std::make_shared<QuoteOrderHistoryController>(links);
-    showInNavigation(history);
-    auto* editor = topAs<QuoteOrderViewController>();
+    auto* editor = openPendingOrder();
     ASSERT_NE(editor, nullptr);
     auto order = editor->quoteOrder();
     const double total = order->total();

@@ -16,10 +16,7 @@ class QuoteSubmitBackend : public sessiontest::SessionTest, public ordertest::Sc
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        auto recorder = std::make_shared<sessiontest::DelegateRecorder>();
-        loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate.reset();
-        data = DataAccessManager::sharedDataModel();
+        data = loggedInOnline();
         startScreens(home);
         auto customer = std::make_shared<vantorel_customer_Entity>();
         customer->customer_id = -1;
@@ -74,6 +71,16 @@ protected:
     // Runs the loop (and the test clock) until an alert with that message shows.
     bool waitForAlert(const std::string& message) {
         return driveUntil([&] { return alertMessage() == message; });
+    }
+    // Submit All in the history as a person does it: the question, Submit, then
+    // the success alert, which stays up.
+    void submitAllFromHistory(std::shared_ptr<QuoteOrderHistoryController>& history) {
+        history = std::make_shared<QuoteOrderHistoryController>(links);
+        showInNavigation(history);
+        ASSERT_TRUE(tap(history->btnSubmitAll()));
+        EXPECT_EQ(alertMessage(), Language::text("SUBMITALLORDERALERT"));
+        answerAlertKey("SUBMIT");
+        ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
     }
     int serverIdOfLocalShop() {
         auto found = data->customerModel->getCustomerByCustomerName(std::string("Local Shop"));
@@ -145,12 +152,8 @@ TEST_F(QuoteSubmitBackend, TheEditorUploadsTheLocalCustomerFirstThenTheOrderWith
 }
 
 TEST_F(QuoteSubmitBackend, SubmitAllAsksThenUploadsTheLocalCustomersAndEveryOrder) {
-    auto history = std::make_shared<QuoteOrderHistoryController>(links);
-    showInNavigation(history);
-    ASSERT_TRUE(tap(history->btnSubmitAll()));
-    EXPECT_EQ(alertMessage(), Language::text("SUBMITALLORDERALERT"));
-    answerAlertKey("SUBMIT");
-    ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
+    std::shared_ptr<QuoteOrderHistoryController> history;
+    ASSERT_NO_FATAL_FAILURE(submitAllFromHistory(history));
     const int serverId = serverIdOfLocalShop();
     ASSERT_GT(serverId, 0);
     auto sent = orderUploads();
@@ -217,12 +220,8 @@ TEST_F(QuoteSubmitBackend, SubmitAllUploadsAHiddenLocalCustomerFirst) {
     ASSERT_TRUE(data->updateCustomerTableHiddenWithCustomerId(-1, 1));
     ConfigManager::sharedInstance()->setIsShowAllCustomer(false);
     CustomerDataModel::sharedInstance()->reloadCustomerData();
-    auto history = std::make_shared<QuoteOrderHistoryController>(links);
-    showInNavigation(history);
-    ASSERT_TRUE(tap(history->btnSubmitAll()));
-    EXPECT_EQ(alertMessage(), Language::text("SUBMITALLORDERALERT"));
-    answerAlertKey("SUBMIT");
-    ASSERT_TRUE(waitForAlert(Language::text("SUCCESSFULLYSUBMIT"))) << alertMessage();
+    std::shared_ptr<QuoteOrderHistoryController> history;
+    ASSERT_NO_FATAL_FAILURE(submitAllFromHistory(history));
     EXPECT_GT(serverIdOfLocalShop(), 0);
     auto sent = orderUploads();
     ASSERT_EQ(sent.size(), 1u);

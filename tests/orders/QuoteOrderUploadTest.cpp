@@ -21,9 +21,7 @@ class QuoteOrderUploadTest : public sessiontest::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        auto recorder = std::make_shared<DelegateRecorder>();
-        loginOnlineToSuccess(recorder);
-        LoginMode::sharedInstance()->delegate.reset();
+        loggedInOnline();
         store = QuoteOrderStore::sharedQuoteOrderStore();
         store->setDelegate(&screen);
     }

@@ -24,6 +24,7 @@
 #include "tests/support/DesktopServices.h"
 #include "tests/support/ScreenPictures.h"
 #include "tests/support/ScreenChecks.h"
+#include "tests/support/AlertButtons.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -300,15 +301,7 @@ namespace {
 
 using namespace readertest;
 
-// Waits in real time for an alert: the mail program runs outside the loop.
-bool alertComes(host::Automation& automation, double seconds = 30) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!ui::AlertView::currentAlert() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        automation.runPending();
-    }
-    return ui::AlertView::currentAlert() != nullptr;
-}
+using testsupport::alertComes;
 
 // Taps one of the share sheet's choices, the sheet shown from the share button.
 void share(host::Automation& automation, ReaderViewController& reader, int choice) {

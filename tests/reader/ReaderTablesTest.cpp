@@ -200,6 +200,7 @@ TEST(ReaderTables, GridKeepsCellsOnlyInSightAndReusesThem) {
 
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
+#include "tests/support/HandMadePdf.h"
 #include "tests/support/TestHome.h"
 
 namespace {
@@ -217,22 +218,7 @@ std::string rotatedPagePdf(int rotation) {
         "/A << /S /URI /URI (http://example.com/rotated) >> >>",
         "<< /Length 30 >>\nstream\n0 0 1 rg 50 300 100 50 re f\n\nendstream",
     };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return testsupport::handMadePdf(objects);
 }
 
 class ReaderLinks : public testsupport::TestHome {};

@@ -12,4 +12,8 @@ namespace testsupport {
 // does; false when no alert shows or none of its buttons has that title.
 bool tapAlertButton(host::Automation& automation, const std::string& title);
 
+// Waits in real time, turning the loop, until an alert shows: for answers from
+// programs that run outside the loop (the mail program). False when none came.
+bool alertComes(host::Automation& automation, double seconds = 30);
+
 } // namespace testsupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/test_backend/TestBackend.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <spawn.h>
@@ -20,24 +22,7 @@ namespace testsupport {
 inline std::string handMadePdf(const std::vector<std::string>& objects,
                                std::optional<std::uint64_t> declaredSize = std::nullopt,
                                const std::string& subsection = "") {
-    std::string out = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    const std::size_t count = objects.size() + 1;
-    out += "xref\n" + (subsection.empty() ? "0 " + std::to_string(count) : subsection) + "\n";
-    out += "0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        out += entry;
-    }
-    out += "trailer\n<< /Size " + std::to_string(declaredSize.value_or(count)) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return testbackend::pdfOfObjects(objects, declaredSize, subsection);
 }
 
 // A document of one page of the media box ("0 0 612 792"), or of no pages.

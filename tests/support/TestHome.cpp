@@ -1,6 +1,7 @@
 #include "tests/support/TestHome.h"
 
 #include "Database/DataAccessManager.h"
+#include "Classes/Common/SkinManager.h"
 #include "Classes/Login/LoginMode.h"
 #include "Classes/Network/HttpNetworkCtrl.h"
 #include "Platform/Foundation/AppPaths.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -81,14 +83,14 @@ void TestHome::SetUp() {
 // answer handled now: dropped with the main loop's reset below, it would stay
 // counted by the transport and keep the next test from ever seeing it idle.
 static void endTransfers() {
+    HttpNetworkCtrl::sharedInstance()->CancelAllRequests();
+    fnd::RunLoop::main().runUntil(transfersIdle, 10);
+}
+
+bool transfersIdle() {
     auto transport = HttpNetworkCtrl::sharedInstance();
-    transport->CancelAllRequests();
-    fnd::RunLoop::main().runUntil(
-        [&] {
-            return transport->messageCount() == 0 && transport->batchDownloadCount() == 0 &&
-                   transport->singleDownloadCount() == 0;
-        },
-        10);
+    return transport->messageCount() == 0 && transport->batchDownloadCount() == 0 &&
+           transport->singleDownloadCount() == 0;
 }
 
 void TestHome::TearDown() {
@@ -126,6 +128,11 @@ int waitForChild(int pid, double seconds) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
+}
+
+bool TestHome::openDemoClientToday(const std::string& clientId) {
+    clock->set(static_cast<double>(std::time(nullptr)));
+    return SkinManager::sharedInstance().initializeDemoZip() && logIntoDemoClient(clientId);
 }
 
 bool logIntoDemoClient(const std::string& clientId) {

@@ -23,10 +23,17 @@ protected:
     // manual clock moves on to the next delayed perform (a stage gap, a re-send),
     // as time would. False when real time ran out first.
     bool drive(const std::function<bool()>& done, double realSeconds = 30);
+    // The demo archive unpacked and one of its clients logged in as its tile
+    // does, with the manual clock at the real time: the demo's discount windows
+    // count from the day the archive was built.
+    bool openDemoClientToday(const std::string& clientId);
 
     std::string home;
     std::shared_ptr<fnd::ManualClock> clock;
 };
+
+// No message and no download of the shared transport is under way.
+bool transfersIdle();
 
 // Waits for a child process (a test's fresh process, see FreshProcess.h) at
 // most that long; one still running then is killed, so that a hung test fails

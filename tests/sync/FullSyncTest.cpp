@@ -22,6 +22,20 @@ std::size_t downloadsOf(const std::vector<testbackend::RecordedRequest>& log, co
     });
 }
 
+// The file's bytes; a file that cannot be read fails the test.
+std::string fileText(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(fnd::FileManager::readFile(path, text)) << path;
+    return text;
+}
+
+// The server's product picture painted anew (blue, larger than a thumbnail); its new bytes.
+std::string repaintServerPicture(const std::string& fixtures, const std::string& name) {
+    const std::string path = fixtures + "/ACME/files/product/" + name;
+    EXPECT_TRUE(gfx::Image::blank({400, 300}, 1, gfx::Color::blueColor()).writePNG(path));
+    return fileText(path);
+}
+
 } // namespace
 
 TEST_F(SyncTest, FullSyncStoresEveryTableFetchesEveryImageAndAcknowledgesInOrder) {
@@ -198,15 +212,11 @@ TEST_F(SyncTest, ServerImageNamesThatAreNotPlainAreSkipped) {
 
 TEST_F(SyncTest, AnIncrementalLibrarySyncRecordsTheNewVersionOfAHeldFile) {
     auto editFiles = [&](const std::string& first, const std::string& second) {
-        std::string path = fixtures + "/ACME/files.json";
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto tables = nlohmann::json::parse(text.str());
-        tables[0][0]["fileName"] = first;
-        tables[0][1]["fileName"] = second;
-        tables[2]["keyIDS"] = "1,2";
-        std::ofstream(path, std::ios::trunc) << tables.dump();
+        editFixture("files.json", [&](nlohmann::json& tables) {
+            tables[0][0]["fileName"] = first;
+            tables[0][1]["fileName"] = second;
+            tables[2]["keyIDS"] = "1,2";
+        });
     };
     ASSERT_TRUE(runSync());
     ASSERT_EQ(screen->finished, 1);
@@ -243,35 +253,22 @@ TEST_F(SyncTest, AResentImageKeepsTheOldFileUntilTheNewOneHasArrived) {
     ASSERT_TRUE(runSync());
     engine->resetDownloadProgress();
     const std::string local = clientFile("ProductImages", "p1.png");
-    std::string old;
-    ASSERT_TRUE(fnd::FileManager::readFile(local, old));
-
-    gfx::Image::blank({400, 300}, 1, gfx::Color::blueColor()).writePNG(fixtures + "/ACME/files/product/p1.png");
-    std::string fresh;
-    ASSERT_TRUE(fnd::FileManager::readFile(fixtures + "/ACME/files/product/p1.png", fresh));
+    const std::string old = fileText(local);
+    ASSERT_FALSE(old.empty());
+    const std::string fresh = repaintServerPicture(fixtures, "p1.png");
     ASSERT_NE(fresh, old);
 
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Http500, 769, -1).file("p1.png"));
-    backend.clearRequests();
-    *screen = Screen{};
-    ASSERT_TRUE(runSync());
-    settle();
+    ASSERT_TRUE(syncAgain());
     EXPECT_GE(downloadsOf(backend.requests(), "p1.png"), 1u);
-    std::string kept;
-    EXPECT_TRUE(fnd::FileManager::readFile(local, kept));
-    EXPECT_EQ(kept, old);
+    EXPECT_EQ(fileText(local), old);
     engine->resetDownloadProgress();
 
     // Once the server answers, the new version takes the file's place.
     backend.clearFaults();
-    backend.clearRequests();
-    *screen = Screen{};
-    ASSERT_TRUE(runSync());
-    settle();
+    ASSERT_TRUE(syncAgain());
     EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 1u);
-    std::string replaced;
-    EXPECT_TRUE(fnd::FileManager::readFile(local, replaced));
-    EXPECT_EQ(replaced, fresh);
+    EXPECT_EQ(fileText(local), fresh);
 }
 
 // The sync's own login leaves out a session text the session lacks, as the
@@ -294,16 +291,12 @@ TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
     ASSERT_TRUE(runSync());
     engine->resetDownloadProgress();
     const std::string local = clientFile("ProductImages", "p1.png");
-    gfx::Image::blank({400, 300}, 1, gfx::Color::blueColor()).writePNG(fixtures + "/ACME/files/product/p1.png");
-    std::string fresh;
-    ASSERT_TRUE(fnd::FileManager::readFile(fixtures + "/ACME/files/product/p1.png", fresh));
+    const std::string fresh = repaintServerPicture(fixtures, "p1.png");
 
     backend.injectFault(testbackend::Fault::of(testbackend::Fault::Drop, 769, -1).file("p1.png"));
-    *screen = Screen{};
-    ASSERT_TRUE(runSync());
-    settle();
-    std::string kept;
-    ASSERT_TRUE(fnd::FileManager::readFile(local, kept));
+    ASSERT_TRUE(syncAgain());
+    const std::string kept = fileText(local);
+    ASSERT_FALSE(kept.empty());
     ASSERT_NE(kept, fresh);
 
     // A new login's engine; the next table reply carries no image rows.
@@ -318,20 +311,12 @@ TEST_F(SyncTest, AResentImageThatNeverArrivedIsAskedForAgainAfterALogout) {
         for (auto& product : tables[0]) product["images"] = nlohmann::json::array();
     });
     backend.clearFaults();
-    backend.clearRequests();
-    *screen = Screen{};
-    ASSERT_TRUE(runSync());
-    settle();
+    ASSERT_TRUE(syncAgain());
     EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 1u);
-    std::string replaced;
-    EXPECT_TRUE(fnd::FileManager::readFile(local, replaced));
-    EXPECT_EQ(replaced, fresh);
+    EXPECT_EQ(fileText(local), fresh);
 
     // Once in, it is not asked for again.
-    backend.clearRequests();
-    *screen = Screen{};
-    ASSERT_TRUE(runSync());
-    settle();
+    ASSERT_TRUE(syncAgain());
     EXPECT_EQ(downloadsOf(backend.requests(), "p1.png"), 0u);
 }
 

@@ -91,9 +91,9 @@ protected:
         ConfigManager::sharedInstance()->syncConfigData(ConfigEntityList{row});
     }
 
-    // The products fixture (513) as JSON, changed in place.
-    void editProducts(const std::function<void(nlohmann::json&)>& edit) {
-        std::string path = fixtures + "/ACME/products.json";
+    // A reply fixture of the client (products.json, files.json...) as JSON, changed in place.
+    void editFixture(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
+        std::string path = fixtures + "/ACME/" + file;
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
@@ -101,6 +101,8 @@ protected:
         edit(tables);
         std::ofstream(path, std::ios::trunc) << tables.dump();
     }
+    // The products fixture (513) likewise.
+    void editProducts(const std::function<void(nlohmann::json&)>& edit) { editFixture("products.json", edit); }
 
     // Lets whatever is still under way settle: the loop turns and the clock moves.
     void settle(double simulatedSeconds = 10) {
@@ -114,6 +116,16 @@ protected:
     bool runSync() {
         engine->startSync();
         return drive([&] { return screen->ended(); });
+    }
+
+    // One more sync seen afresh: the back end's log and the screen's record
+    // start empty, and what the sync left under way settles afterwards.
+    bool syncAgain() {
+        backend.clearRequests();
+        *screen = Screen{};
+        if (!runSync()) return false;
+        settle();
+        return true;
     }
 
     // Commands the back end received, downloads and the session's own calls left out.

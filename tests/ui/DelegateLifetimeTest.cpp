@@ -9,6 +9,7 @@
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ScreenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -69,21 +70,16 @@ struct ListScreen : ViewController,
 
 } // namespace
 
-class DelegateLifetime : public testsupport::TestHome {
+class DelegateLifetime : public testsupport::TestHome, public testsupport::ScreenWindow {
 protected:
     void SetUp() override {
         TestHome::SetUp();
-        window = std::make_unique<Window>();
-        window->makeKeyAndVisible();
-        automation = std::make_unique<host::Automation>(*window);
+        openWindow(home);
     }
     void TearDown() override {
-        automation.reset();
-        window.reset();
+        closeWindow();
         TestHome::TearDown();
     }
-    std::unique_ptr<Window> window;
-    std::unique_ptr<host::Automation> automation;
 };
 
 TEST_F(DelegateLifetime, APoppedScreensAlertTableAndPopoverNeverCallIt) {

@@ -7,6 +7,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/support/ScreenChecks.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ScreenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,15 @@ using gfx::Rect;
 
 namespace {
 
-class ScreenChecks : public testsupport::TestHome {
+class ScreenChecks : public testsupport::TestHome, public testsupport::ScreenWindow {
 protected:
     void SetUp() override {
         TestHome::SetUp();
-        window = std::make_unique<ui::Window>();
+        openWindow(home);
         window->setBackgroundColor(Color::whiteColor());
-        window->makeKeyAndVisible();
-        automation = std::make_unique<host::Automation>(*window);
     }
     void TearDown() override {
-        automation.reset();
-        window.reset();
+        closeWindow();
         TestHome::TearDown();
     }
     template <class T> std::shared_ptr<T> add(std::shared_ptr<T> view, ui::View* into = nullptr) {
@@ -41,8 +39,6 @@ protected:
         l->setBackgroundColor(Color::clearColor());
         return l;
     }
-    std::unique_ptr<ui::Window> window;
-    std::unique_ptr<host::Automation> automation;
 };
 
 TEST_F(ScreenChecks, TextIsDrawnOnlyWhenItsPixelsStandOutAndItsGlyphsHaveInk) {

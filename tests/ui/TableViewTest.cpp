@@ -37,18 +37,24 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     void didSelectRowAtIndexPath(TableView*, IndexPath ip) override { selected.push_back(ip); }
 };
 
+// A table or grid in the window with one object as its data source and delegate, laid out.
+template <class List, class Source> std::shared_ptr<List> showList(Window& window, Rect frame, Source& source) {
+    auto list = std::make_shared<List>(frame);
+    list->setDataSource(&source);
+    list->setDelegate(&source);
+    window.addSubview(list);
+    window.layoutIfNeeded();
+    return list;
+}
+
 } // namespace
 
 class Tables : public testsupport::TestHome {};
 
 TEST_F(Tables, OnlyVisibleRowsAreAskedForAndCellsAreReused) {
     Window window;
-    auto table = std::make_shared<TableView>(Rect{0, 0, 320, 440});
     Rows rows;
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    window.addSubview(table);
-    window.layoutIfNeeded();
+    auto table = showList<TableView>(window, Rect{0, 0, 320, 440}, rows);
     // 440 points of 44-point rows under a 22-point header: rows 0 to 9 show.
     EXPECT_EQ(rows.asked.size(), 10u);
     EXPECT_EQ(table->visibleCells().size(), 10u);
@@ -69,13 +75,9 @@ TEST_F(Tables, OnlyVisibleRowsAreAskedForAndCellsAreReused) {
 
 TEST_F(Tables, TapSelectsSwipeOffersDeleteAndSectionsLayOut) {
     Window window;
-    auto table = std::make_shared<TableView>(Rect{0, 0, 320, 400});
     Rows rows;
     rows.counts = {2, 3};
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    window.addSubview(table);
-    window.layoutIfNeeded();
+    auto table = showList<TableView>(window, Rect{0, 0, 320, 400}, rows);
     EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}), (Rect{0, 22 + 88 + 22, 320, 44}));
     gfx::Point row1 = table->rectForRowAtIndexPath({1, 1}).center();
     window.touchDown(row1);
@@ -137,12 +139,8 @@ struct Tiles : GridViewDataSource, GridViewDelegate {
 
 TEST_F(Tables, GridFitsWholeColumnsAndReusesTiles) {
     Window window;
-    auto grid = std::make_shared<GridView>(Rect{0, 0, 774, 638});
     Tiles tiles;
-    grid->setDataSource(&tiles);
-    grid->setDelegate(&tiles);
-    window.addSubview(grid);
-    window.layoutIfNeeded();
+    auto grid = showList<GridView>(window, Rect{0, 0, 774, 638}, tiles);
     EXPECT_EQ(grid->numberOfColumns(), 4);
     EXPECT_EQ(tiles.asked.size(), 16u); // four rows of 212 reach into 638 points
     EXPECT_NE(grid->viewWithTag(2005), nullptr);
@@ -201,16 +199,6 @@ struct Uneven : TableViewDataSource, TableViewDelegate {
         return view;
     }
 };
-
-// A table or grid in the window with one object as its data source and delegate, laid out.
-template <class List, class Source> std::shared_ptr<List> showList(Window& window, Rect frame, Source& source) {
-    auto list = std::make_shared<List>(frame);
-    list->setDataSource(&source);
-    list->setDelegate(&source);
-    window.addSubview(list);
-    window.layoutIfNeeded();
-    return list;
-}
 
 std::string describe(const std::vector<IndexPath>& ips) {
     std::string s;

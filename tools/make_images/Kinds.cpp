@@ -28,16 +28,6 @@ Rgba withAlpha(Rgba c, double a) {
     return c;
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::max(0.0, std::min(r, std::min(w, h) / 2));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
 // Fills the current path with a top-to-bottom gradient between y0 and y1.
 void fillVertical(cairo_t* cr, const Rgba& top, const Rgba& bottom, double y0, double y1, bool preserve = false) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -417,17 +407,22 @@ void solid(cairo_t* cr, const Entry& e) {
     cairo_fill(cr);
 }
 
-void gradient(cairo_t* cr, const Entry& e) {
-    const double w = e.width, h = e.height;
-    const bool right = e.text("direction", "down") == "right";
-    Rgba a = e.colour("from", "black:0.2"), b = e.colour("to", "black:0.0");
-    cairo_pattern_t* p = right ? cairo_pattern_create_linear(0, 0, w, 0) : cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, a.a);
-    cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, b.a);
+// Fills the w by h image from the colour at its top left to the other at (toX, toY).
+void fillWithGradient(cairo_t* cr, double w, double h, double toX, double toY, const Rgba& from, const Rgba& to) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, toX, toY);
+    cairo_pattern_add_color_stop_rgba(p, 0, from.r, from.g, from.b, from.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, to.r, to.g, to.b, to.a);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
+}
+
+void gradient(cairo_t* cr, const Entry& e) {
+    const double w = e.width, h = e.height;
+    const bool right = e.text("direction", "down") == "right";
+    Rgba a = e.colour("from", "black:0.2"), b = e.colour("to", "black:0.0");
+    fillWithGradient(cr, w, h, right ? w : 0, right ? 0 : h, a, b);
 }
 
 void ring(cairo_t* cr, double cx, double cy, double r, double width, const Rgba& c) {
@@ -461,14 +456,7 @@ void background(cairo_t* cr, const Entry& e) {
     const double w = e.width, h = e.height;
     const std::string decor = e.text("decor", "none");
     Rgba a = e.colour("fill", "white"), b = e.colour("fill2", "page");
-    cairo_pattern_t* p =
-        decor == "welcome" ? cairo_pattern_create_linear(0, 0, w * 0.45, h) : cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, a.a);
-    cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, b.a);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillWithGradient(cr, w, h, decor == "welcome" ? w * 0.45 : 0, h, a, b);
 
     if (decor == "welcome") {
         // Quiet circles and rings leave the middle, where the login form sits, calm.

@@ -83,26 +83,6 @@ std::string patternFile(std::size_t size, unsigned seed) {
     return data;
 }
 
-// The file of these objects (object i + 1), with its cross-reference table.
-std::string pdfOfObjects(const std::vector<std::string>& objects) {
-    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 // A real PDF of exactly the given size: pages with the title in large type,
 // padded with an unreferenced stream of the seed's pattern, so that a wrongly
 // resumed download still never matches it by chance.
@@ -126,7 +106,7 @@ std::string documentPdf(const std::string& title, int pages, std::size_t size, u
         std::vector<std::string> all = objects;
         all.push_back("<< /Length " + std::to_string(padding) + " >>\nstream\n" + patternFile(padding, seed) +
                       "\nendstream");
-        return pdfOfObjects(all);
+        return pdfOfObjects(all, std::nullopt, "", true);
     };
     // The padding's length is written inside the file: settle it in a few rounds.
     std::size_t padding = 0;
@@ -148,10 +128,32 @@ std::string pdfWithPadding(std::size_t paddingSize, unsigned seed) {
     };
     const std::string padding = patternFile(paddingSize, seed);
     objects.push_back("<< /Length " + std::to_string(padding.size()) + " >>\nstream\n" + padding + "\nendstream");
-    return pdfOfObjects(objects);
+    return pdfOfObjects(objects, std::nullopt, "", true);
 }
 
 } // namespace
+
+std::string pdfOfObjects(const std::vector<std::string>& objects, std::optional<std::uint64_t> declaredSize,
+                         const std::string& subsection, bool binaryComment) {
+    std::string pdf = binaryComment ? "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    const std::size_t count = objects.size() + 1;
+    pdf += "xref\n" + (subsection.empty() ? "0 " + std::to_string(count) : subsection) + "\n";
+    pdf += "0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(declaredSize.value_or(count)) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
 
 // A real one-page PDF of `size` bytes (or a little more when that is too small):
 // the page draws one square, and a stream of pattern bytes no page uses makes up the size.

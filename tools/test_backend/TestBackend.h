@@ -151,6 +151,15 @@ struct FixtureOptions {
 };
 bool writeFixtures(const std::string& folder, const FixtureOptions& options = {});
 
+// A PDF written object by object, with a cross-reference table whose offsets
+// are right: object n is objects[n - 1], object 1 the catalogue. The trailer
+// declares declaredSize objects when given, else as many as there are; the
+// table's one subsection may be given too ("0 <objects + 1>" by default). A
+// binary comment after the header line marks the file as binary, as writers do.
+std::string pdfOfObjects(const std::vector<std::string>& objects,
+                         std::optional<std::uint64_t> declaredSize = std::nullopt,
+                         const std::string& subsection = "", bool binaryComment = false);
+
 // A real one-page PDF of about `size` bytes, its bytes after the page varying with the seed.
 std::string samplePdf(std::size_t size, unsigned seed = 1);
 
