@@ -55,9 +55,13 @@ int LanguageManager::systemLanguage() {
 }
 
 void LanguageManager::storeLanguage(int code) {
+    auto& defaults = fnd::UserDefaults::standard();
+    // Each start reads the stored language back: written again, it would cost a
+    // write of the whole defaults file to disk for nothing.
+    if (defaults.hasKey(kLanguageKey) && defaults.objectForKey(kLanguageKey) == code) return;
     // Our own write comes back as a change notification; the flag lets it pass.
     isSettingByCode_ = true;
-    fnd::UserDefaults::standard().setInteger(kLanguageKey, code);
+    defaults.setInteger(kLanguageKey, code);
     isSettingByCode_ = false;
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/Common/ServerInfo.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "tests/support/TestHome.h"
 
@@ -509,6 +510,24 @@ TEST_F(Localisation, StoredLanguageIsFollowedAndAClearedStoreResolvesTheSystemAg
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(screen.calls, 2);
     EXPECT_EQ(screen.seen, "Cancel");
+}
+
+// A start reads the stored language back and writes nothing; a change is stored.
+TEST_F(Localisation, TheLanguageReadAtStartIsNotWrittenAgain) {
+    fnd::UserDefaults::standard().setInteger("language", 2);
+    LanguageManager::resetSharedInstance();
+    int writes = 0;
+    const int observer = 0;
+    fnd::NotificationCenter::defaultCenter().addObserver(&observer, fnd::UserDefaults::DidChangeNotification,
+                                                         [&](const fnd::Notification&) { ++writes; });
+    manager().setCurrentLanguage(int(stored()));
+    EXPECT_EQ(manager().currentLanguage(), 2);
+    EXPECT_EQ(writes, 0);
+    manager().setCurrentLanguage(1);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(Language::text("CANCEL"), "Cancel");
+    fnd::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
 TEST_F(Localisation, LookupsAnswerNothingForMissingKeysAndFormatArguments) {
