@@ -69,15 +69,15 @@ void UISearchController::viewDidLoad() {
 
 void UISearchController::setSearchProductArray(RecordList<vantorel_product_Entity> products) {
     searchProductArray_ = std::move(products);
-    rows_ = ProductTileRow::rowsFor(searchProductArray_);
+    rows_.clear();
 }
 
 int UISearchController::numberOfRowsInSection(ui::TableView*, int) {
-    return rows_.empty() ? 1 : int(rows_.size());
+    return searchProductArray_.empty() ? 1 : int(searchProductArray_.size());
 }
 
 std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath ip) {
-    if (rows_.empty()) {
+    if (searchProductArray_.empty()) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, "Cell");
         cell->textLabel()->setText(Language::text("NORESULT"));
         cell->detailTextLabel()->setText("");
@@ -85,7 +85,8 @@ std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui:
     }
     auto cell = std::dynamic_pointer_cast<SearchProductCell>(table->dequeueReusableCellWithIdentifier("Cell"));
     if (!cell) cell = std::make_shared<SearchProductCell>("Cell");
-    ProductTileRow& row = rows_.at(std::size_t(ip.row));
+    const auto at = std::size_t(ip.row);
+    ProductTileRow& row = rows_.try_emplace(at, searchProductArray_.at(at)).first->second;
     if (auto data = DataAccessManager::sharedDataModel()) row.readAll(*data);
     cell->setRow(row);
     return cell;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A row of the search results (82 points high): thumbnail, name, price and SKU.
@@ -51,5 +52,7 @@ public:
 
 private:
     RecordList<vantorel_product_Entity> searchProductArray_;
-    std::vector<ProductTileRow> rows_;
+    // The rows shown so far, by their place in the list: a keystroke may find
+    // tens of thousands of products, of which a few rows ever show.
+    std::unordered_map<std::size_t, ProductTileRow> rows_;
 };

@@ -21,21 +21,26 @@ std::shared_ptr<NetworkModel> NetworkModel::sharedInstance() {
 
 NetworkModel::~NetworkModel() = default;
 
+std::int32_t NetworkModel::send(HttpNetworkCtrl& transport, const std::shared_ptr<RequestInfoBase>& record,
+                                const std::shared_ptr<RequestInterfaceBase>& request) {
+    record->requestType = request->requestType;
+    record->cmdCode = request->cmdCode;
+    record->delegate = weak_from_this();
+    const std::int32_t tag = transport.SendHttpRequest(record);
+    record->requestCode = tag;
+    std::lock_guard<std::mutex> guard(lock_);
+    dicRequestList_[tag] = request;
+    return tag;
+}
+
 std::int32_t NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBase>& request) {
     if (!request) return -1;
     auto transport = HttpNetworkCtrl::sharedInstance();
     if (request->requestType == RequestInterfaceBase::Message) {
         auto record = std::make_shared<RequestInfoBase>();
-        record->requestType = request->requestType;
-        record->cmdCode = request->cmdCode;
         record->requestUrlBody = request->RequestEncode();
-        record->delegate = weak_from_this();
         record->requestHeader = request->requestHead;
-        std::int32_t tag = transport->SendHttpRequest(record);
-        record->requestCode = tag;
-        std::lock_guard<std::mutex> guard(lock_);
-        dicRequestList_[tag] = request;
-        return tag;
+        return send(*transport, record, request);
     }
     if (request->requestType == RequestInterfaceBase::FileDownload) {
         auto download = std::dynamic_pointer_cast<RequestDownload>(request);
@@ -43,19 +48,13 @@ std::int32_t NetworkModel::sendRequest(const std::shared_ptr<RequestInterfaceBas
         if (download->fileNameList) {
             for (const auto& name : *download->fileNameList) {
                 auto record = std::make_shared<DownLoadRequestInfo>();
-                record->requestType = download->requestType;
-                record->cmdCode = download->cmdCode;
                 record->fileId = download->fileId;
                 record->imgType = download->imgType;
                 record->progressType = download->progressType;
                 record->downloadId = download->downloadId;
                 record->fileName = name;
-                record->delegate = weak_from_this();
                 record->downloadProgressDelegate = download->receiveDelegete;
-                std::int32_t tag = transport->SendHttpRequest(record);
-                record->requestCode = tag;
-                std::lock_guard<std::mutex> guard(lock_);
-                dicRequestList_[tag] = request;
+                send(*transport, record, request);
             }
         }
         return download->downloadId;

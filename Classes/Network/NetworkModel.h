@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class HttpNetworkCtrl;
+
 // The one request dispatcher between the requesters and the transport. It keeps
 // each request pending under the tag of each of its transfers, decodes every
 // answer with the request that caused it and hands the reply to the request's
@@ -50,6 +52,10 @@ public:
 
 private:
     NetworkModel() = default;
+    // Sends one record of the request, answered to this model, and keeps the
+    // request under the record's tag until its answer; the tag.
+    std::int32_t send(HttpNetworkCtrl& transport, const std::shared_ptr<RequestInfoBase>& record,
+                      const std::shared_ptr<RequestInterfaceBase>& request);
 
     std::map<std::int32_t, std::shared_ptr<RequestInterfaceBase>> dicRequestList_;
     mutable std::mutex lock_;
