@@ -336,7 +336,8 @@ void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView* alert, int
         return;
     case kLogoutAlertTag:
         if (buttonIndex == alert->firstOtherButtonIndex()) {
-            if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
+            const auto session = LoginMode::existingInstance();
+            if (session && session->hooks.application.showLoginPage) session->hooks.application.showLoginPage();
         }
         return;
     default: break;

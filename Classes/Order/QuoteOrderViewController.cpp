@@ -26,6 +26,13 @@ const gfx::Rect kFooterFrame(0, 632, 1024, 50);
 
 std::string titled(const char* key) { return Language::text(key) + ":"; }
 
+// The order tab's badge: the line count of the current order.
+void showOrderBadge(int lines) {
+    const auto session = LoginMode::existingInstance();
+    if (session && session->hooks.application.setBadgeValue)
+        session->hooks.application.setBadgeValue(std::to_string(lines), QuoteOrderStore::kOrderBadgeTag, false);
+}
+
 struct ColumnTitle {
     const char* key;
     double x;
@@ -500,9 +507,7 @@ void QuoteOrderViewController::deleteLine(const std::shared_ptr<QuoteOrderItemEn
     if (model_.removeLine(*found)) {
         table_->deleteRowsAtIndexPaths({{0, index}}, ui::TableView::RowAnimation::Fade);
         if (quoteOrder_->unsaved) {
-            if (auto& badge = LoginMode::hooks().application.setBadgeValue)
-                badge(std::to_string(QuoteOrderStore::sharedQuoteOrderStore()->getCurrentQuoteOrderItemsCount()),
-                      QuoteOrderStore::kOrderBadgeTag, false);
+            showOrderBadge(QuoteOrderStore::sharedQuoteOrderStore()->getCurrentQuoteOrderItemsCount());
         }
         if (!quoteOrder_->hasItems() && state == StoredOrder && data) {
             quoteOrder_->setDiscount(0);
@@ -652,8 +657,7 @@ void QuoteOrderViewController::popSelf() {
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     if (state == NewOrder || (quoteOrder_ && quoteOrder_->isInEdit)) store->setCurQuoteOrder(nullptr);
     if (state == NewOrder) {
-        if (auto& badge = LoginMode::hooks().application.setBadgeValue)
-            badge(std::to_string(store->getCurrentQuoteOrderItemsCount()), QuoteOrderStore::kOrderBadgeTag, false);
+        showOrderBadge(store->getCurrentQuoteOrderItemsCount());
     }
     auto* navigation = navigationController();
     if (!navigation) return;
@@ -771,7 +775,9 @@ void QuoteOrderViewController::finishedUploadQuoteOrders(const std::string& stat
         showAlert(message, Language::text("CANCEL"), {Language::text("LOGOUTSETTINGS")},
                   [](QuoteOrderViewController&, int buttonIndex) {
                       if (buttonIndex != 1) return;
-                      if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
+                      const auto session = LoginMode::existingInstance();
+                      if (session && session->hooks.application.showLoginPage)
+                          session->hooks.application.showLoginPage();
                   });
     } else {
         showAlert(message, Language::text("OK"), {}, &QuoteOrderViewController::closeOrder);
