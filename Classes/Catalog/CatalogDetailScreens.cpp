@@ -5,10 +5,12 @@
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Catalog/ProductTileGridController.h"
 
-void registerCatalogDetailScreens() {
+void registerCatalogDetailScreens(ProductDetailController::RelatedFilesFactory relatedFiles) {
     auto& screens = CatalogScreens::shared();
-    screens.productDetail = [](const ProductDetailRequest& request) -> std::shared_ptr<ui::ViewController> {
+    screens.productDetail = [relatedFiles = std::move(relatedFiles)](
+                                const ProductDetailRequest& request) -> std::shared_ptr<ui::ViewController> {
         auto detail = std::make_shared<ProductDetailController>();
+        detail->relatedFilesScreen = relatedFiles;
         detail->setProductEntity(request.productEntity);
         detail->setProductID(request.productID);
         detail->productArray = request.productArray;

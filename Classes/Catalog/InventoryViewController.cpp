@@ -37,9 +37,12 @@ InventoryViewController::InventoryViewController() = default;
 
 InventoryViewController::~InventoryViewController() = default;
 
-std::shared_ptr<ui::ViewController> InventoryViewController::makeTabRoot() {
+std::shared_ptr<ui::ViewController>
+InventoryViewController::makeTabRoot(ProductDetailController::RelatedFilesFactory relatedFiles) {
     // The main tabs put it into the tab's navigation controller.
-    return std::make_shared<InventoryViewController>();
+    auto root = std::make_shared<InventoryViewController>();
+    root->relatedFilesScreen = std::move(relatedFiles);
+    return root;
 }
 
 void InventoryViewController::loadData() {
@@ -270,6 +273,7 @@ void InventoryViewController::tapImage(int row) {
     detail->setProductEntity(product);
     detail->setProductID(product->product_id);
     detail->setDelegate(this);
+    detail->relatedFilesScreen = relatedFilesScreen;
 
     auto backButton = std::make_shared<ui::Button>(gfx::Rect{0, 0, 78, 34});
     PublicFunction::initializeToBackButtonHeight34(backButton.get());

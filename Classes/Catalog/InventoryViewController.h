@@ -42,8 +42,10 @@ public:
     InventoryViewController();
     ~InventoryViewController() override;
 
-    // The tab root as the shell makes it; the main tabs put it into the tab's navigation controller.
-    static std::shared_ptr<ui::ViewController> makeTabRoot();
+    // The tab root as the shell makes it, its products' related files opened by
+    // the factory given; the main tabs put it into the tab's navigation controller.
+    static std::shared_ptr<ui::ViewController>
+    makeTabRoot(ProductDetailController::RelatedFilesFactory relatedFiles = {});
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -57,6 +59,8 @@ public:
     // The detail screen's edit-mode calls: nothing to do here.
     void back() override {}
 
+    // Handed to the detail screens opened from here.
+    ProductDetailController::RelatedFilesFactory relatedFilesScreen;
     int numberOfColumns = 5;
     std::vector<MultiColumnTableCellInfo> multiColumnTableHeaderInfos;
     std::vector<std::string> multiColumnTableHeaderTitles;

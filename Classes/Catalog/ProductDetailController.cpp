@@ -600,15 +600,9 @@ void ProductDetailController::RelatedBtnClicked() {
 }
 
 void ProductDetailController::RelatedFileBtnClicked() {
-    auto& factory = relatedFilesScreen();
-    if (!factory) return;
-    auto screen = factory(productRelateFiles_, this);
+    if (!relatedFilesScreen) return;
+    auto screen = relatedFilesScreen(productRelateFiles_, this);
     if (screen) pushOnRootNavigation(screen);
-}
-
-ProductDetailController::RelatedFilesFactory& ProductDetailController::relatedFilesScreen() {
-    static RelatedFilesFactory factory;
-    return factory;
 }
 
 // ---- Ordering ----

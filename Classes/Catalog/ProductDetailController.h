@@ -94,10 +94,11 @@ public:
         if (isViewLoaded()) setToggleStates();
     }
     // Makes the related-files screen of a product's documents, closed through
-    // dismissPopController; filled once by the library's owner at start-up.
+    // dismissPopController; handed in by whoever opens this screen. While it is
+    // empty the related-files button opens nothing.
     using RelatedFilesFactory = std::function<std::shared_ptr<ui::ViewController>(
         const std::vector<std::shared_ptr<vantorel_library_files_Entity>>&, PopControllerDelegate*)>;
-    static RelatedFilesFactory& relatedFilesScreen();
+    RelatedFilesFactory relatedFilesScreen;
 
     // Ordering.
     void deleteCount();

@@ -45,11 +45,6 @@ ui::NavigationController* LibraryFileOpener::rootNavigation() const {
     return dynamic_cast<ui::NavigationController*>(rootScreen());
 }
 
-LibraryFileOpener::PdfReaderHook& LibraryFileOpener::pdfReader() {
-    static PdfReaderHook hook;
-    return hook;
-}
-
 void LibraryFileOpener::showAlert(const std::string& messageKey) {
     auto alert = std::make_shared<ui::AlertView>(Language::text("NOTIFICATION"), Language::text(messageKey), nullptr,
                                                  Language::text("OK"));
@@ -80,7 +75,7 @@ LibraryFileOpener::Outcome LibraryFileOpener::selectDownloadedFile(const std::op
             showAlert("THEFILEISCORRUPTED");
             return Outcome::Refused;
         }
-        if (pdfReader()) pdfReader()(document, title);
+        if (pdfReader) pdfReader(rootNavigation(), document, title);
         return Outcome::Pdf;
     }
     const bool fits = PublicFunction::safeSizeOfPath(path);

@@ -29,12 +29,13 @@ public:
     LibraryFileOpener(const LibraryFileOpener&) = delete;
     LibraryFileOpener& operator=(const LibraryFileOpener&) = delete;
 
-    // The PDF reader: shows the document under the title on the window's root
-    // navigation controller. Filled by the reader's screens; while it is empty a
-    // PDF is only checked.
-    using PdfReaderHook =
-        std::function<void(const std::shared_ptr<ReaderDocument>&, const std::optional<std::string>& title)>;
-    static PdfReaderHook& pdfReader();
+    // The PDF reader: shows the document under the title on the navigation
+    // controller it is given, the root screen of the opener's window. Handed in
+    // by whoever builds the screen that owns the opener; while it is empty a PDF
+    // is only checked.
+    using PdfReader = std::function<void(ui::NavigationController* navigation, const std::shared_ptr<ReaderDocument>&,
+                                         const std::optional<std::string>& title)>;
+    PdfReader pdfReader;
 
     enum class Outcome { Video, Pdf, Slides, Table, OtherApplication, Refused };
     // name: the stored file name; typeWord: the library's type text. Alerts

@@ -37,6 +37,7 @@ void SaleslibraryController::viewAfterFirstDidLoad() {
     masterController = std::make_shared<ui::NavigationController>(catalogController);
     auto grid = std::make_shared<LibraryDetailController>();
     grid->openSignUpPage = openSignUpPage;
+    grid->opener.pdfReader = pdfReader;
     grid->libraryTab = 0;
     grid->masterHide = isMasterViewHidden;
     detailController = std::make_shared<ui::NavigationController>(grid);
@@ -150,6 +151,7 @@ void SaleslibraryController::BrowserTabViewDidSelecedAtIndex(BrowserTabView*, in
         if (detailViewsArray.size() < 2) {
             auto grid = std::make_shared<LibraryDetailController>();
             grid->openSignUpPage = openSignUpPage;
+            grid->opener.pdfReader = pdfReader;
             grid->libraryTab = 1;
             grid->masterHide = isMasterViewHidden;
             detailViewsArray.push_back(grid);

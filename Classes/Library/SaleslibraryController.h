@@ -34,6 +34,8 @@ public:
     ui::WeakRef<LibraryTabHost> tabHost;
     // Opens the service's sign-up page; handed on to the file grids.
     std::function<void()> openSignUpPage;
+    // Shows a PDF of the grids in the reader; handed on to their openers.
+    LibraryFileOpener::PdfReader pdfReader;
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;

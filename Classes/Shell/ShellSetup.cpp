@@ -6,6 +6,7 @@
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Customer/CustomerViewController.h"
 #include "Classes/Library/ProductRelatedFileController.h"
+#include "Classes/Library/ReaderViewController.h"
 #include "Classes/Library/SaleslibraryController.h"
 #include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Login/ScreenHooks.h"
@@ -28,6 +29,7 @@ public:
     explicit RelatedFilesOfProduct(PopControllerDelegate* opener) : opener_(opener) {
         delegate = this;
         openSignUpPage = [] { screenHooks(nullptr).openSignUpPage(); };
+        ProductRelatedFileController::opener.pdfReader = libraryPdfReader();
     }
     void dismissPopController(ProductRelatedFileController*) override {
         if (auto* opener = opener_.get()) opener->dismissPopController(true);
@@ -37,11 +39,23 @@ private:
     ui::WeakRef<PopControllerDelegate> opener_;
 };
 
+// The related-files screen of a product's detail screen.
+ProductDetailController::RelatedFilesFactory relatedFilesOfProduct() {
+    return [](const LibraryFileList& files, PopControllerDelegate* opener) {
+        auto screen = std::make_shared<RelatedFilesOfProduct>(opener);
+        screen->libfilesArray = files;
+        return std::static_pointer_cast<ui::ViewController>(screen);
+    };
+}
+
 // The catalogue's product screen for a quote line; the changed line goes back to
 // the quote editor.
 class QuoteLineProductScreen : public ProductDetailController, public ProductDetailDelegate {
 public:
-    explicit QuoteLineProductScreen(QuoteLineEditor* editor) : editor_(editor) { setDelegate(this); }
+    explicit QuoteLineProductScreen(QuoteLineEditor* editor) : editor_(editor) {
+        setDelegate(this);
+        relatedFilesScreen = relatedFilesOfProduct();
+    }
     void saveOrderItem(const std::shared_ptr<vantorel_product_Entity>& product, int index) override {
         if (auto* editor = editor_.get()) editor->saveOrderItem(product, index);
     }
@@ -52,12 +66,15 @@ private:
 
 } // namespace
 
-void registerScreens() {
-    registerCatalogDetailScreens();
-    ProductDetailController::relatedFilesScreen() = [](const LibraryFileList& files, PopControllerDelegate* opener) {
-        auto screen = std::make_shared<RelatedFilesOfProduct>(opener);
-        screen->libfilesArray = files;
-        return std::static_pointer_cast<ui::ViewController>(screen);
+void registerScreens() { registerCatalogDetailScreens(relatedFilesOfProduct()); }
+
+LibraryFileOpener::PdfReader libraryPdfReader() {
+    return [](ui::NavigationController* navigation, const std::shared_ptr<ReaderDocument>& document,
+              const std::optional<std::string>& title) {
+        std::string refusal;
+        if (!ReaderViewController::pushOnto(navigation, document, title.value_or(""), &refusal)) {
+            LibraryFileOpener::showAlert(refusal);
+        }
     };
 }
 
@@ -112,11 +129,14 @@ ShellScreens programScreens() {
         };
         return std::make_shared<CustomerViewController>();
     };
-    screens.inventory = [](UITabBarControllerExt&) { return InventoryViewController::makeTabRoot(); };
+    screens.inventory = [](UITabBarControllerExt&) {
+        return InventoryViewController::makeTabRoot(relatedFilesOfProduct());
+    };
     screens.library = [](UITabBarControllerExt& tabs) {
         auto library = std::make_shared<SaleslibraryController>();
         library->tabHost = &tabs;
         library->openSignUpPage = [] { screenHooks(nullptr).openSignUpPage(); };
+        library->pdfReader = libraryPdfReader();
         return library;
     };
     screens.orders = [](UITabBarControllerExt& tabs) {

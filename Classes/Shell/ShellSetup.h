@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Login/ScreenHooks.h"
 #include "Classes/Order/OrderScreenLinks.h"
 #include "Classes/Shell/ShellScreens.h"
@@ -22,6 +23,10 @@ ScreenHooks screenHooks(UITabBarControllerExt* tabs);
 // given main tabs (none: no tab to select), the sign-up page and the
 // catalogue's product screen for a quote line.
 OrderScreenLinks orderScreenLinks(UITabBarControllerExt* tabs);
+
+// The library's PDF reader: the document in the reader on the navigation
+// controller given, or an alert that says why it cannot be shown.
+LibraryFileOpener::PdfReader libraryPdfReader();
 
 // Starts loading what the login screen's first frame draws (its background
 // picture, the font configuration) on other threads, for a program that opens

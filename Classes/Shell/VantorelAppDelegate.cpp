@@ -1,7 +1,5 @@
 #include "Classes/Shell/VantorelAppDelegate.h"
 
-#include "Classes/Library/LibraryFileOpener.h"
-#include "Classes/Library/ReaderViewController.h"
 #include "Classes/Common/Language.h"
 #include "Classes/Common/LanguageManager.h"
 #include "Classes/Common/MessageBox.h"
@@ -103,7 +101,6 @@ VantorelAppDelegate::~VantorelAppDelegate() {
     hooks.application = {};
     hooks.waitBox = {};
     hooks.alert = {};
-    LibraryFileOpener::pdfReader() = {};
     NetworkModel::sharedInstance()->setLockHandler({});
     if (running == this) running = nullptr;
 }
@@ -170,16 +167,6 @@ void VantorelAppDelegate::fillHooks() {
     hooks.waitBox.EndBlockWait = [] { MessageBox::sharedInstance().EndBlockWait(); };
     hooks.waitBox.waitMsgBoxtag = [] { return MessageBox::sharedInstance().waitMsgBoxtag(); };
     hooks.alert.show = &AnswerToFunction::show;
-
-    // Library PDFs open in the reader on the root navigation controller.
-    LibraryFileOpener::pdfReader() = [this](const std::shared_ptr<ReaderDocument>& document,
-                                            const std::optional<std::string>& title) {
-        auto* navigation = window ? dynamic_cast<ui::NavigationController*>(window->rootViewController()) : nullptr;
-        std::string refusal;
-        if (!ReaderViewController::pushOnto(navigation, document, title.value_or(""), &refusal)) {
-            LibraryFileOpener::showAlert(refusal);
-        }
-    };
     NetworkModel::sharedInstance()->setLockHandler(
         [this](const std::string& status, const std::optional<std::string>& message) {
             logoutWithLockedUser(status, message);

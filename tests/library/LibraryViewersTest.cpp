@@ -142,9 +142,12 @@ protected:
         SaleslibraryModel::freeInstance();
         ShellTest::TearDown();
     }
-    // Opens over the application's window, as the library's screens do.
-    std::unique_ptr<LibraryFileOpener> opener =
-        std::make_unique<LibraryFileOpener>([this] { return app ? app->window.get() : nullptr; });
+    // Opens over the application's window with the program's reader, as the library's screens do.
+    std::unique_ptr<LibraryFileOpener> opener = [this] {
+        auto made = std::make_unique<LibraryFileOpener>([this] { return app ? app->window.get() : nullptr; });
+        made->pdfReader = libraryPdfReader();
+        return made;
+    }();
 };
 
 TEST_F(LibraryViewers, ASlideDeckOpensAsPagesAndIsMailed) {
@@ -458,11 +461,8 @@ TEST_F(LibraryViewers, RelatedFilesShowFourAcrossAndOpenThroughTheReaderHook) {
     shot("library-related.png");
 
     std::vector<std::string> opened;
-    auto saved = LibraryFileOpener::pdfReader();
-    LibraryFileOpener::pdfReader() = [&](const std::shared_ptr<ReaderDocument>&,
-                                         const std::optional<std::string>& title) {
-        opened.push_back(title.value_or(""));
-    };
+    popup->opener.pdfReader = [&](ui::NavigationController*, const std::shared_ptr<ReaderDocument>&,
+                                  const std::optional<std::string>& title) { opened.push_back(title.value_or("")); };
     std::size_t pdf = 0;
     while (pdf < 5 && popup->libfilesArray[pdf]->type != "PDF") ++pdf;
     ASSERT_LT(pdf, 5u);
@@ -470,7 +470,6 @@ TEST_F(LibraryViewers, RelatedFilesShowFourAcrossAndOpenThroughTheReaderHook) {
     ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(tile->deleteButton->isHidden());
     ASSERT_TRUE(automation->tap(tile));
-    LibraryFileOpener::pdfReader() = saved;
     EXPECT_EQ(opened, std::vector<std::string>{popup->libfilesArray[pdf]->title.value_or("")});
     ASSERT_TRUE(automation->tap(popup->closeButton.get()));
     EXPECT_EQ(closer.closed, 1);
