@@ -61,7 +61,7 @@ QuoteOrderViewController::QuoteOrderViewController() {
                   });
     };
     model_.onAskToUploadCustomer = [this] {
-        isNeedSubmit = true;
+        customerUpload_.await();
         showAlert(Language::text("SUBMITORDERALERT"), Language::text("CANCEL"), {Language::text("SUBMIT")},
                   &QuoteOrderViewController::answerSubmitLocalCustomer);
     };
@@ -215,10 +215,9 @@ void QuoteOrderViewController::viewDidLoad() {
 void QuoteOrderViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
+    customerUpload_.listen([this](bool accepted) { uploadCustomerFinish(accepted); });
     if (!observing_) {
         observing_ = true;
-        fnd::NotificationCenter::defaultCenter().addObserver(
-            this, kUploadCustomerRespond, [this](const fnd::Notification& n) { uploadCustomerFinish(n); });
         fnd::NotificationCenter::defaultCenter().addObserver(
             this, ui::KeyboardWillHideNotification,
             [this](const fnd::Notification&) { setTableFrame(kTableFrame, true); });
@@ -736,13 +735,8 @@ void QuoteOrderViewController::btnSubmitClick() {
     if (step == QuoteOrderEditModel::SubmitStep::Upload) saveAndUpload();
 }
 
-void QuoteOrderViewController::uploadCustomerFinish(const fnd::Notification& notification) {
-    if (!isNeedSubmit) return;
-    isNeedSubmit = false;
-    const bool* accepted = std::any_cast<bool>(&notification.userInfo);
-    if (!accepted) return;
-    if (!*accepted) {
-        MessageBox::sharedInstance().EndBlockWait();
+void QuoteOrderViewController::uploadCustomerFinish(bool accepted) {
+    if (!accepted) {
         setButtonsEnable(true);
         return;
     }
@@ -808,14 +802,11 @@ void QuoteOrderViewController::answerSaveChanges(int buttonIndex) {
 
 void QuoteOrderViewController::answerSubmitLocalCustomer(int buttonIndex) {
     if (buttonIndex != 1 || !quoteOrder_) {
-        isNeedSubmit = false;
+        customerUpload_.cancel();
         return;
     }
-    MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
-    if (!CustomerDataModel::sharedInstance()->submitCustomer(quoteOrder_->customer->customer_id)) {
-        isNeedSubmit = false;
-        MessageBox::sharedInstance().EndBlockWait();
-    }
+    const int customerId = quoteOrder_->customer->customer_id;
+    customerUpload_.send([customerId] { return CustomerDataModel::sharedInstance()->submitCustomer(customerId); });
 }
 
 // ---- Product detail ----
