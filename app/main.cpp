@@ -13,7 +13,6 @@ int main() {
         std::fprintf(stderr, "vantorel: cannot prepare the application home at %s\n", fnd::AppPaths::home().c_str());
         return 1;
     }
-    registerScreens();
     VantorelAppDelegate app(programScreens());
     host::SdlHost window(*app.window);
     // SDL starts while this is the only thread (see SdlHost::start).

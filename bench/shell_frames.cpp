@@ -61,7 +61,6 @@ ShellScreens shellScreens() {
 
 void BM_ColdStartToFirstLoginFrame(benchmark::State& state) {
     ::setenv("VANTOREL_SECURE_STORE", "file", 1);
-    registerScreens();
     const ShellScreens screens = shellScreens();
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,15 +88,16 @@ void redraw(benchmark::State& state, bool home) {
     forgetEverything();
     if (home) SkinManager::sharedInstance().initializeDemoZip();
     else demoFoldersInPlace();
-    registerScreens();
     {
         VantorelAppDelegate app(shellScreens());
         app.didFinishLaunchingWithOptions();
         if (home) {
             struct Screen : LoginModelDelegate {
-                void loginSuccess() override { LoginMode::hooks().application.showMainController(); }
+                explicit Screen(VantorelAppDelegate& app) : app(app) {}
+                void loginSuccess() override { app.showMainController(); }
+                VantorelAppDelegate& app;
             };
-            auto screen = std::make_shared<Screen>();
+            auto screen = std::make_shared<Screen>(app);
             auto session = LoginMode::sharedInstance();
             session->delegate = screen;
             session->loginWithDemo("quenlar_");

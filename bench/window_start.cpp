@@ -61,7 +61,6 @@ void report(double frameAt, double rss) {
 // The program as app/main.cpp starts it, up to its login screen.
 int runProgram() {
     if (!fnd::AppPaths::ensureFolders()) return 1;
-    registerScreens();
     VantorelAppDelegate app(programScreens());
     host::SdlHost window(*app.window);
     if (!window.start()) return 1;

@@ -1,12 +1,11 @@
 #include "Classes/Catalog/CatalogDetailScreens.h"
 
-#include "Classes/Catalog/CatalogScreens.h"
 #include "Classes/Catalog/ProductCompareController.h"
 #include "Classes/Catalog/ProductDetailController.h"
 #include "Classes/Catalog/ProductTileGridController.h"
 
-void registerCatalogDetailScreens(ProductDetailController::RelatedFilesFactory relatedFiles) {
-    auto& screens = CatalogScreens::shared();
+CatalogScreens catalogDetailScreens(ProductDetailController::RelatedFilesFactory relatedFiles) {
+    CatalogScreens screens;
     screens.productDetail = [relatedFiles = std::move(relatedFiles)](
                                 const ProductDetailRequest& request) -> std::shared_ptr<ui::ViewController> {
         auto detail = std::make_shared<ProductDetailController>();
@@ -40,4 +39,5 @@ void registerCatalogDetailScreens(ProductDetailController::RelatedFilesFactory r
         if (auto* detail = dynamic_cast<ProductDetailController*>(screen)) detail->refreshToggles();
     };
     screens.clearFavoriteToggle = screens.clearCompareToggle;
+    return screens;
 }

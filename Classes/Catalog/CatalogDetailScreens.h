@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Classes/Catalog/CatalogScreens.h"
 #include "Classes/Catalog/ProductDetailController.h"
 
-// Fills the catalogue's hooks for the detail, compare and favourites screens
-// (one call at start-up); the detail screens open their related files through
-// the factory given.
-void registerCatalogDetailScreens(ProductDetailController::RelatedFilesFactory relatedFiles);
+// The catalogue's detail, compare and favourites screens, for the container
+// that opens them; the detail screens open their related files through the
+// factory given.
+CatalogScreens catalogDetailScreens(ProductDetailController::RelatedFilesFactory relatedFiles);

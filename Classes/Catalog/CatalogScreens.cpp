@@ -1,10 +1,5 @@
 #include "Classes/Catalog/CatalogScreens.h"
 
-CatalogScreens& CatalogScreens::shared() {
-    static CatalogScreens screens;
-    return screens;
-}
-
 ProductDetailRequest ProductDetailRequest::forList(const RecordList<vantorel_product_Entity>& products, int index,
                                                    const std::shared_ptr<ui::Label>& title) {
     ProductDetailRequest request;

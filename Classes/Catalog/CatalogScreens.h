@@ -50,8 +50,8 @@ struct ProductDetailRequest {
 };
 
 // The catalogue screens that the grid and the container open but do not
-// build themselves. The screens that build them fill these once at start-up;
-// an empty entry opens nothing.
+// build themselves, handed to the container by whoever builds it; an empty
+// entry opens nothing.
 struct CatalogScreens {
     std::function<std::shared_ptr<ui::ViewController>(const ProductDetailRequest&)> productDetail;
     std::function<std::shared_ptr<ui::ViewController>(const RecordList<vantorel_compare_Entity>&,
@@ -63,6 +63,4 @@ struct CatalogScreens {
     // Clear the compare or favourite toggle of a detail screen (any other screen is left alone).
     std::function<void(ui::ViewController*)> clearCompareToggle;
     std::function<void(ui::ViewController*)> clearFavoriteToggle;
-
-    static CatalogScreens& shared();
 };

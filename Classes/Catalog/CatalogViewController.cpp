@@ -158,6 +158,7 @@ void CatalogViewController::viewAfterFirstDidLoad() {
     detailViewController = std::make_shared<DetailViewController>();
     masterViewController = std::make_shared<MasterViewController>();
     detailViewController->detailViewDelegate = this;
+    detailViewController->productDetailScreen = screens.productDetail;
     detailViewController->btnBack = btnBack;
     detailViewController->lblTitle = lblTitle;
     detailViewController->searchBar = searchBar;
@@ -397,7 +398,7 @@ void CatalogViewController::setCatalogLayOut(const cn::CatalogLayout& layout) {
     searchBar->setHidden(true);
     const auto& product = layout.products[std::size_t(layout.index)];
     lblTitle->setText(product->product_name.value_or(""));
-    auto& make = CatalogScreens::shared().productDetail;
+    auto& make = screens.productDetail;
     if (!make) return;
     if (auto detail = make(ProductDetailRequest::forList(layout.products, layout.index, lblTitle)))
         detailController->pushViewController(detail, true);
@@ -408,13 +409,13 @@ void CatalogViewController::orderingDidSelected(std::size_t index) { post(cn::kS
 void CatalogViewController::dismissPopController(bool animated) { dismissViewControllerAnimated(animated); }
 
 void CatalogViewController::changeAddCompareButtonState() {
-    auto& clear = CatalogScreens::shared().clearCompareToggle;
+    auto& clear = screens.clearCompareToggle;
     if (!clear) return;
     for (const auto& screen : detailController->viewControllers()) clear(screen.get());
 }
 
 void CatalogViewController::changeAddFavoriteButtonState() {
-    auto& clear = CatalogScreens::shared().clearFavoriteToggle;
+    auto& clear = screens.clearFavoriteToggle;
     if (!clear) return;
     for (const auto& screen : detailController->viewControllers()) clear(screen.get());
 }
@@ -431,12 +432,12 @@ void CatalogViewController::presentListScreen(const Rows& rows, const Make& make
 }
 
 void CatalogViewController::btnCompareClicked() {
-    presentListScreen(DataAccessManager::sharedDataModel()->getCompares(), CatalogScreens::shared().compare,
+    presentListScreen(DataAccessManager::sharedDataModel()->getCompares(), screens.compare,
                       "HAVENOTCREATECOMPARISONS");
 }
 
 void CatalogViewController::btnFavoritesClicked() {
-    presentListScreen(DataAccessManager::sharedDataModel()->getFavorites(), CatalogScreens::shared().favorites,
+    presentListScreen(DataAccessManager::sharedDataModel()->getFavorites(), screens.favorites,
                       "HAVENOTCREATEFAVORITES");
 }
 
@@ -520,7 +521,7 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel
     btnBack->setHidden(false);
     lblTitle->setFrame(kTitleDetail);
     lblTitle->setText(product->product_name.value_or(""));
-    auto& make = CatalogScreens::shared().productDetail;
+    auto& make = screens.productDetail;
     if (!make) return;
     if (index < 0 || index >= int(searchProductArray.size())) return;
     auto request = ProductDetailRequest::forList(searchProductArray, index, lblTitle);

@@ -55,6 +55,9 @@ public:
     ui::View* hostView = nullptr;
     // The main tabs this screen lies in, set by their builder.
     ui::WeakRef<CatalogTabHost> tabHost;
+    // The screens it opens, set by its builder before its view loads; the
+    // grid opens the detail screen through these too.
+    CatalogScreens screens;
 
     void viewDidLoad() override;
     void viewAfterFirstDidLoad() override;

@@ -1,7 +1,6 @@
 #include "Classes/Catalog/DetailViewController.h"
 
 #include "Classes/Catalog/CatalogNotifications.h"
-#include "Classes/Catalog/CatalogScreens.h"
 #include "Classes/Catalog/MasterViewController.h"
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
@@ -220,8 +219,7 @@ std::shared_ptr<ui::GridViewCell> DetailViewController::cellForItemAtIndex(ui::G
 void DetailViewController::didSelectedImage(DetailCell* cell) {
     const int index = cell->tag() - DetailCell::kTagBase;
     if (index < 0 || index >= int(productArray.size())) return;
-    auto& screens = CatalogScreens::shared();
-    if (!screens.productDetail) return;
+    if (!productDetailScreen) return;
     if (auto* d = detailViewDelegate.get()) d->productCellClicked();
     const auto& product = productArray[std::size_t(index)];
     if (lblTitle) {
@@ -230,7 +228,7 @@ void DetailViewController::didSelectedImage(DetailCell* cell) {
     }
     auto request = ProductDetailRequest::forList(productArray, index, lblTitle);
     if (MasterViewController::getCurrentState() == 1) request.currentTag = tagTitle;
-    auto detail = screens.productDetail(request);
+    auto detail = productDetailScreen(request);
     if (detail && navigationController()) navigationController()->pushViewController(detail, true);
 }
 

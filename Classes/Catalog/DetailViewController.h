@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Catalog/AddProductToOrder.h"
+#include "Classes/Catalog/CatalogScreens.h"
 #include "Classes/Catalog/DetailCell.h"
 #include "Classes/Catalog/ProductTileRow.h"
 #include "Classes/Common/BaseViewController.h"
@@ -13,6 +14,7 @@
 #include "Platform/UI/WeakRef.h"
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,8 @@ public:
     int selectTag = 0;
     double panDistance = 0;
     ui::WeakRef<DetailViewDelegate> detailViewDelegate;
+    // Makes the detail screen of a tapped tile; handed in by the container.
+    std::function<std::shared_ptr<ui::ViewController>(const ProductDetailRequest&)> productDetailScreen;
     std::shared_ptr<ui::Label> lblTitle;
     std::shared_ptr<ui::Button> btnBack;
     std::shared_ptr<ui::SearchBar> searchBar;

@@ -240,7 +240,8 @@ void CustomerViewController::clickedButtonAtIndex(ui::AlertView* alert, int butt
     if (alert->tag() == kSubmitAlertTag) {
         if (buttonIndex == 1 && submitPerson_) {
             // The same wait box the cache closes when the reply comes.
-            auto& box = LoginMode::hooks().waitBox;
+            const auto session = LoginMode::existingInstance();
+            const WaitBoxHooks box = session ? session->hooks.waitBox : WaitBoxHooks{};
             if (box.BeginBlockWait) box.BeginBlockWait(Language::text("UPLOADCUSTOMER"), 300);
             else MessageBox::sharedInstance().BeginBlockWait(Language::text("UPLOADCUSTOMER"), 300);
             if (!CustomerDataModel::sharedInstance()->submitCustomer(submitPerson_->pid)) {

@@ -347,9 +347,9 @@ bool CustomerDataModel::submitCustomerInfo(const std::string& text) {
 }
 
 std::int32_t CustomerDataModel::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
-    auto& waitBox = LoginMode::hooks().waitBox;
-    if (waitBox.EndBlockWait) {
-        waitBox.EndBlockWait();
+    const auto session = LoginMode::existingInstance();
+    if (session && session->hooks.waitBox.EndBlockWait) {
+        session->hooks.waitBox.EndBlockWait();
     } else {
         MessageBox::sharedInstance().EndBlockWait();
     }
@@ -415,5 +415,7 @@ bool CustomerDataModel::reKeyUploadedCustomers(const SubmitCustomerRst& uploaded
 
 void CustomerDataModel::clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) {
     if (!alert || alert->tag() != kRelogin101AlertTag || buttonIndex != alert->firstOtherButtonIndex()) return;
-    if (const auto& showLoginPage = LoginMode::hooks().application.showLoginPage) showLoginPage();
+    // Held while the shell ends it from within the call.
+    const auto session = LoginMode::existingInstance();
+    if (session && session->hooks.application.showLoginPage) session->hooks.application.showLoginPage();
 }

@@ -67,13 +67,8 @@ void LoginMode::freeInstance() {
 }
 
 std::string LoginMode::applicationVersion() const {
-    const auto& reported = hooks().application.currentVersion;
+    const auto& reported = hooks.application.currentVersion;
     return reported ? reported() : SessionIdentity::applicationVersion();
-}
-
-SessionHooks& LoginMode::hooks() {
-    static SessionHooks filled;
-    return filled;
 }
 
 LoginMode::LoginMode() {
@@ -114,7 +109,7 @@ std::string LoginMode::skinFolderPath() const {
 // ---- wait box and delegate ----
 
 void LoginMode::beginWait(const char* key) {
-    auto& box = hooks().waitBox;
+    auto& box = hooks.waitBox;
     if (box.BeginBlockWait) {
         box.BeginBlockWait(Language::text(key), kWaitBoxTimeout);
     } else {
@@ -123,7 +118,7 @@ void LoginMode::beginWait(const char* key) {
 }
 
 void LoginMode::endWait() {
-    auto& box = hooks().waitBox;
+    auto& box = hooks.waitBox;
     if (box.EndBlockWait) {
         box.EndBlockWait();
     } else {
@@ -149,7 +144,7 @@ void LoginMode::tellNotice(const std::string& message) {
         return;
     }
     std::string title = Language::text("NOTIFICATION");
-    auto& alert = hooks().alert;
+    auto& alert = hooks.alert;
     if (alert.show) {
         alert.show(title, message, Language::text("OK"), std::string(), kNoticeAlertTag, [](int) {});
         return;
@@ -222,8 +217,8 @@ std::int32_t LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>&
         NetworkModel::sharedInstance()->logoutWithLockedUser(reply->status.value_or(""), reply->message);
         break;
     case RequestCheckVersion::kCmdCode:
-        if (hooks().application.CheckAppVersionReturn) {
-            hooks().application.CheckAppVersionReturn(std::dynamic_pointer_cast<CheckAppVersionRst>(reply));
+        if (hooks.application.CheckAppVersionReturn) {
+            hooks.application.CheckAppVersionReturn(std::dynamic_pointer_cast<CheckAppVersionRst>(reply));
         }
         break;
     case RequestGetUserinfo::kCmdCode:
@@ -298,7 +293,7 @@ void LoginMode::loginRespond(const std::shared_ptr<LoginRst>& reply) {
     // A silent login again that the server refused: ask whether to stay offline.
     std::string title = Language::text("NOTIFICATION");
     std::string message = replyMessage(*reply) + " " + Language::text("STAYOFFLINEORLOGIN");
-    auto& alert = hooks().alert;
+    auto& alert = hooks.alert;
     if (alert.show) {
         std::weak_ptr<LoginMode> self = weak_from_this();
         alert.show(title, message, Language::text("CANCEL"), Language::text("OK"), kStayOfflineAlertTag,
@@ -375,7 +370,7 @@ void LoginMode::versionCompare() {
 }
 
 void LoginMode::showRequestConfigTittle() {
-    auto& box = hooks().waitBox;
+    auto& box = hooks.waitBox;
     int openTag = box.waitMsgBoxtag ? box.waitMsgBoxtag() : MessageBox::sharedInstance().waitMsgBoxtag();
     if (openTag != 0) {
         if (box.ChangeWaitMessage) {
@@ -451,7 +446,7 @@ void LoginMode::ReciveDownloadPercent(const std::shared_ptr<DownLoadRequestInfo>
 
 void LoginMode::alertViewClickedButtonAtIndex(int tag, int buttonIndex) {
     if (tag != kStayOfflineAlertTag || buttonIndex != 1) return;
-    if (hooks().application.showLoginPage) hooks().application.showLoginPage();
+    if (hooks.application.showLoginPage) hooks.application.showLoginPage();
 }
 
 // ---- side calls ----
@@ -523,7 +518,7 @@ void LoginMode::refreshLastLogininfo() { RememberedLogins::refresh(acountID, cli
 // ---- events ----
 
 void LoginMode::netConnected() {
-    auto& onLoginScreen = hooks().application.loginScreenIsRoot;
+    auto& onLoginScreen = hooks.application.loginScreenIsRoot;
     if (onLoginScreen && onLoginScreen()) return;
     if (loginType == Demo || loginType == None) return;
     sendLogin();

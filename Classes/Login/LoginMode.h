@@ -37,11 +37,6 @@ public:
     // The session when one has been made, without making one.
     static std::shared_ptr<LoginMode> existingInstance();
 
-    // What the session reaches of the shell and the screens; filled by the shell,
-    // kept across sessions. Without wait-box hooks the shared MessageBox is used,
-    // without an alert hook a ui::AlertView with this session as its delegate.
-    static SessionHooks& hooks();
-
     std::string email;
     std::string companyName;
     std::string companyLink;
@@ -55,6 +50,11 @@ public:
     bool needUpdateSkin = false;
     bool checkLocalVersion = false;
     std::weak_ptr<LoginModelDelegate> delegate; // never called once gone; cleared after each outcome
+    // What the session reaches of the shell and the screens, handed in by whoever
+    // makes the session (the owner of the login). Without wait-box hooks the
+    // shared MessageBox is used, without an alert hook a ui::AlertView with this
+    // session as its delegate.
+    SessionHooks hooks;
 
     // The current login as a new record; the session id is not part of it.
     std::shared_ptr<LoginInfo> loginInfo() const;

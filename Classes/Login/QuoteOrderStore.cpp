@@ -156,8 +156,10 @@ void QuoteOrderStore::updateOrderTable(const std::vector<std::shared_ptr<vantore
 }
 
 void QuoteOrderStore::showLineCountBadge(bool animated) {
-    const auto& setBadge = LoginMode::hooks().application.setBadgeValue;
-    if (setBadge && curQuoteOrder_) setBadge(std::to_string(curQuoteOrder_->items.size()), kOrderBadgeTag, animated);
+    const auto session = LoginMode::existingInstance();
+    if (!session || !curQuoteOrder_) return;
+    const auto& setBadge = session->hooks.application.setBadgeValue;
+    if (setBadge) setBadge(std::to_string(curQuoteOrder_->items.size()), kOrderBadgeTag, animated);
 }
 
 void QuoteOrderStore::startUploadQuoteOrder(int serial) {

@@ -114,7 +114,8 @@ void WeclomeViewController::loginSuccess() {
     MessageBox::sharedInstance().EndBlockWait();
     // The shell replaces this screen from within the call.
     auto keep = shared_from_this();
-    if (auto& show = LoginMode::hooks().application.showMainController) show();
+    const auto session = LoginMode::existingInstance();
+    if (session && session->hooks.application.showMainController) session->hooks.application.showMainController();
 }
 
 void WeclomeViewController::loginErroWithMessage(const std::string& message) {

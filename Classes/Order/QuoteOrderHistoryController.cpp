@@ -68,9 +68,7 @@ void QuoteOrderHistoryTableViewCell::layoutSubviews() {
 
 // ---- Screen ----
 
-QuoteOrderHistoryController::~QuoteOrderHistoryController() {
-    if (observing_) fnd::NotificationCenter::defaultCenter().removeObserver(this);
-}
+QuoteOrderHistoryController::~QuoteOrderHistoryController() = default;
 
 void QuoteOrderHistoryController::viewDidLoad() {
     BaseViewController::viewDidLoad();
@@ -139,11 +137,7 @@ void QuoteOrderHistoryController::viewDidLoad() {
 void QuoteOrderHistoryController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
-    if (!observing_) {
-        observing_ = true;
-        fnd::NotificationCenter::defaultCenter().addObserver(
-            this, kUploadCustomerRespond, [this](const fnd::Notification& n) { uploadCustomerFinish(n); });
-    }
+    customerUpload_.listen([this](bool accepted) { uploadCustomerFinish(accepted); });
 }
 
 void QuoteOrderHistoryController::relabel() {
@@ -308,26 +302,16 @@ void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView* alert, int
     switch (tag) {
     case kSubmitAllAlertTag:
         if (buttonIndex != 1) return;
-        isNeedSubmit_ = true;
         isSubmitAll_ = true;
-        MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
-        if (!customers->submitAllLocalCustomer()) {
-            isNeedSubmit_ = false;
-            MessageBox::sharedInstance().EndBlockWait();
-        }
+        customerUpload_.send([&] { return customers->submitAllLocalCustomer(); });
         return;
     case kSubmitLocalAlertTag:
         if (buttonIndex != 1 || !curQuoteOrder_) {
             curQuoteOrder_.reset();
             return;
         }
-        isNeedSubmit_ = true;
         isSubmitAll_ = false;
-        MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
-        if (!customers->submitCustomer(curQuoteOrder_->customer->customer_id)) {
-            isNeedSubmit_ = false;
-            MessageBox::sharedInstance().EndBlockWait();
-        }
+        customerUpload_.send([&] { return customers->submitCustomer(curQuoteOrder_->customer->customer_id); });
         return;
     case kDemoAlertTag:
         if (buttonIndex == 1) {
@@ -336,7 +320,8 @@ void QuoteOrderHistoryController::clickedButtonAtIndex(ui::AlertView* alert, int
         return;
     case kLogoutAlertTag:
         if (buttonIndex == alert->firstOtherButtonIndex()) {
-            if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
+            const auto session = LoginMode::existingInstance();
+            if (session && session->hooks.application.showLoginPage) session->hooks.application.showLoginPage();
         }
         return;
     default: break;
@@ -390,15 +375,8 @@ void QuoteOrderHistoryController::finishedUploadQuoteOrders(const std::string& s
     }
 }
 
-void QuoteOrderHistoryController::uploadCustomerFinish(const fnd::Notification& notification) {
-    if (!isNeedSubmit_) return;
-    isNeedSubmit_ = false;
-    const bool* accepted = std::any_cast<bool>(&notification.userInfo);
+void QuoteOrderHistoryController::uploadCustomerFinish(bool accepted) {
     if (!accepted) return;
-    if (!*accepted) {
-        MessageBox::sharedInstance().EndBlockWait();
-        return;
-    }
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     if (isSubmitAll_) {
         store->startUploadQuoteOrder(0);

@@ -2,6 +2,7 @@
 
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Login/QuoteOrderStore.h"
+#include "Classes/Order/AwaitedCustomerUpload.h"
 #include "Classes/Order/OrderScreenLinks.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/AlertView.h"
@@ -76,7 +77,8 @@ public:
     void Selectbutton();
     void btnSubmitClick(int buttonTag);
     void btnSubmitAllClick();
-    void uploadCustomerFinish(const fnd::Notification& notification);
+    // The answer to the customers sent before the order or orders to submit.
+    void uploadCustomerFinish(bool accepted);
 
     int currentShowType() const { return currentShowType_; }
     const std::vector<std::shared_ptr<QuoteOrderEntity>>& selectOrders() const { return selectOrders_; }
@@ -117,9 +119,8 @@ private:
     int currentShowType_ = 0;
     std::vector<std::shared_ptr<QuoteOrderEntity>> selectOrders_;
     std::shared_ptr<QuoteOrderEntity> curQuoteOrder_;
-    bool isNeedSubmit_ = false;
+    AwaitedCustomerUpload customerUpload_;
     bool isSubmitAll_ = false;
-    bool observing_ = false;
 
     std::shared_ptr<ui::ImageView> imgViewTitleBar_, imgViewTitleBg_, tableHeader_;
     std::shared_ptr<ui::Label> lblControllerTitle_, lblOrderNumberTitle_, lblCustomerTitle_, lblPriceTitle_,

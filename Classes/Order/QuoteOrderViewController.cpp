@@ -26,6 +26,13 @@ const gfx::Rect kFooterFrame(0, 632, 1024, 50);
 
 std::string titled(const char* key) { return Language::text(key) + ":"; }
 
+// The order tab's badge: the line count of the current order.
+void showOrderBadge(int lines) {
+    const auto session = LoginMode::existingInstance();
+    if (session && session->hooks.application.setBadgeValue)
+        session->hooks.application.setBadgeValue(std::to_string(lines), QuoteOrderStore::kOrderBadgeTag, false);
+}
+
 struct ColumnTitle {
     const char* key;
     double x;
@@ -54,7 +61,7 @@ QuoteOrderViewController::QuoteOrderViewController() {
                   });
     };
     model_.onAskToUploadCustomer = [this] {
-        isNeedSubmit = true;
+        customerUpload_.await();
         showAlert(Language::text("SUBMITORDERALERT"), Language::text("CANCEL"), {Language::text("SUBMIT")},
                   &QuoteOrderViewController::answerSubmitLocalCustomer);
     };
@@ -208,10 +215,9 @@ void QuoteOrderViewController::viewDidLoad() {
 void QuoteOrderViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
+    customerUpload_.listen([this](bool accepted) { uploadCustomerFinish(accepted); });
     if (!observing_) {
         observing_ = true;
-        fnd::NotificationCenter::defaultCenter().addObserver(
-            this, kUploadCustomerRespond, [this](const fnd::Notification& n) { uploadCustomerFinish(n); });
         fnd::NotificationCenter::defaultCenter().addObserver(
             this, ui::KeyboardWillHideNotification,
             [this](const fnd::Notification&) { setTableFrame(kTableFrame, true); });
@@ -500,9 +506,7 @@ void QuoteOrderViewController::deleteLine(const std::shared_ptr<QuoteOrderItemEn
     if (model_.removeLine(*found)) {
         table_->deleteRowsAtIndexPaths({{0, index}}, ui::TableView::RowAnimation::Fade);
         if (quoteOrder_->unsaved) {
-            if (auto& badge = LoginMode::hooks().application.setBadgeValue)
-                badge(std::to_string(QuoteOrderStore::sharedQuoteOrderStore()->getCurrentQuoteOrderItemsCount()),
-                      QuoteOrderStore::kOrderBadgeTag, false);
+            showOrderBadge(QuoteOrderStore::sharedQuoteOrderStore()->getCurrentQuoteOrderItemsCount());
         }
         if (!quoteOrder_->hasItems() && state == StoredOrder && data) {
             quoteOrder_->setDiscount(0);
@@ -652,8 +656,7 @@ void QuoteOrderViewController::popSelf() {
     auto store = QuoteOrderStore::sharedQuoteOrderStore();
     if (state == NewOrder || (quoteOrder_ && quoteOrder_->isInEdit)) store->setCurQuoteOrder(nullptr);
     if (state == NewOrder) {
-        if (auto& badge = LoginMode::hooks().application.setBadgeValue)
-            badge(std::to_string(store->getCurrentQuoteOrderItemsCount()), QuoteOrderStore::kOrderBadgeTag, false);
+        showOrderBadge(store->getCurrentQuoteOrderItemsCount());
     }
     auto* navigation = navigationController();
     if (!navigation) return;
@@ -732,13 +735,8 @@ void QuoteOrderViewController::btnSubmitClick() {
     if (step == QuoteOrderEditModel::SubmitStep::Upload) saveAndUpload();
 }
 
-void QuoteOrderViewController::uploadCustomerFinish(const fnd::Notification& notification) {
-    if (!isNeedSubmit) return;
-    isNeedSubmit = false;
-    const bool* accepted = std::any_cast<bool>(&notification.userInfo);
-    if (!accepted) return;
-    if (!*accepted) {
-        MessageBox::sharedInstance().EndBlockWait();
+void QuoteOrderViewController::uploadCustomerFinish(bool accepted) {
+    if (!accepted) {
         setButtonsEnable(true);
         return;
     }
@@ -771,7 +769,9 @@ void QuoteOrderViewController::finishedUploadQuoteOrders(const std::string& stat
         showAlert(message, Language::text("CANCEL"), {Language::text("LOGOUTSETTINGS")},
                   [](QuoteOrderViewController&, int buttonIndex) {
                       if (buttonIndex != 1) return;
-                      if (auto& logout = LoginMode::hooks().application.showLoginPage) logout();
+                      const auto session = LoginMode::existingInstance();
+                      if (session && session->hooks.application.showLoginPage)
+                          session->hooks.application.showLoginPage();
                   });
     } else {
         showAlert(message, Language::text("OK"), {}, &QuoteOrderViewController::closeOrder);
@@ -802,14 +802,11 @@ void QuoteOrderViewController::answerSaveChanges(int buttonIndex) {
 
 void QuoteOrderViewController::answerSubmitLocalCustomer(int buttonIndex) {
     if (buttonIndex != 1 || !quoteOrder_) {
-        isNeedSubmit = false;
+        customerUpload_.cancel();
         return;
     }
-    MessageBox::sharedInstance().BeginBlockWait(Language::text("SUBMITINGORDER"), 20);
-    if (!CustomerDataModel::sharedInstance()->submitCustomer(quoteOrder_->customer->customer_id)) {
-        isNeedSubmit = false;
-        MessageBox::sharedInstance().EndBlockWait();
-    }
+    const int customerId = quoteOrder_->customer->customer_id;
+    customerUpload_.send([customerId] { return CustomerDataModel::sharedInstance()->submitCustomer(customerId); });
 }
 
 // ---- Product detail ----

@@ -3,6 +3,7 @@
 #include "Classes/Common/BaseViewController.h"
 #include "Classes/Common/KTTextField.h"
 #include "Classes/Common/SearchResultTableView.h"
+#include "Classes/Order/AwaitedCustomerUpload.h"
 #include "Classes/Order/DiscountPopController.h"
 #include "Classes/Order/OrderScreenLinks.h"
 #include "Classes/Order/QuoteLineThumbnails.h"
@@ -62,7 +63,6 @@ public:
     void setIsOrderChanged(bool changed) { isOrderChanged = changed; }
     bool isCustomerOnShow = true;
     bool couldModifyPrice = false;
-    bool isNeedSubmit = false;
     int orderItemsNumber = 0;
     const std::map<std::string, std::string>& customerAddress() const { return customerAddress_; }
 
@@ -140,7 +140,8 @@ public:
     bool canEditRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return state != UploadedOrder; }
     void commitEditingStyle(ui::TableView*, EditingStyle style, ui::IndexPath indexPath) override;
     std::string titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath) override;
-    void uploadCustomerFinish(const fnd::Notification& notification);
+    // The answer to the customer sent before the order.
+    void uploadCustomerFinish(bool accepted);
 
 private:
     std::shared_ptr<ui::Label> makeTitle(gfx::Rect frame, ui::View* parent,
@@ -199,6 +200,7 @@ private:
     std::shared_ptr<ui::PopoverController> popResult_;
     std::shared_ptr<DiscountPopController> discountController_;
     std::shared_ptr<ui::PopoverController> popDiscountRat_;
+    AwaitedCustomerUpload customerUpload_;
     bool observing_ = false;
     // A stored order shown read-only: the save button offers its editing.
     bool saveButtonEdits_ = false;

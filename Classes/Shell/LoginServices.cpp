@@ -2,7 +2,9 @@
 
 #include "Classes/Network/NetworkModel.h"
 
-LoginServices::LoginServices() = default;
+LoginServices::LoginServices(SessionHooks sessionHooks) {
+    LoginMode::sharedInstance()->hooks = std::move(sessionHooks);
+}
 
 LoginServices::~LoginServices() {
     // Nothing asked of the server for this login is answered into the next one.

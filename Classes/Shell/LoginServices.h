@@ -11,14 +11,15 @@
 
 // What one login makes, in one place: the session, its client's database and
 // configuration, the customer cache, the quote order store, the library's
-// downloads and the sync. Each is made on first use and reached through its
-// class's accessor while this object lives; destroying it is the logout, and
-// the next login starts with a new one. The members are declared in the order
+// downloads and the sync. The session is made at once with the hooks it is
+// handed; the others on first use. Each is reached through its class's
+// accessor while this object lives; destroying it is the logout, and the next
+// login starts with a new one. The members are declared in the order
 // the services depend on one another, so that they go in the reverse: the sync
 // first, the session last.
 class LoginServices {
 public:
-    LoginServices();
+    explicit LoginServices(SessionHooks sessionHooks);
     ~LoginServices();
     LoginServices(const LoginServices&) = delete;
     LoginServices& operator=(const LoginServices&) = delete;

@@ -66,8 +66,6 @@ private:
 
 } // namespace
 
-void registerScreens() { registerCatalogDetailScreens(relatedFilesOfProduct()); }
-
 LibraryFileOpener::PdfReader libraryPdfReader() {
     return [](ui::NavigationController* navigation, const std::shared_ptr<ReaderDocument>& document,
               const std::optional<std::string>& title) {
@@ -119,6 +117,7 @@ ShellScreens programScreens() {
     screens.home = [](UITabBarControllerExt&) { return std::make_shared<HomeViewController>(); };
     screens.catalog = [](UITabBarControllerExt& tabs) {
         auto catalog = std::make_shared<CatalogViewController>();
+        catalog->screens = catalogDetailScreens(relatedFilesOfProduct());
         catalog->tabHost = &tabs;
         return catalog;
     };

@@ -8,10 +8,6 @@
 // The program's set-up: the shell builds every subsystem's screens and hands
 // each what it needs of the others.
 
-// Fills the catalogue's own screen hooks and the product screen's related
-// files; the program and the tests call it once before the application starts.
-void registerScreens();
-
 // The login screen and every tab root, as the program shows them.
 ShellScreens programScreens();
 

@@ -86,7 +86,7 @@ private:
 VantorelAppDelegate::VantorelAppDelegate(ShellScreens screens)
     : screens(std::move(screens)), window(std::make_shared<ui::Window>()) {
     running = this;
-    loginServices_ = std::make_unique<LoginServices>();
+    loginServices_ = std::make_unique<LoginServices>(sessionHooks());
 }
 
 VantorelAppDelegate::~VantorelAppDelegate() {
@@ -96,11 +96,9 @@ VantorelAppDelegate::~VantorelAppDelegate() {
     // The login in progress ends with the program, as at a logout, except for
     // what downloads received: a later run continues those.
     if (auto downloads = SaleslibraryModel::existingInstance()) downloads->keepPartialFiles();
+    // Whoever still holds the session reaches nothing of this delegate through it.
+    if (auto session = LoginMode::existingInstance()) session->hooks = {};
     loginServices_.reset();
-    auto& hooks = LoginMode::hooks();
-    hooks.application = {};
-    hooks.waitBox = {};
-    hooks.alert = {};
     NetworkModel::sharedInstance()->setLockHandler({});
     if (running == this) running = nullptr;
 }
@@ -129,7 +127,10 @@ bool VantorelAppDelegate::didFinishLaunchingWithOptions() {
     }
     PublicFunction::GetServer();
     currentVersion = bundleVersion;
-    fillHooks();
+    NetworkModel::sharedInstance()->setLockHandler(
+        [this](const std::string& status, const std::optional<std::string>& message) {
+            logoutWithLockedUser(status, message);
+        });
 
     fnd::NotificationCenter::defaultCenter().addObserver(
         this, fnd::Reachability::ChangedNotification, [this](const fnd::Notification& n) { reachabilityChanged(n); });
@@ -145,8 +146,8 @@ bool VantorelAppDelegate::didFinishLaunchingWithOptions() {
     return true;
 }
 
-void VantorelAppDelegate::fillHooks() {
-    auto& hooks = LoginMode::hooks();
+SessionHooks VantorelAppDelegate::sessionHooks() {
+    SessionHooks hooks;
     hooks.application.currentVersion = [this] { return currentVersion; };
     hooks.application.showLoginPage = [this] { showLoginPage(); };
     hooks.application.CheckAppVersionReturn = [this](const std::shared_ptr<CheckAppVersionRst>& reply) {
@@ -167,10 +168,7 @@ void VantorelAppDelegate::fillHooks() {
     hooks.waitBox.EndBlockWait = [] { MessageBox::sharedInstance().EndBlockWait(); };
     hooks.waitBox.waitMsgBoxtag = [] { return MessageBox::sharedInstance().waitMsgBoxtag(); };
     hooks.alert.show = &AnswerToFunction::show;
-    NetworkModel::sharedInstance()->setLockHandler(
-        [this](const std::string& status, const std::optional<std::string>& message) {
-            logoutWithLockedUser(status, message);
-        });
+    return hooks;
 }
 
 std::shared_ptr<ui::ViewController> VantorelAppDelegate::makeLoginScreen() const {
@@ -223,7 +221,7 @@ void VantorelAppDelegate::showLoginPage() {
     fnd::RunLoop::main().cancelAll(this);
     // The login ends with everything it made; the next one starts from nothing.
     loginServices_.reset();
-    loginServices_ = std::make_unique<LoginServices>();
+    loginServices_ = std::make_unique<LoginServices>(sessionHooks());
     // The next session starts the library's grid in its default layout.
     isFileDisPlayTwoColumn = false;
     LanguageManager::sharedInstance().removeAllLanugageNotification();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Login/AppDelegateHooks.h"
 #include "Classes/Shell/ShellScreens.h"
 #include "Platform/Foundation/CrashHandler.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -69,7 +70,8 @@ public:
 
 private:
     ui::AlertViewDelegate* self() { return this; }
-    void fillHooks();
+    // What the session of each login reaches of this delegate.
+    SessionHooks sessionHooks();
     void clickedButtonAtIndex(ui::AlertView* alert, int buttonIndex) override;
     void lockAlertClosed();
     // The "114" wipe: every remembered client's folder, then every setting.

@@ -266,8 +266,9 @@ void SyncViewController::clickedButtonAtIndex(ui::AlertView* alert, int buttonIn
     switch (alert->tag()) {
     case kBreakAlertTag: resourceUpdateView_->resetProgress(); break;
     case kLoginAgainAlertTag:
-        if (buttonIndex == 1 && LoginMode::hooks().application.showLoginPage) {
-            LoginMode::hooks().application.showLoginPage();
+        if (buttonIndex != 1) break;
+        if (const auto session = LoginMode::existingInstance(); session && session->hooks.application.showLoginPage) {
+            session->hooks.application.showLoginPage();
         }
         break;
     case kDemoAlertTag:

@@ -31,15 +31,21 @@ protected:
         // The main tabs are made at the login, from the screens registered by then.
         addCatalogTab();
         // The detail screen is built elsewhere: a plain screen stands for it here.
-        CatalogScreens::shared().productDetail = [this](const ProductDetailRequest& request) {
-            detailRequests.push_back(request);
-            auto screen = std::make_shared<ui::ViewController>();
-            screen->view()->setBackgroundColor(gfx::Color::whiteColor());
-            return screen;
+        screens.catalog = [this, made = screens.catalog](UITabBarControllerExt& tabs) {
+            auto root = made(tabs);
+            if (auto* catalog = dynamic_cast<CatalogViewController*>(root.get())) {
+                catalog->screens.productDetail = [this](const ProductDetailRequest& request) {
+                    detailRequests.push_back(request);
+                    auto screen = std::make_shared<ui::ViewController>();
+                    screen->view()->setBackgroundColor(gfx::Color::whiteColor());
+                    return screen;
+                };
+            }
+            return root;
         };
+        app->screens.catalog = screens.catalog;
     }
     void TearDown() override {
-        CatalogScreens::shared() = {};
         QuoteOrderStore::freeInstance();
         ShellTest::TearDown();
     }

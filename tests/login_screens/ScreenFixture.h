@@ -32,9 +32,10 @@ class ScreenHarness : public testsupport::ScreenWindow {
 protected:
     void startScreens(const std::string& homeFolder) {
         // The screens open the shared wait box themselves; the session uses the same one.
-        LoginMode::hooks().waitBox = WaitBoxHooks{};
-        LoginMode::hooks().application.showMainController = [this] { ++mainControllersShown; };
-        LoginMode::hooks().application.showLoginPage = [this] { ++loginPagesAsked; };
+        auto& sessionHooks = LoginMode::sharedInstance()->hooks;
+        sessionHooks.waitBox = WaitBoxHooks{};
+        sessionHooks.application.showMainController = [this] { ++mainControllersShown; };
+        sessionHooks.application.showLoginPage = [this] { ++loginPagesAsked; };
         hooks = ScreenHooks{};
         hooks.openURL = [this](const std::string& address) { openedURLs.push_back(address); };
         hooks.setBadgeValue = [this](const std::string& text, int tag, bool) {

@@ -82,7 +82,7 @@ TEST_F(WelcomeScreen, ADemoTileOpensTheDemoClientWithoutAServer) {
 
 TEST_F(WelcomeScreen, TheMainTabsMayTakeTheWindowFromWithinTheTap) {
     unpackDemoData();
-    LoginMode::hooks().application.showMainController = [this] {
+    LoginMode::sharedInstance()->hooks.application.showMainController = [this] {
         ++mainControllersShown;
         window->setRootViewController(std::make_shared<ui::ViewController>());
     };

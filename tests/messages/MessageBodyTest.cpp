@@ -217,8 +217,8 @@ TEST_F(MessageBodyTest, VersionSentIsTheOneTheApplicationReports) {
     auto sentVersion = [](RequestInterfaceBase& request) {
         return nlohmann::json::parse(*request.RequestEncode())["root"]["parameters"]["version"].get<std::string>();
     };
-    auto& reported = LoginMode::hooks().application.currentVersion;
-    const auto kept = reported;
+    const auto session = LoginMode::sharedInstance();
+    auto& reported = session->hooks.application.currentVersion;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reported = nullptr;
@@ -226,7 +226,6 @@ TEST_F(MessageBodyTest, VersionSentIsTheOneTheApplicationReports) {
         reported = [] { return std::string("9.9.9"); };
         EXPECT_EQ(sentVersion(*c.make()), "9.9.9");
     }
-    reported = kept;
 }
 
 TEST_F(MessageBodyTest, DownloadHasNoBody) {

@@ -42,11 +42,12 @@ namespace fm = fnd::FileManager;
 class ScreenHarness : public testsupport::ScreenWindow {
 protected:
     void startScreens(const std::string& homeFolder) {
-        LoginMode::hooks().waitBox = WaitBoxHooks{};
-        LoginMode::hooks().application.setBadgeValue = [this](const std::string& value, int tag, bool) {
+        auto& sessionHooks = LoginMode::sharedInstance()->hooks;
+        sessionHooks.waitBox = WaitBoxHooks{};
+        sessionHooks.application.setBadgeValue = [this](const std::string& value, int tag, bool) {
             badges.push_back(std::to_string(tag) + ":" + value);
         };
-        LoginMode::hooks().application.showLoginPage = [this] { ++loginPagesShown; };
+        sessionHooks.application.showLoginPage = [this] { ++loginPagesShown; };
         links = OrderScreenLinks{};
         links.selectCatalogTab = [this] { selectedTabs.push_back(1); };
         links.openSignUpPage = [this] { ++signUpPagesOpened; };
@@ -57,7 +58,6 @@ protected:
         dismissAlerts();
         navigation.reset();
         closeWindow();
-        LoginMode::hooks() = SessionHooks{};
         QuoteOrderStore::freeInstance();
         CustomerDataModel::freeInstance();
         LanguageManager::sharedInstance().removeAllLanugageNotification();

@@ -13,7 +13,7 @@ class QuoteOrderStoreTest : public OrdersTablesTest {
 protected:
     void SetUp() override {
         OrdersTablesTest::SetUp();
-        LoginMode::hooks().application.setBadgeValue = [this](const std::string& value, int tag, bool) {
+        LoginMode::sharedInstance()->hooks.application.setBadgeValue = [this](const std::string& value, int tag, bool) {
             badges.push_back(std::to_string(tag) + ":" + value);
         };
         price(1, 10, "USD");
@@ -24,7 +24,6 @@ protected:
     void TearDown() override {
         store.reset();
         QuoteOrderStore::freeInstance();
-        LoginMode::hooks().application.setBadgeValue = nullptr;
         OrdersTablesTest::TearDown();
     }
 

@@ -167,7 +167,7 @@ TEST_F(OnlineLogin, ANewVersionDeletesTheSkinSoItIsDownloadedAgain) {
     loginOnlineToSuccess(first);
     logout();
     // The shell reports a newer application than the client's database has seen.
-    LoginMode::hooks().application.currentVersion = [] { return std::string("9.9.9"); };
+    LoginMode::sharedInstance()->hooks.application.currentVersion = [] { return std::string("9.9.9"); };
     backend.clearRequests();
 
     auto again = std::make_shared<DelegateRecorder>();
@@ -426,8 +426,9 @@ TEST_F(FullResync, AFailedRestoreDuringASilentLoginIsToldInAnAlert) {
         std::string title, message, cancel, other;
         int tag = 0;
     } shown;
-    LoginMode::hooks().alert.show = [&](const std::string& title, const std::string& message, const std::string& cancel,
-                                        const std::string& other, int tag, std::function<void(int)>) {
+    LoginMode::sharedInstance()->hooks.alert.show = [&](const std::string& title, const std::string& message,
+                                                        const std::string& cancel, const std::string& other, int tag,
+                                                        std::function<void(int)>) {
         shown = {title, message, cancel, other, tag};
     };
     loginAskingForTheResync(nullptr);

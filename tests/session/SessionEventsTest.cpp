@@ -54,9 +54,9 @@ TEST_F(SessionEvents, LosingTheNetworkGoesOfflineAndItsReturnLogsInSilently) {
 
 TEST_F(SessionEvents, TheNetworkReturningSendsNothingOnTheLoginScreenOrWithoutALogin) {
     auto session = LoginMode::sharedInstance();
-    LoginMode::hooks().application.loginScreenIsRoot = [] { return true; };
+    session->hooks.application.loginScreenIsRoot = [] { return true; };
     post("netconnect");
-    LoginMode::hooks().application.loginScreenIsRoot = nullptr;
+    session->hooks.application.loginScreenIsRoot = nullptr;
     session->loginType = LoginMode::None;
     post("netconnect");
     EXPECT_TRUE(backend.requests().empty());
@@ -71,12 +71,12 @@ TEST_F(SessionEvents, ARefusedSilentLoginAsksWhetherToStayOffline) {
         int tag = 0;
         std::function<void(int)> onButton;
     } shown;
-    LoginMode::hooks().alert.show = [&](const std::string& title, const std::string& message, const std::string& cancel,
-                                        const std::string& other, int tag, std::function<void(int)> onButton) {
+    auto session = LoginMode::sharedInstance();
+    session->hooks.alert.show = [&](const std::string& title, const std::string& message, const std::string& cancel,
+                                    const std::string& other, int tag, std::function<void(int)> onButton) {
         shown = {title, message, cancel, other, tag, std::move(onButton)};
     };
     backend.injectFault(Fault::of(Fault::Status, 258).answering("207"));
-    auto session = LoginMode::sharedInstance();
     post("netUnconnect");
     post("netconnect");
     // "207" on a login is the requester's, not the lock handling's.
@@ -98,7 +98,7 @@ TEST_F(SessionEvents, ARefusedSilentLoginAsksWhetherToStayOffline) {
 TEST_F(SessionEvents, SideCallsGoOutOnlyOnlineAndTheirRepliesUpdateTheSession) {
     auto session = LoginMode::sharedInstance();
     std::vector<std::shared_ptr<CheckAppVersionRst>> versions;
-    LoginMode::hooks().application.CheckAppVersionReturn = [&](const std::shared_ptr<CheckAppVersionRst>& reply) {
+    session->hooks.application.CheckAppVersionReturn = [&](const std::shared_ptr<CheckAppVersionRst>& reply) {
         versions.push_back(reply);
     };
     for (int type : {LoginMode::Offline, LoginMode::Demo, LoginMode::None}) {

@@ -91,8 +91,8 @@ protected:
         transport->messageTimeout = 2.0;
         transport->downloadTimeout = 2.0;
 
-        auto& hooks = LoginMode::hooks();
-        hooks = SessionHooks{};
+        // The session of the test is handed recorders where the shell hands its hooks.
+        auto& hooks = LoginMode::sharedInstance()->hooks;
         hooks.waitBox.BeginBlockWait = [this](const std::string& text, double timeout) {
             waitBox.push_back("begin:" + text);
             waitTimeouts.push_back(timeout);
@@ -115,7 +115,6 @@ protected:
         fnd::RunLoop::main().runUntil([&] { return idle(); }, 5);
         transport->messageTimeout = 15;
         transport->downloadTimeout = 20;
-        LoginMode::hooks() = SessionHooks{};
         ConfigManager::freeInstance();
         backend.stop();
         TestHome::TearDown();
@@ -173,11 +172,14 @@ protected:
         return DataAccessManager::sharedDataModel();
     }
 
-    // Starts a fresh session as after a logout.
+    // Starts a fresh session as after a logout, handed the hooks the last one had,
+    // as the shell hands each login's session the same.
     void logout() {
+        SessionHooks handed = LoginMode::sharedInstance()->hooks;
         DataAccessManager::releaseDataModel();
         LoginMode::freeInstance();
         ConfigManager::freeInstance();
+        LoginMode::sharedInstance()->hooks = std::move(handed);
     }
 
     bool logMentions(const std::string& text) const {

@@ -15,7 +15,7 @@ class SessionScreens : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        LoginMode::hooks().waitBox = WaitBoxHooks{};
+        LoginMode::sharedInstance()->hooks.waitBox = WaitBoxHooks{};
         window = std::make_unique<ui::Window>();
         window->makeKeyAndVisible();
     }
@@ -68,7 +68,7 @@ TEST_F(SessionScreens, TheSetUpShowsTheSharedWaitBoxAndARefusedSilentLoginAsksBy
     ASSERT_NE(alert->delegate, nullptr);
 
     // "OK" logs out; the shell frees the session from within the answer.
-    LoginMode::hooks().application.showLoginPage = [this] {
+    LoginMode::sharedInstance()->hooks.application.showLoginPage = [this] {
         ++loginPagesShown;
         LoginMode::freeInstance();
     };

@@ -74,7 +74,7 @@ TEST_F(AppDelegate, StartUpMovesFoldersOnlyWhenTheVersionChanged) {
     }
     // The login screen is the root; the hooks and the lock path lead to this delegate.
     EXPECT_TRUE(app->loginScreenIsRoot());
-    auto& hooks = LoginMode::hooks().application;
+    auto& hooks = LoginMode::sharedInstance()->hooks.application;
     ASSERT_TRUE(hooks.currentVersion && hooks.showLoginPage && hooks.CheckAppVersionReturn && hooks.loginScreenIsRoot &&
                 hooks.showMainController && hooks.showSyncController);
     EXPECT_EQ(hooks.currentVersion(), fnd::AppPaths::appVersion());

@@ -1,7 +1,7 @@
 #pragma once
 
-// The shell as the program starts it: a fresh home, the screens registered, the
-// application delegate launched with its window, and the automation interface
+// The shell as the program starts it: a fresh home, the application delegate
+// launched with the program's screens and its window, and the automation interface
 // driving that window the way a person would.
 #include "Classes/Common/ConfigManager.h"
 #include "Classes/Common/Language.h"
@@ -54,7 +54,6 @@ protected:
             opened.push_back(address);
             return true;
         });
-        registerScreens();
         prepare();
         app = std::make_unique<VantorelAppDelegate>(screens);
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
@@ -89,9 +88,11 @@ protected:
     // A demo session as a tap on a demo tile opens it, then the main tabs.
     void demoLogin(const std::string& client = "quenlar_") {
         struct Screen : LoginModelDelegate {
-            void loginSuccess() override { LoginMode::hooks().application.showMainController(); }
+            explicit Screen(VantorelAppDelegate& app) : app(app) {}
+            void loginSuccess() override { app.showMainController(); }
+            VantorelAppDelegate& app;
         };
-        auto screen = std::make_shared<Screen>();
+        auto screen = std::make_shared<Screen>(*app);
         auto session = LoginMode::sharedInstance();
         session->delegate = screen;
         ASSERT_TRUE(session->loginWithDemo(client));
