@@ -45,10 +45,6 @@ protected:
         };
         app->screens.catalog = screens.catalog;
     }
-    void TearDown() override {
-        QuoteOrderStore::freeInstance();
-        ShellTest::TearDown();
-    }
 
     void openCatalog(const std::string& client = "quenlar_") {
         demoLogin(client);

@@ -97,7 +97,6 @@ protected:
     }
     void TearDown() override {
         transport->percentSampling = 40;
-        SaleslibraryModel::freeInstance();
         BackendShell::TearDown();
     }
 

@@ -36,10 +36,6 @@ protected:
         tabs()->selectTab(UITabBarControllerExt::kLibraryTab);
         automation->runPending();
     }
-    void TearDown() override {
-        SaleslibraryModel::freeInstance();
-        ShellTest::TearDown();
-    }
     SaleslibraryController* library() const { return librarytest::libraryScreen(tabs()); }
     LibraryDetailController* grid() const { return librarytest::shownGrid(tabs()); }
     std::vector<LibraryDetailCell*> tiles() const { return librarytest::shownTiles(*automation); }

@@ -4,7 +4,6 @@
 #include "Classes/Library/LibraryFileOpener.h"
 #include "Classes/Library/PPTLoadingViewController.h"
 #include "Classes/Library/ProductRelatedFileController.h"
-#include "Classes/Library/SaleslibraryModel.h"
 #include "Platform/Foundation/AppPaths.h"
 #include "Platform/Foundation/DocumentConverter.h"
 #include "Platform/Foundation/MailComposer.h"
@@ -139,7 +138,6 @@ protected:
     }
     void TearDown() override {
         opener.reset();
-        SaleslibraryModel::freeInstance();
         ShellTest::TearDown();
     }
     // Opens over the application's window with the program's reader, as the library's screens do.

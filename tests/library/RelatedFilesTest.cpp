@@ -11,7 +11,6 @@
 #include "Classes/Common/PublicFunction.h"
 #include "Classes/Library/ProductRelatedFileController.h"
 #include "Classes/Library/SaleslibraryModel.h"
-#include "Classes/Login/QuoteOrderStore.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +28,6 @@ protected:
         demoLogin();
         tabs()->selectTab(UITabBarControllerExt::kCatalogTab);
         automation->advance(1);
-    }
-    void TearDown() override {
-        SaleslibraryModel::freeInstance();
-        QuoteOrderStore::freeInstance();
-        ShellTest::TearDown();
     }
     ui::NavigationController* rootNavigation() const {
         return dynamic_cast<ui::NavigationController*>(app->window->rootViewController());

@@ -19,7 +19,6 @@
 #include "Classes/Catalog/ProductDetailImageController.h"
 #include "Classes/Catalog/UISearchController.h"
 #include "Classes/Common/PublicFunction.h"
-#include "Classes/Login/CustomerDataModel.h"
 #include "Classes/Customer/CustomerInfoView.h"
 #include "Classes/Customer/CustomerViewController.h"
 #include "Classes/Common/SearchResultTableView.h"
@@ -132,12 +131,6 @@ protected:
         // The screens the program registers besides the shell's.
         addCatalogTab();
         addCustomerTab();
-    }
-    void TearDown() override {
-        SaleslibraryModel::freeInstance();
-        QuoteOrderStore::freeInstance();
-        CustomerDataModel::freeInstance();
-        ShellTest::TearDown();
     }
 
     void liveTheDay(DayDriver& driver);
