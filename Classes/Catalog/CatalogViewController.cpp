@@ -154,7 +154,6 @@ void CatalogViewController::viewAfterFirstDidLoad() {
     BaseViewController::viewAfterFirstDidLoad();
     isMasterViewHiddened = false;
     if (auto* host = tabHost.get()) host->setCatalogDelegate(this);
-    searchProductArray.clear();
     detailViewController = std::make_shared<DetailViewController>();
     masterViewController = std::make_shared<MasterViewController>();
     detailViewController->detailViewDelegate = this;
@@ -480,13 +479,14 @@ ProductSearchIndex& CatalogViewController::currentSearchIndex() {
 }
 
 void CatalogViewController::searchFor(const std::string& text) {
-    searchProductArray.clear();
-    // A cleared field lists every product, as a text of spaces does.
-    searchProductArray = currentSearchIndex().search(text);
+    // A cleared field lists every product, as a text of spaces does. The first
+    // keys of a query find tens of thousands: the list is made once and moved
+    // to the results screen, which alone keeps it.
+    RecordList<vantorel_product_Entity> found = currentSearchIndex().search(text);
     // While the results show, each keystroke reloads the same list in place:
     // a new popover per key would lay out, fade in and draw it all again.
     if (serchController && searchResults && serchController->isPopoverVisible()) {
-        searchResults->setSearchProductArray(searchProductArray);
+        searchResults->setSearchProductArray(std::move(found));
         searchResults->tableView()->setContentOffset({0, 0});
         searchResults->tableView()->reloadData();
         return;
@@ -497,7 +497,7 @@ void CatalogViewController::searchFor(const std::string& text) {
     }
     auto results = std::make_shared<UISearchController>();
     results->delegate = this;
-    results->setSearchProductArray(searchProductArray);
+    results->setSearchProductArray(std::move(found));
     results->contentSizeForViewInPopover = {320, 480};
     serchController = std::make_shared<ui::PopoverController>(results);
     serchController->delegate = this;
@@ -523,8 +523,10 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel
     lblTitle->setText(product->product_name.value_or(""));
     auto& make = screens.productDetail;
     if (!make) return;
-    if (index < 0 || index >= int(searchProductArray.size())) return;
-    auto request = ProductDetailRequest::forList(searchProductArray, index, lblTitle);
+    if (!searchResults) return;
+    const RecordList<vantorel_product_Entity>& found = searchResults->searchProductArray();
+    if (index < 0 || index >= int(found.size())) return;
+    auto request = ProductDetailRequest::forList(found, index, lblTitle);
     request.productID = product->product_id;
     if (MasterViewController::getCurrentState() == 1) {
         // The hits are no tag's list: the strip leads with the word "Tag" for the mode.

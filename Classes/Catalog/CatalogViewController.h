@@ -50,7 +50,6 @@ public:
     std::unique_ptr<OrderingController> orderingController;
     std::shared_ptr<ui::ImageView> catalogNavBgImageView;
     std::shared_ptr<ui::PopoverController> serchController;
-    RecordList<vantorel_product_Entity> searchProductArray;
     // Where the stacks lie when no main tab controller holds the container (a bare window).
     ui::View* hostView = nullptr;
     // The main tabs this screen lies in, set by their builder.

@@ -441,7 +441,7 @@ TEST_F(CatalogTab, TypingOnReloadsTheOneResultListAndThumbnailsComeOnce) {
     EXPECT_EQ(catalog->serchController.get(), popover) << "a new popover for a keystroke";
     EXPECT_EQ(popover->contentViewController(), results);
     EXPECT_TRUE(popover->isPopoverVisible());
-    EXPECT_EQ(results->searchProductArray().size(), catalog->searchProductArray.size());
+    EXPECT_EQ(catalog->searchResults.get(), results) << "the list the catalogue opens a hit from";
     EXPECT_LT(results->searchProductArray().size(), broad);
     EXPECT_EQ(results->tableView()->numberOfRowsInSection(0), int(results->searchProductArray().size()));
     EXPECT_EQ(results->tableView()->contentOffset().y, 0);
