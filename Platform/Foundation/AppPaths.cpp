@@ -61,7 +61,11 @@ std::string resources() {
     std::lock_guard lock(pathsMutex);
     if (!resourcesOverride.empty()) return resourcesOverride;
     if (auto r = env("VANTOREL_RESOURCES"); !r.empty()) return r;
-    return std::filesystem::weakly_canonical(executableFolder() + "/../Resources").string();
+    // Found once: every picture looked up by name asks, and the executable
+    // does not move while it runs.
+    static const std::string beside =
+        std::filesystem::weakly_canonical(executableFolder() + "/../Resources").string();
+    return beside;
 }
 
 void setResources(const std::string& path) {
