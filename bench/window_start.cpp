@@ -5,10 +5,8 @@
 // Both are started as new processes of this program in turn, so that a drift
 // of the machine's speed moves both alike.
 #include "bench/ChildProcess.h"
-#include "Classes/Shell/ShellSetup.h"
-#include "Classes/Shell/VantorelAppDelegate.h"
 #include "Platform/Foundation/AppPaths.h"
-#include "Platform/Host/SdlHost.h"
+#include "app/ProgramStart.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -61,15 +59,10 @@ void report(double frameAt, double rss) {
 // The program as app/main.cpp starts it, up to its login screen.
 int runProgram() {
     if (!fnd::AppPaths::ensureFolders()) return 1;
-    VantorelAppDelegate app(programScreens());
-    host::SdlHost window(*app.window);
-    if (!window.start()) return 1;
-    prepareFirstScreen();
-    if (!window.openWindow()) return 1;
-    app.didFinishLaunchingWithOptions();
-    if (!window.open()) return 1;
+    ProgramStart program;
+    if (!program.showLoginScreen()) return 1;
     const double frameAt = monotonicSeconds();
-    window.runFor(0.5); // the login screen settles: its fades and first timers
+    program.window.runFor(0.5); // the login screen settles: its fades and first timers
     report(frameAt, residentMB());
     _exit(0);
 }
