@@ -57,8 +57,8 @@ std::string withoutSpaces(const std::string& s) {
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-struct PangoLayoutDeleter {
-    void operator()(PangoLayout* l) const { g_object_unref(l); }
+struct ObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
 };
 struct DescriptionDeleter {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
@@ -86,7 +86,7 @@ PangoContext* newContext(PangoFontMap* map) {
 // Lays out one line in the font: the first time a context meets a font, this
 // loads it (the font configuration, the matching faces and their fallbacks).
 std::pair<double, double> measure(PangoContext* context, const Font& font) {
-    std::unique_ptr<PangoLayout, PangoLayoutDeleter> layout(pango_layout_new(context));
+    std::unique_ptr<PangoLayout, ObjectDeleter> layout(pango_layout_new(context));
     std::unique_ptr<PangoFontDescription, DescriptionDeleter> desc(font.newPangoDescription());
     pango_layout_set_font_description(layout.get(), desc.get());
     pango_layout_set_text(layout.get(), "Ag", -1);
@@ -100,18 +100,9 @@ std::pair<double, double> measure(PangoContext* context, const Font& font) {
 // every layout and text draw, and the answer for a font never changes.
 thread_local Metrics measuredMetrics;
 
-struct ThreadContext {
-    PangoContext* context = nullptr;
-    ~ThreadContext() {
-        if (context) g_object_unref(context);
-    }
-};
-thread_local ThreadContext threadContext;
+thread_local std::unique_ptr<PangoContext, ObjectDeleter> threadContext;
 
 // Fonts loaded on a worker for one thread, which takes them with its first text.
-struct ObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 struct PreparedFonts {
     std::unique_ptr<PangoContext, ObjectDeleter> context;
     Metrics metrics;
@@ -139,7 +130,7 @@ void lineMetrics(const Font& font, double& ascent, double& descent) {
 } // namespace
 
 PangoContext* threadPangoContext() {
-    if (threadContext.context) return threadContext.context;
+    if (threadContext) return threadContext.get();
     std::future<PreparedFonts> prepared;
     {
         Preparation& p = preparation();
@@ -148,18 +139,18 @@ PangoContext* threadPangoContext() {
     }
     if (prepared.valid()) {
         PreparedFonts fonts = prepared.get();
-        threadContext.context = fonts.context.release();
+        threadContext = std::move(fonts.context);
         measuredMetrics.merge(fonts.metrics);
         // Whoever asks this thread for its default font map gets the same fonts.
-        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(threadContext.context)));
+        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(threadContext.get())));
     } else {
-        threadContext.context = newContext(pango_cairo_font_map_get_default());
+        threadContext.reset(newContext(pango_cairo_font_map_get_default()));
     }
-    return threadContext.context;
+    return threadContext.get();
 }
 
 void prepareThreadFonts(std::vector<Font> fonts) {
-    if (threadContext.context) return;
+    if (threadContext) return;
     Preparation& p = preparation();
     std::lock_guard lock(p.mutex);
     if (p.fonts.valid()) return;
