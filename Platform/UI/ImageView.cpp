@@ -79,4 +79,14 @@ void ImageView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
     context.drawImage(scaledFor(shown, context, r), r);
 }
 
+bool ImageView::drawsWithinBounds() const {
+    const gfx::Image& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+    if (!shown) return true;
+    const gfx::Rect r = imageRectForContentMode(contentMode_, shown.size(), bounds());
+    const gfx::Rect b = bounds();
+    constexpr double kSlack = 0.5;
+    return r.minX() >= b.minX() - kSlack && r.minY() >= b.minY() - kSlack && r.maxX() <= b.maxX() + kSlack &&
+           r.maxY() <= b.maxY() + kSlack;
+}
+
 } // namespace ui

@@ -41,6 +41,7 @@ public:
 
     gfx::Size sizeThatFits(gfx::Size size) const override { return image_ ? image_.size() : size; }
     void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect) override;
+    bool drawsWithinBounds() const override;
 
 private:
     // The picture shown, scaled once to the pixels it fills on screen.

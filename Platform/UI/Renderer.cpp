@@ -187,7 +187,14 @@ void renderTree(View& view, gfx::DrawingContext& context, double now) {
     gfx::Rect local{bounds.x(), bounds.y(), frame.width(), frame.height()};
     cairo_t* cr = context.cairo();
     bool group = alpha < 0.999;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        // The group is a picture the size of the clip. For a view known to
+        // draw within itself (a thumbnail fading in among many), it need be no
+        // larger than the view with its edges and shadow.
+        if (view.clipsToBounds() || (view.subviews().empty() && view.drawsWithinBounds()))
+            context.clipToRect(view.drawnArea(false).unionWith(local.insetBy(-3, -3)));
+        cairo_push_group(cr);
+    }
 
     auto& t = view.activeTransition();
     bool transitioning = t && now < t->begin + t->settings.duration;

@@ -117,6 +117,9 @@ public:
 
     // Drawing: the view's own content inside its bounds; subviews draw after.
     virtual void drawRect(gfx::DrawingContext& context, const gfx::Rect& rect);
+    // True when drawRect surely draws nothing outside the bounds: a view that
+    // fades is then drawn through a picture of its own size, not the frame's.
+    virtual bool drawsWithinBounds() const { return false; }
     // Marks what the view shows as changed: the window draws it again on its
     // next frame. Setters of what a view shows call it themselves; changes of
     // geometry, alpha, visibility and the tree mark the areas they touch.

@@ -232,6 +232,90 @@ TEST_F(Drawing, AnimationsKeepFramesComingUntilTheySettle) {
     EXPECT_EQ(differingPixels(host::renderWindow(*window), target), 0);
 }
 
+// A half-transparent view shows as its opaque drawing blended half and half
+// with what lies under it: its shadow, border and whatever spills past its
+// bounds included, however the renderer bounds the picture it fades.
+TEST_F(Drawing, AHalfTransparentViewIsItsOpaqueDrawingBlendedWithWhatLiesUnder) {
+    auto shadowed = [](View& v) {
+        v.setBackgroundColor(gfx::Color::whiteColor());
+        v.layer().setCornerRadius(10);
+        v.layer().setBorderWidth(3);
+        v.layer().setBorderColor(gfx::Color::blackColor());
+        v.layer().setShadowColor(gfx::Color::blackColor());
+        v.layer().setShadowOpacity(0.8);
+        v.layer().setShadowRadius(6);
+        v.layer().setShadowOffset({5, 5});
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<View>()> make;
+    } cases[] = {
+        {"picture with shadow and border",
+         [&] {
+             auto v = std::make_shared<ImageView>(Rect{300, 300, 160, 110});
+             v->setContentMode(ContentMode::ScaleAspectFit);
+             v->setImage(quarters({300, 150}, gfx::Color::redColor(), gfx::Color::blueColor()));
+             shadowed(*v);
+             return v;
+         }},
+        {"picture spilling past its bounds",
+         [&] {
+             auto v = std::make_shared<ImageView>(Rect{300, 300, 100, 60});
+             v->setContentMode(ContentMode::Center);
+             v->setImage(quarters({240, 200}, gfx::Color::redColor(), gfx::Color::blueColor()));
+             return v;
+         }},
+        {"clipping view with a shadow and a subview past its edge",
+         [&] {
+             auto v = std::make_shared<View>(Rect{300, 300, 160, 110});
+             shadowed(*v);
+             v->setClipsToBounds(true);
+             auto inner = std::make_shared<View>(Rect{100, 60, 120, 120});
+             inner->setBackgroundColor(gfx::Color::redColor());
+             v->addSubview(inner);
+             return v;
+         }},
+        {"view with a subview past its edge",
+         [&] {
+             auto v = std::make_shared<View>(Rect{300, 300, 160, 110});
+             shadowed(*v);
+             auto inner = std::make_shared<View>(Rect{100, 60, 120, 120});
+             inner->setBackgroundColor(gfx::Color::redColor());
+             v->addSubview(inner);
+             return v;
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        auto view = c.make();
+        content->addSubview(view);
+        const gfx::Image opaque = host::renderWindow(*window);
+        view->setHidden(true);
+        const gfx::Image under = host::renderWindow(*window);
+        view->setHidden(false);
+        window->drawChanges(target);
+        view->setAlpha(0.5);
+        ASSERT_TRUE(window->drawChanges(target));
+        const gfx::Image faded = host::renderWindow(*window);
+        int wrong = 0;
+        for (int y = 0; y < faded.pixelHeight(); ++y)
+            for (int x = 0; x < faded.pixelWidth(); ++x) {
+                gfx::Color a = opaque.pixelAt(x, y), b = under.pixelAt(x, y), f = faded.pixelAt(x, y);
+                double off = std::abs(f.red - (a.red + b.red) / 2) + std::abs(f.green - (a.green + b.green) / 2) +
+                             std::abs(f.blue - (a.blue + b.blue) / 2);
+                if (off > 0.04) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(differingPixels(opaque, faded), 1000) << "the view shows faded";
+        // The frame drawn where the view changed agrees with a whole new drawing
+        // within the area the view draws.
+        const Rect area = view->drawnAreaInWindow(true);
+        gfx::Image kept = target.croppedToPixels(area), whole = faded.croppedToPixels(area);
+        EXPECT_EQ(differingPixels(kept, whole), 0);
+    }
+}
+
 TEST_F(Drawing, MovingControlsRedrawThemselves) {
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::Gray);
     spinner->setCenter({500, 500});
