@@ -480,9 +480,9 @@ ProductSearchIndex& CatalogViewController::currentSearchIndex() {
 
 void CatalogViewController::searchFor(const std::string& text) {
     // A cleared field lists every product, as a text of spaces does. The first
-    // keys of a query find tens of thousands: the list is made once and moved
-    // to the results screen, which alone keeps it.
-    RecordList<vantorel_product_Entity> found = currentSearchIndex().search(text);
+    // keys of a query find tens of thousands: the results screen reads them
+    // through the index's own list.
+    ProductSearchHits found = currentSearchIndex().search(text);
     // While the results show, each keystroke reloads the same list in place:
     // a new popover per key would lay out, fade in and draw it all again.
     if (serchController && searchResults && serchController->isPopoverVisible()) {
@@ -524,9 +524,9 @@ void CatalogViewController::didselectSearchResult(const std::shared_ptr<vantorel
     auto& make = screens.productDetail;
     if (!make) return;
     if (!searchResults) return;
-    const RecordList<vantorel_product_Entity>& found = searchResults->searchProductArray();
+    const ProductSearchHits& found = searchResults->searchProductArray();
     if (index < 0 || index >= int(found.size())) return;
-    auto request = ProductDetailRequest::forList(found, index, lblTitle);
+    auto request = ProductDetailRequest::forList(found.list(), index, lblTitle);
     request.productID = product->product_id;
     if (MasterViewController::getCurrentState() == 1) {
         // The hits are no tag's list: the strip leads with the word "Tag" for the mode.

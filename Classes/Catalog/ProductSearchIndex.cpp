@@ -5,30 +5,61 @@
 #include "Platform/Foundation/OperationQueue.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
 // The database's own text match folds ASCII letters only; so does the index.
-std::string folded(const std::optional<std::string>& text) {
-    std::string out = text.value_or("");
+std::string folded(std::string_view text) {
+    std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     }
     return out;
 }
 
+void appendFolded(std::string& to, const std::optional<std::string>& text) {
+    if (!text) return;
+    for (char c : *text) to.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+}
+
 } // namespace
 
+ProductSearchHits::ProductSearchHits(RecordList<vantorel_product_Entity> products)
+    : products_(std::make_shared<const RecordList<vantorel_product_Entity>>(std::move(products))) {}
+
+RecordList<vantorel_product_Entity> ProductSearchHits::list() const {
+    RecordList<vantorel_product_Entity> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+}
+
 ProductSearchIndex::ProductSearchIndex(const RecordList<vantorel_product_Entity>& published) {
-    entries_.reserve(published.size());
-    for (const auto& p : published) {
-        if (!p) continue;
-        entries_.push_back({p, folded(p->product_sku), folded(p->product_name), folded(p->product_tags)});
-    }
+    RecordList<vantorel_product_Entity> products;
+    products.reserve(published.size());
+    for (const auto& p : published)
+        if (p) products.push_back(p);
     // By name as the database orders text (bytes), the stored order among equal names.
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.product->product_name.value_or("") < b.product->product_name.value_or("");
+    std::stable_sort(products.begin(), products.end(), [](const auto& a, const auto& b) {
+        return a->product_name.value_or("") < b->product_name.value_or("");
     });
+    entries_.reserve(products.size());
+    for (const auto& p : products) {
+        Entry e;
+        e.at = std::uint32_t(text_.size());
+        appendFolded(text_, p->product_sku);
+        e.skuLength = std::uint32_t(text_.size() - e.at);
+        appendFolded(text_, p->product_name);
+        e.nameLength = std::uint32_t(text_.size() - e.at - e.skuLength);
+        appendFolded(text_, p->product_tags);
+        e.tagsLength = std::uint32_t(text_.size() - e.at - e.skuLength - e.nameLength);
+        e.hasSku = p->product_sku.has_value();
+        e.hasName = p->product_name.has_value();
+        e.hasTags = p->product_tags.has_value();
+        entries_.push_back(e);
+    }
+    products_ = std::make_shared<const RecordList<vantorel_product_Entity>>(std::move(products));
 }
 
 std::shared_ptr<ProductSearchIndex> ProductSearchIndex::fromStore(DataAccessManager& data) {
@@ -37,17 +68,20 @@ std::shared_ptr<ProductSearchIndex> ProductSearchIndex::fromStore(DataAccessMana
 
 bool ProductSearchIndex::matches(const Entry& e, const std::string& wanted) const {
     // An absent text never matches, as NULL never does in the database.
-    return (e.product->product_sku && e.sku.find(wanted) != std::string::npos) ||
-           (e.product->product_name && e.name.find(wanted) != std::string::npos) ||
-           (e.product->product_tags && e.tags.find(wanted) != std::string::npos);
+    const char* at = text_.data() + e.at;
+    auto holds = [&wanted](const char* text, std::uint32_t length) {
+        return std::string_view(text, length).find(wanted) != std::string_view::npos;
+    };
+    return (e.hasSku && holds(at, e.skuLength)) || (e.hasName && holds(at + e.skuLength, e.nameLength)) ||
+           (e.hasTags && holds(at + e.skuLength + e.nameLength, e.tagsLength));
 }
 
-ProductSearchIndex::Hits ProductSearchIndex::hitsFor(const std::string& wanted) const {
+ProductSearchIndex::Places ProductSearchIndex::hitsFor(const std::string& wanted) const {
     constexpr std::size_t kRecent = 32;
     const std::vector<std::uint32_t>* within = nullptr;
     for (auto it = recent_.begin(); it != recent_.end(); ++it) {
         if (it->first == wanted) {
-            Hits hits = it->second;
+            Places hits = it->second;
             recent_.erase(it);
             recent_.insert(recent_.begin(), {wanted, hits});
             return hits;
@@ -68,12 +102,8 @@ ProductSearchIndex::Hits ProductSearchIndex::hitsFor(const std::string& wanted) 
     return hits;
 }
 
-RecordList<vantorel_product_Entity> ProductSearchIndex::search(const std::string& text) const {
-    const Hits hits = hitsFor(folded(catalog::trimmed(text)));
-    RecordList<vantorel_product_Entity> found;
-    found.reserve(hits->size());
-    for (std::uint32_t i : *hits) found.push_back(entries_[i].product);
-    return found;
+ProductSearchHits ProductSearchIndex::search(const std::string& text) const {
+    return ProductSearchHits(products_, hitsFor(folded(catalog::trimmed(text))));
 }
 
 namespace {

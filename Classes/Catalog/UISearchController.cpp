@@ -67,7 +67,7 @@ void UISearchController::viewDidLoad() {
     tableView()->rowHeight = kRowHeight; // one height for all rows: no question per row over thousands of hits
 }
 
-void UISearchController::setSearchProductArray(RecordList<vantorel_product_Entity> products) {
+void UISearchController::setSearchProductArray(ProductSearchHits products) {
     searchProductArray_ = std::move(products);
     rows_.clear();
 }
@@ -86,7 +86,7 @@ std::shared_ptr<ui::TableViewCell> UISearchController::cellForRowAtIndexPath(ui:
     auto cell = std::dynamic_pointer_cast<SearchProductCell>(table->dequeueReusableCellWithIdentifier("Cell"));
     if (!cell) cell = std::make_shared<SearchProductCell>("Cell");
     const auto at = std::size_t(ip.row);
-    ProductTileRow& row = rows_.try_emplace(at, searchProductArray_.at(at)).first->second;
+    ProductTileRow& row = rows_.try_emplace(at, searchProductArray_[at]).first->second;
     if (auto data = DataAccessManager::sharedDataModel()) row.readAll(*data);
     cell->setRow(row);
     return cell;

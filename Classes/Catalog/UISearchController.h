@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Catalog/ProductSearchIndex.h"
 #include "Classes/Catalog/ProductTileRow.h"
 #include "Database/CatalogEntities.h"
 #include "Database/RecordList.h"
@@ -42,8 +43,8 @@ public:
 
     // The products listed. A list set anew gets rows of its own, each read from
     // the store when its row first shows and kept while the list stays.
-    void setSearchProductArray(RecordList<vantorel_product_Entity> products);
-    const RecordList<vantorel_product_Entity>& searchProductArray() const { return searchProductArray_; }
+    void setSearchProductArray(ProductSearchHits products);
+    const ProductSearchHits& searchProductArray() const { return searchProductArray_; }
 
     int numberOfRowsInSection(ui::TableView*, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
@@ -51,7 +52,7 @@ public:
     void didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath) override;
 
 private:
-    RecordList<vantorel_product_Entity> searchProductArray_;
+    ProductSearchHits searchProductArray_;
     // The rows shown so far, by their place in the list: a keystroke may find
     // tens of thousands of products, of which a few rows ever show.
     std::unordered_map<std::size_t, ProductTileRow> rows_;

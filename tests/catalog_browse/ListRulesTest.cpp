@@ -232,9 +232,9 @@ TEST_F(ListRules, SearchMatchesWhatWasTypedLiterally) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(productIds(CatalogViewController::searchProducts(c.text)), c.ids);
-        EXPECT_EQ(productIds(index.search(c.text)), c.ids);
+        EXPECT_EQ(productIds(index.search(c.text).list()), c.ids);
     }
-    EXPECT_EQ(productIds(index.search("")), productIds(CatalogViewController::searchProducts("")));
+    EXPECT_EQ(productIds(index.search("").list()), productIds(CatalogViewController::searchProducts("")));
 }
 
 // Typing on, erasing and typing something else: every text finds what the
@@ -246,8 +246,24 @@ TEST_F(ListRules, SearchAsYouTypeFindsWhatTheDatabaseFindsAtEveryKey) {
                            "m-", "m",  "a",   "saw",  "aw ",   "w h",    "w",    "ha",  "am", "hamm"};
     for (const char* text : typed) {
         SCOPED_TRACE(std::string("typed: '") + text + "'");
-        EXPECT_EQ(productIds(index.search(text)), productIds(CatalogViewController::searchProducts(text)));
+        EXPECT_EQ(productIds(index.search(text).list()), productIds(CatalogViewController::searchProducts(text)));
     }
+}
+
+// The result list reads the index's own products: it stays whole when the
+// index it came from is dropped (a sync made a new one), and a list opened as
+// its own pages through the same products in the same order.
+TEST_F(ListRules, SearchHitsOutliveTheirIndex) {
+    auto index = std::make_shared<ProductSearchIndex>(m->getAllProducts());
+    ProductSearchHits hits = index->search("a");
+    const std::vector<int> expected = productIds(CatalogViewController::searchProducts("a"));
+    ASSERT_GE(expected.size(), std::size_t(3));
+    index.reset();
+    std::vector<int> read;
+    for (std::size_t i = 0; i < hits.size(); ++i) read.push_back(hits[i]->product_id);
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(productIds(hits.list()), expected);
+    EXPECT_TRUE(ProductSearchHits().empty());
 }
 
 TEST_F(ListRules, QuantitiesAreWholePositiveNumbers) {
