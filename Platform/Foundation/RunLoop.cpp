@@ -12,6 +12,9 @@ std::thread::id& mainThreadId() {
     static std::thread::id id = std::this_thread::get_id();
     return id;
 }
+// The main thread is the one that starts the program, noted while its statics
+// are made: a worker that reaches the loop first must not become it.
+[[maybe_unused]] const bool kMainThreadNoted = (mainThreadId(), true);
 } // namespace
 
 RunLoop::RunLoop() { mainThreadId(); }

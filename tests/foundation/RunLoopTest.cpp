@@ -1,4 +1,5 @@
 #include "Platform/Foundation/RunLoop.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestHome.h"
 
 #include <atomic>
@@ -8,6 +9,23 @@
 using fnd::RunLoop;
 
 class RunLoopTest : public testsupport::TestHome {};
+
+// The main thread is the one the program started on, even when a worker is the
+// first to reach the loop (a picture read posting its answer before anything
+// else did): the worker's post waits for the main thread, which runs it.
+TEST(RunLoopMainThread, IsTheThreadTheProgramStartedOnWhicheverReachesTheLoopFirst) {
+    if (!testsupport::inFreshProcess()) return testsupport::runThisTestInFreshProcess(60);
+    bool workerIsMain = true, ranOnMain = false;
+    std::thread worker([&] {
+        workerIsMain = RunLoop::isMainThread();
+        RunLoop::main().post([&] { ranOnMain = RunLoop::isMainThread(); });
+    });
+    worker.join();
+    EXPECT_FALSE(workerIsMain);
+    EXPECT_TRUE(RunLoop::isMainThread());
+    RunLoop::main().runPending();
+    EXPECT_TRUE(ranOnMain);
+}
 
 TEST_F(RunLoopTest, DelayedPerformsFireInTimeOrderOnTheManualClock) {
     std::vector<int> fired;
