@@ -209,7 +209,13 @@ void BM_FirstSearchKeystrokeAfterOpening(benchmark::State& state) {
         auto screen = std::make_unique<CatalogueScreen>();
         opening.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened).count());
-        usleep(300000);
+        // Meanwhile the screen draws its frames at 60 Hz, as the program's loop
+        // does: the grid's thumbnails arrive and fade in before the tap.
+        const auto tap = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < tap) {
+            screen->frame();
+            usleep(16000);
+        }
         screen->catalog->searchBar->becomeFirstResponder();
         state.ResumeTiming();
         p99.begin();
