@@ -10,23 +10,17 @@
 namespace {
 
 // The database's own text match folds ASCII letters only; so does the index.
+void appendFolded(std::string& to, std::string_view text) {
+    for (char c : text) to.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+}
+
 std::string folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
+    std::string out;
+    appendFolded(out, text);
     return out;
 }
 
-void appendFolded(std::string& to, const std::optional<std::string>& text) {
-    if (!text) return;
-    for (char c : *text) to.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
-}
-
 } // namespace
-
-ProductSearchHits::ProductSearchHits(RecordList<vantorel_product_Entity> products)
-    : products_(std::make_shared<const RecordList<vantorel_product_Entity>>(std::move(products))) {}
 
 RecordList<vantorel_product_Entity> ProductSearchHits::list() const {
     RecordList<vantorel_product_Entity> out;
@@ -45,14 +39,17 @@ ProductSearchIndex::ProductSearchIndex(const RecordList<vantorel_product_Entity>
         return a->product_name.value_or("") < b->product_name.value_or("");
     });
     entries_.reserve(products.size());
+    auto append = [this](const std::optional<std::string>& text) {
+        if (text) appendFolded(text_, *text);
+    };
     for (const auto& p : products) {
         Entry e;
         e.at = std::uint32_t(text_.size());
-        appendFolded(text_, p->product_sku);
+        append(p->product_sku);
         e.skuLength = std::uint32_t(text_.size() - e.at);
-        appendFolded(text_, p->product_name);
+        append(p->product_name);
         e.nameLength = std::uint32_t(text_.size() - e.at - e.skuLength);
-        appendFolded(text_, p->product_tags);
+        append(p->product_tags);
         e.tagsLength = std::uint32_t(text_.size() - e.at - e.skuLength - e.nameLength);
         e.hasSku = p->product_sku.has_value();
         e.hasName = p->product_name.has_value();

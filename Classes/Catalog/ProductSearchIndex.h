@@ -15,17 +15,15 @@ class DataAccessManager;
 
 // The products a search found, in their order: the index's own list read
 // through the places of the hits, so that the first keys of a query, which
-// find tens of thousands, copy no product. A list handed in whole is its own
-// hits, in its order.
+// find tens of thousands, copy no product.
 class ProductSearchHits {
 public:
     ProductSearchHits() = default;
-    explicit ProductSearchHits(RecordList<vantorel_product_Entity> products);
 
-    std::size_t size() const { return places_ ? places_->size() : (products_ ? products_->size() : 0); }
+    std::size_t size() const { return places_ ? places_->size() : 0; }
     bool empty() const { return size() == 0; }
     const std::shared_ptr<vantorel_product_Entity>& operator[](std::size_t at) const {
-        return (*products_)[places_ ? (*places_)[at] : at];
+        return (*products_)[(*places_)[at]];
     }
     // The hits as a list of their own, for a screen that pages through them.
     RecordList<vantorel_product_Entity> list() const;
@@ -37,7 +35,7 @@ private:
         : products_(std::move(products)), places_(std::move(places)) {}
 
     std::shared_ptr<const RecordList<vantorel_product_Entity>> products_;
-    Places places_; // none: every product, in order
+    Places places_;
 };
 
 // The published products held for the search as you type: every keystroke

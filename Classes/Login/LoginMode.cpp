@@ -195,8 +195,6 @@ bool LoginMode::loginWithDemo(const std::string& demoClientId) {
 
 std::int32_t LoginMode::ReciveHttpRespondInfo(const std::shared_ptr<NetBaseRst>& reply) {
     if (!reply) return 0;
-    // A delegate or hook may log out (freeInstance) while this reply is handled.
-    auto keepAlive = shared_from_this();
     switch (reply->cmdCode) {
     case RequestLogin::kCmdCode:
         if (auto login = std::dynamic_pointer_cast<LoginRst>(reply)) loginRespond(login);

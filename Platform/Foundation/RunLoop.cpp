@@ -17,7 +17,7 @@ std::thread::id& mainThreadId() {
 [[maybe_unused]] const bool kMainThreadNoted = (mainThreadId(), true);
 } // namespace
 
-RunLoop::RunLoop() { mainThreadId(); }
+RunLoop::RunLoop() = default;
 
 RunLoop& RunLoop::main() {
     // Never destroyed, like the notification centre: destructors that run at exit

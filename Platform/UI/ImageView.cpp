@@ -73,14 +73,14 @@ const gfx::Image& ImageView::scaledFor(const gfx::Image& shown, gfx::DrawingCont
 }
 
 void ImageView::drawRect(gfx::DrawingContext& context, const gfx::Rect&) {
-    const gfx::Image& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+    const gfx::Image& shown = shownImage();
     if (!shown) return;
     gfx::Rect r = imageRectForContentMode(contentMode_, shown.size(), bounds());
     context.drawImage(scaledFor(shown, context, r), r);
 }
 
 bool ImageView::drawsWithinBounds() const {
-    const gfx::Image& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+    const gfx::Image& shown = shownImage();
     if (!shown) return true;
     const gfx::Rect r = imageRectForContentMode(contentMode_, shown.size(), bounds());
     const gfx::Rect b = bounds();

@@ -44,6 +44,8 @@ public:
     bool drawsWithinBounds() const override;
 
 private:
+    // The picture drawn: the highlighted one while highlighted, if there is one.
+    const gfx::Image& shownImage() const { return highlighted_ && highlightedImage_ ? highlightedImage_ : image_; }
     // The picture shown, scaled once to the pixels it fills on screen.
     struct Scaled {
         cairo_surface_t* source = nullptr;
